@@ -1,0 +1,2 @@
+-- The accounting link keeps no tables of its own: it writes the accounting marks of
+-- invoices, payments and owner checks and works off billing's deletion queues.

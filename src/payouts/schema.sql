@@ -1,0 +1,29 @@
+-- Owner pay: owner checks and the unit-days paid on them.
+
+-- One owner check; its total is the sum of its detail amounts and is not stored.
+CREATE TABLE OwnerChecks (
+    ID IDENTITY,
+    OwnerID BIGINT,
+    CheckDate DATE,
+    Memo TEXT,                 -- always written empty; the check report binds up to 255 characters
+    QBID TEXT,                 -- empty until sent; then the accounting identifier or the "Remove From List" stamp
+    ToDelete FLAG,             -- 1 = deleted after it was sent; the accounting link removes it
+    EnteredDate DATETIME,
+    EnteredBy TEXT             -- the check report binds up to 50 characters
+);
+
+-- One unit-day paid on an owner check.
+CREATE TABLE OwnerCheckDetail (
+    ID IDENTITY,
+    TheDate DATE,
+    CheckID BIGINT,
+    OwnerID BIGINT,
+    BusID BIGINT,
+    TourID BIGINT,
+    TourItemID INTEGER,        -- item position within the tour, with TourID
+    CustomerID BIGINT,
+    InvoiceID BIGINT,
+    Amount MONEY,
+    Memo TEXT,                 -- the check report binds up to 255 characters
+    DaysInMonth INTEGER        -- days of the invoice line's billed span, both ends counted
+);

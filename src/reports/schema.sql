@@ -1,0 +1,2 @@
+-- Reports keep no permanent tables: their scratch tables are temporary tables of the
+-- connection, created when a report first needs them.

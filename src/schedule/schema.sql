@@ -1,0 +1,37 @@
+-- Schedule board, routes and log books.
+
+-- One user's order of the units in the Contracts band of the schedule board:
+-- one row per user and unit; replaced whole when the user saves the order.
+CREATE TABLE ScheduleNavigatorOrder (
+    UserName TEXT NOT NULL,
+    BusID BIGINT NOT NULL,
+    BusOrder INTEGER,
+    PRIMARY KEY (UserName, BusID)
+);
+
+-- Route legs of one unit on one tour, numbered 1..n without gaps and replaced whole
+-- at every save; TotalMileage repeats the route's total on every leg of the tour and unit.
+CREATE TABLE TourRoute (
+    TourID BIGINT NOT NULL,
+    BusID BIGINT NOT NULL,
+    Row INTEGER NOT NULL,
+    CityState TEXT,
+    StartDate DATE,
+    EndDate DATE,
+    MileageBetween INTEGER,
+    TotalMileage INTEGER,
+    EnteredBy TEXT,
+    EnteredDate DATETIME,
+    PRIMARY KEY (TourID, BusID, Row)
+);
+
+-- Turned-in driver log books: a row per driver and day. Not unique: two users whose
+-- grids were built apart can each record the same day; removing deletes every row
+-- of the driver and day.
+CREATE TABLE DriverLogBook (
+    ID IDENTITY,
+    DriverID BIGINT,
+    LogDate DATE,
+    EnteredDate DATETIME,
+    EnteredBy TEXT
+);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// The one error type for database failures. what() and text() carry the database's own text;
+// the statement is kept for the developer, without its bound values (they may hold secrets).
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString& text, const QString& statement = QString())
+        : std::runtime_error(text.toStdString()), m_text(text), m_statement(statement)
+    {
+    }
+    const QString& text() const { return m_text; }
+    const QString& statement() const { return m_statement; }
+
+private:
+    QString m_text;
+    QString m_statement;
+};

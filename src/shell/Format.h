@@ -1,0 +1,25 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// The display formats of the program, as format strings:
+//   "$#,##0.00;($#,##0.00)", "$#,##0.00", "$#,###.##", "0.00%", "#,##0.0%", "0.00", "#,##0",
+//   "mm/dd/yyyy", "(###) ###-####".
+// Numbers are rounded half away from zero on their decimal value, as the formats always did.
+namespace Format {
+
+QString number(double value, const QString& format);
+QString date(const QDate& value, const QString& format = QStringLiteral("mm/dd/yyyy"));
+// Digits of the text (or of a number) placed into the # positions of a mask like "(###) ###-####".
+QString mask(const QString& digits, const QString& format);
+
+// Any value: dates through date(), masks with # and no 0 through mask(), numbers through number().
+QString display(const QVariant& value, const QString& format);
+
+// Common ones.
+inline QString money(double v) { return number(v, QStringLiteral("$#,##0.00;($#,##0.00)")); }
+inline QString percent(double v) { return number(v, QStringLiteral("0.00%")); }
+inline QString phone(const QString& digits) { return mask(digits, QStringLiteral("(###) ###-####")); }
+
+} // namespace Format

@@ -1,0 +1,100 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+class DbError;
+
+// Every message box, question, file dialog and printer choice of the program goes through
+// this service; the program shows Qt dialogs, tests put a recorder in its place.
+class Ui
+{
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Ui() = default;
+    virtual Answer message(const QString& title, const QString& text, Icon icon = Icon::None,
+                           Buttons buttons = Buttons::Ok) = 0;
+    // An open dialog; an empty result means cancelled.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& folder = {}) = 0;
+    virtual QString saveFile(const QString& title, const QString& filter, const QString& suggested = {}) = 0;
+    // Lets the user choose the printer and its settings; false means cancelled.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
+
+    // Shortcuts.
+    void info(const QString& title, const QString& text) { message(title, text, Icon::Information); }
+    void warn(const QString& title, const QString& text) { message(title, text, Icon::Warning); }
+    void error(const QString& title, const QString& text) { message(title, text, Icon::Critical); }
+    bool askYesNo(const QString& title, const QString& text)
+    {
+        return message(title, text, Icon::Question, Buttons::YesNo) == Answer::Yes;
+    }
+    // A database failure: the database's own text, under one title.
+    void databaseError(const DbError& error);
+};
+
+// The Qt dialogs, parented to the given window (the main frame once it exists).
+class QtUi : public Ui
+{
+public:
+    Answer message(const QString& title, const QString& text, Icon icon, Buttons buttons) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& suggested) override;
+    bool choosePrinter(QPrinter& printer) override;
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
+// "Today" and "now" of the program.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    QDate today() const { return now().date(); }
+};
+
+// A clock that stands still until it is moved (tests).
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(QDateTime at = QDateTime(QDate(2024, 1, 15), QTime(9, 0))) : m_now(std::move(at)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& at) { m_now = at; }
+    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+    QDateTime m_now;
+};
+
+// Keeps every message shown and answers from a script (tests).
+class RecordingUi : public Ui
+{
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        Icon icon;
+        Buttons buttons;
+    };
+    Answer message(const QString& title, const QString& text, Icon icon, Buttons buttons) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& suggested) override;
+    bool choosePrinter(QPrinter& printer) override;
+
+    QList<Shown> shown;
+    QList<Answer> answers;      // taken in order; Ok or Yes when empty
+    QStringList filesToOpen;    // taken in order; empty (cancel) when none left
+    QStringList filesToSave;
+    bool printerChosen = true;
+
+    void clear() { shown.clear(); }
+    const Shown& last() const { return shown.back(); }
+    int count() const { return int(shown.size()); }
+};
