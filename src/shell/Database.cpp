@@ -307,3 +307,15 @@ bool Database::tableExists(const QString& table)
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)"),
                   {table}).toInt() > 0;
 }
+
+void Database::EmployeeLogin(qint64 userId, const QDateTime& at)
+{
+    insertRow(QStringLiteral("LogInOff"), {QStringLiteral("UserID"), QStringLiteral("DateStamp"), QStringLiteral("LogAction")},
+              {userId, at, LogInText});
+}
+
+void Database::EmployeeLogoff(qint64 userId, const QDateTime& at)
+{
+    insertRow(QStringLiteral("LogInOff"), {QStringLiteral("UserID"), QStringLiteral("DateStamp"), QStringLiteral("LogAction")},
+              {userId, at, LogOffText});
+}

@@ -70,6 +70,12 @@ public:
 
     bool tableExists(const QString& table);
 
+    // The log-in and log-off records: one LogInOff row for the user at the given time.
+    static inline const QString LogInText = QStringLiteral("Log In");
+    static inline const QString LogOffText = QStringLiteral("Log Off");
+    void EmployeeLogin(qint64 userId, const QDateTime& at);
+    void EmployeeLogoff(qint64 userId, const QDateTime& at);
+
 private:
     Database(Engine engine, QString name);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);

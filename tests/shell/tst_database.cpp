@@ -170,6 +170,21 @@ private Q_SLOTS:
         QCOMPARE(values, (QList<double>{12.63, -0.13}));
     }
 
+    void logInAndOffRows()
+    {
+        Fixture f;
+        const QDateTime at(QDate(2024, 3, 1), QTime(8, 30));
+        f.db().EmployeeLogin(42, at);
+        f.db().EmployeeLogoff(0, at.addSecs(60));
+        const auto rows = f.db().rows(QStringLiteral("SELECT UserID, DateStamp, LogAction FROM LogInOff ORDER BY DateStamp"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(DbValue::toId(rows[0].value(0)), 42);
+        QCOMPARE(DbValue::toDateTime(rows[0].value(1)), at);
+        QCOMPARE(rows[0].value(2).toString(), Database::LogInText);
+        QCOMPARE(DbValue::toId(rows[1].value(0)), 0);
+        QCOMPARE(rows[1].value(2).toString(), Database::LogOffText);
+    }
+
     void badConnectionStrings_data()
     {
         QTest::addColumn<QString>("connection");
