@@ -1,0 +1,67 @@
+#pragma once
+#include <QComboBox>
+#include <QVariant>
+
+// A drop-down list without free text whose visible names and record IDs sit at the same
+// positions: the record chosen is the ID at the chosen index.
+//
+//   auto* cmbCustomer = new PickList(this);
+//   cmbCustomer->setObjectName("cmbCustomer");
+//   connect(cmbCustomer, &PickList::choiceChanged, this, &frmCustomerEntry2::LoadCustomer);
+//   cmbCustomer->clear();                                // no signal
+//   for (const QSqlRecord& r : db.rows("SELECT ID,Name FROM Customer ORDER BY Name"))
+//       cmbCustomer->addEntry(DbValue::toText(r.value("Name")), DbValue::toId(r.value("ID")));
+//   ...
+//   cmbCustomer->selectById(42);   // another window opens customer 42: LoadCustomer runs once
+//   qint64 id = cmbCustomer->currentId();   // 0 when nothing is chosen
+//
+// A list of names only (states, unit kinds) uses addEntry(name) and selectText(name).
+//
+// After filling, nothing is chosen (unlike a plain QComboBox, which chooses its first entry).
+// choiceChanged fires exactly once for every change of the chosen index, whatever made it:
+// the mouse, the arrow keys, the wheel, type-ahead or code (setCurrentIndex, selectById,
+// selectText). Filling and clear() do not fire it. Type-ahead is switched on per list with
+// MainMod::EnableTypeAhead (shell/TypeAhead.h); a list without it keeps the combo box's own keys.
+class PickList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit PickList(QWidget* parent = nullptr);
+
+    // Adds a name with its record ID (or a name alone) at the end; the choice stays as it is.
+    void addEntry(const QString& name, const QVariant& id = QVariant());
+    void addEntries(const QStringList& names);
+    // Empties the list; nothing is chosen afterwards and choiceChanged does not fire.
+    void clear();
+
+    // Chooses the entry holding this ID. An ID that is not in the list chooses nothing
+    // (the list shows no entry) and returns false.
+    bool selectById(const QVariant& id);
+    // Chooses the entry with this text, compared exactly first, then without regard to case.
+    // A text that is not in the list chooses nothing and returns false.
+    bool selectText(const QString& text);
+    // Chooses nothing.
+    void selectNone() { setCurrentIndex(-1); }
+
+    bool hasChoice() const { return currentIndex() >= 0; }
+    // The chosen record's ID; 0 when nothing is chosen or the entry has no ID.
+    qint64 currentId() const;
+    // The chosen record's ID as it was added (text IDs stay text); invalid when nothing is chosen.
+    QVariant currentIdValue() const;
+    // The chosen name; empty when nothing is chosen.
+    QString currentName() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
+    QVariant idAt(int index) const { return itemData(index, Qt::UserRole); }
+    // The position of the entry holding this ID, or -1.
+    int indexOfId(const QVariant& id) const;
+
+Q_SIGNALS:
+    // The chosen index changed (to -1 when the choice was removed).
+    void choiceChanged(int index);
+
+private:
+    void onIndexChanged(int index);
+
+    int m_filling = 0;
+    int m_lastIndex = -1;
+};

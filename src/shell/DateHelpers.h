@@ -1,0 +1,29 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Date helpers every window uses.
+namespace MainMod {
+
+// A date written the office's way (month/day/year, "1/5/2024", "01/05/2024", with or without a
+// time of day) or as stored ("2024-01-05", "2024-01-05 13:30:00"); an invalid date otherwise.
+QDate TextToDate(const QString& text);
+
+// 1 when the first date lies on a later day than the second, -1 when earlier, 0 on the same day;
+// the time of day does not count. An empty or unreadable date counts as earlier than any date,
+// and two of them as the same day.
+int CompareDates(const QDate& first, const QDate& second);
+int CompareDates(const QDateTime& first, const QDateTime& second);
+int CompareDates(const QString& first, const QString& second);
+
+// The number of days in the month of the date (the real calendar: February 2100 has 28);
+// 0 for an invalid date.
+int DaysInMonth(const QDate& date);
+
+// "Su", "M", "Tu", "W", "Th", "F" or "Sa" for the weekday of the date; empty for an invalid one.
+QString GetDayAbbreviation(const QDate& date);
+QString GetDayAbbreviation(int month, int day, int year);
+QString GetDayAbbreviation(const QString& month, const QString& day, const QString& year);
+
+} // namespace MainMod
