@@ -1,0 +1,224 @@
+#include "fleet/Bus.h"
+#include "shell/Database.h"
+#include "shell/DbValue.h"
+#include "shell/Numbers.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
+namespace Fleet {
+
+QVariant textValue(const QString& text)
+{
+    // A null QString would be bound as NULL.
+    return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+} // namespace Fleet
+
+using Fleet::textValue;
+
+namespace {
+
+std::optional<qint64> optionalId(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return DbValue::toId(value);
+}
+
+QVariant idOrNull(const std::optional<qint64>& id)
+{
+    return id ? QVariant(*id) : QVariant();
+}
+
+QList<Fleet::NamedId> namedIds(Database& db, const QString& sql)
+{
+    QList<Fleet::NamedId> result;
+    const auto rows = db.rows(sql);
+    result.reserve(rows.size());
+    for (const QSqlRecord& r : rows)
+        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
+    return result;
+}
+
+QStringList names(Database& db, const QString& sql)
+{
+    QStringList result;
+    for (const QSqlRecord& r : db.rows(sql))
+        result << DbValue::toText(r.value(0));
+    return result;
+}
+
+} // namespace
+
+std::optional<Bus> Bus::load(Database& db, qint64 id)
+{
+    const auto row = db.row(QStringLiteral(
+        "SELECT Bus.*, D1.Name AS DefaultDriverName, D2.Name AS DefaultAddDriverName FROM Bus "
+        "LEFT JOIN Driver D1 ON D1.ID = Bus.DefaultDriver "
+        "LEFT JOIN Driver D2 ON D2.ID = Bus.DefaultAddDriver WHERE Bus.ID = ?"), {id});
+    if (!row)
+        return std::nullopt;
+    const QSqlRecord& r = *row;
+    auto text = [&r](const char* column) { return DbValue::toText(r.value(QLatin1String(column))); };
+    auto money = [&r](const char* column) { return DbValue::toMoney(r.value(QLatin1String(column))); };
+    Bus b;
+    b.ID = DbValue::toId(r.value(QStringLiteral("ID")));
+    b.DateEntered = DbValue::toDateTime(r.value(QStringLiteral("DateEntered")));
+    b.EnteredBy = text("EnteredBy");
+    b.Name = text("Name");
+    b.Type = text("Type");
+    b.Model = text("Model");
+    b.VIN = text("VIN");
+    b.Tag = text("Tag");
+    b.State = text("State");
+    b.OwnerID = DbValue::toId(r.value(QStringLiteral("OwnerID")));
+    b.Bunks = text("Bunks");
+    b.Lease = money("Lease");
+    b.CommPercent = DbValue::toDouble(r.value(QStringLiteral("CommPercent")));
+    b.CommAmount = money("CommAmount");
+    b.Satellite = money("Satellite");
+    b.Internet = money("Internet");
+    b.Notes = text("Notes");
+    b.FrontSatAccessCard = text("FrontSatAccessCard");
+    b.RearSatAccessCard = text("RearSatAccessCard");
+    b.InternetCard = text("InternetCard");
+    b.DriverXMID = text("DriverXMID");
+    b.DefaultDriver = optionalId(r.value(QStringLiteral("DefaultDriver")));
+    b.DefaultAddDriver = optionalId(r.value(QStringLiteral("DefaultAddDriver")));
+    b.Inactive = DbValue::toFlag(r.value(QStringLiteral("Inactive")));
+    b.MinDailyRate = money("MinDailyRate");
+    b.MinMonthlyRate = money("MinMonthlyRate");
+    b.StyleID = DbValue::toId(r.value(QStringLiteral("StyleID")));
+    b.DefaultDriverName = text("DefaultDriverName");
+    b.DefaultAddDriverName = text("DefaultAddDriverName");
+    return b;
+}
+
+Fleet::SaveResult Bus::save(Database& db, const QString& userName, const QDateTime& now)
+{
+    const QString name = Name.trimmed();
+    QStringList columns{
+        QStringLiteral("Name"),       QStringLiteral("Type"),          QStringLiteral("Model"),
+        QStringLiteral("VIN"),        QStringLiteral("Tag"),           QStringLiteral("State"),
+        QStringLiteral("OwnerID"),    QStringLiteral("Bunks"),         QStringLiteral("Lease"),
+        QStringLiteral("CommPercent"), QStringLiteral("CommAmount"),   QStringLiteral("Satellite"),
+        QStringLiteral("Internet"),   QStringLiteral("Notes"),         QStringLiteral("FrontSatAccessCard"),
+        QStringLiteral("RearSatAccessCard"), QStringLiteral("InternetCard"), QStringLiteral("DriverXMID"),
+        QStringLiteral("DefaultDriver"), QStringLiteral("DefaultAddDriver"), QStringLiteral("Inactive"),
+        QStringLiteral("MinDailyRate"), QStringLiteral("MinMonthlyRate"), QStringLiteral("StyleID")};
+    QVariantList values{
+        textValue(name), textValue(Type), textValue(Model),
+        textValue(VIN), textValue(Tag), textValue(State),
+        OwnerID, textValue(Bunks), Lease,
+        CommPercent, CommAmount, Satellite,
+        Internet, textValue(Notes), textValue(FrontSatAccessCard),
+        textValue(RearSatAccessCard), textValue(InternetCard), textValue(DriverXMID),
+        idOrNull(DefaultDriver), idOrNull(DefaultAddDriver), Inactive ? 1 : 0,
+        MinDailyRate, MinMonthlyRate, StyleID};
+
+    if (ID != 0) {
+        if (db.updateById(QStringLiteral("Bus"), ID, columns, values) == 0)
+            return Fleet::SaveResult::Gone;
+        Name = name;
+        return Fleet::SaveResult::Changed;
+    }
+    columns.prepend(QStringLiteral("EnteredBy"));
+    values.prepend(textValue(userName));
+    columns.prepend(QStringLiteral("DateEntered"));
+    values.prepend(now);
+    ID = db.insert(QStringLiteral("Bus"), columns, values);
+    Name = name;
+    EnteredBy = userName;
+    DateEntered = now;
+    return Fleet::SaveResult::Added;
+}
+
+std::optional<Fleet::Refusal> Bus::checkRequired(const QString& name, const QString& type,
+                                                 const QString& owner, const QString& vin,
+                                                 const QString& tag, const QString& model,
+                                                 const QString& bunks)
+{
+    if (name.trimmed().isEmpty() || type.isEmpty() || owner.isEmpty() || vin.isEmpty() || tag.isEmpty()
+        || model.isEmpty() || bunks.isEmpty())
+        return Fleet::Refusal{QStringLiteral("Required Fields"),
+                              QStringLiteral("Bus/Trailer Name, Owner, VIN, Tag, Model, Bunks, and Type are "
+                                             "required before saving.")};
+    return std::nullopt;
+}
+
+std::optional<Fleet::Refusal> Bus::commissionRefusal(const QString& percentText, const QString& amountText,
+                                                     bool leavingAmount)
+{
+    if (Numbers::read(percentText) == 0 || Numbers::read(amountText) == 0)
+        return std::nullopt;
+    const QString title = QStringLiteral("Invalid Entry");
+    if (leavingAmount)
+        return Fleet::Refusal{title, QStringLiteral("You can not enter a commission amount if there is a "
+                                                    "commission percent already entered.")};
+    return Fleet::Refusal{title, QStringLiteral("You can not enter a commission percent if there is a "
+                                                "commission amount already entered.")};
+}
+
+std::optional<double> Bus::readMinimumRate(const QString& typed)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        text = text.mid(1, text.size() - 2).trimmed();
+    }
+    if (text.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        text = text.mid(1).trimmed();
+    }
+    const QLocale locale;
+    for (const QString& sign : {locale.currencySymbol(), QStringLiteral("$")}) {
+        if (!sign.isEmpty() && text.startsWith(sign))
+            text = text.mid(sign.size()).trimmed();
+        else if (!sign.isEmpty() && text.endsWith(sign))
+            text = text.left(text.size() - sign.size()).trimmed();
+    }
+    if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    bool ok = false;
+    double value = locale.toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+Fleet::Refusal Bus::minimumRateRefusal()
+{
+    return {QStringLiteral("Invalid Entry"), QStringLiteral("Min. Per Day / Month must be an amount.")};
+}
+
+Fleet::Refusal Bus::permissionRefusal()
+{
+    return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
+}
+
+Fleet::Refusal Bus::goneRefusal()
+{
+    return {QStringLiteral("Record Not Found"),
+            QStringLiteral("This Bus/Trailer no longer exists: another user has deleted it. Nothing was saved.")};
+}
+
+BusLists BusLists::load(Database& db)
+{
+    BusLists lists;
+    lists.drivers = namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    lists.states = names(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
+    lists.styles = namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
+    lists.types = names(db, QStringLiteral("SELECT Name FROM BusType ORDER BY Name"));
+    lists.units = namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
+    lists.owners = namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
+    lists.documentCategories =
+        namedIds(db, QStringLiteral("SELECT ID, Name FROM DocumentCategory ORDER BY Name, ID"));
+    return lists;
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class Database;
+
+namespace Fleet {
+
+// A message box the user is shown instead of a change: its title and text.
+struct Refusal {
+    QString title;
+    QString text;
+};
+
+// One entry of a pick list: the record's ID and the name shown.
+struct NamedId {
+    qint64 id = 0;
+    QString name;
+};
+
+// How a save ended.
+enum class SaveResult {
+    Added,    // a new row was written
+    Changed,  // the loaded row was written again
+    Gone,     // the loaded row no longer exists; nothing was written
+};
+
+// A text column as it is written: an empty box is empty text, never NULL.
+QVariant textValue(const QString& text);
+
+} // namespace Fleet
+
+// A unit of the fleet: a bus, a trailer or a sub-lease bus. Units are never deleted; one that
+// is no longer used is marked inactive. The unit window writes the whole row at every save.
+class Bus
+{
+public:
+    qint64 ID = 0;   // 0 for a unit not saved yet
+    QDateTime DateEntered;
+    QString EnteredBy;
+    QString Name;
+    QString Type;
+    QString Model;
+    QString VIN;
+    QString Tag;
+    QString State;       // empty when none is chosen
+    qint64 OwnerID = 0;  // 0: no owner ("N/A")
+    QString Bunks;
+    double Lease = 0;
+    double CommPercent = 0;  // a fraction: 0.15 is 15 %
+    double CommAmount = 0;
+    double Satellite = 0;
+    double Internet = 0;
+    QString Notes;
+    QString FrontSatAccessCard;
+    QString RearSatAccessCard;
+    QString InternetCard;
+    QString DriverXMID;
+    std::optional<qint64> DefaultDriver;     // none: NULL in the row, never 0
+    std::optional<qint64> DefaultAddDriver;
+    bool Inactive = false;
+    double MinDailyRate = 0;    // 0: no minimum
+    double MinMonthlyRate = 0;
+    qint64 StyleID = 0;         // 0: no style
+
+    // Read with the row: the default drivers' names, so that a driver left out of the lists of
+    // active drivers can still be shown. Never written.
+    QString DefaultDriverName;
+    QString DefaultAddDriverName;
+
+    // The unit with this ID and its default drivers' names, in one statement; nothing when
+    // there is no such row. NULL amounts and minimum rates load as 0, NULL texts as empty text.
+    static std::optional<Bus> load(Database& db, qint64 id);
+
+    // Writes the unit: a new row (ID 0), recording who entered it and when, or the row of ID
+    // again, leaving who entered it as it was. The name is stored without surrounding blanks.
+    Fleet::SaveResult save(Database& db, const QString& userName, const QDateTime& now);
+
+    // Texts of the window.
+    static QString caption() { return QStringLiteral("Bus/Trailer  Entry/Edit"); }
+    static QString noAnswer() { return QStringLiteral("N/A"); }
+
+    // The refusal of a save that lacks a required field; the texts as typed, with the owner's
+    // text ("N/A" counts as a choice). A name of blanks alone counts as no name: the unit
+    // could never be chosen in the unit list again.
+    static std::optional<Fleet::Refusal> checkRequired(const QString& name, const QString& type,
+                                                       const QString& owner, const QString& vin,
+                                                       const QString& tag, const QString& model,
+                                                       const QString& bunks);
+
+    // The commission rule, tested when the focus leaves one of the two boxes: a refusal when
+    // both boxes begin with a number other than 0. `leavingAmount` names the box just left.
+    static std::optional<Fleet::Refusal> commissionRefusal(const QString& percentText,
+                                                           const QString& amountText,
+                                                           bool leavingAmount);
+
+    // A minimum rate as typed, read in the user's way of writing numbers (a currency sign and
+    // thousands separators allowed); empty text is 0; nothing when it is not a number.
+    static std::optional<double> readMinimumRate(const QString& text);
+    static Fleet::Refusal minimumRateRefusal();
+
+    static Fleet::Refusal permissionRefusal();
+    static Fleet::Refusal goneRefusal();
+};
+
+// The entries of the unit window's pick lists, each pair in one pass over a query by name.
+struct BusLists {
+    QList<Fleet::NamedId> drivers;     // active drivers only
+    QStringList states;
+    QList<Fleet::NamedId> styles;
+    QStringList types;
+    QList<Fleet::NamedId> units;       // every unit, inactive ones too
+    QList<Fleet::NamedId> owners;      // every owner, inactive ones too
+    QList<Fleet::NamedId> documentCategories;
+
+    // Seven statements, whatever the number of rows.
+    static BusLists load(Database& db);
+};

@@ -1,0 +1,165 @@
+#include "fleet/BusPictures.h"
+#include "shell/Database.h"
+#include "shell/DbValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace BusPictures {
+
+FromPath fromPath(const QString& path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    FromPath result;
+    // The type is the suffix of the file's own name, so that it never reaches into a folder.
+    const QString fileName = path.split(separators).last();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        result.fileType = fileName.mid(dot + 1);
+    // The proposed name: the path before its first dot, from after the last separator there.
+    result.name = path.section(QLatin1Char('.'), 0, 0).split(separators).last();
+    return result;
+}
+
+const QStringList& offeredTypes()
+{
+    static const QStringList types{QStringLiteral("bmp"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                   QStringLiteral("pcx"), QStringLiteral("png"),  QStringLiteral("gif"),
+                                   QStringLiteral("wbm"), QStringLiteral("wbmp"), QStringLiteral("psd"),
+                                   QStringLiteral("tif"), QStringLiteral("tiff")};
+    return types;
+}
+
+QString dialogTitle()
+{
+    return QStringLiteral("Select Image");
+}
+
+QString dialogFilter()
+{
+    return QStringLiteral("Bitmap Files (*.bmp);;JPEG Files (*.jpg *.jpeg);;PCX Files (*.pcx);;"
+                          "PNG Files (*.png);;GIF Files (*.gif);;Wireless Bitmap Files (*.wbm *.wbmp);;"
+                          "Adobe Photoshop Files (*.psd);;TIFF Files (*.tif *.tiff);;"
+                          "All Image Files (*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff)");
+}
+
+QSize scaledSize(const QSize& size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    if (w < h)
+        return {qMax(1, qRound(double(w) * BoxSide / h)), BoxSide};
+    return {BoxSide, qMax(1, qRound(double(h) * BoxSide / w))};
+}
+
+QImage scaled(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    return image.scaled(scaledSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage loadScaled(const QString& path)
+{
+    if (!offeredTypes().contains(fromPath(path).fileType.toLower()))
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return scaled(image);
+}
+
+QString filePath(const QString& folder, qint64 id, const QString& fileType)
+{
+    return QDir(folder).filePath(QStringLiteral("%1.%2").arg(id).arg(fileType));
+}
+
+QList<Entry> list(Database& db, qint64 busId)
+{
+    QList<Entry> result;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT ID, ImageName, FileType FROM BusImages WHERE BusID = ? ORDER BY ImageName, ID"),
+        {busId});
+    result.reserve(rows.size());
+    for (const QSqlRecord& r : rows)
+        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1)), DbValue::toText(r.value(2))});
+    return result;
+}
+
+StoreResult addPicture(Database& db, const QString& folder, qint64 busId, const QString& name,
+                       const QString& fileType, const QImage& image)
+{
+    StoreResult result;
+    QString type = fileType;
+    const QByteArray format = fileType.toLower().toLatin1();
+    const bool writable = QImageWriter::supportedImageFormats().contains(format);
+    if (!writable)
+        type = QStringLiteral("png");
+
+    Transaction tx(db);
+    const qint64 id = db.insert(QStringLiteral("BusImages"),
+                                {QStringLiteral("BusID"), QStringLiteral("ImageName"), QStringLiteral("FileType")},
+                                {busId, Fleet::textValue(name), Fleet::textValue(type)});
+    const QString path = filePath(folder, id, type);
+    QDir().mkpath(folder);
+    QImageWriter writer(path, writable ? format : QByteArrayLiteral("png"));
+    if (image.isNull() || !writer.write(image)) {
+        const QString why = image.isNull() ? QStringLiteral("there is no picture") : writer.errorString();
+        QFile::remove(path);
+        result.refusal = Fleet::Refusal{QStringLiteral("Picture Not Saved"),
+                                        QStringLiteral("The picture could not be written to %1: %2. Nothing was saved.")
+                                            .arg(QDir::toNativeSeparators(path), why)};
+        return result;  // the row is rolled back
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    result.entry = Entry{id, name, type};
+    return result;
+}
+
+bool rename(Database& db, qint64 busId, qint64 id, const QString& name)
+{
+    return db.execute(QStringLiteral("UPDATE BusImages SET ImageName = ? WHERE ID = ? AND BusID = ?"),
+                      {Fleet::textValue(name), id, busId}) > 0;
+}
+
+void remove(Database& db, qint64 busId, qint64 id)
+{
+    db.execute(QStringLiteral("DELETE FROM BusImages WHERE ID = ? AND BusID = ?"), {id, busId});
+}
+
+Fleet::Refusal noUnitRefusal()
+{
+    return {QStringLiteral("No Bus Selected"),
+            QStringLiteral("You do not have a Bus/Trailer selected or have not saved the current Bus/Trailer.")};
+}
+
+Fleet::Refusal noNameForUpdateRefusal()
+{
+    return {QStringLiteral("No Image Name"), QStringLiteral("You must enter an Image name before updating.")};
+}
+
+Fleet::Refusal noNameForRemoveRefusal()
+{
+    return {QStringLiteral("No Image Name"), QStringLiteral("You must select an Image name before removing.")};
+}
+
+Fleet::Refusal unreadableRefusal(const QString& path)
+{
+    return {QStringLiteral("Select Image"),
+            QStringLiteral("%1 cannot be loaded: choose a picture of one of the types the list offers.")
+                .arg(QDir::toNativeSeparators(path))};
+}
+
+} // namespace BusPictures

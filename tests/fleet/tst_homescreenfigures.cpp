@@ -1,0 +1,167 @@
+#include "TestDb.h"
+#include "shell/HomeScreenFigures.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Unit {
+    QString type;
+    bool inactive = false;
+};
+
+// A tour item on unit `unit`, dated in days from today.
+struct Item {
+    int unit = 0;
+    QString status;
+    int start = 0;
+    int end = 0;
+    int travelIn = 0;
+    int travelOut = 0;
+    QVariant rate;  // invalid: NULL
+    QString rateType = QStringLiteral("Per Day");
+};
+
+const QString Signed = QStringLiteral("Contract - Signed");
+const QString Verbal = QStringLiteral("Contract - Verbal");
+const QString Committed = QStringLiteral("Contract - Committed");
+
+QList<Unit> buses(int n)
+{
+    return QList<Unit>(n, Unit{QStringLiteral("Bus")});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Unit>)
+Q_DECLARE_METATYPE(QList<Item>)
+
+// The four status-bar figures of the home screen, on a fleet and its bookings of today.
+class tst_homescreenfigures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void panels_data()
+    {
+        QTest::addColumn<QList<Unit>>("units");
+        QTest::addColumn<QList<Item>>("items");
+        QTest::addColumn<QStringList>("panels");
+
+        const QString noTrailers1 = QStringLiteral("Trlr Utilization: 0.0%");
+        const QString noRate = QStringLiteral("Avg Rate: $0.00");
+
+        QTest::newRow("held today through its travel days in only")
+            << buses(4)
+            << QList<Item>{{0, Signed, 2, 10, 2, 0, 500.0}, {1, Signed, 3, 10, 2, 0, 700.0}}
+            << QStringList{"Bus Utilization: 25.0%", "Avg Rate: $500.00", noTrailers1, noRate};
+        QTest::newRow("held today through its travel days out only")
+            << buses(2)
+            << QList<Item>{{0, Verbal, -9, -2, 0, 2, 250.0}, {1, Verbal, -9, -3, 0, 2, 900.0}}
+            << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $250.00", noTrailers1, noRate};
+        QTest::newRow("two items on one unit and an idle unit")
+            << buses(2)
+            << QList<Item>{{0, Verbal, -1, 1, 0, 0, 300.0}, {0, Committed, 0, 5, 0, 0, 9125.0, "Per Month"}}
+            << QStringList{"Bus Utilization: 66.7%", "Avg Rate: $300.00", noTrailers1, noRate};
+        QTest::newRow("two of three buses, one at a monthly rate")
+            << buses(3)
+            << QList<Item>{{0, Signed, 0, 0, 0, 0, 300.0}, {2, Signed, -5, 5, 0, 0, 9125.0, "Per Month"}}
+            << QStringList{"Bus Utilization: 66.7%", "Avg Rate: $300.00", noTrailers1, noRate};
+        QTest::newRow("a rate type that is not exactly Per Day is monthly")
+            << buses(1)
+            << QList<Item>{{0, Signed, 0, 0, 0, 0, 365.0, "per day"}}
+            << QStringList{"Bus Utilization: 100.0%", "Avg Rate: $12.00", noTrailers1, noRate};
+        QTest::newRow("halves go to the even digit")
+            << buses(16)
+            << QList<Item>{{5, Signed, 0, 3, 0, 0, 100.125}}
+            << QStringList{"Bus Utilization: 6.2%", "Avg Rate: $100.12", noTrailers1, noRate};
+        QTest::newRow("quotes, other tours and inactive units never count")
+            << (QList<Unit>{{"Bus"}, {"Bus", true}})
+            << QList<Item>{{0, "Quote - Active", 0, 1, 0, 0, 100.0}, {0, "Quote - Closed", 0, 1, 0, 0, 100.0},
+                           {0, "Other", 0, 1, 0, 0, 100.0}, {1, Signed, 0, 1, 0, 0, 100.0}}
+            << QStringList{"Bus Utilization: 0.0%", noRate, noTrailers1, noRate};
+        QTest::newRow("an item without a rate counts as not booked")
+            << buses(2)
+            << QList<Item>{{0, Signed, 0, 1, 0, 0, QVariant()}}
+            << QStringList{"Bus Utilization: 0.0%", noRate, noTrailers1, noRate};
+        QTest::newRow("no units at all")
+            << QList<Unit>{} << QList<Item>{}
+            << QStringList{"Bus Utilization: 0.0%", noRate, noTrailers1, noRate};
+        QTest::newRow("trailers apart, sub-lease buses nowhere")
+            << (QList<Unit>{{"Bus"}, {"Sub-Lease Bus"}, {"Trailer"}, {"Trailer"}, {"Trailer"}})
+            << QList<Item>{{1, Signed, 0, 1, 0, 0, 800.0}, {2, Signed, 0, 1, 0, 0, 200.0},
+                           {3, Signed, -1, 0, 0, 0, 1825.0, "Per Month"}}
+            << QStringList{"Bus Utilization: 0.0%", noRate, "Trlr Utilization: 66.7%", "Avg Rate: $130.00"};
+    }
+
+    void panels()
+    {
+        QFETCH(QList<Unit>, units);
+        QFETCH(QList<Item>, items);
+        QFETCH(QStringList, panels);
+        Fixture f;
+        const QDate today = f.clock().today();
+        QList<qint64> ids;
+        for (int i = 0; i < units.size(); ++i) {
+            ids << f.add("Bus", {{"Name", QStringLiteral("Unit %1").arg(i)}, {"Type", units[i].type},
+                                 {"Inactive", units[i].inactive ? 1 : 0}, {"OwnerID", 0}});
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            const Item& it = items[i];
+            const qint64 tour = f.add("Tour", {{"TourName", QStringLiteral("Tour %1").arg(i)}, {"Status", it.status}});
+            f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", ids[it.unit]},
+                                   {"StartDate", today.addDays(it.start)}, {"EndDate", today.addDays(it.end)},
+                                   {"TravelDaysIn", it.travelIn}, {"TravelDaysOut", it.travelOut},
+                                   {"BusRate", it.rate}, {"BusRateType", it.rateType}});
+        }
+        f.db().resetStatementCount();
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
+        QCOMPARE(f.db().statementCount(), quint64(4));
+    }
+
+    // The main module's functions read today from the run's clock.
+    void figuresOfTheRun()
+    {
+        Fixture f;
+        const qint64 bus = f.add("Bus", {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        f.add("Bus", {{"Name", "Spare"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring"}, {"Status", Signed}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
+                               {"EndDate", QDate(2024, 3, 10)}, {"TravelDaysIn", 0}, {"TravelDaysOut", 0},
+                               {"BusRate", 450.0}, {"BusRateType", "Per Day"}});
+        QCOMPARE(MainMod::GetUtilization("Bus"), 0.0);
+        QCOMPARE(MainMod::GetAverageDailyRate("Bus"), 0.0);
+        f.clock().set(QDateTime(QDate(2024, 3, 10), QTime(17, 0)));
+        QCOMPARE(MainMod::GetUtilization("Bus"), 0.5);
+        QCOMPARE(MainMod::GetAverageDailyRate("Bus"), 450.0);
+    }
+
+    void roundingOfTheTexts_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("two thirds") << 2.0 / 3 << "66.7%";
+        QTest::newRow("half down to even") << 0.0625 << "6.2%";
+        QTest::newRow("half up to even") << 0.1875 << "18.8%";
+        QTest::newRow("all") << 1.0 << "100.0%";
+    }
+
+    void roundingOfTheTexts()
+    {
+        QFETCH(double, share);
+        QFETCH(QString, percent);
+        QCOMPARE(HomeScreenFigures::utilizationText(share), percent);
+    }
+
+    void ratesRoundToEvenCents()
+    {
+        QCOMPARE(HomeScreenFigures::rateText(2.675), QStringLiteral("$2.68"));
+        QCOMPARE(HomeScreenFigures::rateText(2.665), QStringLiteral("$2.66"));
+        QCOMPARE(HomeScreenFigures::rateText(1234.5), QStringLiteral("$1,234.50"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_homescreenfigures)
+#include "tst_homescreenfigures.moc"
