@@ -1,7 +1,6 @@
 #include "fleet/Bus.h"
 #include "shell/Database.h"
 #include "shell/DbValue.h"
-#include "shell/Numbers.h"
 
 #include <QLocale>
 #include <QSqlRecord>
@@ -148,10 +147,9 @@ std::optional<Fleet::Refusal> Bus::checkRequired(const QString& name, const QStr
     return std::nullopt;
 }
 
-std::optional<Fleet::Refusal> Bus::commissionRefusal(const QString& percentText, const QString& amountText,
-                                                     bool leavingAmount)
+std::optional<Fleet::Refusal> Bus::commissionRefusal(double percent, double amount, bool leavingAmount)
 {
-    if (Numbers::read(percentText) == 0 || Numbers::read(amountText) == 0)
+    if (percent == 0 || amount == 0)
         return std::nullopt;
     const QString title = QStringLiteral("Invalid Entry");
     if (leavingAmount)
@@ -218,7 +216,5 @@ BusLists BusLists::load(Database& db)
     lists.types = names(db, QStringLiteral("SELECT Name FROM BusType ORDER BY Name"));
     lists.units = namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
     lists.owners = namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
-    lists.documentCategories =
-        namedIds(db, QStringLiteral("SELECT ID, Name FROM DocumentCategory ORDER BY Name, ID"));
     return lists;
 }

@@ -93,10 +93,8 @@ public:
                                                        const QString& bunks);
 
     // The commission rule, tested when the focus leaves one of the two boxes: a refusal when
-    // both boxes begin with a number other than 0. `leavingAmount` names the box just left.
-    static std::optional<Fleet::Refusal> commissionRefusal(const QString& percentText,
-                                                           const QString& amountText,
-                                                           bool leavingAmount);
+    // both boxes hold a number other than 0. `leavingAmount` names the box just left.
+    static std::optional<Fleet::Refusal> commissionRefusal(double percent, double amount, bool leavingAmount);
 
     // A minimum rate as typed, read in the user's way of writing numbers (a currency sign and
     // thousands separators allowed); empty text is 0; nothing when it is not a number.
@@ -115,8 +113,7 @@ struct BusLists {
     QStringList types;
     QList<Fleet::NamedId> units;       // every unit, inactive ones too
     QList<Fleet::NamedId> owners;      // every owner, inactive ones too
-    QList<Fleet::NamedId> documentCategories;
 
-    // Seven statements, whatever the number of rows.
+    // Six statements, whatever the number of rows.
     static BusLists load(Database& db);
 };

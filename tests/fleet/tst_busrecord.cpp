@@ -182,24 +182,23 @@ private Q_SLOTS:
 
     void commissionRule_data()
     {
-        QTest::addColumn<QString>("percent");
-        QTest::addColumn<QString>("amount");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("leavingAmount");
         QTest::addColumn<QString>("message");
         const QString amountMsg = "You can not enter a commission amount if there is a commission percent already entered.";
         const QString percentMsg = "You can not enter a commission percent if there is a commission amount already entered.";
-        QTest::newRow("amount after a percent") << "0.1" << "50" << true << amountMsg;
-        QTest::newRow("percent after an amount") << "0.1" << "50" << false << percentMsg;
-        QTest::newRow("amount 0 is accepted") << "0.1" << "0" << true << QString();
-        QTest::newRow("empty percent") << "" << "50" << true << QString();
-        QTest::newRow("formatted amount reads as 0") << "0.1" << "$50.00" << true << QString();
-        QTest::newRow("leading number only") << "0.1abc" << "2x" << false << percentMsg;
+        QTest::newRow("amount after a percent") << 0.1 << 50.0 << true << amountMsg;
+        QTest::newRow("percent after an amount") << 0.1 << 50.0 << false << percentMsg;
+        QTest::newRow("negative amount") << 0.1 << -5.0 << true << amountMsg;
+        QTest::newRow("amount 0 is accepted") << 0.1 << 0.0 << true << QString();
+        QTest::newRow("percent 0 is accepted") << 0.0 << 50.0 << false << QString();
     }
 
     void commissionRule()
     {
-        QFETCH(QString, percent);
-        QFETCH(QString, amount);
+        QFETCH(double, percent);
+        QFETCH(double, amount);
         QFETCH(bool, leavingAmount);
         QFETCH(QString, message);
         const auto refusal = Bus::commissionRefusal(percent, amount, leavingAmount);
@@ -234,9 +233,9 @@ private Q_SLOTS:
             QCOMPARE(*read, value);
     }
 
-    // The lists: active drivers only, every unit and owner, in name order; seven statements
+    // The lists: active drivers only, every unit and owner, in name order; six statements
     // however many rows there are.
-    void listsInSevenStatements()
+    void listsInSixStatements()
     {
         Fixture f;
         f.add("Driver", {{"Name", "zed"}, {"Inactive", 0}});
@@ -248,7 +247,7 @@ private Q_SLOTS:
         f.add("Owner", {{"Name", "Ace"}, {"Inactive", 0}});
         f.db().resetStatementCount();
         const BusLists lists = BusLists::load(f.db());
-        QCOMPARE(f.db().statementCount(), quint64(7));
+        QCOMPARE(f.db().statementCount(), quint64(6));
         QCOMPARE(lists.drivers.size(), 2);
         QCOMPARE(lists.drivers[0].name, QStringLiteral("Amy"));
         QCOMPARE(lists.drivers[1].name, QStringLiteral("zed"));
