@@ -50,6 +50,8 @@ QList<Listed> listIn(const QString& mapType, const QString& recordSubquery, cons
 
 qint64 save(const Save& document)
 {
+    if (document.documentId <= 0 && document.chosenFile.isEmpty())
+        throw DocumentError(QStringLiteral("A new document needs a file."));
     if (!document.chosenFile.isEmpty() && !DocumentFiles::isAllowedType(document.fileType))
         throw DocumentError(QStringLiteral("Files of type \"%1\" cannot be attached.").arg(document.fileType));
 

@@ -237,6 +237,9 @@ private Q_SLOTS:
         // A chosen file that is gone, and a type the dialog never offers: nothing written.
         QVERIFY_THROWS_EXCEPTION(DocumentError, DocumentRecords::save(newDocument(dirs.chosen.filePath("gone.png"), cat, 3)));
         QVERIFY_THROWS_EXCEPTION(DocumentError, DocumentRecords::save(newDocument(dirs.write("x.exe", "MZ"), cat, 3)));
+        DocumentRecords::Save noFile = newDocument(QString(), cat, 3);
+        noFile.fileType = QStringLiteral("png");
+        QVERIFY_THROWS_EXCEPTION(DocumentError, DocumentRecords::save(noFile));
         QCOMPARE(f.count(QStringLiteral("Documents")), 1);
         QCOMPARE(dirs.storedFiles().size(), 1);
     }
