@@ -154,6 +154,8 @@ public:
     int rowOutlineLevel(int row) const;
     void setCollapsed(int row, bool collapsed);
     bool isCollapsed(int row) const;
+    // The indent of a row's text in the outline column, in pixels.
+    int outlineIndent(int row) const;
     // -1 expands every node; n shows the nodes of levels up to n and collapses those of level n
     // and below.
     void outline(int level);
@@ -204,7 +206,6 @@ private:
     void markMergeDirty();
     void updateMerges();
     bool toggleAt(QAbstractItemView* v, const QPoint& pos, int row, int col);
-    int outlineIndent(int row) const;
 
     FlexGridModel* m_model;
     FlexGridView* m_view;

@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class PickList;
+
+// Small shared procedures: the state lists, the file test and dropping a scratch table.
+namespace MainMod {
+
+// Every state code of table State, in order (one statement).
+QStringList StateCodes();
+// Empties the lists and fills each with the state codes; nothing is chosen afterwards and no list
+// fires its change of choice. One statement for all the lists together.
+void FillStateLists(const QList<PickList*>& lists);
+
+// Whether a file (not a folder) exists at the path; false for an empty or unreachable path.
+bool FileExists(const QString& path);
+
+// Drops a scratch table of this connection. Only names that begin with "tmp" followed by letters,
+// digits or underscores are dropped; anything else is left alone. Every error is ignored.
+void DropTable(const QString& name);
+
+} // namespace MainMod
