@@ -1,5 +1,7 @@
 #include "shell/MainMod.h"
 
+#include <QCoreApplication>
+
 namespace MainMod {
 
 namespace {
@@ -15,6 +17,10 @@ RunState& run()
 
 void resetRun()
 {
+    if (!state)
+        return;
+    // The windows first, while the connection they may still use is there.
+    state->frame.reset();
     delete state;
     state = nullptr;
 }
@@ -28,6 +34,30 @@ bool guarded(const std::function<void()>& command)
         ui().databaseError(error);
         return false;
     }
+}
+
+void LogEmployeeIn()
+{
+    db().EmployeeLogin(run().CurrentUserID, clock().now());
+}
+
+void LogEmployeeOff()
+{
+    db().EmployeeLogoff(run().CurrentUserID, clock().now());
+}
+
+void ExitApplication()
+{
+    RunState& state = run();
+    if (state.DbConnection && state.DbConnection->handle().isOpen()) {
+        // The log-off is recorded when it can be; a failure must not keep the program running.
+        guarded([] { LogEmployeeOff(); });
+        state.DbConnection->close();
+    }
+    if (state.endProgram)
+        state.endProgram();
+    else
+        QCoreApplication::exit(0);
 }
 
 } // namespace MainMod

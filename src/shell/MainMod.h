@@ -1,13 +1,15 @@
 #pragma once
+#include "shell/Company.h"
 #include "shell/Database.h"
 #include "shell/Services.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
-class QWidget;
+class SingleCopy;
 
 // The run state of the program: the one global. Everything else is passed in or read from here.
 namespace MainMod {
@@ -28,6 +30,9 @@ struct RunState {
     QString DocumentFolder;
     QString CompanyDocumentFolder;
 
+    // The company settings, loaded at start-up and after every save of the settings window.
+    CompanyRecord CompanySettings;
+
     qint64 CurrentUserID = 0;
     QString CurrentUserName;
     QString CurrentUserType;
@@ -42,6 +47,14 @@ struct RunState {
 
     std::shared_ptr<Ui> ui = std::make_shared<QtUi>();
     std::shared_ptr<Clock> clock = std::make_shared<Clock>();
+
+    // The main frame (MDI), created when first needed; resetRun() closes it first.
+    std::unique_ptr<QWidget> frame;
+    // Ends the program once ExitApplication has logged off and closed the connection.
+    // Tests put a recorder here; the program leaves the event loop.
+    std::function<void()> endProgram;
+    // This copy's claim to be the only running copy, held for the whole run.
+    std::shared_ptr<SingleCopy> singleCopy;
 };
 
 RunState& run();
@@ -56,5 +69,12 @@ inline const Clock& clock() { return *run().clock; }
 // Runs a command that uses the database. A database failure has already rolled back what the
 // command began; it is shown with the database's text and the program goes on. Returns false then.
 bool guarded(const std::function<void()>& command);
+
+// The end of the run: records the log-off, closes the connection and ends the program.
+// The open windows go away without their own closing handling.
+void ExitApplication();
+// The log-in and log-off records of the current user (0 before a login).
+void LogEmployeeIn();
+void LogEmployeeOff();
 
 } // namespace MainMod

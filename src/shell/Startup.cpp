@@ -1,45 +1,80 @@
 #include "shell/Startup.h"
+#include "shell/Company.h"
 #include "shell/Config.h"
+#include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/Schema.h"
+#include "shell/SingleCopy.h"
+#include "shell/frmLogin.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMessageBox>
 
 namespace MainMod {
 
-int Main(QApplication& app)
+namespace {
+
+const QString programTitle = QStringLiteral("Quillory");
+
+void ReadConfig(const QString& path)
+{
+    const Config config = ConfigFile::read(path.isEmpty() ? ConfigFile::defaultPath() : path);
+    RunState& state = run();
+    state.ConnectionString = config.ConnectionString;
+    state.ImageFolder = config.ImageFolder;
+    state.AgreementFolder = config.AgreementFolder;
+    state.DocumentFolder = config.DocumentFolder;
+    state.CompanyDocumentFolder = config.CompanyDocumentFolder;
+}
+
+void OpenDatabase()
 {
     RunState& state = run();
+    state.DbConnection = Database::connect(state.ConnectionString, QStringLiteral("quillory"));
+    Schema::ensure(*state.DbConnection);
+}
+
+} // namespace
+
+bool Start(const StartOptions& options)
+{
     try {
-        const Config config = ConfigFile::read(ConfigFile::defaultPath());
-        state.ConnectionString = config.ConnectionString;
-        state.ImageFolder = config.ImageFolder;
-        state.AgreementFolder = config.AgreementFolder;
-        state.DocumentFolder = config.DocumentFolder;
-        state.CompanyDocumentFolder = config.CompanyDocumentFolder;
+        ReadConfig(options.configPath);
     } catch (const ConfigError& error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quillory"), error.text());
-        return 1;
+        ui().error(programTitle, error.text());
+        return false;
     }
     try {
-        state.DbConnection = Database::connect(state.ConnectionString, QStringLiteral("quillory"));
-        Schema::ensure(*state.DbConnection);
+        OpenDatabase();
+        LoadCompanySettings();
     } catch (const DbError& error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quillory"), error.text());
-        return 1;
+        ui().error(programTitle, error.text());
+        return false;
     }
 
-    QMainWindow frame;
-    frame.setObjectName(QStringLiteral("MDI"));
-    frame.setWindowTitle(QStringLiteral("Quillory"));
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.resize(1024, 768);
+    auto copy = std::make_shared<SingleCopy>(options.singleCopyKey.isEmpty() ? SingleCopy::defaultKey()
+                                                                             : options.singleCopyKey);
+    if (!copy->acquire()) {
+        ui().message(QStringLiteral("Application Already Running"),
+                     QStringLiteral("This application is already running."));
+        return false;
+    }
+    run().singleCopy = copy;
+
+    MDI& frame = MDI::instance();
     frame.show();
+    frame.DisableAllButExit();
+    frmLogin::Start();
+    return true;
+}
+
+int Main(QApplication& app)
+{
+    if (!Start()) {
+        resetRun();
+        return 0;
+    }
     const int rc = app.exec();
-    state.DbConnection.reset();
+    resetRun();
     return rc;
 }
 

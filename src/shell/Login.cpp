@@ -1,0 +1,49 @@
+#include "shell/Login.h"
+#include "shell/Database.h"
+#include "shell/DbValue.h"
+
+namespace Login {
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+std::optional<User> find(Database& db, const QString& userName, const QString& password)
+{
+    const auto rec = db.row(QStringLiteral("SELECT ID, Type, Username FROM %1"
+                                           " WHERE Username = ? AND Password = ? AND Inactive <> 1"
+                                           " ORDER BY ID LIMIT 1")
+                                .arg(db.userTable()),
+                            {trimSpaces(userName), trimSpaces(password)});
+    if (!rec)
+        return std::nullopt;
+    return User{DbValue::toId(rec->value(0)), DbValue::toText(rec->value(2)), DbValue::toText(rec->value(1))};
+}
+
+bool noEmployees(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db.userTable())).toLongLong() == 0;
+}
+
+bool addFirstAdministrator(Database& db, const QString& userName, const QString& password, const QDate& today)
+{
+    Transaction tx(db);
+    if (!noEmployees(db))
+        return false;
+    const QString name = trimSpaces(userName);
+    db.insert(db.userTable(),
+              {QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("Type"),
+               QStringLiteral("Inactive"), QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy")},
+              {name, trimSpaces(password), QStringLiteral("Admin"), 0, today, name});
+    tx.commit();
+    return true;
+}
+
+} // namespace Login

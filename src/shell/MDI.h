@@ -1,0 +1,97 @@
+#pragma once
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+class MdiClientArea;
+class QLabel;
+class QMenu;
+class QTimer;
+
+// The main frame: the menu bar, the status bar and the client area in which every other window
+// of the program opens as a child window, each at most once.
+class MDI : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The one frame of the run, created when first needed.
+    static MDI& instance();
+    // The frame when it exists, without creating it.
+    static MDI* existing();
+
+    MDI();
+    ~MDI() override;
+
+    QMdiArea* area() const;
+
+    // The open instance of a child window, or nullptr.
+    template <class W>
+    W* child() const
+    {
+        for (QMdiSubWindow* sub : area()->subWindowList())
+            if (W* window = qobject_cast<W*>(sub->widget()))
+                return window;
+        return nullptr;
+    }
+
+    // Loads a child window: creates and shows it when it is not open. A window that is open is
+    // left as it is (not brought to the front, not restored) and returned.
+    // A window class may declare `static constexpr bool FixedBorder = true;` (no minimise and
+    // maximise buttons, no resizing) and `void placeInFrame();` (its own place; else top left).
+    template <class W>
+    W* load()
+    {
+        if (W* open = child<W>())
+            return open;
+        W* window = new W;
+        bool fixed = false;
+        if constexpr (requires { W::FixedBorder; })
+            fixed = W::FixedBorder;
+        QMdiSubWindow* sub = addChild(window, fixed);
+        if constexpr (requires(W& w) { w.placeInFrame(); })
+            window->placeInFrame();
+        sub->show();
+        return window;
+    }
+
+    // Puts a window into the client area as a child window (hidden until shown).
+    QMdiSubWindow* addChild(QWidget* window, bool fixedBorder);
+    // The child window frame around a window of the client area.
+    static QMdiSubWindow* frameOf(const QWidget* window);
+    // Places a child window with its top left corner at this point of the client area.
+    static void place(QWidget* window, const QPoint& topLeft);
+    // The login's place: in the middle, a little above the centre. While the company settings
+    // window is open (a first start) it goes beside that window, the frame widened for it when
+    // the screen has room.
+    void placeLoginWindow(QWidget* window);
+
+    // Menus and items by control name (the pop-up menus included).
+    QMenu* menu(const QString& name) const;
+    QAction* item(const QString& name) const;
+    // Status bar panel 1 to 7.
+    QLabel* panel(int number) const;
+
+    // Start-up: every control disabled but the File menu and its Exit item.
+    void DisableAllButExit();
+    // Login: every control enabled; hidden menus stay hidden.
+    void EnableAll();
+    // The home-screen figures of panels 1 to 4.
+    void LoadUtil();
+
+    void ShowCompanySettings();
+    void ShowAbout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void showClock();
+    QList<QAction*> allActions() const;
+
+    MdiClientArea* m_area = nullptr;
+    QList<QMenu*> m_menus;
+    QList<QLabel*> m_panels;
+    QTimer* m_clockTimer = nullptr;
+};

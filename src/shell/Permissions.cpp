@@ -1,0 +1,25 @@
+#include "shell/Permissions.h"
+#include "shell/MainMod.h"
+
+namespace MainMod {
+
+bool HasPermission(const QString& name)
+{
+    const RunState& state = run();
+    if (state.CurrentUserType == QLatin1String("Admin"))
+        return true;
+    if (state.CurrentUserID == 0)
+        return false;
+    const QVariant found = db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM UserPermission JOIN Permission ON Permission.ID = UserPermission.PermissionID"
+                       " WHERE UserPermission.UserID = ? AND Permission.Name = ?"),
+        {state.CurrentUserID, name});
+    return found.toLongLong() > 0;
+}
+
+bool HasEitherPermission(const QString& first, const QString& second)
+{
+    return HasPermission(first) || HasPermission(second);
+}
+
+} // namespace MainMod

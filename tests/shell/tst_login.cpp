@@ -1,0 +1,219 @@
+#include "TestDb.h"
+#include "shell/MDI.h"
+#include "shell/frmFirstAdmin.h"
+#include "shell/frmLogin.h"
+
+#include <QtTest>
+
+// The login window and the first administrator of a new database.
+class tst_login : public QObject
+{
+    Q_OBJECT
+
+    static bool showFrame()
+    {
+        MDI& frame = MDI::instance();
+        frame.show();
+        frame.DisableAllButExit();
+        return QTest::qWaitForWindowActive(&frame);
+    }
+
+    static void addEmployees(Fixture& f)
+    {
+        f.addUser(QStringLiteral("Anna"), QStringLiteral("Secret1"), QStringLiteral("Admin"));
+        f.addUser(QStringLiteral("O'Neil"), QStringLiteral("it's mine"), QStringLiteral("User"));
+        f.add(f.db().userTable(), {{QStringLiteral("Username"), QStringLiteral("gone")},
+                                   {QStringLiteral("Password"), QStringLiteral("pw")},
+                                   {QStringLiteral("Type"), QStringLiteral("User")},
+                                   {QStringLiteral("Inactive"), 1}});
+        f.add(f.db().userTable(), {{QStringLiteral("Username"), QStringLiteral("unset")},
+                                   {QStringLiteral("Password"), QStringLiteral("pw")},
+                                   {QStringLiteral("Type"), QStringLiteral("User")}});
+    }
+
+private Q_SLOTS:
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<QString>("passwordAfter");
+        QTest::addColumn<QString>("focus");
+        const QString invalid = frmLogin::InvalidText;
+        const QString invalidTitle = frmLogin::InvalidTitle;
+        QTest::newRow("empty name") << "" << "Secret1" << "Invalid Username" << "You must enter a username"
+                                    << "" << "Secret1" << "txtUsername";
+        QTest::newRow("empty password") << "Anna" << "" << "Invalid Password" << "You must enter a password"
+                                        << "Anna" << "" << "txtPassword";
+        QTest::newRow("empty both") << "" << "" << "Invalid Username" << "You must enter a username"
+                                    << "" << "" << "txtUsername";
+        QTest::newRow("spaces only") << "   " << "Secret1" << invalidTitle << invalid << "" << "" << "txtUsername";
+        QTest::newRow("wrong password") << "Anna" << "secret1" << invalidTitle << invalid << "" << "" << "txtUsername";
+        QTest::newRow("quote in the name") << "Anna' OR '1'='1" << "x" << invalidTitle << invalid << "" << ""
+                                           << "txtUsername";
+        QTest::newRow("quote in the password") << "Anna" << "' OR '1'='1" << invalidTitle << invalid << "" << ""
+                                               << "txtUsername";
+        QTest::newRow("inactive") << "gone" << "pw" << invalidTitle << invalid << "" << "" << "txtUsername";
+        QTest::newRow("inactive not set") << "unset" << "pw" << invalidTitle << invalid << "" << "" << "txtUsername";
+    }
+    void refusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, nameAfter);
+        QFETCH(QString, passwordAfter);
+        QFETCH(QString, focus);
+        Fixture f;
+        addEmployees(f);
+        QVERIFY(showFrame());
+        frmLogin* w = MDI::instance().load<frmLogin>();
+        w->txtUsername->setText(name);
+        w->txtPassword->setText(password);
+        w->btnLogin->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, title);
+        QCOMPARE(f.ui().last().text, text);
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(w->txtUsername->text(), nameAfter);
+        QCOMPARE(w->txtPassword->text(), passwordAfter);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QCOMPARE(MainMod::run().CurrentUserID, 0);
+        QCOMPARE(f.count(QStringLiteral("LogInOff")), 0);
+        QVERIFY(!MDI::instance().item(QStringLiteral("CompanyInfo"))->isEnabled());
+    }
+
+    void success_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("as stored") << "Anna" << "Secret1" << "Anna" << "Admin";
+        QTest::newRow("other case, spaces around") << "  aNNA " << " Secret1" << "Anna" << "Admin";
+        QTest::newRow("quotes in both") << "O'Neil" << "it's mine" << "O'Neil" << "User";
+    }
+    void success()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, stored);
+        QFETCH(QString, type);
+        Fixture f;
+        addEmployees(f);
+        QVERIFY(showFrame());
+        frmLogin* w = MDI::instance().load<frmLogin>();
+        w->txtUsername->setText(name);
+        w->txtPassword->setText(password);
+        QTest::keyClick(w->txtPassword, Qt::Key_Return);
+        QVERIFY(f.ui().shown.isEmpty());
+        const MainMod::RunState& run = MainMod::run();
+        QVERIFY(run.CurrentUserID > 0);
+        QCOMPARE(run.CurrentUserName, stored);
+        QCOMPARE(run.CurrentUserType, type);
+        QCOMPARE(f.count(QStringLiteral("LogInOff"), QStringLiteral("UserID = ? AND LogAction = ?"),
+                         {run.CurrentUserID, Database::LogInText}),
+                 1);
+        QTRY_VERIFY(!MDI::instance().child<frmLogin>());
+        MDI& frame = MDI::instance();
+        for (const char* item : {"CompanyInfo", "About", "Exit", "ScheduleNavigator", "mnuReferralReport"})
+            QVERIFY2(frame.item(QString::fromLatin1(item))->isEnabled(), item);
+        QVERIFY(frame.menu(QStringLiteral("Reports"))->menuAction()->isEnabled());
+        QVERIFY(!frame.menu(QStringLiteral("BusExpenses"))->menuAction()->isVisible());
+        QVERIFY(frame.statusBar()->isEnabled());
+    }
+
+    void closeEndsTheProgramWithALogOffOfNobody()
+    {
+        Fixture f;
+        addEmployees(f);
+        int ended = 0;
+        MainMod::run().endProgram = [&ended] { ++ended; };
+        QVERIFY(showFrame());
+        frmLogin* w = MDI::instance().load<frmLogin>();
+        w->btnCancel->click();
+        QCOMPARE(ended, 1);
+        QVERIFY(!f.db().handle().isOpen());
+        auto check = Database::connect(MainMod::run().ConnectionString);
+        QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM LogInOff WHERE UserID = 0 AND LogAction = ?"),
+                               {Database::LogOffText})
+                     .toInt(),
+                 1);
+    }
+
+    void closeBoxLeavesOnlyExit()
+    {
+        Fixture f;
+        addEmployees(f);
+        QVERIFY(showFrame());
+        frmLogin* w = MDI::instance().load<frmLogin>();
+        MDI::frameOf(w)->close();
+        QVERIFY(!MDI::instance().child<frmLogin>());
+        QCOMPARE(f.count(QStringLiteral("LogInOff")), 0);
+        QVERIFY(MDI::instance().item(QStringLiteral("Exit"))->isEnabled());
+        QVERIFY(!MDI::instance().item(QStringLiteral("About"))->isEnabled());
+    }
+
+    void firstAdministrator()
+    {
+        Fixture f;
+        QVERIFY(showFrame());
+        frmLogin::Start();
+        QVERIFY(!MDI::instance().child<frmLogin>());
+        frmFirstAdmin* w = MDI::instance().child<frmFirstAdmin>();
+        QVERIFY(w);
+
+        w->txtUsername->setText(QStringLiteral(" Anna "));
+        w->txtPassword->setText(QStringLiteral("Secret1"));
+        w->txtConfirm->setText(QStringLiteral("Secret2"));
+        w->btnCreate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Password"));
+        QCOMPARE(f.ui().last().text, frmFirstAdmin::MismatchText);
+        QCOMPARE(f.count(f.db().userTable()), 0);
+        QVERIFY(w->txtPassword->text().isEmpty());
+
+        w->txtPassword->setText(QStringLiteral("Secret1"));
+        w->txtConfirm->setText(QStringLiteral("Secret1"));
+        w->btnCreate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count(f.db().userTable(), QStringLiteral("Username = ? AND Type = ? AND Inactive = 0"),
+                         {QStringLiteral("Anna"), QStringLiteral("Admin")}),
+                 1);
+        QCOMPARE(f.count(QStringLiteral("UserPermission")), 0);
+        QCOMPARE(MainMod::run().CurrentUserID, 0);
+        QTRY_VERIFY(!MDI::instance().child<frmFirstAdmin>());
+
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        QVERIFY(login);
+        QCOMPARE(login->txtUsername->text(), QStringLiteral("Anna"));
+        login->txtPassword->setText(QStringLiteral("Secret1"));
+        login->btnLogin->click();
+        QCOMPARE(MainMod::run().CurrentUserName, QStringLiteral("Anna"));
+        QCOMPARE(MainMod::run().CurrentUserType, QStringLiteral("Admin"));
+    }
+
+    void firstAdministratorAddedElsewhereMeanwhile()
+    {
+        Fixture f;
+        QVERIFY(showFrame());
+        frmLogin::Start();
+        frmFirstAdmin* w = MDI::instance().child<frmFirstAdmin>();
+        QVERIFY(w);
+        f.addUser(QStringLiteral("Bert"), QStringLiteral("pw"), QStringLiteral("Admin"));
+        w->txtUsername->setText(QStringLiteral("Anna"));
+        w->txtPassword->setText(QStringLiteral("Secret1"));
+        w->txtConfirm->setText(QStringLiteral("Secret1"));
+        w->btnCreate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, frmFirstAdmin::TakenText);
+        QCOMPARE(f.count(f.db().userTable()), 1);
+        QVERIFY(MDI::instance().child<frmLogin>());
+    }
+};
+
+QTEST_MAIN(tst_login)
+#include "tst_login.moc"

@@ -1,0 +1,252 @@
+#include "TestDb.h"
+#include "platform/Desktop.h"
+#include "shell/Company.h"
+#include "shell/MDI.h"
+#include "shell/MdiClientArea.h"
+#include "shell/SingleCopy.h"
+#include "shell/Startup.h"
+#include "shell/frmAbout.h"
+#include "shell/frmCompanyInfo.h"
+#include "shell/frmFirstAdmin.h"
+#include "shell/frmLogin.h"
+
+#include <QtTest>
+
+// The start of the program up to the login window, and the ways to its end.
+class tst_startup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_keys = 0;
+
+    QString writeConfig(const QString& text)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("config-%1.txt").arg(++m_keys));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    QString configFor(const QString& connection)
+    {
+        return writeConfig(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n"
+                                          "\"Agreements\",\"/a/\"\n\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
+                               .arg(connection));
+    }
+
+    MainMod::StartOptions options(const QString& config)
+    {
+        return {config, QStringLiteral("quillory-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++m_keys)};
+    }
+
+    static int logRows(const QString& where, const QVariantList& args)
+    {
+        auto check = Database::connect(MainMod::run().ConnectionString);
+        return check->scalar(QStringLiteral("SELECT COUNT(*) FROM LogInOff WHERE ") + where, args).toInt();
+    }
+
+    static void addCompany(Fixture& f)
+    {
+        Company::Row r;
+        r.Name = QStringLiteral("Road Stars");
+        r.State = QStringLiteral("TN");
+        r.KeyPressDelay = 1;
+        Company::saveRow(f.db(), r);
+    }
+
+private Q_SLOTS:
+    void failuresEndTheStartBeforeAnyConnection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("ten items") << "Quillory,Connection,sqlite:/tmp/never.db,P,/p,A,/a,D,/d,C" << true;
+        QTest::newRow("no file") << QString() << false;
+    }
+    void failuresEndTheStartBeforeAnyConnection()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, exists);
+        MainMod::resetRun();
+        auto ui = std::make_shared<RecordingUi>();
+        MainMod::run().ui = ui;
+        const QString path = exists ? writeConfig(text) : m_dir.filePath(QStringLiteral("missing.txt"));
+        QVERIFY(!MainMod::Start(options(path)));
+        QCOMPARE(ui->count(), 1);
+        QCOMPARE(ui->last().title, QStringLiteral("Quillory"));
+        QVERIFY(!ui->last().text.isEmpty());
+        QVERIFY(!MainMod::run().DbConnection);
+        QVERIFY(!MDI::existing());
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/never.db")));
+        MainMod::resetRun();
+    }
+
+    void aConnectionThatFailsEndsTheStart()
+    {
+        MainMod::resetRun();
+        auto ui = std::make_shared<RecordingUi>();
+        MainMod::run().ui = ui;
+        QVERIFY(!MainMod::Start(options(configFor(QStringLiteral("mysql://nowhere/quillory")))));
+        QCOMPARE(ui->count(), 1);
+        QVERIFY(!MDI::existing());
+        MainMod::resetRun();
+    }
+
+    void firstStartOpensTheSettingsBesideTheFirstAdministrator()
+    {
+        Fixture f;
+        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QVERIFY(f.ui().shown.isEmpty());
+        MDI& frame = MDI::instance();
+        QVERIFY(frame.isVisible());
+        QCOMPARE(MainMod::run().ImageFolder, QStringLiteral("/p/"));
+        QCOMPARE(MainMod::run().AgreementFolder, QStringLiteral("/a/"));
+        frmCompanyInfo* settings = frame.child<frmCompanyInfo>();
+        frmFirstAdmin* admin = frame.child<frmFirstAdmin>();
+        QVERIFY(settings && admin);
+        QVERIFY(settings->isVisible() && admin->isVisible());
+
+        // Only File > Exit before a login; the settings window works all the same.
+        QVERIFY(frame.menu(QStringLiteral("File"))->menuAction()->isEnabled());
+        QVERIFY(frame.item(QStringLiteral("Exit"))->isEnabled());
+        for (const char* item : {"CompanyInfo", "About", "LeaseEntry", "DocPrint"})
+            QVERIFY2(!frame.item(QString::fromLatin1(item))->isEnabled(), item);
+        QVERIFY(!frame.menu(QStringLiteral("Help"))->menuAction()->isEnabled());
+        QVERIFY(!frame.statusBar()->isEnabled());
+
+        settings->txtCompany->setText(QStringLiteral("Road Stars"));
+        settings->cmbState->setCurrentIndex(settings->cmbState->findText(QStringLiteral("TN")));
+        settings->txtKeyPressDelay->setText(QStringLiteral("1"));
+        settings->btnSave->click();
+        QCOMPARE(f.count(QStringLiteral("Company")), 1);
+        QCOMPARE(MainMod::run().CompanySettings.Name, QStringLiteral("Road Stars"));
+    }
+
+    void secondCopyIsRefused()
+    {
+        Fixture f;
+        addCompany(f);
+        const MainMod::StartOptions o = options(configFor(MainMod::run().ConnectionString));
+        SingleCopy first(o.singleCopyKey);
+        QVERIFY(first.acquire());
+        QVERIFY(!MainMod::Start(o));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Application Already Running"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("This application is already running."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QVERIFY(!MDI::existing() || !MDI::existing()->isVisible());
+        QCOMPARE(logRows(QStringLiteral("1 = 1"), {}), 0);
+    }
+
+    void aCopyThatEndedLeavesNoClaim()
+    {
+        const QString key = QStringLiteral("quillory-test-released-%1").arg(QCoreApplication::applicationPid());
+        {
+            SingleCopy first(key);
+            QVERIFY(first.acquire());
+            SingleCopy second(key);
+            QVERIFY(!second.acquire());
+        }
+        SingleCopy later(key);
+        QVERIFY(later.acquire());
+    }
+
+    void exitBeforeLoginLogsOffNobody()
+    {
+        Fixture f;
+        addCompany(f);
+        f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"));
+        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QVERIFY(MDI::instance().child<frmLogin>());
+        QVERIFY(!MDI::instance().child<frmCompanyInfo>());
+        int ended = 0;
+        MainMod::run().endProgram = [&ended] { ++ended; };
+        MDI::instance().item(QStringLiteral("Exit"))->trigger();
+        QCOMPARE(ended, 1);
+        QCOMPARE(logRows(QStringLiteral("UserID = 0 AND LogAction = ?"), {Database::LogOffText}), 1);
+        QCOMPARE(logRows(QStringLiteral("1 = 1"), {}), 1);
+    }
+
+    void closingTheFrameClosesItsWindowsFirst()
+    {
+        Fixture f;
+        addCompany(f);
+        const qint64 anna = f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("Admin"));
+        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        login->txtUsername->setText(QStringLiteral("anna"));
+        login->txtPassword->setText(QStringLiteral("pw"));
+        login->btnLogin->click();
+        QCOMPARE(MainMod::run().CurrentUserID, anna);
+        MDI& frame = MDI::instance();
+        frame.item(QStringLiteral("CompanyInfo"))->trigger();
+        QVERIFY(frame.child<frmCompanyInfo>());
+        int ended = 0;
+        MainMod::run().endProgram = [&ended] { ++ended; };
+        QVERIFY(frame.close());
+        QVERIFY(!frame.child<frmCompanyInfo>());
+        QCOMPARE(ended, 1);
+        QCOMPARE(logRows(QStringLiteral("UserID = ? AND LogAction = ?"), {anna, Database::LogOffText}), 1);
+    }
+
+    void statusBarAndAboutBox()
+    {
+        Fixture f;
+        f.clock().set(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        f.loginAs(QStringLiteral("clerk"));
+        MDI& frame = MDI::instance();
+        frame.show();
+        frame.EnableAll();
+        QCOMPARE(frame.statusBar()->objectName(), QStringLiteral("StatusBar1"));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(frame.panel(i)->text().isEmpty());
+        QTRY_COMPARE(frame.panel(6)->text(), QStringLiteral("2:07 PM"));
+        QCOMPARE(frame.panel(7)->text(), QStringLiteral("3/5/2024"));
+        f.clock().set(QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+        QTRY_COMPARE(frame.panel(7)->text(), QStringLiteral("3/6/2024"));
+
+        // About needs no permission and exists once.
+        frame.item(QStringLiteral("About"))->trigger();
+        frmAbout* about = frame.child<frmAbout>();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Screen"));
+        QCOMPARE(about->lblTitle->text(), QStringLiteral("Quillory"));
+        QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 17.0 7/11/2011"));
+        QCOMPARE(MDI::frameOf(about)->pos(), QPoint(0, 0));
+        MDI::frameOf(about)->move(40, 30);
+        frame.item(QStringLiteral("About"))->trigger();
+        QCOMPARE(frame.area()->subWindowList().size(), 1);
+        QCOMPARE(MDI::frameOf(about)->pos(), QPoint(40, 30));
+        if (Desktop::systemInfoProgram().isEmpty()) {
+            about->cmdSysInfo->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, QStringLiteral("System Information Is Unavailable At This Time"));
+            QCOMPARE(f.ui().last().title, QStringLiteral("Quillory"));
+            QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        }
+        QTest::keyClick(about, Qt::Key_Escape);
+        QVERIFY(!frame.child<frmAbout>());
+        frame.item(QStringLiteral("About"))->trigger();
+        QTest::keyClick(frame.child<frmAbout>(), Qt::Key_Return);
+        QVERIFY(!frame.child<frmAbout>());
+    }
+
+    void backgroundPictureStaysCentred()
+    {
+        Fixture f;
+        MDI& frame = MDI::instance();
+        frame.show();
+        auto* area = qobject_cast<MdiClientArea*>(frame.area());
+        QVERIFY(area);
+        for (const QSize size : {QSize(892, 758), QSize(640, 500), QSize(1000, 700)}) {
+            frame.resize(size);
+            QTest::qWait(20);
+            const QPoint offset = area->pictureRect().center() - area->viewport()->rect().center();
+            QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        }
+    }
+};
+
+QTEST_MAIN(tst_startup)
+#include "tst_startup.moc"
