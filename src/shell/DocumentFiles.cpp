@@ -1,6 +1,6 @@
 #include "shell/DocumentFiles.h"
-#include "platform/Desktop.h"
 #include "shell/MainMod.h"
+#include "shell/SharedProcedures.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,13 +110,13 @@ ShowChoice choose(const QString& chosenFile, qint64 documentId, const QString& t
         return {};
     const QString file = chosenFile.isEmpty() ? storedPath(documentId, type) : chosenFile;
     if (isPdf(type)) {
-        if (Desktop::fileExists(file))
+        if (MainMod::FileExists(file))
             return {ShowChoice::Kind::Pdf, file};
         return {};
     }
-    if (Desktop::fileExists(file))
+    if (MainMod::FileExists(file))
         return {ShowChoice::Kind::Picture, file};
-    if (Desktop::fileExists(notFoundPath()))
+    if (MainMod::FileExists(notFoundPath()))
         return {ShowChoice::Kind::Picture, notFoundPath()};
     return {};
 }
@@ -125,7 +125,7 @@ QString copyToTemporary(const QString& source)
 {
     if (folder().isEmpty())
         throw DocumentError(QStringLiteral("The attached-document folder is not set in config.txt."));
-    if (!Desktop::fileExists(source))
+    if (!MainMod::FileExists(source))
         throw DocumentError(QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(source)));
     QDir().mkpath(folder());
     const QString temporary = QDir(folder()).filePath(scratchName(QStringLiteral("new")));

@@ -1,8 +1,8 @@
 #include "shell/DocumentRecords.h"
-#include "platform/Desktop.h"
 #include "shell/DbValue.h"
 #include "shell/DocumentFiles.h"
 #include "shell/MainMod.h"
+#include "shell/SharedProcedures.h"
 
 #include <QFile>
 #include <optional>
@@ -130,7 +130,7 @@ Removal remove(qint64 documentId, const QString& mapType, qint64 recordId)
         tx.commit();
     }
     const QString file = DocumentFiles::storedPath(documentId, storedType);
-    if (Desktop::fileExists(file) && !QFile::remove(file))
+    if (MainMod::FileExists(file) && !QFile::remove(file))
         result.fileLeft = file;
     return result;
 }
