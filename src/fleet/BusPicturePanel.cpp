@@ -1,0 +1,207 @@
+#include "fleet/BusPicturePanel.h"
+#include "fleet/BusPictures.h"
+#include "platform/Desktop.h"
+#include "shell/MainMod.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int IdRole = Qt::UserRole;
+constexpr int TypeRole = Qt::UserRole + 1;
+
+// The wait pointer while a picture is read or written.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void tell(const Fleet::Refusal& refusal)
+{
+    MainMod::ui().message(refusal.title, refusal.text);
+}
+
+} // namespace
+
+BusPicturePanel::BusPicturePanel(std::function<qint64()> unitId, std::function<bool()> mayChange, QWidget* parent)
+    : QWidget(parent), m_unitId(std::move(unitId)), m_mayChange(std::move(mayChange))
+{
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    imgPic = new QLabel(Frame2);
+    imgPic->setObjectName(QStringLiteral("imgPic"));
+    imgPic->setFixedSize(3735 / 15, 3735 / 15);
+    imgPic->setAlignment(Qt::AlignCenter);
+    imgPic->setFrameShape(QFrame::StyledPanel);
+    auto* frameLayout = new QVBoxLayout(Frame2);
+    frameLayout->addWidget(imgPic, 0, Qt::AlignCenter);
+
+    txtImageName = new QLineEdit(this);
+    txtImageName->setObjectName(QStringLiteral("txtImageName"));
+    btnLoadPic = new QPushButton(QStringLiteral("Load Picture"), this);
+    btnLoadPic->setObjectName(QStringLiteral("btnLoadPic"));
+    btnAddImage = new QPushButton(QStringLiteral("Update"), this);
+    btnAddImage->setObjectName(QStringLiteral("btnAddImage"));
+    btnRemove = new QPushButton(QStringLiteral("Remove"), this);
+    btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    lstImages = new QListWidget(this);
+    lstImages->setObjectName(QStringLiteral("lstImages"));
+    txtImageID = new QLineEdit(this);
+    txtImageID->setObjectName(QStringLiteral("txtImageID"));
+    txtImageID->hide();
+    txtFileType = new QLineEdit(this);
+    txtFileType->setObjectName(QStringLiteral("txtFileType"));
+    txtFileType->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnLoadPic);
+    buttons->addWidget(btnAddImage);
+    buttons->addWidget(btnRemove);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Frame2);
+    layout->addWidget(txtImageName);
+    layout->addLayout(buttons);
+    layout->addWidget(lstImages, 1);
+
+    connect(btnLoadPic, &QPushButton::clicked, this, &BusPicturePanel::onLoadPicture);
+    connect(btnAddImage, &QPushButton::clicked, this, &BusPicturePanel::onUpdate);
+    connect(btnRemove, &QPushButton::clicked, this, &BusPicturePanel::onRemove);
+    connect(lstImages, &QListWidget::currentRowChanged, this, &BusPicturePanel::onListRowChanged);
+}
+
+void BusPicturePanel::clearFields()
+{
+    txtFileType->clear();
+    txtImageName->clear();
+    txtImageID->clear();
+    showPicture(QImage());
+}
+
+void BusPicturePanel::clearAll()
+{
+    clearFields();
+    m_filling = true;
+    lstImages->clear();
+    m_filling = false;
+}
+
+void BusPicturePanel::showPicture(const QImage& image)
+{
+    m_picture = image;
+    imgPic->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void BusPicturePanel::FillImageList()
+{
+    clearAll();
+    const qint64 unit = m_unitId();
+    if (unit == 0)
+        return;
+    m_filling = true;
+    for (const BusPictures::Entry& entry : BusPictures::list(MainMod::db(), unit)) {
+        auto* item = new QListWidgetItem(entry.name, lstImages);
+        item->setData(IdRole, entry.id);
+        item->setData(TypeRole, entry.fileType);
+    }
+    lstImages->setCurrentRow(-1);
+    m_filling = false;
+}
+
+void BusPicturePanel::onLoadPicture()
+{
+    clearFields();
+    const QString path = MainMod::ui().openFile(BusPictures::dialogTitle(), BusPictures::dialogFilter());
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    const QImage image = BusPictures::loadScaled(path);
+    if (image.isNull()) {
+        tell(BusPictures::unreadableRefusal(path));
+        return;
+    }
+    const BusPictures::FromPath proposed = BusPictures::fromPath(path);
+    showPicture(image);
+    txtFileType->setText(proposed.fileType);
+    txtImageName->setText(proposed.name);
+}
+
+void BusPicturePanel::onUpdate()
+{
+    if (!m_mayChange())
+        return;
+    const qint64 unit = m_unitId();
+    if (unit == 0) {
+        tell(BusPictures::noUnitRefusal());
+        return;
+    }
+    if (txtFileType->text().isEmpty() || txtImageName->text().isEmpty()) {
+        tell(BusPictures::noNameForUpdateRefusal());
+        return;
+    }
+    WaitCursor wait;
+    std::optional<Fleet::Refusal> refusal;
+    const bool done = MainMod::guarded([&] {
+        if (!txtImageID->text().isEmpty()) {
+            // A stored picture keeps its file; only its name changes.
+            BusPictures::rename(MainMod::db(), unit, txtImageID->text().toLongLong(), txtImageName->text());
+            return;
+        }
+        refusal = BusPictures::addPicture(MainMod::db(), MainMod::run().ImageFolder, unit, txtImageName->text(),
+                                          txtFileType->text(), m_picture).refusal;
+    });
+    if (refusal) {
+        tell(*refusal);  // nothing was stored; the fields stay as they are
+        return;
+    }
+    if (done)
+        MainMod::guarded([this] { FillImageList(); });
+}
+
+void BusPicturePanel::onRemove()
+{
+    if (!m_mayChange())
+        return;
+    const qint64 unit = m_unitId();
+    if (unit == 0) {
+        tell(BusPictures::noUnitRefusal());
+        return;
+    }
+    if (txtFileType->text().isEmpty() || txtImageName->text().isEmpty()) {
+        tell(BusPictures::noNameForRemoveRefusal());
+        return;
+    }
+    // A picture loaded from a file and not stored yet has no row to delete.
+    const bool done = MainMod::guarded([&] {
+        if (!txtImageID->text().isEmpty())
+            BusPictures::remove(MainMod::db(), unit, txtImageID->text().toLongLong());
+    });
+    if (done)
+        MainMod::guarded([this] { FillImageList(); });
+}
+
+void BusPicturePanel::onListRowChanged(int row)
+{
+    if (m_filling || row < 0)
+        return;
+    const QListWidgetItem* item = lstImages->item(row);
+    const qint64 id = item->data(IdRole).toLongLong();
+    const QString type = item->data(TypeRole).toString();
+    const QString file = BusPictures::filePath(MainMod::run().ImageFolder, id, type);
+    const QImage image = Desktop::fileExists(file) ? QImage(file) : QImage();
+    if (image.isNull()) {
+        clearFields();
+        return;
+    }
+    showPicture(image);
+    txtImageName->setText(item->text());
+    txtImageID->setText(QString::number(id));
+    txtFileType->setText(type);
+}

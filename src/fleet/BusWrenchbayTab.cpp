@@ -1,0 +1,123 @@
+#include "fleet/BusWrenchbayTab.h"
+#include "shell/FlexGrid.h"
+#include "shell/GridPrinter.h"
+#include "shell/MainMod.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<bool()> mayChange, QWidget* parent)
+    : QWidget(parent), m_unitId(std::move(unitId)), m_mayChange(std::move(mayChange))
+{
+    vsfgWrenchbay = new FlexGrid(this);
+    vsfgWrenchbay->setObjectName(QStringLiteral("vsfgWrenchbay"));
+    vsfgWrenchbay->setSelectionMode(FlexGrid::SelectionMode::Free);
+    btnPrintWrenchbay = new QPushButton(QStringLiteral("Print"), this);
+    btnPrintWrenchbay->setObjectName(QStringLiteral("btnPrintWrenchbay"));
+    btnSaveWrenchbay = new QPushButton(QStringLiteral("Save"), this);
+    btnSaveWrenchbay->setObjectName(QStringLiteral("btnSaveWrenchbay"));
+    for (QPushButton* b : {btnPrintWrenchbay, btnSaveWrenchbay})
+        b->setMinimumWidth(1575 / FlexGrid::TwipsPerPixel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnPrintWrenchbay);
+    buttons->addSpacing(6);
+    buttons->addWidget(btnSaveWrenchbay);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(vsfgWrenchbay, 1);
+    layout->addLayout(buttons);
+
+    connect(btnPrintWrenchbay, &QPushButton::clicked, this,
+            [this] { MainMod::PrintGrid(*vsfgWrenchbay, {QStringLiteral("Wrenchbay")}); });
+    connect(btnSaveWrenchbay, &QPushButton::clicked, this, &BusWrenchbayTab::onSave);
+}
+
+void BusWrenchbayTab::FillMaintenanceGrid()
+{
+    FlexGrid* g = vsfgWrenchbay;
+    g->setRedraw(false);
+    g->setRows(0);
+    g->setCols(ColCount);
+    g->setFixedCols(0);
+    g->addItem(QStringLiteral("ID\tFieldType\tWBID\tCategory\tField\tValue\tNotes"));
+    g->setFixedRows(1);
+
+    const qint64 unit = m_unitId();
+    if (unit != 0) {
+        const QList<BusMaintenance::Row> rows = BusMaintenance::load(MainMod::db(), unit);
+        g->setRows(1 + int(rows.size()));
+        for (int i = 0; i < rows.size(); ++i) {
+            const BusMaintenance::Row& r = rows.at(i);
+            const int row = i + 1;
+            g->setTextMatrix(row, ColFieldId, QString::number(r.fieldId));
+            g->setTextMatrix(row, ColFieldType, r.fieldType);
+            g->setTextMatrix(row, ColValueId, r.valueId ? QString::number(r.valueId) : QString());
+            g->setTextMatrix(row, ColCategory, r.category);
+            g->setTextMatrix(row, ColField, r.field);
+            g->setTextMatrix(row, ColValue, r.value);
+            g->setTextMatrix(row, ColNotes, r.notes);
+        }
+    }
+
+    g->setColAlignment(ColCategory, Qt::AlignCenter);
+    for (int col : {ColField, ColValue, ColNotes})
+        g->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int col : {ColFieldId, ColFieldType, ColValueId})
+        g->setColHidden(col, true);
+    g->setEditable(true);
+    g->setColEditable(ColValue, true);
+    g->setColEditable(ColNotes, true);
+    g->autoSize(0, ColCount - 1);
+    // Room to type into the two open columns.
+    g->setColWidth(ColValue, qMax(g->colWidth(ColValue), 1800));
+    g->setColWidth(ColNotes, qMax(g->colWidth(ColNotes), 3000));
+    g->setFixedCols(5);
+    g->setRedraw(true);
+}
+
+QList<BusMaintenance::Row> BusWrenchbayTab::gridRows() const
+{
+    const FlexGrid* g = vsfgWrenchbay;
+    QList<BusMaintenance::Row> rows;
+    for (int row = 1; row < g->rows(); ++row) {
+        BusMaintenance::Row r;
+        r.fieldId = g->textMatrix(row, ColFieldId).toLongLong();
+        r.fieldType = g->textMatrix(row, ColFieldType);
+        r.valueId = g->textMatrix(row, ColValueId).toLongLong();
+        r.category = g->textMatrix(row, ColCategory);
+        r.field = g->textMatrix(row, ColField);
+        r.value = g->textMatrix(row, ColValue);
+        r.notes = g->textMatrix(row, ColNotes);
+        rows << r;
+    }
+    return rows;
+}
+
+void BusWrenchbayTab::onSave()
+{
+    FlexGrid* g = vsfgWrenchbay;
+    const int top = g->topRow();
+    if (!m_mayChange())
+        return;
+    const qint64 unit = m_unitId();
+    if (unit == 0) {
+        FillMaintenanceGrid();  // no unit: the header row alone, no statement
+        return;
+    }
+    const QList<BusMaintenance::Row> rows = gridRows();
+    if (const auto invalid = BusMaintenance::firstInvalid(rows)) {
+        MainMod::ui().message(invalid->refusal.title, invalid->refusal.text);
+        g->setRow(invalid->row + 1);
+        g->showCell(invalid->row + 1, ColValue);
+        return;
+    }
+    const bool saved = MainMod::guarded([&] {
+        BusMaintenance::save(MainMod::db(), unit, rows, MainMod::run().CurrentUserName, MainMod::clock().now());
+    });
+    if (!saved)
+        return;  // the grid keeps the user's edits
+    if (MainMod::guarded([this] { FillMaintenanceGrid(); }))
+        g->setTopRow(top);
+}

@@ -1,0 +1,521 @@
+#include "fleet/frmBusEntry.h"
+#include "fleet/Bus.h"
+#include "fleet/BusDocuments.h"
+#include "fleet/BusPicturePanel.h"
+#include "fleet/BusWrenchbayTab.h"
+#include "platform/PickList.h"
+#include "shell/DocumentPanel.h"
+#include "shell/DocumentRecords.h"
+#include "shell/FormattedBox.h"
+#include "shell/MainMod.h"
+#include "shell/Numbers.h"
+#include "shell/Permissions.h"
+#include "shell/TypeAhead.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Twips = 15;
+constexpr int NotesLength = 500;
+const QString EditPermission = QStringLiteral("Bus/Trailer Entry/Edit");
+const QString RateOverridePermission = QStringLiteral("Minimum Bus Rate Override");
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+FormattedBox* formattedBox(const char* name, const QString& format, QWidget* parent)
+{
+    auto* box = new FormattedBox(format, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+PickList* pickList(const char* name, QWidget* parent)
+{
+    auto* list = new PickList(parent);
+    list->setObjectName(QLatin1String(name));
+    return list;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None)
+{
+    MainMod::ui().message(refusal.title, refusal.text, icon);
+}
+
+} // namespace
+
+frmBusEntry::frmBusEntry(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(Bus::caption());
+    buildControls();
+    resize(10155 / Twips, 11220 / Twips);
+
+    SSTab1->setCurrentIndex(0);
+    LoadLists();
+    ClearDocumentFields();
+    FillDocumentTree();
+    FillMaintenanceGrid();
+    bool mayOverride = false;
+    MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverridePermission); });
+    txtMinDaily->setEnabled(mayOverride);
+    txtMinMonthly->setEnabled(mayOverride);
+}
+
+frmBusEntry::~frmBusEntry() = default;
+
+QSize frmBusEntry::sizeHint() const
+{
+    return {10155 / Twips, 11220 / Twips};
+}
+
+void frmBusEntry::buildControls()
+{
+    lblSelectBus = new QLabel(QStringLiteral("Select Bus/Trailer"), this);
+    cmbBus = pickList("cmbBus", this);
+    lblSelectBus->setBuddy(cmbBus);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    SSTab1->addTab(buildBusInfoTab(), QStringLiteral("Bus Info"));
+    documents = new DocumentPanel(*this,
+                                  DocumentPanelSettings{DocumentRecords::BusMap, QStringLiteral("Bus Documents"), true,
+                                                        QStringLiteral("Bus")},
+                                  SSTab1);
+    SSTab1->addTab(documents, QStringLiteral("Documents"));
+    wrenchbay = new BusWrenchbayTab([this] { return documentRecordId(); }, [this] { return mayChange(); }, SSTab1);
+    SSTab1->addTab(wrenchbay, QStringLiteral("Wrenchbay"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblSelectBus);
+    top->addWidget(cmbBus, 1);
+    top->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(150 / Twips, 120 / Twips, 150 / Twips, 150 / Twips);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+
+    MainMod::EnableTypeAhead(cmbBus);
+    MainMod::EnableTypeAhead(cmbOwner);
+    MainMod::EnableTypeAhead(cmbState);
+
+    connect(cmbBus, &PickList::choiceChanged, this, &frmBusEntry::onUnitChosen);
+    connect(btnNew, &QPushButton::clicked, this, &frmBusEntry::onNew);
+    connect(btnSave, &QPushButton::clicked, this, &frmBusEntry::onSave);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnPurchaseAgreement, &QPushButton::clicked, this, &frmBusEntry::onPurchaseAgreement);
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = txtNotes->toPlainText();
+        if (text.size() <= NotesLength)
+            return;
+        QTextCursor cursor = txtNotes->textCursor();
+        const int at = qMin(cursor.position(), NotesLength);
+        txtNotes->setPlainText(text.left(NotesLength));
+        cursor = txtNotes->textCursor();
+        cursor.setPosition(at);
+        txtNotes->setTextCursor(cursor);
+    });
+    for (QWidget* box : {static_cast<QWidget*>(txtCommAmount), static_cast<QWidget*>(txtCommPercent)})
+        box->installEventFilter(this);
+    for (QLineEdit* box : {txtName, txtModel, txtVIN, txtTag, txtBunks, txtFrontSatAccCard, txtRearSatAccCard,
+                           txtInternetCard, txtDriverXMID, static_cast<QLineEdit*>(txtLease),
+                           static_cast<QLineEdit*>(txtSatellite)})
+        box->installEventFilter(this);
+}
+
+QWidget* frmBusEntry::buildBusInfoTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    txtID = textBox("txtID", 32, tab);
+    txtID->setEnabled(false);
+    txtName = textBox("txtName", 100, tab);
+    cmbType = pickList("cmbType", tab);
+    txtModel = textBox("txtModel", 50, tab);
+    txtVIN = textBox("txtVIN", 50, tab);
+    txtTag = textBox("txtTag", 50, tab);
+    cmbState = pickList("cmbState", tab);
+    cmbOwner = pickList("cmbOwner", tab);
+    txtBunks = textBox("txtBunks", 50, tab);
+    txtLease = formattedBox("txtLease", FormattedBox::Money, tab);
+    txtMinDaily = formattedBox("txtMinDaily", FormattedBox::Money, tab);
+    txtMinMonthly = formattedBox("txtMinMonthly", FormattedBox::Money, tab);
+    txtCommPercent = formattedBox("txtCommPercent", FormattedBox::PercentOne, tab);
+    txtCommAmount = formattedBox("txtCommAmount", FormattedBox::Money, tab);
+    txtSatellite = formattedBox("txtSatellite", FormattedBox::Money, tab);
+    txtInternet = formattedBox("txtInternet", FormattedBox::Money, tab);
+    txtNotes = new QPlainTextEdit(tab);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setTabChangesFocus(true);
+    txtNotes->setFixedHeight(900 / Twips);
+    txtFrontSatAccCard = textBox("txtFrontSatAccCard", 100, tab);
+    txtRearSatAccCard = textBox("txtRearSatAccCard", 100, tab);
+    txtInternetCard = textBox("txtInternetCard", 100, tab);
+    txtDriverXMID = textBox("txtDriverXMID", 100, tab);
+    cmbDriver = pickList("cmbDriver", tab);
+    cmbAddDriver = pickList("cmbAddDriver", tab);
+    cmbStyle = pickList("cmbStyle", tab);
+    chkInactive = new QCheckBox(QStringLiteral("Inactive"), tab);
+    chkInactive->setObjectName(QStringLiteral("chkInactive"));
+    chkInactive->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    btnPurchaseAgreement = button("btnPurchaseAgreement", QStringLiteral("Purchase Agreement"), tab);
+    btnNew = button("btnNew", QStringLiteral("New"), tab);
+    btnSave = button("btnSave", QStringLiteral("Save"), tab);
+    btnExit = button("btnExit", QStringLiteral("Exit"), tab);
+    pictures = new BusPicturePanel([this] { return txtID->text().toLongLong(); }, [this] { return mayChange(); }, tab);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
+    int row = 0;
+    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
+        auto* label = new QLabel(caption, tab);
+        label->setBuddy(first);
+        fields->addWidget(label, row, 0, first == txtNotes ? Qt::AlignTop : Qt::Alignment());
+        if (second) {
+            fields->addWidget(first, row, 1);
+            fields->addWidget(second, row, 2);
+        } else {
+            fields->addWidget(first, row, 1, 1, 2);
+        }
+        ++row;
+    };
+    add(QStringLiteral("ID"), txtID);
+    add(QStringLiteral("Name"), txtName);
+    add(QStringLiteral("Type"), cmbType);
+    add(QStringLiteral("Model"), txtModel);
+    add(QStringLiteral("VIN"), txtVIN);
+    add(QStringLiteral("Tag"), txtTag);
+    add(QStringLiteral("State"), cmbState);
+    add(QStringLiteral("Owner"), cmbOwner);
+    add(QStringLiteral("Bunks"), txtBunks);
+    add(QStringLiteral("Lease Amt."), txtLease);
+    add(QStringLiteral("Min. Per Day / Month"), txtMinDaily, txtMinMonthly);
+    add(QStringLiteral("Comm. % / Amt"), txtCommPercent, txtCommAmount);
+    add(QStringLiteral("Satellite Amt"), txtSatellite);
+    add(QStringLiteral("Internet Amt"), txtInternet);
+    add(QStringLiteral("Notes"), txtNotes);
+    add(QStringLiteral("Front Sat. Acc. Card"), txtFrontSatAccCard);
+    add(QStringLiteral("Rear Sat. Acc. Card"), txtRearSatAccCard);
+    add(QStringLiteral("Internet Card"), txtInternetCard);
+    add(QStringLiteral("Driver XM ID"), txtDriverXMID);
+    add(QStringLiteral("Def. Drvr."), cmbDriver);
+    add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
+    add(QStringLiteral("Style"), cmbStyle);
+    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(2, 1);
+    fields->setRowStretch(row, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(fields, 1);
+    body->addSpacing(8);
+    body->addWidget(pictures, 0);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {btnPurchaseAgreement, btnNew, btnSave, btnExit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    return tab;
+}
+
+void frmBusEntry::LoadLists()
+{
+    WaitCursor wait;
+    BusLists lists;
+    MainMod::guarded([&] { lists = BusLists::load(MainMod::db()); });
+
+    for (PickList* list : {cmbDriver, cmbAddDriver}) {
+        list->clear();
+        list->addEntry(Bus::noAnswer());
+        for (const Fleet::NamedId& d : lists.drivers)
+            list->addEntry(d.name, d.id);
+    }
+    cmbState->clear();
+    cmbState->addEntries(lists.states);
+    cmbStyle->clear();
+    for (const Fleet::NamedId& s : lists.styles)
+        cmbStyle->addEntry(s.name, s.id);
+    cmbType->clear();
+    cmbType->addEntries(lists.types);
+    cmbBus->clear();
+    for (const Fleet::NamedId& u : lists.units)
+        cmbBus->addEntry(u.name, u.id);
+    cmbOwner->clear();
+    cmbOwner->addEntry(Bus::noAnswer(), qint64(0));
+    for (const Fleet::NamedId& o : lists.owners)
+        cmbOwner->addEntry(o.name, o.id);
+    MainMod::guarded([&] { documents->FillCategoryLists(); });
+}
+
+void frmBusEntry::onUnitChosen()
+{
+    LoadBus();
+    ClearDocumentFields();
+    FillDocumentTree();
+    FillMaintenanceGrid();
+}
+
+int frmBusEntry::driverIndex(qint64 driverId, const QString& name)
+{
+    int index = cmbDriver->indexOfId(driverId);
+    if (index < 0) {
+        // A default driver who is no longer active: added to both lists, which stay alike.
+        cmbDriver->addEntry(name, driverId);
+        cmbAddDriver->addEntry(name, driverId);
+        index = cmbDriver->count() - 1;
+    }
+    return index;
+}
+
+void frmBusEntry::LoadBus()
+{
+    if (cmbBus->currentName().isEmpty()) {
+        ClearForm();
+        return;
+    }
+    std::optional<Bus> loaded;
+    if (!MainMod::guarded([&] { loaded = Bus::load(MainMod::db(), cmbBus->currentId()); }) || !loaded) {
+        ClearForm();
+        return;
+    }
+    const Bus& b = *loaded;
+    txtID->setText(QString::number(b.ID));
+    txtName->setText(b.Name);
+    cmbType->selectText(b.Type);
+    txtModel->setText(b.Model);
+    txtVIN->setText(b.VIN);
+    txtTag->setText(b.Tag);
+    if (b.State.isEmpty())
+        cmbState->selectNone();
+    else
+        cmbState->selectText(b.State);
+    cmbOwner->selectById(b.OwnerID);
+    txtBunks->setText(b.Bunks);
+    txtLease->setPlainText(Numbers::write(b.Lease));
+    txtCommPercent->setPlainText(Numbers::write(b.CommPercent));
+    txtCommAmount->setPlainText(Numbers::write(b.CommAmount));
+    txtSatellite->setPlainText(Numbers::write(b.Satellite));
+    txtInternet->setPlainText(Numbers::write(b.Internet));
+    txtNotes->setPlainText(b.Notes);
+    txtFrontSatAccCard->setText(b.FrontSatAccessCard);
+    txtRearSatAccCard->setText(b.RearSatAccessCard);
+    txtInternetCard->setText(b.InternetCard);
+    txtDriverXMID->setText(b.DriverXMID);
+    if (b.DefaultDriver)
+        cmbDriver->setCurrentIndex(driverIndex(*b.DefaultDriver, b.DefaultDriverName));
+    else
+        cmbDriver->selectNone();
+    if (b.DefaultAddDriver)
+        cmbAddDriver->setCurrentIndex(driverIndex(*b.DefaultAddDriver, b.DefaultAddDriverName));
+    else
+        cmbAddDriver->selectNone();
+    chkInactive->setChecked(b.Inactive);
+    txtMinDaily->setPlainText(Numbers::write(b.MinDailyRate));
+    txtMinMonthly->setPlainText(Numbers::write(b.MinMonthlyRate));
+    if (b.StyleID != 0)
+        cmbStyle->selectById(b.StyleID);
+    else
+        cmbStyle->selectNone();
+    FillImageList();
+}
+
+void frmBusEntry::ClearForm()
+{
+    for (QLineEdit* box : {txtID, txtName, txtModel, txtVIN, txtTag, txtBunks, txtFrontSatAccCard, txtRearSatAccCard,
+                           txtInternetCard, txtDriverXMID})
+        box->clear();
+    txtNotes->clear();
+    for (FormattedBox* box : {txtLease, txtMinDaily, txtMinMonthly, txtCommPercent, txtCommAmount, txtSatellite,
+                              txtInternet})
+        box->clear();
+    for (PickList* list : {cmbType, cmbState, cmbDriver, cmbAddDriver, cmbStyle})
+        list->selectNone();
+    cmbOwner->selectById(qint64(0));
+    chkInactive->setChecked(false);
+    pictures->clearAll();
+}
+
+void frmBusEntry::FillImageList()
+{
+    MainMod::guarded([this] { pictures->FillImageList(); });
+}
+
+void frmBusEntry::FillMaintenanceGrid()
+{
+    MainMod::guarded([this] { wrenchbay->FillMaintenanceGrid(); });
+}
+
+void frmBusEntry::FillDocumentTree()
+{
+    MainMod::guarded([this] { documents->FillDocumentTree(); });
+}
+
+void frmBusEntry::ClearDocumentFields()
+{
+    documents->ClearDocumentFields();
+}
+
+qint64 frmBusEntry::documentRecordId() const
+{
+    return cmbBus->currentName().isEmpty() ? 0 : cmbBus->currentId();
+}
+
+QList<DocumentSection> frmBusEntry::documentSections(const DocumentPanelSettings&, qint64 recordId) const
+{
+    return BusDocuments::sections(recordId);
+}
+
+void frmBusEntry::onNew()
+{
+    cmbBus->selectNone();
+    txtID->clear();
+    ClearForm();
+    txtName->setFocus();
+}
+
+bool frmBusEntry::mayChange()
+{
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(EditPermission); }))
+        return false;
+    if (!allowed)
+        tell(Bus::permissionRefusal(), Ui::Icon::Warning);
+    return allowed;
+}
+
+void frmBusEntry::onSave()
+{
+    if (!mayChange())
+        return;
+    if (const auto refusal = Bus::checkRequired(txtName->text(), cmbType->currentName(), cmbOwner->currentName(),
+                                                txtVIN->text(), txtTag->text(), txtModel->text(), txtBunks->text())) {
+        tell(*refusal);
+        return;
+    }
+    const auto minDaily = Bus::readMinimumRate(txtMinDaily->plainText());
+    const auto minMonthly = Bus::readMinimumRate(txtMinMonthly->plainText());
+    if (!minDaily || !minMonthly) {
+        tell(Bus::minimumRateRefusal());
+        (minDaily ? txtMinMonthly : txtMinDaily)->setFocus();
+        return;
+    }
+
+    Bus b;
+    b.ID = txtID->text().toLongLong();
+    b.Name = txtName->text();
+    b.Type = cmbType->currentName();
+    b.Model = txtModel->text();
+    b.VIN = txtVIN->text();
+    b.Tag = txtTag->text();
+    b.State = cmbState->currentName();
+    b.OwnerID = cmbOwner->currentId();
+    b.Bunks = txtBunks->text();
+    // The amounts as the boxes show them: "1,500" and "$1,500.00" are 1500.
+    b.Lease = txtLease->value();
+    b.CommPercent = txtCommPercent->value();
+    b.CommAmount = txtCommAmount->value();
+    b.Satellite = txtSatellite->value();
+    b.Internet = txtInternet->value();
+    b.Notes = txtNotes->toPlainText();
+    b.FrontSatAccessCard = txtFrontSatAccCard->text();
+    b.RearSatAccessCard = txtRearSatAccCard->text();
+    b.InternetCard = txtInternetCard->text();
+    b.DriverXMID = txtDriverXMID->text();
+    auto driver = [](const PickList* list) -> std::optional<qint64> {
+        const QString name = list->currentName();
+        if (name.isEmpty() || name == Bus::noAnswer())
+            return std::nullopt;
+        return list->currentId();
+    };
+    b.DefaultDriver = driver(cmbDriver);
+    b.DefaultAddDriver = driver(cmbAddDriver);
+    b.Inactive = chkInactive->isChecked();
+    b.MinDailyRate = *minDaily;
+    b.MinMonthlyRate = *minMonthly;
+    b.StyleID = cmbStyle->currentName().isEmpty() ? 0 : cmbStyle->currentId();
+
+    Fleet::SaveResult result = Fleet::SaveResult::Gone;
+    if (!MainMod::guarded([&] {
+            result = b.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
+        }))
+        return;  // the window keeps what the user typed
+    if (result == Fleet::SaveResult::Gone) {
+        tell(Bus::goneRefusal());
+        return;
+    }
+    txtID->setText(QString::number(b.ID));
+    cmbBus->selectNone();
+    ClearForm();
+    LoadLists();
+}
+
+void frmBusEntry::onPurchaseAgreement()
+{
+    if (txtID->text().isEmpty())
+        return;
+    // The unit's purchase agreement opens here once the agreement windows are part of the program.
+}
+
+void frmBusEntry::checkCommission(bool leavingAmount)
+{
+    if (m_checkingCommission)
+        return;
+    const auto refusal = Bus::commissionRefusal(txtCommPercent->value(), txtCommAmount->value(), leavingAmount);
+    if (!refusal)
+        return;
+    m_checkingCommission = true;
+    tell(*refusal);
+    FormattedBox* box = leavingAmount ? txtCommAmount : txtCommPercent;
+    box->clear();
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    m_checkingCommission = false;
+}
+
+bool frmBusEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == txtCommAmount || watched == txtCommPercent)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            checkCommission(watched == txtCommAmount);
+    } else if (event->type() == QEvent::FocusIn) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && watched != txtCommAmount && watched != txtCommPercent)
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

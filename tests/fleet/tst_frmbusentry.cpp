@@ -1,0 +1,599 @@
+#include "TestDb.h"
+#include "fleet/BusPicturePanel.h"
+#include "fleet/BusWrenchbayTab.h"
+#include "fleet/frmBusEntry.h"
+#include "platform/PickList.h"
+#include "shell/DbValue.h"
+#include "shell/DocumentPanel.h"
+#include "shell/FlexGrid.h"
+#include "shell/FormattedBox.h"
+#include "shell/TypeAhead.h"
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Edit = QStringLiteral("Bus/Trailer Entry/Edit");
+const QString Override = QStringLiteral("Minimum Bus Rate Override");
+
+// A unit as the unit window saves it, written straight into the table.
+qint64 addUnit(Fixture& f, const QString& name, const QVariantMap& more = {})
+{
+    QVariantMap row{{"Name", name},   {"Type", "Bus"},  {"Model", "H3"},      {"VIN", "V-" + name},
+                    {"Tag", "T1"},    {"State", "TN"},  {"OwnerID", 0},       {"Bunks", "12"},
+                    {"Lease", 0},     {"CommPercent", 0}, {"CommAmount", 0},  {"Satellite", 0},
+                    {"Internet", 0},  {"Inactive", 0},  {"MinDailyRate", 0},  {"MinMonthlyRate", 0},
+                    {"StyleID", 0}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        row[it.key()] = it.value();
+    return f.add("Bus", row);
+}
+
+void fillRequired(frmBusEntry& w, const QString& name)
+{
+    w.txtName->setText(name);
+    w.cmbType->selectText("Trailer");
+    w.txtModel->setText("53ft");
+    w.txtVIN->setText("1GR1P0623");
+    w.txtTag->setText("TRL-9");
+    w.txtBunks->setText("0");
+}
+
+QStringList entries(const PickList* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i) + "=" + list->idAt(i).toString();
+    return out;
+}
+
+} // namespace
+
+// The unit window: its lists, loading and saving a unit, the rules of its boxes, its pictures,
+// its maintenance grid and its documents outline.
+class tst_frmbusentry : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folders;
+
+    void useFolders()
+    {
+        MainMod::run().ImageFolder = m_folders.filePath("pictures");
+        MainMod::run().DocumentFolder = m_folders.filePath("documents");
+        QDir().mkpath(MainMod::run().ImageFolder);
+        QDir().mkpath(MainMod::run().DocumentFolder);
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void opensEmptyWithItsLists()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        f.add("Owner", {{"Name", "Zeta Leasing"}, {"Inactive", 1}});
+        f.add("Driver", {{"Name", "Dale"}, {"Inactive", 0}});
+        f.add("Driver", {{"Name", "Gone Gus"}, {"Inactive", 1}});
+        addUnit(f, "Retired Coach", {{"Inactive", 1}});
+        frmBusEntry w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Bus/Trailer  Entry/Edit"));
+        QCOMPARE(w.SSTab1->tabText(0), QStringLiteral("Bus Info"));
+        QCOMPARE(w.SSTab1->tabText(1), QStringLiteral("Documents"));
+        QCOMPARE(w.SSTab1->tabText(2), QStringLiteral("Wrenchbay"));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QCOMPARE(entries(w.cmbBus).size(), 1);  // inactive units too
+        QCOMPARE(entries(w.cmbOwner), (QStringList{"N/A=0", QStringLiteral("Zeta Leasing=%1").arg(w.cmbOwner->idAt(1).toLongLong())}));
+        QCOMPARE(w.cmbDriver->count(), 2);      // "N/A" and the active driver
+        QCOMPARE(entries(w.cmbDriver), entries(w.cmbAddDriver));
+        QCOMPARE(w.cmbType->count(), 3);
+        for (PickList* list : {w.cmbBus, w.cmbOwner, w.cmbDriver, w.cmbType, w.cmbState, w.cmbStyle})
+            QVERIFY2(!list->hasChoice(), qPrintable(list->objectName()));
+        QVERIFY(!w.txtMinDaily->isEnabled());
+        QVERIFY(!w.txtMinMonthly->isEnabled());
+        QCOMPARE(w.documents->fgTree->rows(), 0);
+        QCOMPARE(w.wrenchbay->vsfgWrenchbay->rows(), 1);
+
+        // In the window just opened no owner is chosen, so Save asks for it.
+        fillRequired(w, "New Trailer");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Bus/Trailer Name, Owner, VIN, Tag, Model, Bunks, and Type are "
+                                                    "required before saving."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.count("Bus"), 1);
+    }
+
+    void newUnitSavedWithNoneAsZeroAndNull()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmBusEntry w;
+        w.btnNew->click();
+        QCOMPARE(w.cmbOwner->currentName(), QStringLiteral("N/A"));
+        fillRequired(w, "  Trailer 7  ");
+        w.cmbDriver->setCurrentIndex(0);  // "N/A"
+        w.txtLease->setPlainText("1,500");
+        w.txtCommAmount->setPlainText("$25.00");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+
+        const auto row = f.db().row("SELECT * FROM Bus");
+        QVERIFY(row);
+        QCOMPARE(DbValue::toText(row->value("Name")), QStringLiteral("Trailer 7"));
+        QCOMPARE(DbValue::toText(row->value("EnteredBy")), QStringLiteral("anna"));
+        QCOMPARE(DbValue::toDateTime(row->value("DateEntered")), f.clock().now());
+        QCOMPARE(DbValue::toId(row->value("OwnerID")), qint64(0));
+        QVERIFY(row->value("DefaultDriver").isNull());
+        QVERIFY(row->value("DefaultAddDriver").isNull());
+        QCOMPARE(DbValue::toMoney(row->value("Lease")), 1500.0);  // as the box shows it
+        QCOMPARE(DbValue::toMoney(row->value("CommAmount")), 25.0);
+        QCOMPARE(DbValue::toMoney(row->value("MinDailyRate")), 0.0);
+        QCOMPARE(DbValue::toId(row->value("StyleID")), qint64(0));
+
+        // The window is empty again and lists the new unit, not chosen.
+        QCOMPARE(w.txtID->text(), QString());
+        QCOMPARE(w.txtName->text(), QString());
+        QVERIFY(!w.cmbBus->hasChoice());
+        QCOMPARE(w.cmbBus->count(), 1);
+
+        // Chosen and loaded: "N/A" owner, no drivers, "0" minimum rates.
+        w.cmbBus->setCurrentIndex(0);
+        QCOMPARE(w.txtID->text(), QString::number(DbValue::toId(row->value("ID"))));
+        QCOMPARE(w.cmbOwner->currentName(), QStringLiteral("N/A"));
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QVERIFY(!w.cmbStyle->hasChoice());
+        QCOMPARE(w.txtMinDaily->plainText(), QStringLiteral("0"));
+        QCOMPARE(w.txtLease->plainText(), QStringLiteral("1500"));
+        QCOMPARE(w.txtLease->text(), QStringLiteral("$1,500.00"));
+
+        // Saved again: the same row, still entered by anna.
+        f.clock().set(f.clock().now().addDays(2));
+        MainMod::run().CurrentUserName = "ben";
+        w.txtModel->setText("48ft");
+        w.btnSave->click();
+        QCOMPARE(f.count("Bus"), 1);
+        QCOMPARE(f.db().scalar("SELECT Model FROM Bus").toString(), QStringLiteral("48ft"));
+        QCOMPARE(f.db().scalar("SELECT EnteredBy FROM Bus").toString(), QStringLiteral("anna"));
+    }
+
+    void loadShowsEveryColumn()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        const qint64 owner = f.add("Owner", {{"Name", "Blue Ridge"}});
+        const qint64 style = f.add("BusStyle", {{"Name", "Entertainer"}});
+        const qint64 driver = f.add("Driver", {{"Name", "Dale"}, {"Inactive", 0}});
+        const qint64 bus = addUnit(f, "Coach 12", {{"OwnerID", owner}, {"StyleID", style}, {"DefaultDriver", driver},
+                                                   {"CommPercent", 0.15}, {"Notes", "line 1\nline 2"},
+                                                   {"MinDailyRate", 650}, {"Inactive", 1}, {"DriverXMID", "XM"}});
+        frmBusEntry w;
+        QVERIFY(w.txtMinDaily->isEnabled());
+        QVERIFY(w.cmbBus->selectById(bus));  // as another window opens a unit
+        QCOMPARE(w.txtName->text(), QStringLiteral("Coach 12"));
+        QCOMPARE(w.cmbType->currentName(), QStringLiteral("Bus"));
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
+        QCOMPARE(w.cmbOwner->currentId(), owner);
+        QCOMPARE(w.cmbStyle->currentId(), style);
+        QCOMPARE(w.cmbDriver->currentId(), driver);
+        QVERIFY(!w.cmbAddDriver->hasChoice());
+        QCOMPARE(w.txtCommPercent->text(), QStringLiteral("15.0%"));
+        QCOMPARE(w.txtNotes->toPlainText(), QStringLiteral("line 1\nline 2"));
+        QCOMPARE(w.txtMinDaily->plainText(), QStringLiteral("650"));
+        QVERIFY(w.chkInactive->isChecked());
+        QCOMPARE(w.txtDriverXMID->text(), QStringLiteral("XM"));
+
+        // A unit that is gone when it is chosen clears the window.
+        f.db().execute("DELETE FROM Bus WHERE ID = ?", {bus});
+        w.cmbBus->setCurrentIndex(-1);
+        w.cmbBus->setCurrentIndex(0);
+        QCOMPARE(w.txtID->text(), QString());
+        QCOMPARE(w.txtName->text(), QString());
+    }
+
+    // Typing in the unit list chooses and loads a unit; only the unit, owner and state lists search.
+    void typeAheadInTheUnitList()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        addUnit(f, "Astro");
+        const qint64 coach = addUnit(f, "Coach 12");
+        addUnit(f, "Cruiser");
+        frmBusEntry w;
+        QTest::keyClicks(w.cmbBus, "co");
+        QCOMPARE(w.cmbBus->currentId(), coach);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Coach 12"));
+        for (PickList* list : {w.cmbBus, w.cmbOwner, w.cmbState})
+            QVERIFY(MainMod::HasTypeAhead(list));
+        for (PickList* list : {w.cmbType, w.cmbDriver, w.cmbAddDriver, w.cmbStyle})
+            QVERIFY(!MainMod::HasTypeAhead(list));
+    }
+
+    void inactiveDefaultDriversAreAddedOnce()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        f.add("Driver", {{"Name", "Active Amy"}, {"Inactive", 0}});
+        const qint64 ray = f.add("Driver", {{"Name", "Retired Ray"}, {"Inactive", 1}});
+        const qint64 al = f.add("Driver", {{"Name", "Away Al"}, {"Inactive", 1}});
+        const qint64 one = addUnit(f, "One", {{"DefaultDriver", ray}, {"DefaultAddDriver", al}});
+        const qint64 two = addUnit(f, "Two", {{"DefaultDriver", ray}});
+        frmBusEntry w;
+        w.cmbBus->selectById(one);
+        w.cmbBus->selectById(two);
+        w.cmbBus->selectById(one);
+        const QStringList expected{"N/A=", w.cmbDriver->itemText(1) + "=" + w.cmbDriver->idAt(1).toString(),
+                                   QStringLiteral("Retired Ray=%1").arg(ray), QStringLiteral("Away Al=%1").arg(al)};
+        QCOMPARE(entries(w.cmbDriver), expected);
+        QCOMPARE(entries(w.cmbAddDriver), expected);
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Retired Ray"));
+        QCOMPARE(w.cmbAddDriver->currentName(), QStringLiteral("Away Al"));
+
+        // Saved, the unit keeps both drivers; the lists reload without them.
+        w.btnSave->click();
+        QCOMPARE(f.db().scalar("SELECT DefaultDriver FROM Bus WHERE ID = ?", {one}).toLongLong(), ray);
+        QCOMPARE(f.db().scalar("SELECT DefaultAddDriver FROM Bus WHERE ID = ?", {one}).toLongLong(), al);
+        QCOMPARE(w.cmbDriver->count(), 2);
+        QCOMPARE(w.cmbAddDriver->count(), 2);
+    }
+
+    void saveNeedsTheEditRight()
+    {
+        Fixture f;
+        f.loginAs("viewer", "User", {"Bus/Trailer View"});
+        const qint64 bus = addUnit(f, "Coach");
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        w.txtModel->setText("changed");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to save this record."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(f.db().scalar("SELECT Model FROM Bus").toString(), QStringLiteral("H3"));
+        QCOMPARE(w.txtModel->text(), QStringLiteral("changed"));
+    }
+
+    // Without the override right the boxes are disabled and the loaded rates go back unchanged.
+    void minimumRatesWithoutTheOverride()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 bus = addUnit(f, "Coach", {{"MinDailyRate", 650.5}, {"MinMonthlyRate", 17500}});
+        frmBusEntry w;
+        QVERIFY(!w.txtMinDaily->isEnabled());
+        w.cmbBus->selectById(bus);
+        QCOMPARE(w.txtMinDaily->text(), QStringLiteral("$650.50"));
+        w.txtName->setText("Coach Renamed");
+        w.btnSave->click();
+        const auto row = f.db().row("SELECT Name, MinDailyRate, MinMonthlyRate FROM Bus");
+        QCOMPARE(DbValue::toText(row->value(0)), QStringLiteral("Coach Renamed"));
+        QCOMPARE(DbValue::toMoney(row->value(1)), 650.5);
+        QCOMPARE(DbValue::toMoney(row->value(2)), 17500.0);
+
+        // A new unit stores 0 for both.
+        w.btnNew->click();
+        fillRequired(w, "Trailer 1");
+        w.btnSave->click();
+        QCOMPARE(f.db().scalar("SELECT MinDailyRate FROM Bus WHERE Name = 'Trailer 1'").toDouble(), 0.0);
+    }
+
+    void minimumRateThatIsNoNumberIsRefused()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        frmBusEntry w;
+        w.btnNew->click();
+        fillRequired(w, "Trailer 1");
+        w.txtMinMonthly->setPlainText("lots");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.count("Bus"), 0);
+        w.txtMinMonthly->setPlainText("$1,200.00");
+        w.btnSave->click();
+        QCOMPARE(f.db().scalar("SELECT MinMonthlyRate FROM Bus").toDouble(), 1200.0);
+    }
+
+    void commissionRuleOnLeavingABox()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmBusEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtCommPercent->setPlainText("0.1");
+        w.txtCommAmount->setFocus();
+        QTest::keyClicks(w.txtCommAmount, "50");
+        w.txtName->setFocus();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You can not enter a commission amount if there is a commission "
+                                                    "percent already entered."));
+        QCOMPARE(w.txtCommAmount->plainText(), QString());
+        QTRY_VERIFY(w.txtCommAmount->hasFocus());
+
+        // 0 is always accepted.
+        QTest::keyClicks(w.txtCommAmount, "0");
+        w.txtName->setFocus();
+        QCOMPARE(f.ui().count(), 1);
+
+        // The percent box the other way round.
+        w.txtCommAmount->setPlainText("50");
+        w.txtCommPercent->setPlainText("0.2");
+        w.txtCommPercent->setFocus();
+        w.txtName->setFocus();
+        QCOMPARE(f.ui().last().text, QStringLiteral("You can not enter a commission percent if there is a commission "
+                                                    "amount already entered."));
+        QCOMPARE(w.txtCommPercent->plainText(), QString());
+        QTRY_VERIFY(w.txtCommPercent->hasFocus());
+    }
+
+    void textBoxesSelectOnFocus()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmBusEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtVIN->setText("2PCH334");
+        w.txtVIN->setFocus();
+        QTRY_COMPARE(w.txtVIN->selectedText(), QStringLiteral("2PCH334"));
+        w.txtLease->setPlainText("1500");
+        w.txtLease->setFocus();
+        QTRY_COMPARE(w.txtLease->selectedText(), QStringLiteral("1500"));
+        w.txtInternet->setPlainText("20");
+        w.txtInternet->setFocus();
+        QTest::qWait(20);
+        QCOMPARE(w.txtInternet->selectedText(), QString());
+    }
+
+    // The tabs, the document viewer and the outline grow with the window.
+    void resizing()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmBusEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(10155 / 15, 11220 / 15));
+        w.SSTab1->setCurrentIndex(1);
+        QWidget* viewer = w.documents->findChild<QWidget*>("gdViewer");
+        const QSize tabs = w.SSTab1->size();
+        const QSize view = viewer->size();
+        const int tree = w.documents->fgTree->height();
+        w.resize(w.width() + 200, w.height() + 100);
+        QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
+        QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
+        QCOMPARE(viewer->width(), view.width() + 200);
+        QCOMPARE(viewer->height(), view.height() + 100);
+        QCOMPARE(w.documents->fgTree->height(), tree + 100);
+    }
+
+    void picturesOfAUnit()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        useFolders();
+        QTemporaryDir source;
+        const QString file = source.filePath("coach.front.png");
+        QImage portrait(600, 800, QImage::Format_RGB32);
+        portrait.fill(Qt::darkBlue);
+        QVERIFY(portrait.save(file));
+        const qint64 bus = addUnit(f, "Coach");
+        frmBusEntry w;
+        BusPicturePanel* p = w.pictures;
+
+        // No saved unit loaded.
+        f.ui().filesToOpen << file;
+        p->btnLoadPic->click();
+        QCOMPARE(p->picture().size(), QSize(185, 247));
+        QCOMPARE(p->txtImageName->text(), QStringLiteral("coach"));
+        QCOMPARE(p->txtFileType->text(), QStringLiteral("png"));
+        p->btnAddImage->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Bus Selected"));
+        QCOMPARE(f.count("BusImages"), 0);
+
+        w.cmbBus->selectById(bus);
+        f.ui().filesToOpen << file;
+        p->btnLoadPic->click();
+        // Remove on a picture not stored yet deletes nothing and says nothing.
+        const int shown = f.ui().count();
+        p->btnRemove->click();
+        QCOMPARE(f.ui().count(), shown);
+        QCOMPARE(p->lstImages->count(), 0);
+
+        f.ui().filesToOpen << file;
+        p->btnLoadPic->click();
+        p->txtImageName->setText("Front");
+        p->btnAddImage->click();
+        QCOMPARE(f.ui().count(), shown);
+        QCOMPARE(p->lstImages->count(), 1);
+        QVERIFY(p->picture().isNull());
+        const qint64 id = f.db().scalar("SELECT ID FROM BusImages").toLongLong();
+        const QString stored = QDir(MainMod::run().ImageFolder).filePath(QStringLiteral("%1.png").arg(id));
+        QCOMPARE(QImageReader(stored).size(), QSize(185, 247));
+
+        // Chosen from the list, renamed: the same row and file.
+        p->lstImages->setCurrentRow(0);
+        QCOMPARE(p->txtImageID->text(), QString::number(id));
+        QCOMPARE(p->picture().size(), QSize(185, 247));
+        p->txtImageName->setText("Front Left");
+        p->btnAddImage->click();
+        QCOMPARE(f.count("BusImages"), 1);
+        QCOMPARE(p->lstImages->item(0)->text(), QStringLiteral("Front Left"));
+
+        // Removed: the row goes, the file stays.
+        p->lstImages->setCurrentRow(0);
+        p->btnRemove->click();
+        QCOMPARE(f.count("BusImages"), 0);
+        QVERIFY(QFile::exists(stored));
+        QCOMPARE(p->lstImages->count(), 0);
+
+        // Remove with nothing shown.
+        p->btnRemove->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Image Name"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You must select an Image name before removing."));
+    }
+
+    void picturesNeedTheEditRight()
+    {
+        Fixture f;
+        f.loginAs("viewer", "User", {"Bus/Trailer View"});
+        useFolders();
+        const qint64 bus = addUnit(f, "Coach");
+        f.add("BusImages", {{"BusID", bus}, {"ImageName", "Rear"}, {"FileType", "png"}});
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        QCOMPARE(w.pictures->lstImages->count(), 1);
+        w.pictures->txtImageID->setText("1");
+        w.pictures->txtImageName->setText("Rear");
+        w.pictures->txtFileType->setText("png");
+        w.pictures->btnRemove->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.count("BusImages"), 1);
+    }
+
+    void wrenchbayGrid()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 bus = addUnit(f, "Coach");
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        FlexGrid* g = w.wrenchbay->vsfgWrenchbay;
+        const int fields = f.count("BusWrenchbayFields");
+        QCOMPARE(g->rows(), fields + 1);
+        QCOMPARE(g->fixedCols(), 5);
+        QVERIFY(g->colHidden(0) && g->colHidden(1) && g->colHidden(2));
+        QCOMPARE(g->textMatrix(0, 5), QStringLiteral("Value"));
+
+        // Bad values in rows 3 and 7: only row 3 is reported, and it becomes current.
+        int dateRow = 0;
+        for (int r = 1; r < g->rows() && !dateRow; ++r)
+            if (g->textMatrix(r, 1) == "Date")
+                dateRow = r;
+        int numberRow = 0;
+        for (int r = dateRow + 1; r < g->rows() && !numberRow; ++r)
+            if (g->textMatrix(r, 1) == "Number")
+                numberRow = r;
+        g->setTextMatrix(dateRow, 5, "13/45/2024");
+        g->setTextMatrix(numberRow, 5, "many");
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Data"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Value for item %1:%2 must be a valid date.")
+                                         .arg(g->textMatrix(dateRow, 3), g->textMatrix(dateRow, 4)));
+        QCOMPARE(g->row(), dateRow);
+        QCOMPARE(f.count("BusWrenchbay"), 0);
+        QCOMPARE(g->textMatrix(numberRow, 5), QStringLiteral("many"));  // the edits stay
+
+        g->setTextMatrix(dateRow, 5, "3/15/2024");
+        g->setTextMatrix(numberRow, 5, "125000");
+        g->setTextMatrix(numberRow, 6, "at the yard");
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count("BusWrenchbay", "BusID = ? AND EnteredBy = 'anna' AND EditedBy = 'anna'", {bus}), fields);
+        QCOMPARE(f.count("BusWrenchbay", "FieldValue = '125000' AND Notes = 'at the yard'"), 1);
+        QVERIFY(!g->textMatrix(1, 2).isEmpty());  // refilled with the rows' IDs
+    }
+
+    void wrenchbaySaveNeedsTheEditRight()
+    {
+        Fixture f;
+        f.loginAs("viewer", "User", {"Bus/Trailer View"});
+        const qint64 bus = addUnit(f, "Coach");
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.count("BusWrenchbay"), 0);
+    }
+
+    void documentsInThreeSections()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        useFolders();
+        const qint64 bus = addUnit(f, "Coach");
+        const qint64 otherBus = addUnit(f, "Other");
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
+        const qint64 otherTicket = f.add("WrenchbayTicket", {{"BusID", otherBus}});
+        const qint64 quiet = f.add("WrenchbayTicket", {{"BusID", bus}});
+        const qint64 action = f.add("WrenchbayAction", {{"TicketID", quiet}});
+        const qint64 manuals = f.add("DocumentCategory", {{"Name", "Manuals"}});
+        const qint64 photos = f.add("DocumentCategory", {{"Name", "Photos"}});
+        auto attach = [&](const QString& name, qint64 category, const QString& type, qint64 record) {
+            const qint64 doc = f.add("Documents", {{"Name", name}, {"CategoryID", category}, {"FileType", "pdf"}});
+            f.add("DocumentMap", {{"ImageID", doc}, {"MapType", type}, {"MapID", record}});
+        };
+        attach("Title", manuals, "Bus", bus);
+        attach("Engine manual", manuals, "WB Ticket", ticket);
+        attach("Not ours", manuals, "WB Ticket", otherTicket);
+        attach("Broken mirror", photos, "WB Action", action);
+        const qint64 empty = addUnit(f, "Empty");
+
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        FlexGrid* tree = w.documents->fgTree;
+        QStringList outline;
+        for (int r = 0; r < tree->rows(); ++r)
+            outline << QString(tree->isNode(r) ? tree->rowOutlineLevel(r) : 2, ' ') + tree->textMatrix(r, 0)
+                           + (tree->cellBold(r, 0) ? "*" : "");
+        QCOMPARE(outline, (QStringList{"Bus Documents*", " Manuals*", "  Title", "Wrenchbay Tickets*", " Manuals*",
+                                       "  Engine manual", "Wrenchbay Actions*", " Photos*", "  Broken mirror"}));
+
+        // A unit with nothing shows the three root rows alone.
+        w.cmbBus->selectById(empty);
+        QCOMPARE(tree->rows(), 3);
+        QCOMPARE(tree->textMatrix(2, 0), QStringLiteral("Wrenchbay Actions"));
+    }
+
+    // Opening the window and loading a unit take the same number of statements however many
+    // units, drivers, owners, fields, pictures and documents there are.
+    void fixedStatementCounts()
+    {
+        auto measure = [](int n) {
+            Fixture f;
+            f.loginAs("anna", "User", {Edit});
+            const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", 1}});
+            for (int i = 0; i < n; ++i) {
+                f.add("Driver", {{"Name", QStringLiteral("Driver %1").arg(i)}, {"Inactive", 0}});
+                f.add("Owner", {{"Name", QStringLiteral("Owner %1").arg(i)}});
+                f.add("BusWrenchbayFields", {{"Name", QStringLiteral("Field %1").arg(i)}, {"FieldType", "String"}});
+                f.add("BusImages", {{"BusID", 1}, {"ImageName", QStringLiteral("Pic %1").arg(i)}, {"FileType", "png"}});
+                const qint64 doc = f.add("Documents", {{"Name", QStringLiteral("Doc %1").arg(i)}, {"FileType", "pdf"}});
+                f.add("DocumentMap", {{"ImageID", doc}, {"MapType", i % 2 ? "Bus" : "WB Ticket"},
+                                      {"MapID", i % 2 ? 1 : ticket}});
+            }
+            const qint64 inactive = f.add("Driver", {{"Name", "Old"}, {"Inactive", 1}});
+            addUnit(f, "Unit 0", {{"DefaultDriver", inactive}});
+            for (int i = 1; i < n; ++i)
+                addUnit(f, QStringLiteral("Unit %1").arg(i));
+            Database& db = f.db();
+            db.resetStatementCount();
+            frmBusEntry w;
+            const quint64 opening = db.statementCount();
+            db.resetStatementCount();
+            w.cmbBus->selectById(1);
+            const quint64 loading = db.statementCount();
+            return std::pair{opening, loading};
+        };
+        const auto few = measure(2);
+        const auto many = measure(25);
+        QCOMPARE(many.first, few.first);
+        QCOMPARE(many.second, few.second);
+        qInfo() << "opening:" << few.first << "loading:" << few.second;
+        QCOMPARE(few.first, quint64(8));   // six lists, the categories, the override right
+        QCOMPARE(few.second, quint64(6));  // the unit, its pictures, three outline sections, the grid
+    }
+};
+
+QTEST_MAIN(tst_frmbusentry)
+#include "tst_frmbusentry.moc"
