@@ -64,8 +64,10 @@ private:
 
 double KeyPressDelaySeconds()
 {
-    // The company settings are not yet held in the run state: the usual delay of one second.
-    return 1.0;
+    // A company row without a delay (or none at all yet) holds 0: type-ahead would then start
+    // over at every key, so the usual second stands in.
+    const double delay = run().CompanySettings.KeyPressDelay;
+    return delay > 0 ? delay : 1.0;
 }
 
 void ComboTypeAhead(QComboBox* list, int& key)

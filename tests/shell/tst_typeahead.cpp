@@ -108,6 +108,28 @@ private Q_SLOTS:
         QCOMPARE(loaded.count(), 5);
     }
 
+    void delayFromTheCompanySettings()
+    {
+        PickList list;
+        fill(list, {"Bus 7", "Busby", "Sam"});
+        MainMod::run().CompanySettings.KeyPressDelay = 1.5;
+        QCOMPARE(MainMod::KeyPressDelaySeconds(), 1.5);
+        int key = 'b';
+        MainMod::ComboTypeAhead(&list, key);
+        advance(1400);
+        key = 'u';
+        MainMod::ComboTypeAhead(&list, key);
+        QCOMPARE(MainMod::run().typeAhead.text, QStringLiteral("bu"));
+        advance(1500);
+        key = 's';
+        MainMod::ComboTypeAhead(&list, key);
+        QCOMPARE(MainMod::run().typeAhead.text, QStringLiteral("s"));
+        QCOMPARE(list.currentName(), QStringLiteral("Sam"));
+        // No delay set: one second.
+        MainMod::run().CompanySettings.KeyPressDelay = 0;
+        QCOMPARE(MainMod::KeyPressDelaySeconds(), 1.0);
+    }
+
     void theKeyIsUsedUp()
     {
         PickList list;

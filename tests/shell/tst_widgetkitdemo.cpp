@@ -1,4 +1,5 @@
 #include "platform/PickList.h"
+#include "shell/EntryWindow.h"
 #include "shell/FlexGrid.h"
 #include "shell/FormattedBox.h"
 
@@ -9,6 +10,69 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
+
+namespace {
+
+// An entry window as the record windows build it, over names that need no database.
+class frmDemoEntry : public EntryWindow
+{
+public:
+    frmDemoEntry()
+    {
+        setWindowTitle(QStringLiteral("Owner Entry/Edit"));
+        auto* layout = new QVBoxLayout(this);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new QLabel(QStringLiteral("Select Owner")));
+        cmbOwner = new PickList(this);
+        top->addWidget(cmbOwner, 1);
+        layout->addLayout(top);
+        auto* form = new QFormLayout;
+        txtName = new QLineEdit(this);
+        txtPhone = new FormattedBox(FormattedBox::Phone, this);
+        txtRate = new FormattedBox(FormattedBox::Money, this);
+        txtShare = new FormattedBox(FormattedBox::Percent, this);
+        form->addRow(QStringLiteral("Name"), txtName);
+        form->addRow(QStringLiteral("Phone"), txtPhone);
+        form->addRow(QStringLiteral("Lease Amt."), txtRate);
+        form->addRow(QStringLiteral("Share"), txtShare);
+        layout->addLayout(form);
+        layout->addStretch(1);
+        layout->addLayout(makeButtons());
+        setRecordList(cmbOwner);
+        open();
+    }
+    PickList* cmbOwner;
+    QLineEdit* txtName;
+    FormattedBox* txtPhone;
+    FormattedBox* txtRate;
+    FormattedBox* txtShare;
+
+protected:
+    void LoadLists() override
+    {
+        cmbOwner->clear();
+        cmbOwner->addEntry(QStringLiteral("Coach Leasing LLC"), qint64(3));
+        cmbOwner->addEntry(QStringLiteral("Hendricks Motorcoach"), qint64(9));
+    }
+    void LoadRecord(const QVariant& id) override
+    {
+        txtName->setText(cmbOwner->currentName());
+        txtPhone->setPlainText(id.toLongLong() == 9 ? QStringLiteral("6155550199") : QString());
+        txtRate->setPlainText(QStringLiteral("4250"));
+        txtShare->setPlainText(QStringLiteral("0.7"));
+    }
+    void ClearForm() override
+    {
+        txtName->clear();
+        txtPhone->clear();
+        txtRate->clear();
+        txtShare->clear();
+    }
+    bool CheckRequired() override { return requireFields({txtName}, QStringLiteral("Name is required.")); }
+    void WriteRecord() override {}
+};
+
+} // namespace
 
 // A window with every widget of the kit, as later windows use them. With QUILLORY_SHOT_DIR set,
 // it writes pictures of it there (run under Xvfb to see it as the office will).
@@ -131,6 +195,20 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(vsfgList->topRow() > 2, true);
         shoot(window, QStringLiteral("widgetkit-scrolled"));
+    }
+
+    void entryWindow()
+    {
+        frmDemoEntry w;
+        w.resize(420, 260);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.cmbOwner->hasChoice());
+        w.cmbOwner->selectById(qint64(9));
+        QCOMPARE(w.txtName->text(), QStringLiteral("Hendricks Motorcoach"));
+        QCOMPARE(w.txtRate->text(), QStringLiteral("$4,250.00"));
+        QCoreApplication::processEvents();
+        shoot(w, QStringLiteral("entrywindow"));
     }
 };
 

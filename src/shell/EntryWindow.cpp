@@ -1,0 +1,148 @@
+#include "shell/EntryWindow.h"
+#include "platform/PickList.h"
+#include "shell/FormattedBox.h"
+#include "shell/MainMod.h"
+#include "shell/Permissions.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+EntryWindow::EntryWindow(QWidget* parent) : QWidget(parent) {}
+
+void EntryWindow::setRecordList(PickList* list)
+{
+    m_list = list;
+    connect(list, &PickList::choiceChanged, this, &EntryWindow::onChoice);
+}
+
+void EntryWindow::setEditPermission(const QString& name, const QString& alternative)
+{
+    m_permission = name;
+    m_alternative = alternative;
+}
+
+QHBoxLayout* EntryWindow::makeButtons()
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto make = [&](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        row->addWidget(b);
+        return b;
+    };
+    btnNew = make(QStringLiteral("btnNew"), QStringLiteral("New"));
+    btnSave = make(QStringLiteral("btnSave"), QStringLiteral("Save"));
+    btnExit = make(QStringLiteral("btnExit"), QStringLiteral("Exit"));
+    connect(btnNew, &QPushButton::clicked, this, &EntryWindow::New);
+    connect(btnSave, &QPushButton::clicked, this, &EntryWindow::Save);
+    connect(btnExit, &QPushButton::clicked, this, &EntryWindow::Exit);
+    return row;
+}
+
+void EntryWindow::open()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    MainMod::guarded([this]() { LoadLists(); });
+    QGuiApplication::restoreOverrideCursor();
+    ClearForm();
+}
+
+void EntryWindow::onChoice(int index)
+{
+    if (m_quiet)
+        return;
+    if (index < 0) {
+        ClearForm();
+        return;
+    }
+    const QVariant id = m_list->currentIdValue();
+    MainMod::guarded([&]() { LoadRecord(id); });
+}
+
+void EntryWindow::New()
+{
+    if (m_list) {
+        m_quiet = true;
+        m_list->selectNone();
+        m_quiet = false;
+    }
+    ClearForm();
+    if (QWidget* first = firstField())
+        first->setFocus();
+}
+
+bool EntryWindow::Save()
+{
+    if (!m_permission.isEmpty()) {
+        bool allowed = false;
+        if (!MainMod::guarded([&]() {
+                allowed = m_alternative.isEmpty() ? MainMod::HasPermission(m_permission)
+                                                  : MainMod::HasEitherPermission(m_permission, m_alternative);
+            }))
+            return false;
+        if (!allowed) {
+            MainMod::ui().message(QStringLiteral("Invalid Permission"), m_refusal, Ui::Icon::Warning);
+            return false;
+        }
+    }
+    if (!CheckRequired())
+        return false;
+    const bool written = MainMod::guarded([this]() {
+        Transaction tx(MainMod::db());
+        WriteRecord();
+        tx.commit();
+    });
+    if (!written)
+        return false;
+    if (m_list) {
+        m_quiet = true;
+        m_list->selectNone();
+        m_quiet = false;
+    }
+    ClearForm();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    MainMod::guarded([this]() { LoadLists(); });
+    QGuiApplication::restoreOverrideCursor();
+    Q_EMIT saved();
+    return true;
+}
+
+void EntryWindow::Exit()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool EntryWindow::isEmpty(const QWidget* field)
+{
+    if (const auto* box = qobject_cast<const FormattedBox*>(field))
+        return box->plainText().isEmpty();
+    if (const auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text().isEmpty();
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return combo->isEditable() ? combo->currentText().isEmpty() : combo->currentIndex() < 0;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
+        return plain->toPlainText().isEmpty();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(field))
+        return rich->toPlainText().isEmpty();
+    return field == nullptr;
+}
+
+bool EntryWindow::requireFields(const QList<const QWidget*>& fields, const QString& text, const QString& title)
+{
+    for (const QWidget* f : fields) {
+        if (isEmpty(f)) {
+            MainMod::ui().message(title, text);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <QVariant>
+#include <QWidget>
+
+class PickList;
+class QHBoxLayout;
+class QPushButton;
+
+// The entry window: a record list at the top, the record's fields, and New, Save and Exit.
+// A window derives from it, builds its controls, names its record list and edit permission,
+// and fills in five steps; the base runs them in the order every entry window follows:
+//
+//   class frmBusStyleEntry : public EntryWindow {
+//   public:
+//       frmBusStyleEntry(QWidget* parent = nullptr) : EntryWindow(parent) {
+//           cmbStyle = new PickList(this);              // ... the fields, then:
+//           layout->addLayout(makeButtons());           // btnNew "New", btnSave "Save", btnExit "Exit"
+//           setRecordList(cmbStyle);                    // a change of choice loads the record
+//           setEditPermission("Bus/Trailer Entry/Edit");
+//           open();                                     // LoadLists, then ClearForm
+//       }
+//   protected:
+//       void LoadLists() override;                      // fill the pick lists (nothing chosen)
+//       void LoadRecord(const QVariant& id) override;   // show the chosen record
+//       void ClearForm() override;                      // empty the fields
+//       bool CheckRequired() override {                 // refuse with the window's own text
+//           return requireFields({txtName}, "Style name is required before saving.");
+//       }
+//       void WriteRecord() override;                    // insert or update; one transaction
+//   };
+//
+// Save: the edit permission (refused with "You do not have permission to save this record."
+// under "Invalid Permission", warning icon), then CheckRequired, then WriteRecord inside one
+// transaction; a database error rolls it back, is shown, and the window keeps what was typed.
+// After a write the record list loses its choice, the form is cleared and the lists reloaded.
+// New: no choice in the list, the form cleared, the focus in firstField(). Exit closes the window
+// (its sub-window in the main frame) without a question.
+class EntryWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EntryWindow(QWidget* parent = nullptr);
+
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    // The three commands, also for callers and tests.
+    void New();
+    bool Save();
+    void Exit();
+
+    // Whether a field holds nothing: a text box without text (blanks count as text), a list with
+    // nothing chosen, an empty money, percentage or phone box.
+    static bool isEmpty(const QWidget* field);
+
+Q_SIGNALS:
+    // A record was written (after the window emptied itself and reloaded its lists).
+    void saved();
+
+protected:
+    virtual void LoadLists() = 0;
+    virtual void LoadRecord(const QVariant& id) = 0;
+    virtual void ClearForm() = 0;
+    virtual bool CheckRequired() = 0;
+    virtual void WriteRecord() = 0;
+    // Where New puts the focus; none by default.
+    virtual QWidget* firstField() const { return nullptr; }
+
+    // Set-up.
+    void setRecordList(PickList* list);
+    PickList* recordList() const { return m_list; }
+    // The permission Save tests; a second name grants it too. None: Save tests nothing.
+    void setEditPermission(const QString& name, const QString& alternative = QString());
+    void setRefusalText(const QString& text) { m_refusal = text; }
+    // The three buttons, side by side at the right.
+    QHBoxLayout* makeButtons();
+    // Loads the lists and empties the form: the end of the derived window's constructor.
+    void open();
+
+    // Shows the text under the title (no icon) and returns false when a field is empty
+    // (isEmpty); true when every field holds something.
+    bool requireFields(const QList<const QWidget*>& fields, const QString& text,
+                       const QString& title = QStringLiteral("Required Fields"));
+
+private:
+    void onChoice(int index);
+
+    PickList* m_list = nullptr;
+    QString m_permission;
+    QString m_alternative;
+    QString m_refusal = QStringLiteral("You do not have permission to save this record.");
+    bool m_quiet = false;
+};
