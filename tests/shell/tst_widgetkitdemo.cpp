@@ -184,9 +184,14 @@ private Q_SLOTS:
         fields->setMinimumWidth(330);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         txtEditing->setFocus();
         txtEditing->setPlainText(QStringLiteral("1234.5"));
         QCoreApplication::processEvents();
+        // The box being typed into shows the plain text; the others their format.
+        QCOMPARE(txtEditing->text(), QStringLiteral("1234.5"));
+        QCOMPARE(txtLease->text(), QStringLiteral("$1,500.00"));
         shoot(window, QStringLiteral("widgetkit"));
 
         // The list scrolled down and right: the header rows and the unit column stay.
