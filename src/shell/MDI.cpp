@@ -2,7 +2,10 @@
 #include "shell/Artwork.h"
 #include "shell/MainMod.h"
 #include "shell/MdiClientArea.h"
+#include "shell/FlexGrid.h"
+#include "shell/HomeScreenFigures.h"
 #include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 
@@ -54,8 +57,8 @@ private:
     bool m_closing = false;
 };
 
-// The status bar's panels side by side at their own widths, the fifth taking what is left over;
-// a frame narrower than all of them cuts off the last ones rather than squeezing them.
+// The status bar's panels side by side at their own widths, the empty fifth one taking up or
+// giving away the difference; a frame narrower still cuts off the last ones.
 class StatusPanels : public QWidget
 {
 public:
@@ -87,7 +90,7 @@ protected:
         for (int i = 0; i < m_panels.size(); ++i) {
             int w = m_panels[i].width;
             if (i == 4)
-                w = qMax(w, w + width() - fixed);
+                w = qMax(0, w + width() - fixed); // the empty panel gives way first
             m_panels[i].label->setGeometry(x, 0, w, height());
             x += w + Gap;
         }
@@ -246,6 +249,33 @@ void MDI::buildMenus()
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [name] { MenuCommands::run(name); });
     }
+
+    // The two pop-up menus belong to the frame but never show on its menu bar.
+    for (const QString& popupName : {PopupMenus::Popup, PopupMenus::WBNavPopup}) {
+        auto* m = new QMenu(popupName, this);
+        m->setObjectName(popupName);
+        m->menuAction()->setObjectName(popupName);
+        m->menuAction()->setVisible(false);
+        m_menus << m;
+    }
+    for (const PopupMenus::Item& popupItem : PopupMenus::items()) {
+        QAction* action = menu(QString::fromUtf8(popupItem.menu))->addAction(literal(popupItem.caption));
+        const QString name = QString::fromUtf8(popupItem.name);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, name] {
+            if (m_popupGrid)
+                PopupMenus::run(name, *m_popupGrid);
+        });
+    }
+}
+
+void MDI::ShowPopup(const QString& menuName, FlexGrid* grid, const QPoint& globalPos)
+{
+    QMenu* m = menu(menuName);
+    if (!m || !grid)
+        return;
+    m_popupGrid = grid;
+    m->popup(globalPos);
 }
 
 void MDI::buildStatusBar()
@@ -330,8 +360,8 @@ void MDI::EnableAll()
 
 void MDI::LoadUtil()
 {
-    // The home-screen utilization figures fill panels 1 to 4 for a user who holds
-    // "Home Screen Utilization"; they come with the unit and tour records.
+    // Panels 1 to 4: today's utilization and average rates, for a user who may see them.
+    HomeScreenFigures::fill(*this);
 }
 
 void MDI::ShowCompanySettings()

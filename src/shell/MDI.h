@@ -2,7 +2,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
+class FlexGrid;
 class MdiClientArea;
 class QLabel;
 class QMenu;
@@ -65,7 +67,8 @@ public:
     // the screen has room.
     void placeLoginWindow(QWidget* window);
 
-    // Menus and items by control name (the pop-up menus included).
+    // Menus and items by control name (the pop-up menus included; they are never on the
+    // menu bar).
     QMenu* menu(const QString& name) const;
     QAction* item(const QString& name) const;
     // Status bar panel 1 to 7.
@@ -80,6 +83,9 @@ public:
 
     void ShowCompanySettings();
     void ShowAbout();
+    // Shows one of the pop-up menus ("Popup", "WBNavPopup") over a navigator's grid; its items
+    // act on that grid's current row (PopupMenus).
+    void ShowPopup(const QString& menuName, FlexGrid* grid, const QPoint& globalPos);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,4 +100,5 @@ private:
     QList<QMenu*> m_menus;
     QList<QLabel*> m_panels;
     QTimer* m_clockTimer = nullptr;
+    QPointer<FlexGrid> m_popupGrid;
 };
