@@ -1,0 +1,508 @@
+#include "customers/frmCustomerEntry2.h"
+#include "customers/EntryRules.h"
+#include "customers/MaskedPhoneBox.h"
+#include "customers/NotesBox.h"
+#include "platform/PickList.h"
+#include "shell/MainMod.h"
+#include "shell/Permissions.h"
+#include "shell/SharedProcedures.h"
+#include "shell/TypeAhead.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const int BoxWidth = 230;
+
+// The hourglass while the lists fill.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// No box of this window selects its text when it gets the focus (a line edit would on Tab).
+class KeepCursorOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isReadOnly()) {
+                QTimer::singleShot(0, box, [box] {
+                    if (box->hasSelectedText() && box->selectedText() == box->text())
+                        box->deselect();
+                });
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCustomerEntry2"));
+    setWindowTitle(Caption);
+
+    auto* pickLabel = new QLabel(QStringLiteral("Select Customer"), this);
+    cmbCustomer = new PickList(this);
+    cmbCustomer->setObjectName(QStringLiteral("cmbCustomer"));
+    cmbCustomer->setMinimumWidth(320);
+    pickLabel->setBuddy(cmbCustomer);
+    cmbCustomerID = new QComboBox(this);
+    cmbCustomerID->setObjectName(QStringLiteral("cmbCustomerID"));
+    cmbCustomerID->setVisible(false);
+    MainMod::EnableTypeAhead(cmbCustomer);
+    connect(cmbCustomer, &PickList::choiceChanged, this, [this] { LoadCustomer(); });
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(buildArtistTab(), QStringLiteral("Artist"));
+    for (int block = Customer::FirstRole; block <= Customer::LastRole; ++block)
+        SSTab1->addTab(buildRoleTab(block), Customer::roleCaption(block));
+    txtNotes = new NotesBox(5000, this);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    auto* notesPage = new QWidget(this);
+    auto* notesLayout = new QVBoxLayout(notesPage);
+    notesLayout->addWidget(txtNotes);
+    SSTab1->addTab(notesPage, QStringLiteral("Notes"));
+    SSTab1->setCurrentIndex(0);
+
+    btnNew = new QPushButton(QStringLiteral("New"), this);
+    btnNew->setObjectName(QStringLiteral("btnNew"));
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnExit = new QPushButton(QStringLiteral("Exit"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(90);
+    }
+    connect(btnNew, &QPushButton::clicked, this, &frmCustomerEntry2::New);
+    connect(btnSave, &QPushButton::clicked, this, &frmCustomerEntry2::Save);
+    connect(btnExit, &QPushButton::clicked, this, &frmCustomerEntry2::Exit);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(pickLabel);
+    top->addWidget(cmbCustomer, 1);
+    top->addWidget(cmbCustomerID);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnNew);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(buttons);
+
+    auto* keepCursor = new KeepCursorOnFocus(this);
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->installEventFilter(keepCursor);
+
+    refuseApostrophes(txtName, QStringLiteral("You cannot use apostrophe in Artist names."));
+    refuseApostrophes(txtLegalName, QStringLiteral("You cannot use apostrophe in Legal Names."));
+
+    setFixedSize(sizeHint());
+    LoadLists();
+}
+
+QLineEdit* frmCustomerEntry2::textBox(const QString& name, int maxLength)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->setMinimumWidth(BoxWidth);
+    return box;
+}
+
+PickList* frmCustomerEntry2::stateList(const QString& name)
+{
+    auto* list = new PickList(this);
+    list->setObjectName(name);
+    list->setFixedWidth(90);
+    return list;
+}
+
+QWidget* frmCustomerEntry2::buildArtistTab()
+{
+    txtID = textBox(QStringLiteral("txtID"), 20);
+    txtID->setEnabled(false);
+    txtID->setMinimumWidth(0);
+    txtID->setFixedWidth(110);
+    txtName = textBox(QStringLiteral("txtName"), 100);
+    txtLegalName = textBox(QStringLiteral("txtLegalName"), 50);
+    txtAddress1 = textBox(QStringLiteral("txtAddress1"), 50);
+    txtAddress2 = textBox(QStringLiteral("txtAddress2"), 50);
+    txtCity = textBox(QStringLiteral("txtCity"), 50);
+    cmbState = stateList(QStringLiteral("cmbState"));
+    MainMod::EnableTypeAhead(cmbState);
+    txtZip = textBox(QStringLiteral("txtZip"), 50);
+    txtZip->setMinimumWidth(0);
+    txtZip->setFixedWidth(110);
+    txtWebsite = textBox(QStringLiteral("txtWebsite"), 100);
+    txtContact1 = textBox(QStringLiteral("txtContact1"), 100);
+    txtPhone1 = textBox(QStringLiteral("txtPhone1"), 50);
+    txtFax1 = textBox(QStringLiteral("txtFax1"), 50);
+    txtEmail1 = textBox(QStringLiteral("txtEmail1"), 100);
+    txtContact2 = textBox(QStringLiteral("txtContact2"), 100);
+    txtPhone2 = textBox(QStringLiteral("txtPhone2"), 50);
+    txtFax2 = textBox(QStringLiteral("txtFax2"), 50);
+    txtEmail2 = textBox(QStringLiteral("txtEmail2"), 100);
+    txtDOT = textBox(QStringLiteral("txtDOT"), 100);
+    chkInactive = new QCheckBox(QStringLiteral("Inactive"), this);
+    chkInactive->setObjectName(QStringLiteral("chkInactive"));
+    lblEnteredBy = new QLabel(this);
+    lblEnteredBy->setObjectName(QStringLiteral("lblEnteredBy"));
+    lblEnteredBy->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lblEnteredBy->setMinimumWidth(BoxWidth);
+
+    auto* page = new QWidget(this);
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("ID"), txtID);
+    left->addRow(QStringLiteral("Name"), txtName);
+    left->addRow(QStringLiteral("Legal Name"), txtLegalName);
+    left->addRow(QStringLiteral("Address 1"), txtAddress1);
+    left->addRow(QStringLiteral("Address 2"), txtAddress2);
+    left->addRow(QStringLiteral("City"), txtCity);
+    left->addRow(QStringLiteral("State"), cmbState);
+    left->addRow(QStringLiteral("Zip"), txtZip);
+    left->addRow(QStringLiteral("Website"), txtWebsite);
+    left->addRow(QStringLiteral("DOT No."), txtDOT);
+    left->addRow(QString(), chkInactive);
+    left->addRow(QStringLiteral("Entered By:"), lblEnteredBy);
+
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("Contact 1"), txtContact1);
+    right->addRow(QStringLiteral("Phone"), txtPhone1);
+    right->addRow(QStringLiteral("Fax"), txtFax1);
+    right->addRow(QStringLiteral("E-Mail"), txtEmail1);
+    right->addItem(new QSpacerItem(0, 12));
+    right->addRow(QStringLiteral("Contact 2"), txtContact2);
+    right->addRow(QStringLiteral("Phone"), txtPhone2);
+    right->addRow(QStringLiteral("Fax"), txtFax2);
+    right->addRow(QStringLiteral("E-Mail"), txtEmail2);
+
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(left);
+    columns->addSpacing(18);
+    columns->addLayout(right);
+    columns->setAlignment(left, Qt::AlignTop);
+    columns->setAlignment(right, Qt::AlignTop);
+
+    // Tab order follows the fields top to bottom, the contacts before the DOT number.
+    const QList<QWidget*> order{txtName, txtLegalName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip,
+                                txtWebsite, txtContact1, txtPhone1, txtFax1, txtEmail1, txtContact2,
+                                txtPhone2, txtFax2, txtEmail2, txtDOT, chkInactive};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    return page;
+}
+
+QWidget* frmCustomerEntry2::buildRoleTab(int block)
+{
+    const QString n = QString::number(block);
+    RoleBlock& r = role(block);
+    r.txtName = textBox(QStringLiteral("txtName") + n, 100);
+    r.txtContact = textBox(QStringLiteral("txtContact") + n, 50);
+    r.txtAddress = textBox(QStringLiteral("txtAddress") + n, 50);
+    r.txtCity = textBox(QStringLiteral("txtCity") + n, 50);
+    r.cmbState = stateList(QStringLiteral("cmbState") + n);
+    // The Tour Manager and Production Manager tabs keep the list's own keys.
+    if (block == 3 || block == 4)
+        MainMod::EnableTypeAhead(r.cmbState);
+    r.txtZip = textBox(QStringLiteral("txtZip") + n, 50);
+    r.txtZip->setMinimumWidth(0);
+    r.txtZip->setFixedWidth(110);
+    auto phoneBox = [this](const QString& name) {
+        auto* box = new MaskedPhoneBox(this);
+        box->setObjectName(name);
+        box->setMinimumWidth(BoxWidth);
+        return box;
+    };
+    r.txtPhone = phoneBox(QStringLiteral("txtPhone") + n);
+    r.txtCell = phoneBox(QStringLiteral("txtCell") + n);
+    r.txtFax = phoneBox(QStringLiteral("txtFax") + n);
+    r.txtEmail = textBox(QStringLiteral("txtEmail") + n, 100);
+    r.txtWebsite = textBox(QStringLiteral("txtWebsite") + n, 100);
+
+    auto* page = new QWidget(this);
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Company"), r.txtName);
+    left->addRow(QStringLiteral("Contact"), r.txtContact);
+    left->addRow(QStringLiteral("Address"), r.txtAddress);
+    left->addRow(QStringLiteral("City"), r.txtCity);
+    left->addRow(QStringLiteral("State"), r.cmbState);
+    left->addRow(QStringLiteral("Zip"), r.txtZip);
+    auto* right = new QFormLayout;
+    right->addRow(QStringLiteral("Phone"), r.txtPhone);
+    right->addRow(QStringLiteral("Cell"), r.txtCell);
+    right->addRow(QStringLiteral("Fax"), r.txtFax);
+    right->addRow(QStringLiteral("E-Mail"), r.txtEmail);
+    right->addRow(QStringLiteral("Website"), r.txtWebsite);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(left);
+    columns->addSpacing(18);
+    columns->addLayout(right);
+    columns->setAlignment(left, Qt::AlignTop);
+    columns->setAlignment(right, Qt::AlignTop);
+    return page;
+}
+
+void frmCustomerEntry2::refuseApostrophes(QLineEdit* box, const QString& message)
+{
+    // Typing, pasting and loading alike: one message for one change, however many apostrophes.
+    connect(box, &QLineEdit::textChanged, this, [box, message](const QString& text) {
+        if (!text.contains(QLatin1Char('\'')))
+            return;
+        MainMod::ui().message(QStringLiteral("Invalid Input"), message, Ui::Icon::None, Ui::Buttons::Ok);
+        const auto fix = EntryRules::removeApostrophes(box->text(), box->cursorPosition());
+        box->setText(fix.text);
+        box->setCursorPosition(fix.cursor);
+    });
+}
+
+QList<PickList*> frmCustomerEntry2::stateLists() const
+{
+    QList<PickList*> lists{cmbState};
+    for (const RoleBlock& r : roles)
+        lists << r.cmbState;
+    return lists;
+}
+
+void frmCustomerEntry2::LoadLists()
+{
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        MainMod::FillStateLists(stateLists());
+        m_stateCount = cmbState->count();
+        const auto customers = Customer::list(MainMod::db());
+        cmbCustomer->clear();
+        cmbCustomerID->clear();
+        for (const auto& entry : customers) {
+            cmbCustomer->addEntry(entry.name, entry.id);
+            cmbCustomerID->addItem(QString::number(entry.id));
+        }
+    });
+}
+
+void frmCustomerEntry2::LoadCustomer()
+{
+    // The hidden list follows the choice, so that it never points at another customer.
+    cmbCustomerID->setCurrentIndex(cmbCustomer->currentIndex());
+    if (!cmbCustomer->hasChoice()) {
+        ClearForm();
+        return;
+    }
+    const qint64 id = cmbCustomerID->itemText(cmbCustomer->currentIndex()).toLongLong();
+    MainMod::guarded([this, id] {
+        const auto customer = Customer::load(MainMod::db(), id);
+        ClearForm();
+        if (customer)
+            showCustomer(*customer);
+    });
+}
+
+void frmCustomerEntry2::SelectCustomer(const QString& id)
+{
+    int index = cmbCustomerID->findText(id.trimmed());
+    if (index < 0) {
+        // Added by another user since the lists were filled.
+        LoadLists();
+        index = cmbCustomerID->findText(id.trimmed());
+    }
+    cmbCustomerID->setCurrentIndex(index);
+    if (index < 0) {
+        cmbCustomer->selectNone();
+        ClearForm();
+        return;
+    }
+    cmbCustomer->setCurrentIndex(cmbCustomerID->currentIndex());
+}
+
+namespace {
+
+// Chooses a stored state. One that is not in table State is kept as an extra entry of the list,
+// so that the next save writes it back unchanged instead of emptying it.
+void chooseState(PickList* list, const QString& state)
+{
+    if (state.isEmpty()) {
+        list->selectNone();
+        return;
+    }
+    if (!list->selectText(state)) {
+        list->addEntry(state);
+        list->selectText(state);
+    }
+}
+
+} // namespace
+
+void frmCustomerEntry2::showCustomer(const Customer& c)
+{
+    txtID->setText(QString::number(c.ID));
+    txtName->setText(c.Name);
+    txtLegalName->setText(c.LegalName);
+    txtAddress1->setText(c.Address1);
+    txtAddress2->setText(c.Address2);
+    txtCity->setText(c.City);
+    chooseState(cmbState, c.State);
+    txtZip->setText(c.Zip);
+    txtWebsite->setText(c.Website);
+    txtContact1->setText(c.Contact1);
+    txtPhone1->setText(c.Phone1);
+    txtFax1->setText(c.Fax1);
+    txtEmail1->setText(c.Email1);
+    txtContact2->setText(c.Contact2);
+    txtPhone2->setText(c.Phone2);
+    txtFax2->setText(c.Fax2);
+    txtEmail2->setText(c.Email2);
+    txtDOT->setText(c.DOT);
+    chkInactive->setChecked(c.Inactive);
+    for (int block = Customer::FirstRole; block <= Customer::LastRole; ++block) {
+        const CustomerRole& from = c.role(block);
+        RoleBlock& r = role(block);
+        r.txtName->setText(from.Name);
+        r.txtContact->setText(from.Contact);
+        r.txtAddress->setText(from.Address);
+        r.txtCity->setText(from.City);
+        chooseState(r.cmbState, from.State);
+        r.txtZip->setText(from.Zip);
+        r.txtPhone->setPhoneText(from.Phone);
+        r.txtCell->setPhoneText(from.Cell);
+        r.txtFax->setPhoneText(from.Fax);
+        r.txtEmail->setText(from.Email);
+        r.txtWebsite->setText(from.Website);
+    }
+    txtNotes->setPlainText(c.Notes);
+    const QString when =
+        c.DateEntered.isValid() ? QLocale::system().toString(c.DateEntered, QLocale::ShortFormat) : QString();
+    lblEnteredBy->setText(c.EnteredBy.isEmpty() && when.isEmpty() ? QString()
+                                                                    : c.EnteredBy + QStringLiteral(" - ") + when);
+}
+
+Customer frmCustomerEntry2::customerFromFields() const
+{
+    Customer c;
+    c.ID = txtID->text().toLongLong();
+    c.Name = txtName->text();
+    c.LegalName = txtLegalName->text();
+    c.Address1 = txtAddress1->text();
+    c.Address2 = txtAddress2->text();
+    c.City = txtCity->text();
+    c.State = cmbState->currentName();
+    c.Zip = txtZip->text();
+    c.Website = txtWebsite->text();
+    c.Contact1 = txtContact1->text();
+    c.Phone1 = txtPhone1->text();
+    c.Fax1 = txtFax1->text();
+    c.Email1 = txtEmail1->text();
+    c.Contact2 = txtContact2->text();
+    c.Phone2 = txtPhone2->text();
+    c.Fax2 = txtFax2->text();
+    c.Email2 = txtEmail2->text();
+    c.DOT = txtDOT->text();
+    c.Inactive = chkInactive->isChecked();
+    for (int block = Customer::FirstRole; block <= Customer::LastRole; ++block) {
+        const RoleBlock& r = roles.at(std::size_t(block - Customer::FirstRole));
+        CustomerRole& to = c.role(block);
+        to.Name = r.txtName->text();
+        to.Contact = r.txtContact->text();
+        to.Address = r.txtAddress->text();
+        to.City = r.txtCity->text();
+        to.State = r.cmbState->currentName();
+        to.Zip = r.txtZip->text();
+        to.Phone = r.txtPhone->phoneText();
+        to.Cell = r.txtCell->phoneText();
+        to.Fax = r.txtFax->phoneText();
+        to.Email = r.txtEmail->text();
+        to.Website = r.txtWebsite->text();
+    }
+    c.Notes = txtNotes->toPlainText();
+    return c;
+}
+
+void frmCustomerEntry2::ClearForm()
+{
+    txtID->clear();
+    for (QLineEdit* box : {txtName, txtLegalName, txtAddress1, txtAddress2, txtCity, txtZip, txtWebsite,
+                           txtContact1, txtPhone1, txtFax1, txtEmail1, txtContact2, txtPhone2, txtFax2,
+                           txtEmail2, txtDOT})
+        box->clear();
+    for (RoleBlock& r : roles) {
+        for (QLineEdit* box : {r.txtName, r.txtContact, r.txtAddress, r.txtCity, r.txtZip, r.txtEmail,
+                               r.txtWebsite})
+            box->clear();
+        for (MaskedPhoneBox* box : {r.txtPhone, r.txtCell, r.txtFax})
+            box->clearPhone();
+    }
+    txtNotes->clear();
+    lblEnteredBy->clear();
+    for (PickList* list : stateLists()) {
+        list->selectNone();
+        // Drop a state kept for the customer shown before.
+        while (list->count() > m_stateCount)
+            list->removeItem(list->count() - 1);
+    }
+    chkInactive->setChecked(false);
+}
+
+void frmCustomerEntry2::New()
+{
+    cmbCustomer->selectNone();
+    txtID->clear();
+    ClearForm();
+    txtName->setFocus();
+}
+
+void frmCustomerEntry2::Save()
+{
+    MainMod::guarded([this] {
+        if (!MainMod::HasPermission(PermissionName)) {
+            MainMod::ui().message(QStringLiteral("Invalid Permission"),
+                                  QStringLiteral("You do not have permission to save this record."),
+                                  Ui::Icon::Warning, Ui::Buttons::Ok);
+            return;
+        }
+        Customer customer = customerFromFields();
+        if (const auto refusal = customer.checkRequired()) {
+            MainMod::ui().message(refusal->title, refusal->text, Ui::Icon::None, Ui::Buttons::Ok);
+            return;
+        }
+        const auto result = customer.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
+        if (result == EntryRules::SaveResult::Gone) {
+            // Nothing was written; the window keeps what the user typed.
+            const auto refusal = EntryRules::goneRefusal(QStringLiteral("customer"));
+            MainMod::ui().message(refusal.title, refusal.text, Ui::Icon::Warning, Ui::Buttons::Ok);
+            return;
+        }
+        cmbCustomer->selectNone();
+        ClearForm();
+        LoadLists();
+    });
+}
+
+void frmCustomerEntry2::Exit()
+{
+    // Inside the main frame the child window's frame closes, and this window with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "customers/ReferralCompany.h"
+
+#include <QWidget>
+
+class NotesBox;
+class PickList;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// "Referral Company Entry/Edit": the referral companies that earn fees on tour items. A pick list
+// of every company at the top, the company's fields in the frame "Contact Info", and New, Save
+// and Exit. No company is ever deleted here; one no longer used is marked inactive.
+class frmReferralCompanyEntry : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr bool FixedBorder = true;
+
+    explicit frmReferralCompanyEntry(QWidget* parent = nullptr);
+
+    PickList* cmbDriver;        // the companies by name
+    QComboBox* cmbDriverID;     // hidden: their IDs at the same positions
+    QLineEdit* txtID;
+    QLineEdit* txtName;
+    QLineEdit* txtAddress1;
+    QLineEdit* txtAddress2;
+    QLineEdit* txtCity;
+    PickList* cmbState;
+    QLineEdit* txtZip;
+    QLineEdit* txtContact;
+    QLineEdit* txtPhone1;
+    QLineEdit* txtPhone2;
+    QLineEdit* txtPhone3;
+    NotesBox* txtNote;
+    QCheckBox* chkInactive;
+    QPushButton* btnNew;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+
+    static inline const QString Caption = QStringLiteral("Referral Company Entry/Edit");
+    static inline const QString PermissionName = QStringLiteral("Referral Company Entry/Edit");
+
+public Q_SLOTS:
+    void New();
+    void Save();
+    void Exit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadLists();
+    void LoadReferralCompany();
+    void ClearForm();
+    QLineEdit* textBox(const QString& name, int maxLength);
+    ReferralCompany companyFromFields() const;
+
+    int m_stateCount = 0;   // entries of table State in cmbState
+};

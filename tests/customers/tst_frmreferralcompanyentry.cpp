@@ -1,0 +1,180 @@
+#include "TestDb.h"
+#include "customers/NotesBox.h"
+#include "customers/frmReferralCompanyEntry.h"
+#include "platform/PickList.h"
+
+#include <QtTest>
+
+// The referral company window as a user works it.
+class tst_frmreferralcompanyentry : public QObject
+{
+    Q_OBJECT
+
+    static QStringList entries(const QComboBox* list)
+    {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i)
+            result << list->itemText(i);
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        const QString required = QStringLiteral("Referral Company Name is required before saving.");
+        QTest::newRow("no name") << QStringList{"Referral Company Entry/Edit"} << "" << "Required Fields"
+                                 << required << int(Ui::Icon::None);
+        QTest::newRow("name of blanks") << QStringList{"Referral Company Entry/Edit"} << "   " << "Required Fields"
+                                        << required << int(Ui::Icon::None);
+        QTest::newRow("no permission") << QStringList{"Referral Report"} << "Acme" << "Invalid Permission"
+                                       << "You do not have permission to save this record."
+                                       << int(Ui::Icon::Warning);
+    }
+    void saveRefusals()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, name);
+        Fixture f;
+        f.loginAs("anna", "User", permissions);
+        frmReferralCompanyEntry w;
+        w.txtName->setText(name);
+        w.txtContact->setText(QStringLiteral("Dee"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QTEST(f.ui().last().title, "title");
+        QTEST(f.ui().last().text, "text");
+        QTEST(int(f.ui().last().icon), "icon");
+        QCOMPARE(f.count("ReferralCompany"), 0);
+        QCOMPARE(w.txtContact->text(), QStringLiteral("Dee"));
+    }
+
+    void addedThenChanged()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Referral Company Entry/Edit"});
+        f.add("ReferralCompany", {{"Name", "middle men"}});
+        const QDateTime entered(QDate(2024, 2, 29), QTime(16, 45, 0));
+        f.clock().set(entered);
+        frmReferralCompanyEntry w;
+
+        w.txtName->setText(QStringLiteral("  Apex Talent  "));
+        w.txtAddress1->setText(QStringLiteral("9 Music Row"));
+        w.txtCity->setText(QStringLiteral("Nashville"));
+        w.cmbState->selectText(QStringLiteral("TN"));
+        w.txtPhone2->setText(QStringLiteral("615.555.0123 ext 4"));
+        w.txtNote->setPlainText(QStringLiteral("Net 30"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("ReferralCompany", "Name = 'Apex Talent' AND State = 'TN' AND Phone2 = ? AND Notes = 'Net 30' "
+                                            "AND Address2 = '' AND Inactive = 0 AND EnteredBy = 'anna' AND EnteredDate = ?",
+                         {QStringLiteral("615.555.0123 ext 4"), entered}),
+                 1);
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QCOMPARE(w.txtName->text(), QString());
+        QCOMPARE(entries(w.cmbDriver), QStringList({"Apex Talent", "middle men"}));
+
+        // Another user changes it later: who entered it stays.
+        f.loginAs("bert", "Admin");
+        f.clock().set(entered.addDays(30));
+        w.cmbDriver->setCurrentIndex(0);
+        QCOMPARE(w.txtID->text(), entries(w.cmbDriverID).at(0));
+        w.cmbState->selectNone();
+        w.chkInactive->setChecked(true);
+        w.btnSave->click();
+        QCOMPARE(f.count("ReferralCompany", "Name = 'Apex Talent' AND State = '' AND Inactive = 1 "
+                                            "AND EnteredBy = 'anna' AND EnteredDate = ?",
+                         {entered}),
+                 1);
+        QCOMPARE(f.count("ReferralCompany"), 2);
+    }
+
+    void inactiveCompanyListedAndLoaded()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Referral Company Entry/Edit"});
+        const qint64 id = f.add("ReferralCompany", {{"Name", "Sleepy Agency"}, {"Inactive", 1}, {"State", "GA"}});
+        f.add("ReferralCompany", {{"Name", "sleepy agency"}, {"Inactive", 0}});
+        frmReferralCompanyEntry w;
+        QCOMPARE(entries(w.cmbDriver), QStringList({"Sleepy Agency", "sleepy agency"}));
+        QVERIFY(w.cmbDriver->selectById(id));
+        QCOMPARE(w.txtID->text(), QString::number(id));
+        QVERIFY(w.chkInactive->isChecked());
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("GA"));
+        // NULL columns load as empty boxes.
+        QCOMPARE(w.txtContact->text(), QString());
+        QCOMPARE(w.txtNote->toPlainText(), QString());
+
+        // Made active again.
+        w.chkInactive->setChecked(false);
+        w.btnSave->click();
+        QCOMPARE(f.count("ReferralCompany", "ID = ? AND Inactive = 0 AND Contact = ''", {id}), 1);
+    }
+
+    void companyFoundByTypeAhead()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.add("ReferralCompany", {{"Name", "Northern Lights Booking"}, {"Contact", "Nils"}});
+        f.add("ReferralCompany", {{"Name", "north star agency"}, {"Contact", "Stella"}});
+        frmReferralCompanyEntry w;
+        w.show();
+        w.cmbDriver->setFocus();
+        QTest::keyClicks(w.cmbDriver, "NORTHE");
+        QCOMPARE(w.txtName->text(), QStringLiteral("Northern Lights Booking"));
+        QCOMPARE(w.txtContact->text(), QStringLiteral("Nils"));
+        w.cmbState->setFocus();
+        QTest::keyClicks(w.cmbState, "ny");
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("NY"));
+    }
+
+    void savingCompanyDeletedMeanwhile()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 id = f.add("ReferralCompany", {{"Name", "Ghost Bookings"}});
+        frmReferralCompanyEntry w;
+        w.cmbDriver->setCurrentIndex(0);
+        w.txtCity->setText(QStringLiteral("Boise"));
+        f.db().execute(QStringLiteral("DELETE FROM ReferralCompany WHERE ID = ?"), {id});
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Record Not Found"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("This referral company no longer exists: another user has "
+                                                    "deleted it. Nothing was saved."));
+        QCOMPARE(f.count("ReferralCompany"), 0);
+        QCOMPARE(w.txtCity->text(), QStringLiteral("Boise"));
+    }
+
+    void newDropsEdits()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.add("ReferralCompany", {{"Name", "Keep Me"}, {"City", "Dover"}});
+        frmReferralCompanyEntry w;
+        w.show();
+        w.cmbDriver->setCurrentIndex(0);
+        w.txtCity->setText(QStringLiteral("edited"));
+        w.btnNew->click();
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QCOMPARE(w.txtID->text(), QString());
+        QCOMPARE(w.txtCity->text(), QString());
+        QCOMPARE(w.focusWidget(), w.txtName);
+        QCOMPARE(f.count("ReferralCompany", "City = 'Dover'"), 1);
+
+        // The boxes select their whole text when they get the focus; the notes do not.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtCity->setText(QStringLiteral("Dover"));
+        w.txtCity->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(w.txtCity->selectedText(), QStringLiteral("Dover"));
+    }
+};
+
+QTEST_MAIN(tst_frmreferralcompanyentry)
+#include "tst_frmreferralcompanyentry.moc"
