@@ -401,6 +401,14 @@ QList<DocumentSection> frmBusEntry::documentSections(const DocumentPanelSettings
     return BusDocuments::sections(recordId);
 }
 
+void frmBusEntry::SelectBus(const QString& id)
+{
+    bool ok = false;
+    const qint64 unit = id.trimmed().toLongLong(&ok);
+    if (!ok || !cmbBus->selectById(unit))
+        cmbBus->selectNone();
+}
+
 void frmBusEntry::onNew()
 {
     cmbBus->selectNone();

@@ -18,8 +18,8 @@ class QTabWidget;
 // The unit window, "Bus/Trailer  Entry/Edit": buses, trailers and sub-lease buses with their
 // pictures ("Bus Info"), attached documents ("Documents") and maintenance values ("Wrenchbay").
 //
-// Another window opens a unit by choosing it in the unit list, which loads it as a choice by
-// the user does:  MDI::instance().load<frmBusEntry>()->cmbBus->selectById(unitId);
+// Another window opens a unit by choosing its ID in the unit list, which loads it as a choice by
+// the user does (Fleet::OpenBus).
 class frmBusEntry : public QWidget, public DocumentHost
 {
     Q_OBJECT
@@ -31,6 +31,9 @@ public:
 
     // Rebuilds the "Documents" outline for the unit chosen in the unit list.
     void FillDocumentTree();
+    // Chooses the unit of this ID in the unit list, which loads it with its pictures, documents
+    // and maintenance values; an ID not in the list leaves no unit chosen and the window empty.
+    void SelectBus(const QString& id);
 
     // The attachment panel's record: the unit chosen in the unit list, 0 when none.
     qint64 documentRecordId() const override;

@@ -2,9 +2,12 @@
 #include "shell/Database.h"
 #include "shell/DbValue.h"
 #include "shell/Format.h"
+#include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/Numbers.h"
+#include "shell/Permissions.h"
 
+#include <QLabel>
 #include <QSqlRecord>
 
 namespace HomeScreenFigures {
@@ -87,6 +90,15 @@ QStringList panelTexts(Database& db, const QDate& day)
             QStringLiteral("Avg Rate: ") + rateText(averageDailyRate(db, bus, day)),
             QStringLiteral("Trlr Utilization: ") + utilizationText(utilization(db, trailer, day)),
             QStringLiteral("Avg Rate: ") + rateText(averageDailyRate(db, trailer, day))};
+}
+
+void fill(MDI& frame)
+{
+    if (!MainMod::HasPermission(QStringLiteral("Home Screen Utilization")))
+        return;
+    const QStringList texts = panelTexts(MainMod::db(), MainMod::clock().today());
+    for (int i = 0; i < texts.size(); ++i)
+        frame.panel(i + 1)->setText(texts.at(i));
 }
 
 } // namespace HomeScreenFigures

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Database;
+class MDI;
 
 // The home screen's figures in the main frame's status bar: how much of the fleet is booked
 // today and at what average daily rate, for the buses and for the trailers.
@@ -26,6 +27,11 @@ QStringList panelTexts(Database& db, const QDate& day);
 // rounded to cents, both with halves to even.
 QString utilizationText(double share);
 QString rateText(double rate);
+
+// Fills panels 1 to 4 of the frame's status bar with the figures of today, for a user who holds
+// "Home Screen Utilization"; for any other user the panels stay as they are (empty after a
+// login). The frame's LoadUtil runs it once, at login.
+void fill(MDI& frame);
 
 } // namespace HomeScreenFigures
 

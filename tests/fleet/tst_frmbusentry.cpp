@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "fleet/BusPicturePanel.h"
+#include "fleet/FleetMenu.h"
 #include "fleet/BusWrenchbayTab.h"
 #include "fleet/frmBusEntry.h"
 #include "platform/PickList.h"
@@ -7,6 +8,8 @@
 #include "shell/DocumentPanel.h"
 #include "shell/FlexGrid.h"
 #include "shell/FormattedBox.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
 #include "shell/TypeAhead.h"
 
 #include <QCheckBox>
@@ -215,6 +218,44 @@ private Q_SLOTS:
             QVERIFY(MainMod::HasTypeAhead(list));
         for (PickList* list : {w.cmbType, w.cmbDriver, w.cmbAddDriver, w.cmbStyle})
             QVERIFY(!MainMod::HasTypeAhead(list));
+    }
+
+    // The menu opens the window once, for a user who may edit or only view units; another
+    // window opens a unit in it by its ID.
+    void openedFromTheMenuAndByOtherWindows()
+    {
+        Fleet::ConnectMenuCommands();
+        {
+            Fixture f;
+            f.loginAs("bob", "User", {"Document Removal"});
+            QVERIFY(!MenuCommands::run("BusEntry"));
+            QVERIFY(!MDI::instance().child<frmBusEntry>());
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        }
+        Fixture f;
+        f.loginAs("viewer", "User", {"Bus/Trailer View"});
+        const qint64 bus = addUnit(f, "Coach 12", {{"Inactive", 1}});
+        MDI::instance().show();
+        QVERIFY(MenuCommands::run("BusEntry"));
+        frmBusEntry* w = MDI::instance().child<frmBusEntry>();
+        QVERIFY(w);
+        QCOMPARE(MDI::frameOf(w)->pos(), QPoint(0, 0));
+        QCOMPARE(MDI::frameOf(w)->windowTitle(), QStringLiteral("Bus/Trailer  Entry/Edit"));
+        w->txtName->setText("typed");
+        QVERIFY(MenuCommands::run("BusEntry"));
+        QCOMPARE(MDI::instance().child<frmBusEntry>(), w);
+        QCOMPARE(w->txtName->text(), QStringLiteral("typed"));
+
+        QCOMPARE(Fleet::OpenBus(QString::number(bus)), w);
+        QCOMPARE(w->txtID->text(), QString::number(bus));
+        QCOMPARE(w->txtName->text(), QStringLiteral("Coach 12"));
+        QVERIFY(w->chkInactive->isChecked());
+        Fleet::OpenBus("9999");
+        QVERIFY(!w->cmbBus->hasChoice());
+        QCOMPARE(w->txtName->text(), QString());
+        w->btnExit->click();
+        QTRY_VERIFY(!MDI::instance().child<frmBusEntry>());
     }
 
     void inactiveDefaultDriversAreAddedOnce()

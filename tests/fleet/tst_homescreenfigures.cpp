@@ -1,5 +1,8 @@
 #include "TestDb.h"
 #include "shell/HomeScreenFigures.h"
+#include "shell/MDI.h"
+
+#include <QLabel>
 
 #include <QtTest>
 
@@ -138,6 +141,27 @@ private Q_SLOTS:
         QCOMPARE(MainMod::GetAverageDailyRate("Bus"), 450.0);
     }
 
+    // At login the frame's first four panels get the figures, for a user with the right only.
+    void panelsOfTheFrame()
+    {
+        Fixture f;
+        const qint64 bus = f.add("Bus", {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring"}, {"Status", Committed}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", f.clock().today()},
+                               {"EndDate", f.clock().today()}, {"TravelDaysIn", 0}, {"TravelDaysOut", 0},
+                               {"BusRate", 1234.5}, {"BusRateType", "Per Day"}});
+        f.loginAs("clerk", "User", {});
+        MDI::instance().LoadUtil();
+        for (int panel = 1; panel <= 4; ++panel)
+            QCOMPARE(MDI::instance().panel(panel)->text(), QString());
+        f.loginAs("boss", "User", {"Home Screen Utilization"});
+        MDI::instance().LoadUtil();
+        QCOMPARE(MDI::instance().panel(1)->text(), QStringLiteral("Bus Utilization: 100.0%"));
+        QCOMPARE(MDI::instance().panel(2)->text(), QStringLiteral("Avg Rate: $1,234.50"));
+        QCOMPARE(MDI::instance().panel(3)->text(), QStringLiteral("Trlr Utilization: 0.0%"));
+        QCOMPARE(MDI::instance().panel(4)->text(), QStringLiteral("Avg Rate: $0.00"));
+    }
+
     void roundingOfTheTexts_data()
     {
         QTest::addColumn<double>("share");
@@ -163,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_homescreenfigures)
+QTEST_MAIN(tst_homescreenfigures)
 #include "tst_homescreenfigures.moc"
