@@ -1,3 +1,6 @@
+#include "customers/CustomerMenu.h"
+#include "fleet/FleetMenu.h"
+#include "shell/DocumentMenu.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -7,5 +10,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     QApplication::setOrganizationName(QStringLiteral("Quillory"));
+    // Each subsystem connects the menu items and pop-up items that open its windows.
+    DocumentAttachments::ConnectMenuCommands();
+    Customers::ConnectMenuCommands();
+    Fleet::ConnectMenuCommands();
     return MainMod::Main(app);
 }

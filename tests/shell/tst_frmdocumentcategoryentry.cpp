@@ -1,6 +1,9 @@
 #include "TestDb.h"
 #include "platform/PickList.h"
 #include "shell/DbValue.h"
+#include "shell/DocumentMenu.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
 #include "shell/TypeAhead.h"
 #include "shell/frmDocumentCategoryEntry.h"
 
@@ -100,6 +103,36 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("DocumentCategory")), 0);
         save(w, QStringLiteral("Photos"));   // an administrator may
         QCOMPARE(f.count(QStringLiteral("DocumentCategory")), 1);
+    }
+
+    void theMenuOpensItOnceForAUserWithTheRight()
+    {
+        DocumentAttachments::ConnectMenuCommands();
+        {
+            Fixture f;
+            f.loginAs(QStringLiteral("bob"), QStringLiteral("User"), {QStringLiteral("Document Removal")});
+            QVERIFY(!MenuCommands::run(QStringLiteral("DocumentCategoryEntry")));
+            QVERIFY(!MDI::instance().child<frmDocumentCategoryEntry>());
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        }
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("User"), {QStringLiteral("Document Category Entry/Edit")});
+        f.add(QStringLiteral("DocumentCategory"), {{"Name", "Permits"}});
+        MDI::instance().show();
+        QVERIFY(MenuCommands::run(QStringLiteral("DocumentCategoryEntry")));
+        auto* w = MDI::instance().child<frmDocumentCategoryEntry>();
+        QVERIFY(w);
+        QCOMPARE(MDI::frameOf(w)->pos(), QPoint(0, 0));
+        QCOMPARE(MDI::frameOf(w)->windowTitle(), QStringLiteral("Document Category Entry"));
+        QCOMPARE(names(*w), QStringList{"Permits"});
+        w->txtName->setText(QStringLiteral("typed"));
+        QVERIFY(MenuCommands::run(QStringLiteral("DocumentCategoryEntry")));
+        QCOMPARE(MDI::instance().child<frmDocumentCategoryEntry>(), w);
+        QCOMPARE(w->txtName->text(), QStringLiteral("typed"));
+        w->btnExit->click();
+        QTRY_VERIFY(!MDI::instance().child<frmDocumentCategoryEntry>());
+        QCOMPARE(f.count(QStringLiteral("DocumentCategory")), 1);   // nothing saved on the way out
     }
 
     // The window as a user sees it; written to the folder QUILLORY_SHOTS names, when it is set.
