@@ -1,7 +1,7 @@
 #include "fleet/BusPicturePanel.h"
 #include "fleet/BusPictures.h"
-#include "platform/Desktop.h"
 #include "shell/MainMod.h"
+#include "shell/SharedProcedures.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -75,6 +75,13 @@ BusPicturePanel::BusPicturePanel(std::function<qint64()> unitId, std::function<b
     connect(btnAddImage, &QPushButton::clicked, this, &BusPicturePanel::onUpdate);
     connect(btnRemove, &QPushButton::clicked, this, &BusPicturePanel::onRemove);
     connect(lstImages, &QListWidget::currentRowChanged, this, &BusPicturePanel::onListRowChanged);
+    // A click on the entry that is already current (after Load Picture emptied the fields)
+    // shows its picture again.
+    connect(lstImages, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = lstImages->row(item);
+        if (row == lstImages->currentRow() && txtImageID->text() != item->data(IdRole).toString())
+            onListRowChanged(row);
+    });
 }
 
 void BusPicturePanel::clearFields()
@@ -195,7 +202,7 @@ void BusPicturePanel::onListRowChanged(int row)
     const qint64 id = item->data(IdRole).toLongLong();
     const QString type = item->data(TypeRole).toString();
     const QString file = BusPictures::filePath(MainMod::run().ImageFolder, id, type);
-    const QImage image = Desktop::fileExists(file) ? QImage(file) : QImage();
+    const QImage image = MainMod::FileExists(file) ? QImage(file) : QImage();
     if (image.isNull()) {
         clearFields();
         return;

@@ -309,7 +309,10 @@ void DocumentPanel::onUpdate()
 
 void DocumentPanel::onRemove()
 {
-    if (m_settings.removeNeedsPermission && !MainMod::HasPermission(QStringLiteral("Document Removal"))) {
+    bool allowed = !m_settings.removeNeedsPermission;
+    if (!allowed && !MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Document Removal")); }))
+        return;
+    if (!allowed) {
         MainMod::ui().message(QStringLiteral("Permission Denied"),
                               QStringLiteral("You don't have permission to remove documents."));
         return;

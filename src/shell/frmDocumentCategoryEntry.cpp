@@ -135,7 +135,10 @@ void frmDocumentCategoryEntry::New()
 
 void frmDocumentCategoryEntry::Save()
 {
-    if (!MainMod::HasPermission(QStringLiteral("Document Category Entry/Edit"))) {
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Document Category Entry/Edit")); }))
+        return;
+    if (!allowed) {
         MainMod::ui().message(QStringLiteral("Invalid Permission"),
                               QStringLiteral("You do not have permission to save this record."), Ui::Icon::Warning);
         return;

@@ -465,6 +465,12 @@ private Q_SLOTS:
         p->lstImages->setCurrentRow(0);
         QCOMPARE(p->txtImageID->text(), QString::number(id));
         QCOMPARE(p->picture().size(), QSize(185, 247));
+        // A cancelled Load Picture empties the group; a click on the same entry shows it again.
+        p->btnLoadPic->click();
+        QVERIFY(p->picture().isNull());
+        Q_EMIT p->lstImages->itemClicked(p->lstImages->item(0));
+        QCOMPARE(p->txtImageID->text(), QString::number(id));
+        QCOMPARE(p->picture().size(), QSize(185, 247));
         p->txtImageName->setText("Front Left");
         p->btnAddImage->click();
         QCOMPARE(f.count("BusImages"), 1);
@@ -594,6 +600,66 @@ private Q_SLOTS:
         w.cmbBus->selectById(empty);
         QCOMPARE(tree->rows(), 3);
         QCOMPARE(tree->textMatrix(2, 0), QStringLiteral("Wrenchbay Actions"));
+    }
+
+    // Update on a ticket's document from the unit's tab links it to the unit once; Remove there
+    // is refused while the ticket's link remains.
+    void aTicketsDocumentFromTheUnitsTab()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, "Document Removal"});
+        useFolders();
+        const qint64 bus = addUnit(f, "Coach");
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
+        const qint64 repairs = f.add("DocumentCategory", {{"Name", "Repairs"}});
+        const qint64 doc = f.add("Documents", {{"Name", "Mirror"}, {"CategoryID", repairs}, {"FileType", "pdf"}});
+        f.add("DocumentMap", {{"ImageID", doc}, {"MapType", "WB Ticket"}, {"MapID", ticket}});
+        frmBusEntry w;
+        DocumentPanel* p = w.documents;
+        auto pickDocument = [&] {
+            for (int r = 0; r < p->fgTree->rows(); ++r)
+                if (p->fgTree->textMatrix(r, 0) == "Mirror") {
+                    p->fgTree->setRow(r);
+                    return true;
+                }
+            return false;
+        };
+        auto sectionsHolding = [&] {
+            QStringList out;
+            QString section;
+            for (int r = 0; r < p->fgTree->rows(); ++r) {
+                if (p->fgTree->isNode(r) && p->fgTree->rowOutlineLevel(r) == 0)
+                    section = p->fgTree->textMatrix(r, 0);
+                else if (p->fgTree->textMatrix(r, 0) == "Mirror")
+                    out << section;
+            }
+            return out;
+        };
+
+        // No unit chosen: the unit's wording of the refusal.
+        p->btnUpdateDocument->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Not Enough Information"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You must select a Bus, File, Enter a File Name, and select a "
+                                                    "category before saving."));
+
+        w.cmbBus->selectById(bus);
+        QCOMPARE(sectionsHolding(), QStringList{"Wrenchbay Tickets"});
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(pickDocument());
+            p->btnUpdateDocument->click();
+        }
+        QCOMPARE(f.count("DocumentMap", "ImageID = ? AND MapType = 'Bus' AND MapID = ?", {doc, bus}), 1);
+        QCOMPARE(f.count("DocumentMap", "ImageID = ?", {doc}), 2);
+        QCOMPARE(sectionsHolding(), (QStringList{"Bus Documents", "Wrenchbay Tickets"}));
+
+        const int before = f.ui().count();
+        QVERIFY(pickDocument());
+        p->btnRemoveDocument->click();
+        QCOMPARE(f.ui().count(), before + 2);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Cannot Delete"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("This Document has been used somewhere else. It cannot be deleted."));
+        QCOMPARE(f.count("Documents", "ID = ?", {doc}), 1);
+        QCOMPARE(f.count("DocumentMap", "ImageID = ?", {doc}), 2);
     }
 
     // Opening the window and loading a unit take the same number of statements however many
