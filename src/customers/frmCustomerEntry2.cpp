@@ -184,9 +184,6 @@ QWidget* frmCustomerEntry2::buildArtistTab()
     left->addRow(QStringLiteral("State"), cmbState);
     left->addRow(QStringLiteral("Zip"), txtZip);
     left->addRow(QStringLiteral("Website"), txtWebsite);
-    left->addRow(QStringLiteral("DOT No."), txtDOT);
-    left->addRow(QString(), chkInactive);
-    left->addRow(QStringLiteral("Entered By:"), lblEnteredBy);
 
     auto* right = new QFormLayout;
     right->addRow(QStringLiteral("Contact 1"), txtContact1);
@@ -198,6 +195,10 @@ QWidget* frmCustomerEntry2::buildArtistTab()
     right->addRow(QStringLiteral("Phone"), txtPhone2);
     right->addRow(QStringLiteral("Fax"), txtFax2);
     right->addRow(QStringLiteral("E-Mail"), txtEmail2);
+    right->addItem(new QSpacerItem(0, 12));
+    right->addRow(QStringLiteral("DOT No."), txtDOT);
+    right->addRow(QString(), chkInactive);
+    right->addRow(QStringLiteral("Entered By:"), lblEnteredBy);
 
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(left);
@@ -206,7 +207,7 @@ QWidget* frmCustomerEntry2::buildArtistTab()
     columns->setAlignment(left, Qt::AlignTop);
     columns->setAlignment(right, Qt::AlignTop);
 
-    // Tab order follows the fields top to bottom, the contacts before the DOT number.
+    // Tab order follows the fields top to bottom, the left column first.
     const QList<QWidget*> order{txtName, txtLegalName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip,
                                 txtWebsite, txtContact1, txtPhone1, txtFax1, txtEmail1, txtContact2,
                                 txtPhone2, txtFax2, txtEmail2, txtDOT, chkInactive};
@@ -393,8 +394,8 @@ void frmCustomerEntry2::showCustomer(const Customer& c)
     txtNotes->setPlainText(c.Notes);
     const QString when =
         c.DateEntered.isValid() ? QLocale::system().toString(c.DateEntered, QLocale::ShortFormat) : QString();
-    lblEnteredBy->setText(c.EnteredBy.isEmpty() && when.isEmpty() ? QString()
-                                                                    : c.EnteredBy + QStringLiteral(" - ") + when);
+    // A part that is not known shows as nothing.
+    lblEnteredBy->setText(c.EnteredBy + QStringLiteral(" - ") + when);
 }
 
 Customer frmCustomerEntry2::customerFromFields() const

@@ -3,8 +3,10 @@
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
 #include "platform/PickList.h"
+#include "shell/FlexGrid.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
 
 #include <QtTest>
 
@@ -79,6 +81,25 @@ private Q_SLOTS:
         QCOMPARE(Customers::OpenCustomer(QString::number(id)), w);
         QCOMPARE(w->txtName->text(), QStringLiteral("Hold Steady"));
         QCOMPARE(openCount(), 1);
+
+        // The search navigator's "Open Customer" item: the ID in column 1 of the current row
+        // chooses the customer once and loads it.
+        w->cmbCustomer->selectNone();
+        int loads = 0;
+        connect(w->cmbCustomer, &PickList::choiceChanged, this, [&loads] { ++loads; });
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setRows(0);
+        grid.addItem(QStringLiteral("Name\tCustomer\tTour"));
+        grid.setFixedRows(1);
+        grid.addItem(QStringLiteral("Hold Steady\t") + QString::number(id) + QStringLiteral("\t"));
+        grid.setRow(1);
+        QVERIFY(PopupMenus::run(QStringLiteral("OpenCustomer"), grid));
+        QCOMPARE(loads, 1);
+        QCOMPARE(w->cmbCustomer->currentName(), QStringLiteral("Hold Steady"));
+        QCOMPARE(w->txtLegalName->text(), QStringLiteral("HS LLC"));
+        QCOMPARE(openCount(), 1);
+        QCOMPARE(f.ui().count(), 0);
 
         // Exit closes the child window.
         w->btnExit->click();

@@ -176,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(w.chkInactive->isChecked());
         QCOMPARE(w.role(3).cmbState->currentName(), QStringLiteral("NV"));
         QCOMPARE(w.role(4).txtFax->phoneText(), QStringLiteral("(702) 555-0199"));
-        QVERIFY(w.lblEnteredBy->text().startsWith(QStringLiteral("zoe - ")));
+        QCOMPARE(w.lblEnteredBy->text(),
+                 QStringLiteral("zoe - ") + QLocale::system().toString(entered, QLocale::ShortFormat));
 
         w.chkInactive->setChecked(false);
         w.txtDOT->setText(QStringLiteral("US DOT 1234"));
@@ -209,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(!w.cmbState->hasChoice());
         QVERIFY(!w.chkInactive->isChecked());
         QCOMPARE(w.txtNotes->toPlainText(), QString());
-        QCOMPARE(w.lblEnteredBy->text(), QString());
+        // Who entered it and when are not known: both parts show as nothing.
+        QCOMPARE(w.lblEnteredBy->text(), QStringLiteral(" - "));
 
         w.txtLegalName->setText(QStringLiteral("Old Timer Inc"));
         w.btnSave->click();
