@@ -179,10 +179,18 @@ private Q_SLOTS:
         frmStandIn* w = m.child<frmStandIn>();
         QVERIFY(w);
         QMdiSubWindow* sub = MDI::frameOf(w);
-        sub->move(50, 40);
-        sub->showMinimized();
+        // Moved and sized by the user, behind another window: it keeps its place and size and
+        // stays behind.
+        sub->setGeometry(50, 40, 420, 260);
         m.item(QStringLiteral("About"))->trigger();
         QMdiSubWindow* active = m.area()->activeSubWindow();
+        QVERIFY(active != sub);
+        m.item(QStringLiteral("CustomerEntry"))->trigger();
+        QCOMPARE(sub->geometry(), QRect(50, 40, 420, 260));
+        QCOMPARE(m.area()->activeSubWindow(), active);
+        // Minimised: it stays minimised.
+        sub->showMinimized();
+        m.area()->setActiveSubWindow(active);
         m.item(QStringLiteral("CustomerEntry"))->trigger();
         QCOMPARE(m.area()->subWindowList().size(), 2);
         QCOMPARE(m.child<frmStandIn>(), w);
