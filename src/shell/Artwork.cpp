@@ -129,13 +129,28 @@ void paintBackground(QPainter& p, const QRect& rect, const QString& caption)
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
     const QRectF band(card.left(), card.top() + 0.78 * h, w, 0.22 * h);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(qMax(10, int(0.09 * h)));
-    p.setFont(font);
     p.setPen(QColor(0xfb, 0xf7, 0xef));
     const QString text = caption.trimmed().isEmpty() ? QStringLiteral("Quillory") : caption.trimmed();
-    p.drawText(band, Qt::AlignCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, int(w - 16)));
+    const QRectF room = band.adjusted(8, 2, -8, -2);
+    QFont font = p.font();
+    font.setBold(true);
+    // A long company name gets a smaller letter, then a second line; only a name too long
+    // for both is cut short.
+    for (int size = qMax(10, int(0.09 * h)); size >= 10; --size) {
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        const int flags = metrics.horizontalAdvance(text) <= room.width() ? Qt::AlignCenter
+                                                                            : Qt::AlignCenter | Qt::TextWordWrap;
+        const QRectF needed = metrics.boundingRect(room, flags, text);
+        if (needed.width() <= room.width() && needed.height() <= room.height()) {
+            p.setFont(font);
+            p.drawText(room, flags, text);
+            p.restore();
+            return;
+        }
+    }
+    p.setFont(font);
+    p.drawText(room, Qt::AlignCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, int(room.width())));
     p.restore();
 }
 

@@ -265,7 +265,10 @@ bool frmCompanyInfo::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool focusIn = event->type() == QEvent::FocusIn;
         if (focusIn && m_selectAll.contains(box))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
         if (!focusIn && box == txtKeyPressDelay && reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason)
             checkDelayLater();

@@ -77,7 +77,12 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     // Both boxes select their whole text when they get the focus.
     if (event->type() == QEvent::FocusIn) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            // Only while it still has the focus: a box the focus has already left keeps no
+            // highlighted text behind.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

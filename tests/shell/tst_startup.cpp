@@ -190,6 +190,88 @@ private Q_SLOTS:
         QCOMPARE(logRows(QStringLiteral("UserID = ? AND LogAction = ?"), {anna, Database::LogOffText}), 1);
     }
 
+    // The roads out that the tests above leave open; each records one log-off, for the user
+    // who logged in or for user 0.
+    void otherRoadsOutRecordTheLogOff_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("logIn");
+        QTest::newRow("File > Exit after a login") << "exit" << true;
+        QTest::newRow("closing the frame before a login") << "frame" << false;
+        QTest::newRow("Close of the first administrator's window") << "firstAdmin" << false;
+    }
+    void otherRoadsOutRecordTheLogOff()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, logIn);
+        Fixture f;
+        qint64 user = 0;
+        if (road != QLatin1String("firstAdmin")) {
+            addCompany(f);
+            user = f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("User"));
+        }
+        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        MDI& frame = MDI::instance();
+        if (logIn) {
+            frmLogin* login = frame.child<frmLogin>();
+            login->txtUsername->setText(QStringLiteral("Anna"));
+            login->txtPassword->setText(QStringLiteral("pw"));
+            login->btnLogin->click();
+            QCOMPARE(MainMod::run().CurrentUserID, user);
+        } else {
+            user = 0;
+        }
+        int ended = 0;
+        MainMod::run().endProgram = [&ended] { ++ended; };
+        if (road == QLatin1String("exit")) {
+            frame.item(QStringLiteral("About"))->trigger();
+            frame.item(QStringLiteral("Exit"))->trigger();
+            // The open windows go away with the program, without their own closing handling.
+            QVERIFY(frame.child<frmAbout>());
+        } else if (road == QLatin1String("frame")) {
+            QVERIFY(frame.close());
+            QVERIFY(frame.area()->subWindowList().isEmpty());
+        } else {
+            frmFirstAdmin* admin = frame.child<frmFirstAdmin>();
+            QVERIFY(admin && frame.child<frmCompanyInfo>());
+            admin->btnCancel->click();
+        }
+        QCOMPARE(ended, 1);
+        QVERIFY(!f.db().handle().isOpen());
+        QCOMPARE(logRows(QStringLiteral("UserID = ? AND LogAction = ?"), {user, Database::LogOffText}), 1);
+        QCOMPARE(logRows(QStringLiteral("LogAction = ?"), {Database::LogOffText}), 1);
+        QCOMPARE(logRows(QStringLiteral("LogAction = ?"), {Database::LogInText}), logIn ? 1 : 0);
+    }
+
+    // After a login every command of the frame is enabled; what stays out of sight are the
+    // hidden "Bus Expenses" menu and the two pop-up menus.
+    void loginEnablesEveryCommand()
+    {
+        Fixture f;
+        addCompany(f);
+        f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("User"));
+        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        MDI& frame = MDI::instance();
+        frmLogin* login = frame.child<frmLogin>();
+        login->txtUsername->setText(QStringLiteral("Anna"));
+        login->txtPassword->setText(QStringLiteral("pw"));
+        login->btnLogin->click();
+        QStringList hidden;
+        for (QMenu* m : frame.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+            // (Qt reports a hidden action as disabled whatever it was set to.)
+            if (m->menuAction()->isVisible())
+                QVERIFY2(m->menuAction()->isEnabled(), qPrintable(m->objectName()));
+            else
+                hidden << m->objectName();
+            for (QAction* action : m->actions())
+                QVERIFY2(action->isEnabled(), qPrintable(m->objectName() + QLatin1Char('/') + action->text()));
+        }
+        hidden.sort();
+        QCOMPARE(hidden, QStringList({QStringLiteral("BusExpenses"), QStringLiteral("Popup"),
+                                      QStringLiteral("WBNavPopup")}));
+        QVERIFY(frame.statusBar()->isEnabled());
+    }
+
     void statusBarAndAboutBox()
     {
         Fixture f;
