@@ -25,6 +25,8 @@
 namespace {
 
 const int BoxWidth = 230;
+const int RoleBoxWidth = 380;
+const int PhoneWidth = 130;
 
 // The hourglass while the lists fill.
 struct WaitCursor {
@@ -231,10 +233,11 @@ QWidget* frmCustomerEntry2::buildRoleTab(int block)
     r.txtZip = textBox(QStringLiteral("txtZip") + n, 50);
     r.txtZip->setMinimumWidth(0);
     r.txtZip->setFixedWidth(110);
+    // The phones only as wide as their mask.
     auto phoneBox = [this](const QString& name) {
         auto* box = new MaskedPhoneBox(this);
         box->setObjectName(name);
-        box->setMinimumWidth(BoxWidth);
+        box->setFixedWidth(PhoneWidth);
         return box;
     };
     r.txtPhone = phoneBox(QStringLiteral("txtPhone") + n);
@@ -243,26 +246,26 @@ QWidget* frmCustomerEntry2::buildRoleTab(int block)
     r.txtEmail = textBox(QStringLiteral("txtEmail") + n, 100);
     r.txtWebsite = textBox(QStringLiteral("txtWebsite") + n, 100);
 
+    // The eleven fields top to bottom.
+    for (QLineEdit* box : {r.txtName, r.txtContact, r.txtAddress, r.txtCity, r.txtEmail, r.txtWebsite})
+        box->setMinimumWidth(RoleBoxWidth);
     auto* page = new QWidget(this);
-    auto* left = new QFormLayout;
-    left->addRow(QStringLiteral("Company"), r.txtName);
-    left->addRow(QStringLiteral("Contact"), r.txtContact);
-    left->addRow(QStringLiteral("Address"), r.txtAddress);
-    left->addRow(QStringLiteral("City"), r.txtCity);
-    left->addRow(QStringLiteral("State"), r.cmbState);
-    left->addRow(QStringLiteral("Zip"), r.txtZip);
-    auto* right = new QFormLayout;
-    right->addRow(QStringLiteral("Phone"), r.txtPhone);
-    right->addRow(QStringLiteral("Cell"), r.txtCell);
-    right->addRow(QStringLiteral("Fax"), r.txtFax);
-    right->addRow(QStringLiteral("E-Mail"), r.txtEmail);
-    right->addRow(QStringLiteral("Website"), r.txtWebsite);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Company"), r.txtName);
+    form->addRow(QStringLiteral("Contact"), r.txtContact);
+    form->addRow(QStringLiteral("Address"), r.txtAddress);
+    form->addRow(QStringLiteral("City"), r.txtCity);
+    form->addRow(QStringLiteral("State"), r.cmbState);
+    form->addRow(QStringLiteral("Zip"), r.txtZip);
+    form->addRow(QStringLiteral("Phone"), r.txtPhone);
+    form->addRow(QStringLiteral("Cell"), r.txtCell);
+    form->addRow(QStringLiteral("Fax"), r.txtFax);
+    form->addRow(QStringLiteral("E-Mail"), r.txtEmail);
+    form->addRow(QStringLiteral("Website"), r.txtWebsite);
     auto* columns = new QHBoxLayout(page);
-    columns->addLayout(left);
-    columns->addSpacing(18);
-    columns->addLayout(right);
-    columns->setAlignment(left, Qt::AlignTop);
-    columns->setAlignment(right, Qt::AlignTop);
+    columns->addLayout(form);
+    columns->addStretch(1);
+    columns->setAlignment(form, Qt::AlignTop);
     return page;
 }
 
