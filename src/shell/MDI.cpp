@@ -58,7 +58,8 @@ private:
 };
 
 // The status bar's panels side by side at their own widths, the empty fifth one taking up or
-// giving away the difference; a frame narrower still cuts off the last ones.
+// giving away the difference; a frame narrower still cuts off the last ones. A panel whose
+// text needs more room than its width gets it, so that no figure is cut off.
 class StatusPanels : public QWidget
 {
 public:
@@ -73,7 +74,7 @@ public:
         int width = 0;
         int height = 0;
         for (const auto& p : m_panels) {
-            width += p.width + Gap;
+            width += widthOf(p) + Gap;
             height = qMax(height, p.label->sizeHint().height());
         }
         return {width, height};
@@ -81,20 +82,14 @@ public:
     QSize minimumSizeHint() const override { return {1, sizeHint().height()}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    bool event(QEvent* event) override
     {
-        int fixed = 0;
-        for (const auto& p : m_panels)
-            fixed += p.width + Gap;
-        int x = 0;
-        for (int i = 0; i < m_panels.size(); ++i) {
-            int w = m_panels[i].width;
-            if (i == 4)
-                w = qMax(0, w + width() - fixed); // the empty panel gives way first
-            m_panels[i].label->setGeometry(x, 0, w, height());
-            x += w + Gap;
-        }
+        // A panel's new text asks for a new layout.
+        if (event->type() == QEvent::LayoutRequest)
+            layoutPanels();
+        return QWidget::event(event);
     }
+    void resizeEvent(QResizeEvent*) override { layoutPanels(); }
 
 private:
     static constexpr int Gap = 2;
@@ -102,6 +97,21 @@ private:
         QLabel* label;
         int width;
     };
+    static int widthOf(const Panel& p) { return qMax(p.width, p.label->sizeHint().width()); }
+    void layoutPanels()
+    {
+        int fixed = 0;
+        for (const auto& p : m_panels)
+            fixed += widthOf(p) + Gap;
+        int x = 0;
+        for (int i = 0; i < m_panels.size(); ++i) {
+            int w = widthOf(m_panels[i]);
+            if (i == 4)
+                w = qMax(0, w + width() - fixed); // the empty panel gives way first
+            m_panels[i].label->setGeometry(x, 0, w, height());
+            x += w + Gap;
+        }
+    }
     QList<Panel> m_panels;
 };
 

@@ -314,6 +314,25 @@ private Q_SLOTS:
         QVERIFY(!frame.child<frmAbout>());
     }
 
+    void statusPanelsShowTheirFiguresWhole()
+    {
+        Fixture f;
+        MDI& frame = MDI::instance();
+        frame.show();
+        const QStringList longest{QStringLiteral("Bus Utilization: 100.0%"), QStringLiteral("Avg Rate: $12,345.67"),
+                                  QStringLiteral("Trlr Utilization: 100.0%"), QStringLiteral("Avg Rate: $12,345.67")};
+        for (int i = 0; i < 4; ++i)
+            frame.panel(i + 1)->setText(longest.at(i));
+        QTest::qWait(20);
+        for (int i = 1; i <= 7; ++i) {
+            QLabel* panel = frame.panel(i);
+            QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
+            if (i > 1)
+                QVERIFY(panel->x() > frame.panel(i - 1)->geometry().right());
+        }
+        QVERIFY(frame.panel(7)->geometry().right() < frame.statusBar()->width());
+    }
+
     void backgroundPictureStaysCentred()
     {
         Fixture f;
