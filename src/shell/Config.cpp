@@ -12,12 +12,20 @@ QStringList items(const QString& text)
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    bool afterComma = false;
     while (i < n) {
-        // Leading blanks, and blank lines, are skipped.
-        while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t') || isBreak(text.at(i))))
+        // Leading blanks, and blank lines, are skipped. A comma that ends its line ends an
+        // empty item, as a comma before another comma does: the items after it keep their places.
+        while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t') || isBreak(text.at(i)))) {
+            if (afterComma && isBreak(text.at(i))) {
+                result << QString();
+                afterComma = false;
+            }
             ++i;
+        }
         if (i >= n)
             break;
+        afterComma = false;
         QString item;
         if (text.at(i) == QLatin1Char('"')) {
             ++i;
@@ -33,8 +41,10 @@ QStringList items(const QString& text)
             item = item.trimmed();
         }
         result << item;
-        if (i < n && text.at(i) == QLatin1Char(','))
+        if (i < n && text.at(i) == QLatin1Char(',')) {
             ++i;
+            afterComma = true;
+        }
     }
     return result;
 }

@@ -34,6 +34,28 @@ private Q_SLOTS:
         QCOMPARE(c.CompanyDocumentFolder, QStringLiteral("/data/company/"));
     }
 
+    void emptyValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("between two commas") << QStringLiteral("Q,Connection,sqlite:/q.db,Pictures,,Agreements,/a,"
+                                                              "Documents,/d,CompanyDocuments,/c");
+        QTest::newRow("a comma ending its line") << QStringLiteral(
+            "Q\nConnection,sqlite:/q.db\nPictures,\r\nAgreements,/a\nDocuments,/d\nCompanyDocuments,/c\n");
+        QTest::newRow("in quotes") << QStringLiteral(
+            "Q\nConnection,sqlite:/q.db\nPictures,\"\"\nAgreements,/a\nDocuments,/d\nCompanyDocuments,/c\n");
+    }
+    void emptyValues()
+    {
+        // An empty value keeps its place: the values after it are not shifted.
+        QFETCH(QString, text);
+        const Config c = ConfigFile::parse(text);
+        QCOMPARE(c.ConnectionString, QStringLiteral("sqlite:/q.db"));
+        QCOMPARE(c.ImageFolder, QString());
+        QCOMPARE(c.AgreementFolder, QStringLiteral("/a/"));
+        QCOMPARE(c.DocumentFolder, QStringLiteral("/d/"));
+        QCOMPARE(c.CompanyDocumentFolder, QStringLiteral("/c/"));
+    }
+
     void tenItemsIsAnError()
     {
         QVERIFY_THROWS_EXCEPTION(ConfigError, ConfigFile::parse(QStringLiteral("a,b,c,d,e,f,g,h,i,j")));
