@@ -5,6 +5,10 @@
 #include "platform/PickList.h"
 #include "shell/TypeAhead.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 // The customer window as a user works it: fields filled, buttons clicked, rows and messages checked.
@@ -33,6 +37,73 @@ class tst_frmcustomerentry2 : public QObject
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // The controls other windows and the office know by name, with the captions beside them.
+    void controlsAndCaptions()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        frmCustomerEntry2 w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Customer Entry/Edit"));
+        QStringList tabs;
+        for (int i = 0; i < w.SSTab1->count(); ++i)
+            tabs << w.SSTab1->tabText(i);
+        QCOMPARE(tabs, QStringList({"Artist", "Business Manager", "Personal Manager", "Tour Manager",
+                                    "Production Manager", "Notes"}));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+
+        // Caption and control, top to bottom; every caption stands beside its own control.
+        auto captionOf = [&w](const QString& name) -> QString {
+            auto* control = w.findChild<QWidget*>(name);
+            if (!control)
+                return QStringLiteral("<no control>");
+            for (QFormLayout* form : w.findChildren<QFormLayout*>()) {
+                if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
+                    return label->text();
+            }
+            return QString();
+        };
+        const QList<QPair<QString, QString>> artist{
+            {"ID", "txtID"},           {"Name", "txtName"},         {"Legal Name", "txtLegalName"},
+            {"Address 1", "txtAddress1"}, {"Address 2", "txtAddress2"}, {"City", "txtCity"},
+            {"State", "cmbState"},     {"Zip", "txtZip"},           {"Website", "txtWebsite"},
+            {"Contact 1", "txtContact1"}, {"Phone", "txtPhone1"},   {"Fax", "txtFax1"},
+            {"E-Mail", "txtEmail1"},   {"Contact 2", "txtContact2"}, {"Phone", "txtPhone2"},
+            {"Fax", "txtFax2"},        {"E-Mail", "txtEmail2"},     {"DOT No.", "txtDOT"},
+            {"Entered By:", "lblEnteredBy"}};
+        for (const auto& [caption, name] : artist)
+            QCOMPARE(captionOf(name), caption);
+        QCOMPARE(w.findChild<QCheckBox*>("chkInactive")->text(), QStringLiteral("Inactive"));
+        QVERIFY(!w.txtID->isEnabled());
+        const QStringList role{"Company", "Contact", "Address", "City", "State", "Zip",
+                               "Phone",   "Cell",    "Fax",     "E-Mail", "Website"};
+        const QStringList roleNames{"txtName", "txtContact", "txtAddress", "txtCity", "cmbState", "txtZip",
+                                    "txtPhone", "txtCell",   "txtFax",     "txtEmail", "txtWebsite"};
+        for (int block = 3; block <= 6; ++block) {
+            for (qsizetype i = 0; i < role.size(); ++i)
+                QCOMPARE(captionOf(roleNames.at(i) + QString::number(block)), role.at(i));
+            for (const char* phone : {"txtPhone", "txtCell", "txtFax"}) {
+                auto* box = w.findChild<MaskedPhoneBox*>(QLatin1String(phone) + QString::number(block));
+                QVERIFY(box);
+                QCOMPARE(box->displayText(), QStringLiteral("(___) ___-____"));
+                QCOMPARE(box->maxLength(), 14);
+            }
+        }
+        // The most characters each box takes.
+        const QList<QPair<QString, int>> limits{
+            {"txtName", 100},   {"txtLegalName", 50}, {"txtAddress1", 50}, {"txtZip", 50},
+            {"txtWebsite", 100}, {"txtContact1", 100}, {"txtPhone2", 50},  {"txtFax1", 50},
+            {"txtEmail2", 100}, {"txtDOT", 100},      {"txtName4", 100},   {"txtContact5", 50},
+            {"txtAddress6", 50}, {"txtCity3", 50},    {"txtEmail6", 100},  {"txtWebsite3", 100}};
+        for (const auto& [name, limit] : limits)
+            QCOMPARE(w.findChild<QLineEdit*>(name)->maxLength(), limit);
+        QCOMPARE(w.findChild<NotesBox*>("txtNotes")->maxLength(), 5000);
+        QVERIFY(w.findChild<QComboBox*>("cmbCustomerID")->isHidden());
+        for (const char* button : {"btnNew", "btnSave", "btnExit"})
+            QVERIFY(w.findChild<QPushButton*>(button));
+        QCOMPARE(QStringList({w.btnNew->text(), w.btnSave->text(), w.btnExit->text()}),
+                 QStringList({"New", "Save", "Exit"}));
+    }
 
     void apostrophesRefusedInNames()
     {

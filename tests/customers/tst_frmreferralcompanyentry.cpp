@@ -3,6 +3,10 @@
 #include "customers/frmReferralCompanyEntry.h"
 #include "platform/PickList.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 // The referral company window as a user works it.
@@ -20,6 +24,44 @@ class tst_frmreferralcompanyentry : public QObject
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // The lists keep their names; the fields stand in the frame "Contact Info" with their captions.
+    void controlsAndCaptions()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        frmReferralCompanyEntry w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Referral Company Entry/Edit"));
+        QVERIFY(w.findChild<PickList*>("cmbDriver"));
+        QVERIFY(w.findChild<QComboBox*>("cmbDriverID")->isHidden());
+        auto* frame = w.findChild<QGroupBox*>();
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), QStringLiteral("Contact Info"));
+        auto* form = qobject_cast<QFormLayout*>(frame->layout());
+        QVERIFY(form);
+        const QList<QPair<QString, QString>> fields{
+            {"ID", "txtID"},         {"Name", "txtName"},       {"Address 1", "txtAddress1"},
+            {"Address 2", "txtAddress2"}, {"City", "txtCity"},  {"State", "cmbState"},
+            {"Zip", "txtZip"},       {"Contact", "txtContact"}, {"Phone 1", "txtPhone1"},
+            {"Phone 2", "txtPhone2"}, {"Phone 3", "txtPhone3"}, {"Notes", "txtNote"},
+            {"", "chkInactive"}};
+        QCOMPARE(form->rowCount(), fields.size());
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QWidget* control = form->itemAt(row, QFormLayout::FieldRole)->widget();
+            QCOMPARE(control->objectName(), fields.at(row).second);
+            auto* label = form->itemAt(row, QFormLayout::LabelRole)
+                              ? qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())
+                              : nullptr;
+            QCOMPARE(label ? label->text() : QString(), fields.at(row).first);
+        }
+        QCOMPARE(w.chkInactive->text(), QStringLiteral("Inactive"));
+        QVERIFY(!w.txtID->isEnabled());
+        QCOMPARE(w.txtName->maxLength(), 100);
+        QCOMPARE(w.txtPhone3->maxLength(), 50);
+        QCOMPARE(w.txtNote->maxLength(), 500);
+        QCOMPARE(QStringList({w.btnNew->text(), w.btnSave->text(), w.btnExit->text()}),
+                 QStringList({"New", "Save", "Exit"}));
+    }
 
     void saveRefusals_data()
     {
