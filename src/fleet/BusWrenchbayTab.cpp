@@ -3,8 +3,11 @@
 #include "shell/GridPrinter.h"
 #include "shell/MainMod.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<bool()> mayChange, QWidget* parent)
@@ -20,18 +23,50 @@ BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<b
     for (QPushButton* b : {btnPrintWrenchbay, btnSaveWrenchbay})
         b->setMinimumWidth(1575 / FlexGrid::TwipsPerPixel);
 
+    // The grid keeps its size when the window is resized.
+    vsfgWrenchbay->setFixedSize(9615 / FlexGrid::TwipsPerPixel, 8655 / FlexGrid::TwipsPerPixel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnPrintWrenchbay);
     buttons->addSpacing(6);
     buttons->addWidget(btnSaveWrenchbay);
+    auto* content = new QVBoxLayout;
+    content->addWidget(vsfgWrenchbay);
+    content->addLayout(buttons);
+    auto* across = new QHBoxLayout;
+    across->addLayout(content);
+    across->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(vsfgWrenchbay, 1);
-    layout->addLayout(buttons);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->addLayout(across);
+    layout->addStretch(1);
 
     connect(btnPrintWrenchbay, &QPushButton::clicked, this,
             [this] { MainMod::PrintGrid(*vsfgWrenchbay, {QStringLiteral("Wrenchbay")}); });
     connect(btnSaveWrenchbay, &QPushButton::clicked, this, &BusWrenchbayTab::onSave);
+    vsfgWrenchbay->view()->installEventFilter(this);
+}
+
+bool BusWrenchbayTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vsfgWrenchbay->view() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &BusWrenchbayTab::fitNotes);
+    return QWidget::eventFilter(watched, event);
+}
+
+void BusWrenchbayTab::fitNotes()
+{
+    FlexGrid* g = vsfgWrenchbay;
+    if (g->cols() != ColCount || m_notesWidth == 0)
+        return;
+    int used = 0;
+    for (int col = 0; col < ColNotes; ++col)
+        if (!g->colHidden(col))
+            used += g->colWidth(col);
+    const int room = (g->view()->viewport()->width() - 2) * FlexGrid::TwipsPerPixel - used;
+    const int width = qMax(m_notesWidth, room);
+    if (g->colWidth(ColNotes) != width)
+        g->setColWidth(ColNotes, width);
 }
 
 void BusWrenchbayTab::FillMaintenanceGrid()
@@ -71,10 +106,12 @@ void BusWrenchbayTab::FillMaintenanceGrid()
     g->setColEditable(ColNotes, true);
     g->autoSize(0, ColCount - 1);
     // Room to type into the two open columns.
-    g->setColWidth(ColValue, qMax(g->colWidth(ColValue), 1800));
-    g->setColWidth(ColNotes, qMax(g->colWidth(ColNotes), 3000));
+    g->setColWidth(ColValue, qMax(g->colWidth(ColValue), 1500));
+    m_notesWidth = qMax(g->colWidth(ColNotes), 1500);
+    g->setColWidth(ColNotes, m_notesWidth);
     g->setFixedCols(5);
     g->setRedraw(true);
+    fitNotes();
 }
 
 QList<BusMaintenance::Row> BusWrenchbayTab::gridRows() const

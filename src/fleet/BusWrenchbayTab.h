@@ -30,9 +30,15 @@ public:
     QPushButton* btnPrintWrenchbay;
     QPushButton* btnSaveWrenchbay;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onSave();
+    // Widens the notes column into the room the grid leaves at its right.
+    void fitNotes();
 
     std::function<qint64()> m_unitId;
     std::function<bool()> m_mayChange;
+    int m_notesWidth = 0;   // twips: what the notes need, at least
 };

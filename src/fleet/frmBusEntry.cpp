@@ -231,9 +231,11 @@ QWidget* frmBusEntry::buildBusInfoTab()
     add(QStringLiteral("Def. Drvr."), cmbDriver);
     add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
     add(QStringLiteral("Style"), cmbStyle);
-    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft);
+    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);  // lined up with the labels
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(2, 1);
+    fields->setColumnMinimumWidth(1, 1425 / Twips);
+    fields->setColumnMinimumWidth(2, 1425 / Twips);
     fields->setRowStretch(row, 1);
 
     auto* body = new QHBoxLayout;
@@ -246,11 +248,18 @@ QWidget* frmBusEntry::buildBusInfoTab()
         buttons->addWidget(b);
     buttons->addStretch(1);
 
+    // The tab's controls keep their size when the window grows; the room goes right and down.
+    auto* content = new QVBoxLayout;
+    content->setSpacing(6);
+    content->addLayout(body, 1);
+    content->addLayout(buttons);
+    auto* across = new QHBoxLayout;
+    across->addLayout(content);
+    across->addStretch(1);
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(6);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(across);
+    layout->addStretch(1);
     return tab;
 }
 

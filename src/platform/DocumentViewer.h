@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
 class QPrinter;
 class QPdfDocument;
 

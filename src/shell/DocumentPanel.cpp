@@ -127,7 +127,11 @@ void DocumentPanel::buildControls()
         fields->addWidget(boxes.at(i), i, 1);
     }
     fields->setColumnMinimumWidth(0, (5760 - 4920) / twips);
-    fields->setColumnStretch(1, 1);
+    // The fields keep their width when the host grows; only the outline and the viewer follow it.
+    for (QWidget* box : boxes)
+        box->setMaximumWidth(3855 / twips);
+    fields->setColumnMinimumWidth(1, 3750 / twips);
+    fields->setColumnStretch(2, 1);
 
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {btnBrowse, btnUpdateDocument, btnRemoveDocument, btnPrintImage})

@@ -409,12 +409,17 @@ private Q_SLOTS:
         const QSize tabs = w.SSTab1->size();
         const QSize view = viewer->size();
         const int tree = w.documents->fgTree->height();
+        const int nameBox = w.documents->txtDoc_Name->width();
+        const QSize grid = w.wrenchbay->vsfgWrenchbay->size();
         w.resize(w.width() + 200, w.height() + 100);
         QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
         QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
         QCOMPARE(viewer->width(), view.width() + 200);
         QCOMPARE(viewer->height(), view.height() + 100);
         QCOMPARE(w.documents->fgTree->height(), tree + 100);
+        // Nothing else changes size: the document fields and the maintenance grid stay as they were.
+        QCOMPARE(w.documents->txtDoc_Name->width(), nameBox);
+        QCOMPARE(w.wrenchbay->vsfgWrenchbay->size(), grid);
     }
 
     void picturesOfAUnit()
