@@ -26,6 +26,10 @@ public:
         const int code = characterOf(keyEvent);
         if (code == 0)
             return false;
+        // In the open drop-down, Enter takes the highlighted entry and Escape closes it, as the
+        // user expects of an open list; everywhere else every key counts as a typed character.
+        if (m_list->view() && watched == m_list->view() && (code == 13 || code == 27))
+            return false;
         int key = code;
         ComboTypeAhead(m_list, key);
         return true;
@@ -89,8 +93,13 @@ void ComboTypeAhead(QComboBox* list, int& key)
         state.text += c;
     }
     const int found = list->findText(state.text, Qt::MatchStartsWith);
-    if (found >= 0)
+    if (found >= 0) {
         list->setCurrentIndex(found);
+        // With the drop-down open, its highlight follows, so that Enter or a click there takes
+        // the entry found rather than the one highlighted before.
+        if (QAbstractItemView* view = list->view())
+            view->setCurrentIndex(list->model()->index(found, list->modelColumn(), list->rootModelIndex()));
+    }
     key = 0;
     state.lastKey = now;
 }

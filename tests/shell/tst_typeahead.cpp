@@ -140,6 +140,29 @@ private Q_SLOTS:
         QCOMPARE(list.currentName(), QStringLiteral("Baker"));
     }
 
+    // Typing in the open drop-down moves its highlight to the entry found, and Enter there takes
+    // that entry and closes the list.
+    void inTheOpenDropDown()
+    {
+        QWidget window;
+        auto* list = new PickList(&window);
+        fill(*list, {"Beta Band", "Mango", "The Midnight Ramblers"});
+        MainMod::EnableTypeAhead(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QSignalSpy loaded(list, &PickList::choiceChanged);
+        for (char c : {'t', 'h', 'e'})
+            QTest::keyClick(list->view(), c);
+        QCOMPARE(list->currentName(), QStringLiteral("The Midnight Ramblers"));
+        QCOMPARE(list->view()->currentIndex().row(), 2);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(list->currentName(), QStringLiteral("The Midnight Ramblers"));
+        QCOMPARE(loaded.count(), 1);
+    }
+
     void aroundMidnight()
     {
         PickList list;
