@@ -118,7 +118,8 @@ void frmBusEntry::buildControls()
 
     auto* top = new QHBoxLayout;
     top->addWidget(lblSelectBus);
-    top->addWidget(cmbBus, 1);
+    cmbBus->setFixedWidth(4125 / Twips);
+    top->addWidget(cmbBus);
     top->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(150 / Twips, 120 / Twips, 150 / Twips, 150 / Twips);
@@ -249,17 +250,17 @@ QWidget* frmBusEntry::buildBusInfoTab()
     buttons->addStretch(1);
 
     // The tab's controls keep their size when the window grows; the room goes right and down.
-    auto* content = new QVBoxLayout;
+    auto* page = new QWidget(tab);
+    page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    page->setFixedWidth(9555 / Twips);
+    auto* content = new QVBoxLayout(page);
+    content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(6);
     content->addLayout(body, 1);
     content->addLayout(buttons);
-    auto* across = new QHBoxLayout;
-    across->addLayout(content);
-    across->addStretch(1);
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(8, 6, 8, 6);
-    layout->addLayout(across);
-    layout->addStretch(1);
+    layout->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);
     return tab;
 }
 

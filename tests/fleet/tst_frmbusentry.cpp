@@ -411,6 +411,9 @@ private Q_SLOTS:
         const int tree = w.documents->fgTree->height();
         const int nameBox = w.documents->txtDoc_Name->width();
         const QSize grid = w.wrenchbay->vsfgWrenchbay->size();
+        const QSize nameField = w.txtName->size();
+        const QSize unitList = w.cmbBus->size();
+        const QSize pictureList = w.pictures->lstImages->size();
         w.resize(w.width() + 200, w.height() + 100);
         QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
         QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
@@ -420,6 +423,9 @@ private Q_SLOTS:
         // Nothing else changes size: the document fields and the maintenance grid stay as they were.
         QCOMPARE(w.documents->txtDoc_Name->width(), nameBox);
         QCOMPARE(w.wrenchbay->vsfgWrenchbay->size(), grid);
+        QCOMPARE(w.txtName->size(), nameField);
+        QCOMPARE(w.cmbBus->size(), unitList);
+        QCOMPARE(w.pictures->lstImages->size(), pictureList);
     }
 
     void picturesOfAUnit()
