@@ -136,13 +136,13 @@ void BusWrenchbayTab::onSave()
 {
     FlexGrid* g = vsfgWrenchbay;
     const int top = g->topRow();
-    if (!m_mayChange())
-        return;
     const qint64 unit = m_unitId();
     if (unit == 0) {
-        FillMaintenanceGrid();  // no unit: the header row alone, no statement
+        FillMaintenanceGrid();  // no unit: the header row alone, no statement and no message
         return;
     }
+    if (!m_mayChange())
+        return;
     const QList<BusMaintenance::Row> rows = gridRows();
     if (const auto invalid = BusMaintenance::firstInvalid(rows)) {
         MainMod::ui().message(invalid->refusal.title, invalid->refusal.text);

@@ -568,6 +568,8 @@ private Q_SLOTS:
         f.loginAs("viewer", "User", {"Bus/Trailer View"});
         const qint64 bus = addUnit(f, "Coach");
         frmBusEntry w;
+        w.wrenchbay->btnSaveWrenchbay->click();   // no unit chosen: nothing happens, nothing is said
+        QCOMPARE(f.ui().count(), 0);
         w.cmbBus->selectById(bus);
         w.wrenchbay->btnSaveWrenchbay->click();
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
