@@ -28,17 +28,4 @@ ApostropheFix removeApostrophes(const QString& text, int cursor)
     return fix;
 }
 
-QVariant textValue(const QString& text)
-{
-    // A null QString would be bound as NULL.
-    return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-Refusal goneRefusal(const QString& what)
-{
-    return {QStringLiteral("Record Not Found"),
-            QStringLiteral("This %1 no longer exists: another user has deleted it. Nothing was saved.")
-                .arg(what)};
-}
-
 } // namespace EntryRules

@@ -5,17 +5,7 @@
 #include <QLocale>
 #include <QSqlRecord>
 
-namespace Fleet {
-
-QVariant textValue(const QString& text)
-{
-    // A null QString would be bound as NULL.
-    return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-} // namespace Fleet
-
-using Fleet::textValue;
+using DbValue::textValue;
 
 namespace {
 
@@ -203,8 +193,7 @@ Fleet::Refusal Bus::permissionRefusal()
 
 Fleet::Refusal Bus::goneRefusal()
 {
-    return {QStringLiteral("Record Not Found"),
-            QStringLiteral("This Bus/Trailer no longer exists: another user has deleted it. Nothing was saved.")};
+    return Records::goneRefusal(QStringLiteral("Bus/Trailer"));
 }
 
 BusLists BusLists::load(Database& db)

@@ -6,31 +6,18 @@
 #include <QVariant>
 #include <optional>
 
+#include "shell/DbValue.h"
+#include "shell/RecordTypes.h"
+
 class Database;
 
+// The record types the unit classes share with the other subsystems.
 namespace Fleet {
 
-// A message box the user is shown instead of a change: its title and text.
-struct Refusal {
-    QString title;
-    QString text;
-};
-
-// One entry of a pick list: the record's ID and the name shown.
-struct NamedId {
-    qint64 id = 0;
-    QString name;
-};
-
-// How a save ended.
-enum class SaveResult {
-    Added,    // a new row was written
-    Changed,  // the loaded row was written again
-    Gone,     // the loaded row no longer exists; nothing was written
-};
-
-// A text column as it is written: an empty box is empty text, never NULL.
-QVariant textValue(const QString& text);
+using Records::NamedId;
+using Records::Refusal;
+using Records::SaveResult;
+using DbValue::textValue;
 
 } // namespace Fleet
 

@@ -81,4 +81,10 @@ QString toText(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+QVariant textValue(const QString& text)
+{
+    // A null QString would be bound as NULL.
+    return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 } // namespace DbValue

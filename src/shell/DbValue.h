@@ -20,6 +20,9 @@ double toDouble(const QVariant& value);
 qint64 toId(const QVariant& value);
 QString toText(const QVariant& value);
 
+// A text column as it is written: an empty box is empty text, never NULL.
+QVariant textValue(const QString& text);
+
 // A NULL for columns that hold nothing (an empty date, a missing ID, ...).
 inline QVariant null() { return QVariant(); }
 // An optional date: an invalid QDate is stored as NULL.
