@@ -4,7 +4,6 @@
 #include "customers/NotesBox.h"
 #include "platform/PickList.h"
 #include "shell/MainMod.h"
-#include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
 #include "shell/TypeAhead.h"
 
@@ -15,9 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QLocale>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,7 +54,7 @@ protected:
 
 } // namespace
 
-frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : QWidget(parent)
+frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : EntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmCustomerEntry2"));
     setWindowTitle(Caption);
@@ -71,7 +68,11 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : QWidget(parent)
     cmbCustomerID->setObjectName(QStringLiteral("cmbCustomerID"));
     cmbCustomerID->setVisible(false);
     MainMod::EnableTypeAhead(cmbCustomer);
-    connect(cmbCustomer, &PickList::choiceChanged, this, [this] { LoadCustomer(); });
+    // The hidden list follows every change of the choice, so that it never points at another
+    // customer; then the base loads the customer chosen.
+    connect(cmbCustomer, &PickList::choiceChanged, cmbCustomerID, &QComboBox::setCurrentIndex);
+    setRecordList(cmbCustomer);
+    setEditPermission(PermissionName);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -86,29 +87,12 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : QWidget(parent)
     SSTab1->addTab(notesPage, QStringLiteral("Notes"));
     SSTab1->setCurrentIndex(0);
 
-    btnNew = new QPushButton(QStringLiteral("New"), this);
-    btnNew->setObjectName(QStringLiteral("btnNew"));
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("Exit"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-    }
-    connect(btnNew, &QPushButton::clicked, this, &frmCustomerEntry2::New);
-    connect(btnSave, &QPushButton::clicked, this, &frmCustomerEntry2::Save);
-    connect(btnExit, &QPushButton::clicked, this, &frmCustomerEntry2::Exit);
+    QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 90);
 
     auto* top = new QHBoxLayout;
     top->addWidget(pickLabel);
     top->addWidget(cmbCustomer, 1);
     top->addWidget(cmbCustomerID);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnNew);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(SSTab1, 1);
@@ -122,7 +106,7 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : QWidget(parent)
     refuseApostrophes(txtLegalName, QStringLiteral("You cannot use apostrophe in Legal Names."));
 
     setFixedSize(sizeHint());
-    LoadLists();
+    open();
 }
 
 QLineEdit* frmCustomerEntry2::textBox(const QString& name, int maxLength)
@@ -308,19 +292,21 @@ void frmCustomerEntry2::LoadLists()
 
 void frmCustomerEntry2::LoadCustomer()
 {
-    // The hidden list follows the choice, so that it never points at another customer.
     cmbCustomerID->setCurrentIndex(cmbCustomer->currentIndex());
     if (!cmbCustomer->hasChoice()) {
         ClearForm();
         return;
     }
-    const qint64 id = cmbCustomerID->itemText(cmbCustomer->currentIndex()).toLongLong();
-    MainMod::guarded([this, id] {
-        const auto customer = Customer::load(MainMod::db(), id);
-        ClearForm();
-        if (customer)
-            showCustomer(*customer);
-    });
+    const QVariant id = cmbCustomerID->itemText(cmbCustomer->currentIndex()).toLongLong();
+    MainMod::guarded([this, id] { LoadRecord(id); });
+}
+
+void frmCustomerEntry2::LoadRecord(const QVariant& id)
+{
+    const auto customer = Customer::load(MainMod::db(), id.toLongLong());
+    ClearForm();
+    if (customer)
+        showCustomer(*customer);
 }
 
 void frmCustomerEntry2::SelectCustomer(const QString& id)
@@ -467,46 +453,27 @@ void frmCustomerEntry2::ClearForm()
     chkInactive->setChecked(false);
 }
 
-void frmCustomerEntry2::New()
+QWidget* frmCustomerEntry2::firstField() const
 {
-    cmbCustomer->selectNone();
-    txtID->clear();
-    ClearForm();
-    txtName->setFocus();
+    return txtName;
 }
 
-void frmCustomerEntry2::Save()
+bool frmCustomerEntry2::CheckRequired()
 {
-    MainMod::guarded([this] {
-        if (!MainMod::HasPermission(PermissionName)) {
-            MainMod::ui().message(QStringLiteral("Invalid Permission"),
-                                  QStringLiteral("You do not have permission to save this record."),
-                                  Ui::Icon::Warning, Ui::Buttons::Ok);
-            return;
-        }
-        Customer customer = customerFromFields();
-        if (const auto refusal = customer.checkRequired()) {
-            MainMod::ui().message(refusal->title, refusal->text, Ui::Icon::None, Ui::Buttons::Ok);
-            return;
-        }
-        const auto result = customer.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
-        if (result == EntryRules::SaveResult::Gone) {
-            // Nothing was written; the window keeps what the user typed.
-            const auto refusal = EntryRules::goneRefusal(QStringLiteral("customer"));
-            MainMod::ui().message(refusal.title, refusal.text, Ui::Icon::Warning, Ui::Buttons::Ok);
-            return;
-        }
-        cmbCustomer->selectNone();
-        ClearForm();
-        LoadLists();
-    });
+    if (const auto refusal = customerFromFields().checkRequired()) {
+        MainMod::ui().message(refusal->title, refusal->text, Ui::Icon::None, Ui::Buttons::Ok);
+        return false;
+    }
+    return true;
 }
 
-void frmCustomerEntry2::Exit()
+void frmCustomerEntry2::WriteRecord()
 {
-    // Inside the main frame the child window's frame closes, and this window with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    Customer customer = customerFromFields();
+    const auto result = customer.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
+    if (result == EntryRules::SaveResult::Gone) {
+        // Nothing was written; the window keeps what the user typed.
+        const auto refusal = EntryRules::goneRefusal(QStringLiteral("customer"));
+        keepForm(refusal.title, refusal.text, Ui::Icon::Warning);
+    }
 }

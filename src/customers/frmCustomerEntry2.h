@@ -1,7 +1,7 @@
 #pragma once
 #include "customers/Customer.h"
+#include "shell/EntryWindow.h"
 
-#include <QWidget>
 #include <array>
 
 class MaskedPhoneBox;
@@ -11,15 +11,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 
 // "Customer Entry/Edit": the one window in which customers are entered and edited. A list of
 // every customer at the top, the customer on six tabs (the artist, the four role blocks and the
-// notes), and New, Save and Exit. No customer is ever deleted here.
+// notes), and New, Save and Exit (from EntryWindow). No customer is ever deleted here.
 //
 // Another window opens a customer by its ID through the hidden list: SelectCustomer(id).
-class frmCustomerEntry2 : public QWidget
+class frmCustomerEntry2 : public EntryWindow
 {
     Q_OBJECT
 
@@ -76,16 +75,12 @@ public:
     // Tab "Notes".
     NotesBox* txtNotes;
 
-    QPushButton* btnNew;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
-
     // Fills the state lists and the customer lists.
-    void LoadLists();
-    // Shows the customer chosen in cmbCustomer; runs on every change of that choice.
+    void LoadLists() override;
+    // Shows the customer chosen in cmbCustomer, as every change of that choice does.
     void LoadCustomer();
     // Empties the fields; the choice of cmbCustomer stays.
-    void ClearForm();
+    void ClearForm() override;
     // Opens the customer of this ID, as the hidden ID list does for another window: chooses it in
     // cmbCustomer, which loads it once. A customer added since the lists were filled is found by
     // filling them again; an ID that is not a customer leaves the window empty.
@@ -94,10 +89,11 @@ public:
     static inline const QString Caption = QStringLiteral("Customer Entry/Edit");
     static inline const QString PermissionName = QStringLiteral("Customer Entry/Edit");
 
-public Q_SLOTS:
-    void New();
-    void Save();
-    void Exit();
+protected:
+    void LoadRecord(const QVariant& id) override;
+    bool CheckRequired() override;
+    void WriteRecord() override;
+    QWidget* firstField() const override;
 
 private:
     QWidget* buildArtistTab();

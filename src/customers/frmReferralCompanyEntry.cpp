@@ -3,7 +3,6 @@
 #include "customers/NotesBox.h"
 #include "platform/PickList.h"
 #include "shell/MainMod.h"
-#include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
 #include "shell/TypeAhead.h"
 
@@ -15,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,7 +26,7 @@ struct WaitCursor {
 
 } // namespace
 
-frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : QWidget(parent)
+frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : EntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmReferralCompanyEntry"));
     setWindowTitle(Caption);
@@ -43,7 +40,11 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : QWidget(pare
     cmbDriverID->setObjectName(QStringLiteral("cmbDriverID"));
     cmbDriverID->setVisible(false);
     MainMod::EnableTypeAhead(cmbDriver);
-    connect(cmbDriver, &PickList::choiceChanged, this, [this] { LoadReferralCompany(); });
+    // The hidden list follows every change of the choice, so that it never points at another
+    // company; then the base loads the company chosen.
+    connect(cmbDriver, &PickList::choiceChanged, cmbDriverID, &QComboBox::setCurrentIndex);
+    setRecordList(cmbDriver);
+    setEditPermission(PermissionName);
 
     txtID = textBox(QStringLiteral("txtID"), 20);
     txtID->setEnabled(false);
@@ -86,29 +87,12 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : QWidget(pare
     form->addRow(QStringLiteral("Notes"), txtNote);
     form->addRow(QString(), chkInactive);
 
-    btnNew = new QPushButton(QStringLiteral("New"), this);
-    btnNew->setObjectName(QStringLiteral("btnNew"));
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("Exit"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-    }
-    connect(btnNew, &QPushButton::clicked, this, &frmReferralCompanyEntry::New);
-    connect(btnSave, &QPushButton::clicked, this, &frmReferralCompanyEntry::Save);
-    connect(btnExit, &QPushButton::clicked, this, &frmReferralCompanyEntry::Exit);
+    QHBoxLayout* buttons = makeButtons(Qt::AlignLeft, 90);
 
     auto* top = new QHBoxLayout;
     top->addWidget(pickLabel);
     top->addWidget(cmbDriver, 1);
     top->addWidget(cmbDriverID);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnNew);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(frame);
@@ -120,7 +104,7 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : QWidget(pare
         box->installEventFilter(this);
 
     setFixedSize(sizeHint());
-    LoadLists();
+    open();
 }
 
 QLineEdit* frmReferralCompanyEntry::textBox(const QString& name, int maxLength)
@@ -157,39 +141,30 @@ void frmReferralCompanyEntry::LoadLists()
     });
 }
 
-void frmReferralCompanyEntry::LoadReferralCompany()
+void frmReferralCompanyEntry::LoadRecord(const QVariant& id)
 {
-    // The hidden list follows the choice, so that it never points at another company.
-    cmbDriverID->setCurrentIndex(cmbDriver->currentIndex());
-    if (!cmbDriver->hasChoice()) {
-        ClearForm();
+    const auto company = ReferralCompany::load(MainMod::db(), id.toLongLong());
+    ClearForm();
+    if (!company)
         return;
+    const ReferralCompany& c = *company;
+    txtID->setText(QString::number(c.ID));
+    txtName->setText(c.Name);
+    txtAddress1->setText(c.Address1);
+    txtAddress2->setText(c.Address2);
+    txtCity->setText(c.City);
+    if (!c.State.isEmpty() && !cmbState->selectText(c.State)) {
+        // A state that is not in table State is kept, so that a save writes it back.
+        cmbState->addEntry(c.State);
+        cmbState->selectText(c.State);
     }
-    const qint64 id = cmbDriverID->itemText(cmbDriver->currentIndex()).toLongLong();
-    MainMod::guarded([this, id] {
-        const auto company = ReferralCompany::load(MainMod::db(), id);
-        ClearForm();
-        if (!company)
-            return;
-        const ReferralCompany& c = *company;
-        txtID->setText(QString::number(c.ID));
-        txtName->setText(c.Name);
-        txtAddress1->setText(c.Address1);
-        txtAddress2->setText(c.Address2);
-        txtCity->setText(c.City);
-        if (!c.State.isEmpty() && !cmbState->selectText(c.State)) {
-            // A state that is not in table State is kept, so that a save writes it back.
-            cmbState->addEntry(c.State);
-            cmbState->selectText(c.State);
-        }
-        txtZip->setText(c.Zip);
-        txtContact->setText(c.Contact);
-        txtPhone1->setText(c.Phone1);
-        txtPhone2->setText(c.Phone2);
-        txtPhone3->setText(c.Phone3);
-        txtNote->setPlainText(c.Notes);
-        chkInactive->setChecked(c.Inactive);
-    });
+    txtZip->setText(c.Zip);
+    txtContact->setText(c.Contact);
+    txtPhone1->setText(c.Phone1);
+    txtPhone2->setText(c.Phone2);
+    txtPhone3->setText(c.Phone3);
+    txtNote->setPlainText(c.Notes);
+    chkInactive->setChecked(c.Inactive);
 }
 
 void frmReferralCompanyEntry::ClearForm()
@@ -223,46 +198,27 @@ ReferralCompany frmReferralCompanyEntry::companyFromFields() const
     return c;
 }
 
-void frmReferralCompanyEntry::New()
+QWidget* frmReferralCompanyEntry::firstField() const
 {
-    cmbDriver->selectNone();
-    txtID->clear();
-    ClearForm();
-    txtName->setFocus();
+    return txtName;
 }
 
-void frmReferralCompanyEntry::Save()
+bool frmReferralCompanyEntry::CheckRequired()
 {
-    MainMod::guarded([this] {
-        if (!MainMod::HasPermission(PermissionName)) {
-            MainMod::ui().message(QStringLiteral("Invalid Permission"),
-                                  QStringLiteral("You do not have permission to save this record."),
-                                  Ui::Icon::Warning, Ui::Buttons::Ok);
-            return;
-        }
-        ReferralCompany company = companyFromFields();
-        if (const auto refusal = company.checkRequired()) {
-            MainMod::ui().message(refusal->title, refusal->text, Ui::Icon::None, Ui::Buttons::Ok);
-            return;
-        }
-        const auto result = company.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
-        if (result == EntryRules::SaveResult::Gone) {
-            // Nothing was written; the window keeps what the user typed.
-            const auto refusal = EntryRules::goneRefusal(QStringLiteral("referral company"));
-            MainMod::ui().message(refusal.title, refusal.text, Ui::Icon::Warning, Ui::Buttons::Ok);
-            return;
-        }
-        cmbDriver->selectNone();
-        ClearForm();
-        LoadLists();
-    });
+    if (const auto refusal = companyFromFields().checkRequired()) {
+        MainMod::ui().message(refusal->title, refusal->text, Ui::Icon::None, Ui::Buttons::Ok);
+        return false;
+    }
+    return true;
 }
 
-void frmReferralCompanyEntry::Exit()
+void frmReferralCompanyEntry::WriteRecord()
 {
-    // Inside the main frame the child window's frame closes, and this window with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    ReferralCompany company = companyFromFields();
+    const auto result = company.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
+    if (result == EntryRules::SaveResult::Gone) {
+        // Nothing was written; the window keeps what the user typed.
+        const auto refusal = EntryRules::goneRefusal(QStringLiteral("referral company"));
+        keepForm(refusal.title, refusal.text, Ui::Icon::Warning);
+    }
 }

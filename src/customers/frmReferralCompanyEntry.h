@@ -1,19 +1,18 @@
 #pragma once
 #include "customers/ReferralCompany.h"
-
-#include <QWidget>
+#include "shell/EntryWindow.h"
 
 class NotesBox;
 class PickList;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 // "Referral Company Entry/Edit": the referral companies that earn fees on tour items. A pick list
 // of every company at the top, the company's fields in the frame "Contact Info", and New, Save
-// and Exit. No company is ever deleted here; one no longer used is marked inactive.
-class frmReferralCompanyEntry : public QWidget
+// and Exit (from EntryWindow). No company is ever deleted here; one no longer used is marked
+// inactive.
+class frmReferralCompanyEntry : public EntryWindow
 {
     Q_OBJECT
 
@@ -37,25 +36,20 @@ public:
     QLineEdit* txtPhone3;
     NotesBox* txtNote;
     QCheckBox* chkInactive;
-    QPushButton* btnNew;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
 
     static inline const QString Caption = QStringLiteral("Referral Company Entry/Edit");
     static inline const QString PermissionName = QStringLiteral("Referral Company Entry/Edit");
 
-public Q_SLOTS:
-    void New();
-    void Save();
-    void Exit();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void LoadLists() override;
+    void LoadRecord(const QVariant& id) override;
+    void ClearForm() override;
+    bool CheckRequired() override;
+    void WriteRecord() override;
+    QWidget* firstField() const override;
 
 private:
-    void LoadLists();
-    void LoadReferralCompany();
-    void ClearForm();
     QLineEdit* textBox(const QString& name, int maxLength);
     ReferralCompany companyFromFields() const;
 

@@ -26,13 +26,17 @@ void EntryWindow::setEditPermission(const QString& name, const QString& alternat
     m_alternative = alternative;
 }
 
-QHBoxLayout* EntryWindow::makeButtons()
+QHBoxLayout* EntryWindow::makeButtons(Qt::Alignment side, int minimumWidth)
 {
     auto* row = new QHBoxLayout;
-    row->addStretch(1);
+    if (!(side & Qt::AlignLeft))
+        row->addStretch(1);
     auto make = [&](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
+        b->setAutoDefault(false);
+        if (minimumWidth > 0)
+            b->setMinimumWidth(minimumWidth);
         row->addWidget(b);
         return b;
     };
@@ -42,6 +46,8 @@ QHBoxLayout* EntryWindow::makeButtons()
     connect(btnNew, &QPushButton::clicked, this, &EntryWindow::New);
     connect(btnSave, &QPushButton::clicked, this, &EntryWindow::Save);
     connect(btnExit, &QPushButton::clicked, this, &EntryWindow::Exit);
+    if (side & Qt::AlignLeft)
+        row->addStretch(1);
     return row;
 }
 
@@ -93,13 +99,24 @@ bool EntryWindow::Save()
     }
     if (!CheckRequired())
         return false;
+    m_kept.reset();
     const bool written = MainMod::guarded([this]() {
         Transaction tx(MainMod::db());
         WriteRecord();
-        tx.commit();
+        if (!m_kept)
+            tx.commit();
     });
-    if (!written)
+    if (!written) {
+        m_kept.reset();
         return false;
+    }
+    if (m_kept) {
+        // Rolled back already: no lock is held while the message waits for the user.
+        const Kept kept = *m_kept;
+        m_kept.reset();
+        MainMod::ui().message(kept.title, kept.text, kept.icon);
+        return false;
+    }
     if (m_list) {
         m_quiet = true;
         m_list->selectNone();
@@ -134,6 +151,11 @@ bool EntryWindow::isEmpty(const QWidget* field)
     if (const auto* rich = qobject_cast<const QTextEdit*>(field))
         return rich->toPlainText().isEmpty();
     return field == nullptr;
+}
+
+void EntryWindow::keepForm(const QString& title, const QString& text, Ui::Icon icon)
+{
+    m_kept = Kept{title, text, icon};
 }
 
 bool EntryWindow::requireFields(const QList<const QWidget*>& fields, const QString& text, const QString& title)

@@ -1,6 +1,9 @@
 #pragma once
+#include "shell/Services.h"
+
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class PickList;
 class QHBoxLayout;
@@ -35,6 +38,18 @@ class QPushButton;
 // After a write the record list loses its choice, the form is cleared and the lists reloaded.
 // New: no choice in the list, the form cleared, the focus in firstField(). Exit closes the window
 // (its sub-window in the main frame) without a question.
+//
+// A WriteRecord that finds it must write nothing (the record was deleted by another user since it
+// was loaded, say) calls keepForm(title, text): Save rolls the transaction back, then shows that
+// message, leaves the list's choice and what was typed as they are, and returns false.
+//
+// makeButtons(side, minimumWidth): the row at the right (default) or the left, each button at
+// least that wide; the buttons never act as the default button of Enter.
+//
+// The record list's choice is loaded (or the form emptied) only for a choice the user or a caller
+// makes; New and Save take the choice away without loading. A window that keeps something else in
+// step with the list (a hidden ID list) connects to PickList::choiceChanged itself before
+// setRecordList, which fires for every change, these included.
 class EntryWindow : public QWidget
 {
     Q_OBJECT
@@ -74,8 +89,8 @@ protected:
     // The permission Save tests; a second name grants it too. None: Save tests nothing.
     void setEditPermission(const QString& name, const QString& alternative = QString());
     void setRefusalText(const QString& text) { m_refusal = text; }
-    // The three buttons, side by side at the right.
-    QHBoxLayout* makeButtons();
+    // The three buttons side by side, at the right or the left of their row.
+    QHBoxLayout* makeButtons(Qt::Alignment side = Qt::AlignRight, int minimumWidth = 0);
     // Loads the lists and empties the form: the end of the derived window's constructor.
     void open();
 
@@ -83,6 +98,9 @@ protected:
     // (isEmpty); true when every field holds something.
     bool requireFields(const QList<const QWidget*>& fields, const QString& text,
                        const QString& title = QStringLiteral("Required Fields"));
+
+    // From WriteRecord: nothing was written, the form stays. Save rolls back, then shows the message.
+    void keepForm(const QString& title, const QString& text, Ui::Icon icon = Ui::Icon::Warning);
 
 private:
     void onChoice(int index);
@@ -92,4 +110,11 @@ private:
     QString m_alternative;
     QString m_refusal = QStringLiteral("You do not have permission to save this record.");
     bool m_quiet = false;
+
+    struct Kept {
+        QString title;
+        QString text;
+        Ui::Icon icon;
+    };
+    std::optional<Kept> m_kept;
 };

@@ -4,6 +4,7 @@
 #include "shell/EntryWindow.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,7 +16,8 @@ namespace {
 class frmStyleTest : public EntryWindow
 {
 public:
-    explicit frmStyleTest(bool failWrite = false) : m_failWrite(failWrite)
+    explicit frmStyleTest(bool failWrite = false, Qt::Alignment side = Qt::AlignRight, int buttonWidth = 0)
+        : m_failWrite(failWrite)
     {
         auto* form = new QFormLayout(this);
         cmbStyle = new PickList(this);
@@ -28,7 +30,8 @@ public:
         form->addRow(QStringLiteral("Select Style"), cmbStyle);
         form->addRow(QStringLiteral("ID"), txtID);
         form->addRow(QStringLiteral("Name"), txtName);
-        form->addRow(makeButtons());
+        buttonRow = makeButtons(side, buttonWidth);
+        form->addRow(buttonRow);
         setRecordList(cmbStyle);
         setEditPermission(QStringLiteral("Bus/Trailer Entry/Edit"));
         open();
@@ -37,6 +40,7 @@ public:
     PickList* cmbStyle;
     QLineEdit* txtID;
     QLineEdit* txtName;
+    QHBoxLayout* buttonRow;
     int loads = 0;
 
 protected:
@@ -71,8 +75,9 @@ protected:
         Database& db = MainMod::db();
         if (txtID->text().isEmpty())
             db.insert(QStringLiteral("BusStyle"), {QStringLiteral("Name")}, {txtName->text().trimmed()});
-        else
-            db.updateById(QStringLiteral("BusStyle"), txtID->text().toLongLong(), {QStringLiteral("Name")}, {txtName->text().trimmed()});
+        else if (db.updateById(QStringLiteral("BusStyle"), txtID->text().toLongLong(), {QStringLiteral("Name")},
+                               {txtName->text().trimmed()}) == 0)
+            keepForm(QStringLiteral("Style Gone"), QStringLiteral("Another user deleted this style."));
         if (m_failWrite)
             db.exec(QStringLiteral("SELECT NoSuchColumn FROM BusStyle"));
     }
@@ -168,6 +173,57 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
         QCOMPARE(f.count(QStringLiteral("BusStyle")), 0);  // the insert was rolled back
         QCOMPARE(w.txtName->text(), QStringLiteral("MCI J4500"));
+    }
+
+    // A record deleted by another user meanwhile: nothing written, the message shown once the
+    // transaction is over, the choice and what was typed kept; the next save is not held back.
+    void aWriteThatKeepsTheForm()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("boss"), QStringLiteral("Admin"));
+        const qint64 id = f.add(QStringLiteral("BusStyle"), {{"Name", "Featherlite"}});
+        frmStyleTest w;
+        QSignalSpy saved(&w, &EntryWindow::saved);
+        w.cmbStyle->setCurrentIndex(0);
+        f.db().execute(QStringLiteral("DELETE FROM BusStyle WHERE ID = ?"), {id});
+        w.txtName->setText(QStringLiteral("Featherlite Vantare"));
+
+        QVERIFY(!w.Save());
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Style Gone"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Another user deleted this style."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(f.count(QStringLiteral("BusStyle")), 0);
+        QCOMPARE(w.cmbStyle->currentIndex(), 0);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Featherlite Vantare"));
+
+        w.btnNew->click();
+        w.txtName->setText(QStringLiteral("Prevost H3"));
+        QVERIFY(w.Save());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(f.count(QStringLiteral("BusStyle")), 1);
+    }
+
+    // The button row at the right (the default) or the left, the buttons as wide as asked and
+    // never the default button of Enter.
+    void buttonRowSides()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("boss"), QStringLiteral("Admin"));
+        frmStyleTest right;
+        QVERIFY(right.buttonRow->itemAt(0)->spacerItem());
+        QCOMPARE(right.buttonRow->itemAt(1)->widget(), right.btnNew);
+        frmStyleTest left(false, Qt::AlignLeft, 90);
+        QCOMPARE(left.buttonRow->itemAt(0)->widget(), left.btnNew);
+        QCOMPARE(left.buttonRow->itemAt(2)->widget(), left.btnExit);
+        QVERIFY(left.buttonRow->itemAt(3)->spacerItem());
+        for (QPushButton* b : {left.btnNew, left.btnSave, left.btnExit}) {
+            QCOMPARE(b->minimumWidth(), 90);
+            QVERIFY(!b->autoDefault());
+        }
     }
 
     void requiredFieldKinds()
