@@ -140,19 +140,27 @@ void BusPicturePanel::onLoadPicture()
     txtImageName->setText(proposed.name);
 }
 
-void BusPicturePanel::onUpdate()
+qint64 BusPicturePanel::unitForChange(const Records::Refusal& noName)
 {
     if (!m_mayChange())
-        return;
+        return 0;
     const qint64 unit = m_unitId();
     if (unit == 0) {
         tell(BusPictures::noUnitRefusal());
-        return;
+        return 0;
     }
     if (txtFileType->text().isEmpty() || txtImageName->text().isEmpty()) {
-        tell(BusPictures::noNameForUpdateRefusal());
-        return;
+        tell(noName);
+        return 0;
     }
+    return unit;
+}
+
+void BusPicturePanel::onUpdate()
+{
+    const qint64 unit = unitForChange(BusPictures::noNameForUpdateRefusal());
+    if (unit == 0)
+        return;
     WaitCursor wait;
     std::optional<Fleet::Refusal> refusal;
     const bool done = MainMod::guarded([&] {
@@ -174,17 +182,9 @@ void BusPicturePanel::onUpdate()
 
 void BusPicturePanel::onRemove()
 {
-    if (!m_mayChange())
+    const qint64 unit = unitForChange(BusPictures::noNameForRemoveRefusal());
+    if (unit == 0)
         return;
-    const qint64 unit = m_unitId();
-    if (unit == 0) {
-        tell(BusPictures::noUnitRefusal());
-        return;
-    }
-    if (txtFileType->text().isEmpty() || txtImageName->text().isEmpty()) {
-        tell(BusPictures::noNameForRemoveRefusal());
-        return;
-    }
     // A picture loaded from a file and not stored yet has no row to delete.
     const bool done = MainMod::guarded([&] {
         if (!txtImageID->text().isEmpty())

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/RecordTypes.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,9 @@ private:
     void showPicture(const QImage& image);
     void onLoadPicture();
     void onUpdate();
+    // Update and Remove first: the edit permission, a unit chosen, a picture with its name and
+    // type in the fields (else `noName` is shown). The unit's ID, or 0 when one of them fails.
+    qint64 unitForChange(const Records::Refusal& noName);
     void onRemove();
     void onListRowChanged(int row);
 
