@@ -1,6 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
-#include "shell/DocumentMenu.h"
+#include "attachments/DocumentMenu.h"
 #include "shell/Startup.h"
 
 #include <QApplication>

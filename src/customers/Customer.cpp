@@ -1,6 +1,6 @@
 #include "customers/Customer.h"
-#include "shell/Database.h"
-#include "shell/DbValue.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
 
 #include <QSqlRecord>
 

@@ -2,8 +2,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "shell/DbValue.h"
-#include "shell/RecordTypes.h"
+#include "core/DbValue.h"
+#include "core/RecordTypes.h"
 
 // Rules shared by the customer and referral company records and their windows.
 namespace EntryRules {

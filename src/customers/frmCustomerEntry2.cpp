@@ -1,11 +1,11 @@
 #include "customers/frmCustomerEntry2.h"
 #include "customers/EntryRules.h"
-#include "customers/MaskedPhoneBox.h"
-#include "customers/NotesBox.h"
-#include "platform/PickList.h"
+#include "widgets/MaskedPhoneBox.h"
+#include "widgets/NotesBox.h"
+#include "widgets/PickList.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
-#include "shell/TypeAhead.h"
+#include "widgets/TypeAhead.h"
 
 #include <QApplication>
 #include <QCheckBox>

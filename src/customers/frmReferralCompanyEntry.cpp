@@ -1,10 +1,10 @@
 #include "customers/frmReferralCompanyEntry.h"
 #include "customers/EntryRules.h"
-#include "customers/NotesBox.h"
-#include "platform/PickList.h"
+#include "widgets/NotesBox.h"
+#include "widgets/PickList.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
-#include "shell/TypeAhead.h"
+#include "widgets/TypeAhead.h"
 
 #include <QApplication>
 #include <QCheckBox>

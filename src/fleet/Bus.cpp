@@ -1,6 +1,6 @@
 #include "fleet/Bus.h"
-#include "shell/Database.h"
-#include "shell/DbValue.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
 
 #include <QLocale>
 #include <QSqlRecord>

@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "shell/DbValue.h"
-#include "shell/RecordTypes.h"
+#include "core/DbValue.h"
+#include "core/RecordTypes.h"
 
 class Database;
 

@@ -1,5 +1,5 @@
 #include "fleet/BusDocuments.h"
-#include "shell/DocumentRecords.h"
+#include "attachments/DocumentRecords.h"
 
 namespace BusDocuments {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/DocumentHost.h"
+#include "attachments/DocumentHost.h"
 
 // The outline of a unit's "Documents" tab: three sections, each under its own bold root row,
 // shown even when it holds nothing.

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/RecordTypes.h"
+#include "core/RecordTypes.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "fleet/BusPictures.h"
-#include "shell/Database.h"
-#include "shell/DbValue.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
 
 #include <QDir>
 #include <QFile>

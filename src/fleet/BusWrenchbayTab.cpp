@@ -1,6 +1,6 @@
 #include "fleet/BusWrenchbayTab.h"
-#include "shell/FlexGrid.h"
-#include "shell/GridPrinter.h"
+#include "widgets/FlexGrid.h"
+#include "shell/SharedProcedures.h"
 #include "shell/MainMod.h"
 
 #include <QEvent>

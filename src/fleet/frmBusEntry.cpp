@@ -3,14 +3,14 @@
 #include "fleet/BusDocuments.h"
 #include "fleet/BusPicturePanel.h"
 #include "fleet/BusWrenchbayTab.h"
-#include "platform/PickList.h"
-#include "shell/DocumentPanel.h"
-#include "shell/DocumentRecords.h"
-#include "shell/FormattedBox.h"
+#include "widgets/PickList.h"
+#include "attachments/DocumentPanel.h"
+#include "attachments/DocumentRecords.h"
+#include "widgets/FormattedBox.h"
 #include "shell/MainMod.h"
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 #include "shell/Permissions.h"
-#include "shell/TypeAhead.h"
+#include "widgets/TypeAhead.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/DocumentHost.h"
+#include "attachments/DocumentHost.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "shell/Company.h"
-#include "shell/Database.h"
-#include "shell/DbValue.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 

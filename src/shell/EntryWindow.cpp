@@ -1,6 +1,6 @@
 #include "shell/EntryWindow.h"
-#include "platform/PickList.h"
-#include "shell/FormattedBox.h"
+#include "widgets/PickList.h"
+#include "widgets/FormattedBox.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/Services.h"
+#include "core/Services.h"
 
 #include <QVariant>
 #include <QWidget>

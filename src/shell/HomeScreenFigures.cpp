@@ -1,10 +1,10 @@
 #include "shell/HomeScreenFigures.h"
-#include "shell/Database.h"
-#include "shell/DbValue.h"
-#include "shell/Format.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include "core/Format.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 #include "shell/Permissions.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "shell/Lookups.h"
-#include "shell/DbValue.h"
+#include "core/DbValue.h"
 #include "shell/MainMod.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "shell/Artwork.h"
 #include "shell/MainMod.h"
 #include "shell/MdiClientArea.h"
-#include "shell/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 #include "shell/HomeScreenFigures.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"

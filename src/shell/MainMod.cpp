@@ -1,4 +1,5 @@
 #include "shell/MainMod.h"
+#include "widgets/TypeAhead.h"
 
 #include <QCoreApplication>
 
@@ -10,8 +11,11 @@ RunState* state = nullptr;
 
 RunState& run()
 {
-    if (!state)
+    if (!state) {
         state = new RunState;
+        // Type-ahead reads the run's clock and the company's key-press delay.
+        TypeAhead::setSource({[] { return clock().now(); }, [] { return KeyPressDelaySeconds(); }});
+    }
     return *state;
 }
 
@@ -23,6 +27,15 @@ void resetRun()
     state->frame.reset();
     delete state;
     state = nullptr;
+    TypeAhead::state() = {};
+}
+
+double KeyPressDelaySeconds()
+{
+    // A company row without a delay (or none at all yet) holds 0: type-ahead would then start
+    // over at every key, so the usual second stands in.
+    const double delay = run().CompanySettings.KeyPressDelay;
+    return delay > 0 ? delay : 1.0;
 }
 
 bool guarded(const std::function<void()>& command)

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/Company.h"
-#include "shell/Database.h"
-#include "shell/Services.h"
+#include "core/Database.h"
+#include "core/Services.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -13,13 +13,6 @@ class SingleCopy;
 
 // The run state of the program: the one global. Everything else is passed in or read from here.
 namespace MainMod {
-
-// Type-ahead search state shared by every searchable list.
-struct TypeAheadState {
-    QDateTime lastKey;
-    QString text;
-    QPointer<QWidget> list;
-};
 
 struct RunState {
     std::unique_ptr<Database> DbConnection;
@@ -43,8 +36,6 @@ struct RunState {
     bool ExpenseNavigatorOpen = false;
     bool EmployeeTimeTrackerOpen = false;
 
-    TypeAheadState typeAhead;
-
     std::shared_ptr<Ui> ui = std::make_shared<QtUi>();
     std::shared_ptr<Clock> clock = std::make_shared<Clock>();
 
@@ -65,6 +56,10 @@ void resetRun();
 inline Database& db() { return *run().DbConnection; }
 inline Ui& ui() { return *run().ui; }
 inline const Clock& clock() { return *run().clock; }
+
+// The span within which a further key extends a type-ahead prefix: the company setting
+// KeyPressDelay in seconds, 1 second while it is not set (0 or less).
+double KeyPressDelaySeconds();
 
 // Runs a command that uses the database. A database failure has already rolled back what the
 // command began; it is shown with the database's text and the program goes on. Returns false then.

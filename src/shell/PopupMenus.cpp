@@ -1,9 +1,9 @@
 #include "shell/PopupMenus.h"
-#include "shell/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 #include "shell/Permissions.h"
 
 #include <QMenu>

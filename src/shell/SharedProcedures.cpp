@@ -1,9 +1,10 @@
 #include "shell/SharedProcedures.h"
 #include "platform/Desktop.h"
-#include "platform/PickList.h"
-#include "shell/DbValue.h"
+#include "widgets/PickList.h"
+#include "core/DbValue.h"
 #include "shell/MainMod.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 
 namespace MainMod {
@@ -42,6 +43,17 @@ void DropTable(const QString& name)
     } catch (const DbError&) {
         // A scratch table that cannot be dropped is left as it is.
     }
+}
+
+bool PrintGrid(FlexGrid& grid, const GridPrinter::Options& options)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    return PrintGrid(grid, printer, options);
+}
+
+bool PrintGrid(FlexGrid& grid, QPrinter& printer, const GridPrinter::Options& options)
+{
+    return GridPrinter::printWithDialog(grid, printer, options, ui());
 }
 
 } // namespace MainMod

@@ -3,9 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-class PickList;
+#include "widgets/GridPrinter.h"
 
-// Small shared procedures: the state lists, the file test and dropping a scratch table.
+class FlexGrid;
+class PickList;
+class QPrinter;
+
+// Small shared procedures: the state lists, the file test, dropping a scratch table and printing
+// a grid with the print dialog.
 namespace MainMod {
 
 // Every state code of table State, in order (one statement).
@@ -20,5 +25,11 @@ bool FileExists(const QString& path);
 // Drops a scratch table of this connection. Only names that begin with "tmp" followed by letters,
 // digits or underscores are dropped; anything else is left alone. Every error is ignored.
 void DropTable(const QString& name);
+
+// Prints a grid through the print dialog (GridPrinter::printWithDialog), landscape with 360-twip
+// margins unless the options say otherwise. False when the user cancelled.
+bool PrintGrid(FlexGrid& grid, const GridPrinter::Options& options = {});
+// The same with a printer the caller made (a PDF file, say).
+bool PrintGrid(FlexGrid& grid, QPrinter& printer, const GridPrinter::Options& options = {});
 
 } // namespace MainMod

@@ -1,9 +1,9 @@
 #include "shell/Startup.h"
 #include "shell/Company.h"
-#include "shell/Config.h"
+#include "core/Config.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
-#include "shell/Schema.h"
+#include "core/Schema.h"
 #include "shell/SingleCopy.h"
 #include "shell/frmLogin.h"
 

@@ -1,8 +1,8 @@
 #include "shell/frmCompanyInfo.h"
-#include "shell/FormattedBox.h"
+#include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "customers/Customer.h"
 #include "customers/EntryRules.h"
 #include "customers/ReferralCompany.h"
-#include "shell/DbValue.h"
+#include "core/DbValue.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "TestDb.h"
-#include "customers/MaskedPhoneBox.h"
-#include "customers/NotesBox.h"
+#include "widgets/MaskedPhoneBox.h"
+#include "widgets/NotesBox.h"
 #include "customers/frmCustomerEntry2.h"
-#include "platform/PickList.h"
-#include "shell/TypeAhead.h"
+#include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

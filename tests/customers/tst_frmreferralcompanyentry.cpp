@@ -1,7 +1,7 @@
 #include "TestDb.h"
-#include "customers/NotesBox.h"
+#include "widgets/NotesBox.h"
 #include "customers/frmReferralCompanyEntry.h"
-#include "platform/PickList.h"
+#include "widgets/PickList.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "TestDb.h"
 #include "fleet/Bus.h"
-#include "shell/DbValue.h"
+#include "core/DbValue.h"
 
 #include <QtTest>
 

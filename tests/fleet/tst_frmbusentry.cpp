@@ -3,14 +3,14 @@
 #include "fleet/FleetMenu.h"
 #include "fleet/BusWrenchbayTab.h"
 #include "fleet/frmBusEntry.h"
-#include "platform/PickList.h"
-#include "shell/DbValue.h"
-#include "shell/DocumentPanel.h"
-#include "shell/FlexGrid.h"
-#include "shell/FormattedBox.h"
+#include "widgets/PickList.h"
+#include "core/DbValue.h"
+#include "attachments/DocumentPanel.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
-#include "shell/TypeAhead.h"
+#include "widgets/TypeAhead.h"
 
 #include <QCheckBox>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "TestDb.h"
-#include "platform/PickList.h"
-#include "shell/DbValue.h"
+#include "widgets/PickList.h"
+#include "core/DbValue.h"
 #include "shell/EntryWindow.h"
 
 #include <QFormLayout>

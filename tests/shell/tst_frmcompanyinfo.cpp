@@ -1,7 +1,7 @@
 #include "TestDb.h"
 #include "shell/Company.h"
-#include "shell/DbValue.h"
-#include "shell/FormattedBox.h"
+#include "core/DbValue.h"
+#include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/frmCompanyInfo.h"
 

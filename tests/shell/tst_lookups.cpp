@@ -1,6 +1,6 @@
 #include "TestDb.h"
 #include "shell/Lookups.h"
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "shell/FlexGrid.h"
+#include "widgets/FlexGrid.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"

@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "platform/PickList.h"
+#include "widgets/PickList.h"
 #include "shell/SharedProcedures.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "platform/PickList.h"
+#include "widgets/PickList.h"
 #include "shell/EntryWindow.h"
-#include "shell/FlexGrid.h"
-#include "shell/FormattedBox.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #include "TestDb.h"
-#include "shell/Schema.h"
+#include "core/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/Database.h"
+#include "core/Database.h"
 #include "shell/MainMod.h"
-#include "shell/Services.h"
+#include "core/Services.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,0 +1,180 @@
+#include "attachments/DocumentFiles.h"
+#include "shell/MainMod.h"
+#include "shell/SharedProcedures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace DocumentFiles {
+
+namespace {
+
+struct Filter {
+    const char* description;
+    const char* patterns;
+};
+
+// The filters of the open dialog, in their order; the last one offers every type.
+const Filter filters[] = {
+    {"Bitmap Files (*.bmp)", "*.bmp"},
+    {"JPEG Files (*.jpg *.jpeg)", "*.jpg *.jpeg"},
+    {"PCX Files (*.pcx)", "*.pcx"},
+    {"PNG Files (*.png)", "*.png"},
+    {"GIF Files (*.gif)", "*.gif"},
+    {"Wireless Bitmap Files (*.wbm *.wbmp)", "*.wbm *.wbmp"},
+    {"Adobe Photoshop Files (*.psd)", "*.psd"},
+    {"TIFF Files (*.tif *.tiff)", "*.tif *.tiff"},
+    {"PDF Files (*.pdf)", "*.pdf"},
+    {"All Files", "*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff *.pdf"},
+};
+
+// Names of the temporary and set-aside files: hidden, and never of the form ID.type.
+QString scratchName(const QString& kind)
+{
+    return QStringLiteral(".quillory-%1-%2").arg(kind, QUuid::createUuid().toString(QUuid::Id128));
+}
+
+} // namespace
+
+QString dialogTitle()
+{
+    return QStringLiteral("Select Document");
+}
+
+QString dialogFilter()
+{
+    QStringList parts;
+    for (const Filter& f : filters) {
+        const QString description = QString::fromLatin1(f.description);
+        const QString patterns = QString::fromLatin1(f.patterns);
+        // Qt reads the patterns from the parentheses at the end of each filter.
+        parts << (description.endsWith(QLatin1Char(')')) ? description
+                                                          : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+const QStringList& allowedTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("pcx"),
+        QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("wbm"), QStringLiteral("wbmp"),
+        QStringLiteral("psd"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("pdf")};
+    return types;
+}
+
+bool isAllowedType(const QString& type)
+{
+    return allowedTypes().contains(type.toLower());
+}
+
+bool isPdf(const QString& type)
+{
+    return type.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0;
+}
+
+Chosen fromPath(const QString& path)
+{
+    Chosen c;
+    c.path = path;
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype lastDot = fileName.lastIndexOf(QLatin1Char('.'));
+    c.type = lastDot < 0 ? QString() : fileName.mid(lastDot + 1);
+    const qsizetype firstDot = fileName.indexOf(QLatin1Char('.'));
+    c.name = firstDot < 0 ? fileName : fileName.left(firstDot);
+    return c;
+}
+
+QString folder()
+{
+    return MainMod::run().DocumentFolder;
+}
+
+QString storedPath(qint64 documentId, const QString& type)
+{
+    if (documentId <= 0 || !isAllowedType(type) || folder().isEmpty())
+        return QString();
+    return QDir(folder()).filePath(QStringLiteral("%1.%2").arg(documentId).arg(type));
+}
+
+QString notFoundPath()
+{
+    return folder().isEmpty() ? QString() : QDir(folder()).filePath(QStringLiteral("NotFound.bmp"));
+}
+
+ShowChoice choose(const QString& chosenFile, qint64 documentId, const QString& type)
+{
+    if (!isAllowedType(type))
+        return {};
+    const QString file = chosenFile.isEmpty() ? storedPath(documentId, type) : chosenFile;
+    if (isPdf(type)) {
+        if (MainMod::FileExists(file))
+            return {ShowChoice::Kind::Pdf, file};
+        return {};
+    }
+    if (MainMod::FileExists(file))
+        return {ShowChoice::Kind::Picture, file};
+    if (MainMod::FileExists(notFoundPath()))
+        return {ShowChoice::Kind::Picture, notFoundPath()};
+    return {};
+}
+
+QString copyToTemporary(const QString& source)
+{
+    if (folder().isEmpty())
+        throw DocumentError(QStringLiteral("The attached-document folder is not set in config.txt."));
+    if (!MainMod::FileExists(source))
+        throw DocumentError(QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(source)));
+    QDir().mkpath(folder());
+    const QString temporary = QDir(folder()).filePath(scratchName(QStringLiteral("new")));
+    if (!QFile::copy(source, temporary)) {
+        QFile::remove(temporary);
+        throw DocumentError(QStringLiteral("The file %1 could not be copied into the document folder %2.")
+                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(folder())));
+    }
+    return temporary;
+}
+
+Replacement::Replacement(const QString& temporary, const QString& target) : m_target(target)
+{
+    if (QFileInfo::exists(target)) {
+        m_aside = QDir(QFileInfo(target).absolutePath()).filePath(scratchName(QStringLiteral("old")));
+        if (!QFile::rename(target, m_aside)) {
+            QFile::remove(temporary);
+            throw DocumentError(QStringLiteral("The stored file %1 could not be replaced.")
+                                    .arg(QDir::toNativeSeparators(target)));
+        }
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        if (!m_aside.isEmpty())
+            QFile::rename(m_aside, target);
+        m_done = true;
+        throw DocumentError(QStringLiteral("The file could not be stored as %1.").arg(QDir::toNativeSeparators(target)));
+    }
+}
+
+Replacement::~Replacement()
+{
+    if (!m_done)
+        rollback();
+}
+
+void Replacement::commit()
+{
+    m_done = true;
+    if (!m_aside.isEmpty())
+        QFile::remove(m_aside);
+}
+
+void Replacement::rollback()
+{
+    m_done = true;
+    QFile::remove(m_target);
+    if (!m_aside.isEmpty())
+        QFile::rename(m_aside, m_target);
+}
+
+} // namespace DocumentFiles

@@ -1,0 +1,115 @@
+#pragma once
+#include "core/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+// The one database connection of the run, and every statement the program sends.
+// All values are bound; statement texts are the same on both engines except for the few
+// differences that the engine helpers below produce.
+class Database
+{
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    // "sqlite:PATH" or a PostgreSQL URI ("postgresql://user@host:5432/quillory").
+    // Throws DbError when the string is not understood or the connection cannot be opened.
+    static std::unique_ptr<Database> connect(const QString& connectionString,
+                                             const QString& connectionName = QString());
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Engine engine() const { return m_engine; }
+    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return m_name; }
+    void close();
+
+    // Runs one statement with bound values; the query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& args = {});
+    // All rows of a query.
+    QList<QSqlRecord> rows(const QString& sql, const QVariantList& args = {});
+    // The first row, if there is one.
+    std::optional<QSqlRecord> row(const QString& sql, const QVariantList& args = {});
+    // The first column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& args = {});
+    // Runs a statement that changes rows and returns how many it touched.
+    int execute(const QString& sql, const QVariantList& args = {});
+
+    // Adds a row and returns its new ID.
+    qint64 insert(const QString& table, const QStringList& columns, const QVariantList& values);
+    // Adds a row without reading a key (link, queue and detail rows).
+    void insertRow(const QString& table, const QStringList& columns, const QVariantList& values);
+    // Changes the row with this ID; returns the rows touched (0 when it is gone).
+    int updateById(const QString& table, qint64 id, const QStringList& columns,
+                   const QVariantList& values);
+
+    // Statements sent since the connection opened (or since resetStatementCount()).
+    quint64 statementCount() const { return m_statements; }
+    void resetStatementCount() { m_statements = 0; }
+
+    // Transactions. Prefer Transaction below; these nest by counting, only the outermost
+    // begin/commit reaches the database, and a rollback anywhere rolls back the whole.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // The engine differences, as SQL fragments.
+    QString userTable() const;                                          // the User table, quoted
+    QString likeNoCase(const QString& expr) const;                     // "expr LIKE ?" ignoring case
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
+    QString roundDecimal(const QString& expr, int places) const;       // ROUND on a decimal
+    QString quoteName(const QString& name) const;                      // an identifier, quoted
+
+    bool tableExists(const QString& table);
+
+    // The log-in and log-off records: one LogInOff row for the user at the given time.
+    static inline const QString LogInText = QStringLiteral("Log In");
+    static inline const QString LogOffText = QStringLiteral("Log Off");
+    void EmployeeLogin(qint64 userId, const QDateTime& at);
+    void EmployeeLogoff(qint64 userId, const QDateTime& at);
+
+private:
+    Database(Engine engine, QString name);
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+
+    Engine m_engine;
+    QString m_name;
+    quint64 m_statements = 0;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// All or nothing: begins on construction, rolls back on destruction unless commit() ran.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_done = true;
+        m_db.commit();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};

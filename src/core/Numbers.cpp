@@ -1,0 +1,141 @@
+#include "core/Numbers.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace Numbers {
+
+double read(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    qsizetype end = i;
+    // An exponent counts only when digits follow it.
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < n && text.at(j).isDigit() && text.at(j).unicode() < 128) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            end = j;
+    }
+    return QLocale::c().toDouble(text.mid(start, end - start));
+}
+
+namespace {
+
+// The value's 15 significant digits and decimal exponent: value = 0.d1d2...d15 x 10^exp10.
+struct Decimal {
+    bool negative = false;
+    QString digits;  // exactly 15 digits
+    int exp10 = 0;
+};
+
+Decimal decompose(double value)
+{
+    Decimal d;
+    d.negative = value < 0;
+    const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
+    const qsizetype ePos = e.indexOf(QLatin1Char('e'));
+    d.digits = e.left(ePos);
+    d.digits.remove(QLatin1Char('.'));
+    d.exp10 = e.mid(ePos + 1).toInt() + 1;
+    return d;
+}
+
+double roundDecimal(double value, int places, bool halfEven)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    const Decimal d = decompose(value);
+    // Digits kept before the rounding position.
+    const int keep = d.exp10 + places;
+    if (keep >= 15)
+        return QLocale::c().toDouble((d.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + d.digits
+                                     + QStringLiteral("e") + QString::number(d.exp10));
+    if (keep < 0)
+        return 0.0;
+    QString kept = d.digits.left(keep);
+    const QString rest = d.digits.mid(keep);
+    bool up = false;
+    const int first = rest.at(0).digitValue();
+    if (first > 5) {
+        up = true;
+    } else if (first == 5) {
+        bool exactHalf = true;
+        for (qsizetype i = 1; i < rest.size(); ++i)
+            if (rest.at(i) != QLatin1Char('0'))
+                exactHalf = false;
+        if (!exactHalf)
+            up = true;
+        else if (!halfEven)
+            up = true;
+        else
+            up = !kept.isEmpty() && (kept.back().digitValue() % 2 == 1);
+    }
+    // Integer of the kept digits, then scaled back.
+    qint64 n = kept.isEmpty() ? 0 : kept.toLongLong();
+    if (up)
+        ++n;
+    const QString text = QString::number(n) + QStringLiteral("e") + QString::number(-places);
+    const double result = QLocale::c().toDouble(text);
+    return d.negative ? -result : result;
+}
+
+} // namespace
+
+QString write(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const Decimal d = decompose(value);
+    QString digits = d.digits;
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString out;
+    if (d.exp10 <= 0) {
+        out = QStringLiteral("0.") + QString(-d.exp10, QLatin1Char('0')) + digits;
+    } else if (d.exp10 >= digits.size()) {
+        out = digits + QString(d.exp10 - digits.size(), QLatin1Char('0'));
+    } else {
+        out = digits.left(d.exp10) + QLatin1Char('.') + digits.mid(d.exp10);
+    }
+    return d.negative ? QLatin1Char('-') + out : out;
+}
+
+double roundHalfEven(double value, int places)
+{
+    return roundDecimal(value, places, true);
+}
+
+double roundHalfAway(double value, int places)
+{
+    return roundDecimal(value, places, false);
+}
+
+} // namespace Numbers

@@ -1,0 +1,130 @@
+#include "widgets/FormattedBox.h"
+#include "core/Format.h"
+#include "core/Numbers.h"
+
+namespace {
+
+// The text without what a display format adds around a number; sets negative for "(5.00)".
+QString strip(const QString& text, bool& negative, bool& percent)
+{
+    QString t = text.trimmed();
+    negative = false;
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    t.remove(QLatin1Char('$'));
+    t.remove(QLatin1Char(','));
+    t.remove(QLatin1Char(' '));
+    percent = t.endsWith(QLatin1Char('%'));
+    if (percent)
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+FormattedBox::FormattedBox(const QString& format, QWidget* parent) : QLineEdit(parent), m_format(format)
+{
+    connect(this, &QLineEdit::textChanged, this, &FormattedBox::onTextChanged);
+}
+
+void FormattedBox::setFormat(const QString& format)
+{
+    m_format = format;
+    showText(hasFocus() ? m_plain : formatted(m_plain));
+}
+
+void FormattedBox::setPlainText(const QString& text)
+{
+    const bool changed = text != m_plain;
+    m_plain = text;
+    showText(hasFocus() ? m_plain : formatted(m_plain));
+    if (changed)
+        Q_EMIT plainTextChanged(m_plain);
+}
+
+void FormattedBox::setValue(double value)
+{
+    setPlainText(Numbers::write(value));
+}
+
+bool FormattedBox::isMask() const
+{
+    return m_format.contains(QLatin1Char('#')) && !m_format.contains(QLatin1Char('0'))
+           && !m_format.contains(QLatin1Char('.'));
+}
+
+bool FormattedBox::holdsNumber(const QString& text)
+{
+    bool negative = false, percent = false;
+    const QString t = strip(text, negative, percent);
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    if (i < t.size() && t.at(i) == QLatin1Char('.'))
+        ++i;
+    return i < t.size() && t.at(i).isDigit();
+}
+
+double FormattedBox::readShown(const QString& text)
+{
+    bool negative = false, percent = false;
+    const QString t = strip(text, negative, percent);
+    double value = Numbers::read(t);
+    if (percent)
+        value /= 100.0;
+    return negative ? -value : value;
+}
+
+QString FormattedBox::formatted(const QString& plain) const
+{
+    if (plain.trimmed().isEmpty())
+        return QString();
+    if (isMask()) {
+        bool digits = false;
+        for (const QChar c : plain)
+            digits = digits || c.isDigit();
+        return digits ? Format::mask(plain, m_format) : plain;
+    }
+    if (!holdsNumber(plain))
+        return plain;
+    return Format::number(readShown(plain), m_format);
+}
+
+void FormattedBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    showText(m_plain);
+    end(false);
+}
+
+void FormattedBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    showText(formatted(m_plain));
+}
+
+void FormattedBox::showText(const QString& text)
+{
+    if (QLineEdit::text() == text)
+        return;
+    m_swapping = true;
+    const bool blocked = blockSignals(true);
+    setText(text);
+    blockSignals(blocked);
+    m_swapping = false;
+}
+
+void FormattedBox::onTextChanged(const QString& text)
+{
+    if (m_swapping)
+        return;
+    // Typed by the user, or put in through QLineEdit::setText: either way the plain text.
+    if (text == m_plain)
+        return;
+    m_plain = text;
+    if (!hasFocus())
+        showText(formatted(m_plain));
+    Q_EMIT plainTextChanged(m_plain);
+}

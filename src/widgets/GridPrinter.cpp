@@ -1,0 +1,201 @@
+#include "widgets/GridPrinter.h"
+#include "widgets/FlexGrid.h"
+#include "core/Services.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace GridPrinter {
+
+namespace {
+
+constexpr double ScreenDpi = 96.0;  // the grid's pixels: 15 twips each
+
+struct Band {
+    QList<int> items;
+    int size = 0;
+};
+
+// Splits the items into bands that fit beside the fixed ones.
+QList<Band> bands(const QList<int>& items, const std::function<int(int)>& sizeOf, int room)
+{
+    QList<Band> out;
+    Band current;
+    for (int item : items) {
+        const int s = sizeOf(item);
+        if (!current.items.isEmpty() && current.size + s > room) {
+            out.append(current);
+            current = Band();
+        }
+        current.items.append(item);
+        current.size += s;
+    }
+    if (!current.items.isEmpty() || out.isEmpty())
+        out.append(current);
+    return out;
+}
+
+class PagePainter
+{
+public:
+    PagePainter(FlexGrid& grid, QPainter& painter) : m_grid(grid), m_p(painter)
+    {
+        m_font = grid.font();
+        m_font.setPixelSize(std::max(8, int(grid.font().pointSizeF() * ScreenDpi / 72.0 + 0.5)));
+        m_bold = m_font;
+        m_bold.setBold(true);
+    }
+
+    int width(int col) const { return m_grid.colWidth(col) / FlexGrid::TwipsPerPixel; }
+    int height(int row) const { return m_grid.rowHeight(row) / FlexGrid::TwipsPerPixel; }
+
+    void page(const QList<int>& rows, const QList<int>& cols)
+    {
+        QHash<int, int> x, y;
+        int pos = 0;
+        for (int c : cols) {
+            x.insert(c, pos);
+            pos += width(c);
+        }
+        pos = 0;
+        for (int r : rows) {
+            y.insert(r, pos);
+            pos += height(r);
+        }
+        for (int r : rows) {
+            for (int c : cols) {
+                QRect cell(x.value(c), y.value(r), width(c), height(r));
+                // A merged block is painted once, over its cells on this page.
+                const QRect block = m_grid.mergedRange(r, c);
+                if (block.width() > 1 || block.height() > 1) {
+                    bool first = true, done = false;
+                    QRect area;
+                    for (int br = block.top(); br <= block.bottom() && !done; ++br)
+                        for (int bc = block.left(); bc <= block.right(); ++bc) {
+                            if (!rows.contains(br) || !cols.contains(bc))
+                                continue;
+                            if (first && (br != r || bc != c)) {
+                                done = true;  // painted with an earlier cell
+                                break;
+                            }
+                            first = false;
+                            area |= QRect(x.value(bc), y.value(br), width(bc), height(br));
+                        }
+                    if (done)
+                        continue;
+                    cell = area;
+                }
+                paintCell(r, c, cell);
+            }
+        }
+    }
+
+private:
+    void paintCell(int r, int c, const QRect& rect)
+    {
+        FlexGridModel* model = m_grid.model();
+        const QModelIndex index = model->index(r, c);
+        const bool fixed = model->isFixed(r, c);
+        QColor back = m_grid.cellBackColor(r, c);
+        if (!back.isValid())
+            back = fixed ? QColor(0xE0, 0xE0, 0xE0) : QColor(Qt::white);
+        m_p.fillRect(rect, back);
+        m_p.setPen(QColor(0xA0, 0xA0, 0xA0));
+        m_p.drawRect(rect.adjusted(0, 0, -1, -1));
+
+        QRect textRect = rect.adjusted(3, 0, -3, 0);
+        if (c == m_grid.outlineCol() && !fixed) {
+            textRect.setLeft(textRect.left() + m_grid.outlineIndent(r));
+            if (m_grid.isNode(r)) {
+                const QRect box(rect.left() + m_grid.rowOutlineLevel(r) * 16 + 3, rect.center().y() - 4, 9, 9);
+                m_p.setPen(Qt::black);
+                m_p.drawRect(box);
+                m_p.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+                if (m_grid.isCollapsed(r))
+                    m_p.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+            }
+        }
+        QColor fore = m_grid.cellForeColor(r, c);
+        m_p.setPen(fore.isValid() ? fore : QColor(Qt::black));
+        m_p.setFont(m_grid.cellBold(r, c) ? m_bold : m_font);
+        if (!fixed && model->colInfo(c).checkBox) {
+            const QRect box(rect.center().x() - 5, rect.center().y() - 5, 10, 10);
+            m_p.drawRect(box);
+            if (m_grid.cellChecked(r, c)) {
+                m_p.drawLine(box.topLeft(), box.bottomRight());
+                m_p.drawLine(box.topRight(), box.bottomLeft());
+            }
+            return;
+        }
+        const int align = model->data(index, Qt::TextAlignmentRole).toInt();
+        m_p.drawText(textRect, align, m_grid.textDisplay(r, c));
+    }
+
+    FlexGrid& m_grid;
+    QPainter& m_p;
+    QFont m_font;
+    QFont m_bold;
+};
+
+} // namespace
+
+int print(FlexGrid& grid, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    const double sx = device.logicalDpiX() / ScreenDpi;
+    const double sy = device.logicalDpiY() / ScreenDpi;
+    painter.scale(sx, sy);
+    const int pageWidth = int(device.width() / sx);
+    const int pageHeight = int(device.height() / sy);
+
+    PagePainter pages(grid, painter);
+    QList<int> fixedRows, rows, fixedCols, cols;
+    for (int r = 0; r < grid.rows(); ++r)
+        if (grid.rowVisible(r))
+            (r < grid.fixedRows() ? fixedRows : rows).append(r);
+    for (int c = 0; c < grid.cols(); ++c)
+        if (!grid.colHidden(c))
+            (c < grid.fixedCols() ? fixedCols : cols).append(c);
+    int fixedHeight = 0, fixedWidth = 0;
+    for (int r : fixedRows)
+        fixedHeight += pages.height(r);
+    for (int c : fixedCols)
+        fixedWidth += pages.width(c);
+
+    const QList<Band> across = bands(cols, [&](int c) { return pages.width(c); }, std::max(1, pageWidth - fixedWidth));
+    const QList<Band> down = bands(rows, [&](int r) { return pages.height(r); }, std::max(1, pageHeight - fixedHeight));
+    int count = 0;
+    for (const Band& h : across) {
+        for (const Band& v : down) {
+            if (count > 0)
+                device.newPage();
+            pages.page(fixedRows + v.items, fixedCols + h.items);
+            ++count;
+        }
+    }
+    painter.end();
+    return count;
+}
+
+} // namespace GridPrinter
+
+namespace GridPrinter {
+
+bool printWithDialog(FlexGrid& grid, QPrinter& printer, const Options& options, Ui& ui)
+{
+    printer.setDocName(options.documentName);
+    printer.setPageOrientation(options.orientation);
+    const QMarginsF inches(options.marginsTwips.left() / 1440.0, options.marginsTwips.top() / 1440.0,
+                           options.marginsTwips.right() / 1440.0, options.marginsTwips.bottom() / 1440.0);
+    printer.setPageMargins(inches, QPageLayout::Inch);
+    if (!ui.choosePrinter(printer))
+        return false;
+    print(grid, printer);
+    return true;
+}
+
+} // namespace GridPrinter

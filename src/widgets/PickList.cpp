@@ -1,0 +1,95 @@
+#include "widgets/PickList.h"
+
+namespace {
+
+bool sameId(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid() || a.isNull() || b.isNull())
+        return false;
+    bool okA = false, okB = false;
+    const qint64 na = a.toString().trimmed().toLongLong(&okA);
+    const qint64 nb = b.toString().trimmed().toLongLong(&okB);
+    if (okA && okB)
+        return na == nb;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+PickList::PickList(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    connect(this, &QComboBox::currentIndexChanged, this, &PickList::onIndexChanged);
+}
+
+void PickList::addEntry(const QString& name, const QVariant& id)
+{
+    // A combo box chooses its first entry by itself; a pick list starts with no choice.
+    const bool first = count() == 0;
+    ++m_filling;
+    addItem(name, id);
+    if (first)
+        setCurrentIndex(-1);
+    --m_filling;
+    m_lastIndex = currentIndex();
+}
+
+void PickList::addEntries(const QStringList& names)
+{
+    for (const QString& name : names)
+        addEntry(name);
+}
+
+void PickList::clear()
+{
+    ++m_filling;
+    QComboBox::clear();
+    --m_filling;
+    m_lastIndex = -1;
+}
+
+bool PickList::selectById(const QVariant& id)
+{
+    const int index = indexOfId(id);
+    setCurrentIndex(index);
+    return index >= 0;
+}
+
+bool PickList::selectText(const QString& text)
+{
+    int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && !text.isEmpty())
+        index = findText(text, Qt::MatchFixedString);
+    setCurrentIndex(index);
+    return index >= 0;
+}
+
+qint64 PickList::currentId() const
+{
+    const QVariant id = currentIdValue();
+    return id.isValid() ? id.toLongLong() : 0;
+}
+
+QVariant PickList::currentIdValue() const
+{
+    return currentIndex() >= 0 ? itemData(currentIndex(), Qt::UserRole) : QVariant();
+}
+
+int PickList::indexOfId(const QVariant& id) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (sameId(itemData(i, Qt::UserRole), id))
+            return i;
+    return -1;
+}
+
+void PickList::onIndexChanged(int index)
+{
+    if (m_filling > 0 || index == m_lastIndex)
+        return;
+    m_lastIndex = index;
+    Q_EMIT choiceChanged(index);
+}

@@ -1,0 +1,203 @@
+#include "TestDb.h"
+#include "core/DbValue.h"
+#include "core/Schema.h"
+
+#include <QtTest>
+
+// The database layer on the engine the run was started for.
+class tst_database : public QObject
+{
+    Q_OBJECT
+
+    // A scratch table of the connection, written in the schema's own dialect.
+    void makeProbe(Database& db)
+    {
+        const QString sql = Schema::statementsFor(QStringLiteral(
+            "CREATE TABLE tmpProbe (ID IDENTITY, Name TEXT, Secret SECRET, Amount MONEY, Big BIGINT, "
+            "Day DATE, At DATETIME, Done FLAG, Ratio DOUBLE)"), db.isPostgres()).first();
+        db.exec(QString(sql).replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMPORARY TABLE")));
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void boundValuesRoundTrip()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const QString name = QStringLiteral("O'Brien \"Bus\" Tours – Müller; DROP TABLE Customer; --");
+        const qint64 big = 9'000'000'000'123LL;
+        const qint64 id = db.insert(QStringLiteral("tmpProbe"),
+                                    {"Name", "Secret", "Amount", "Big", "Day", "At", "Done", "Ratio"},
+                                    {name, QStringLiteral("Pa$$'word"), 1234.5678, big, QDate(2024, 2, 29),
+                                     QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), true, 0.125});
+        QVERIFY(id > 0);
+        const auto row = db.row(QStringLiteral("SELECT * FROM tmpProbe WHERE ID = ?"), {id});
+        QVERIFY(row);
+        QCOMPARE(DbValue::toText(row->value("Name")), name);
+        QCOMPARE(DbValue::toText(row->value("Secret")), QStringLiteral("Pa$$'word"));
+        QCOMPARE(DbValue::toMoney(row->value("Amount")), 1234.5678);
+        QCOMPARE(DbValue::toId(row->value("Big")), big);
+        QCOMPARE(DbValue::toDate(row->value("Day")), QDate(2024, 2, 29));
+        QCOMPARE(DbValue::toDateTime(row->value("At")), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+        QCOMPARE(DbValue::toFlag(row->value("Done")), true);
+        QCOMPARE(DbValue::toDouble(row->value("Ratio")), 0.125);
+        // A date compares as a date against a bound date.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Day >= ? AND Day < ?"),
+                           {QDate(2024, 2, 29), QDate(2024, 3, 1)}).toInt(), 1);
+        // NULLs read back as the empty value of each kind.
+        const qint64 empty = db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QVariant()});
+        const auto blank = db.row(QStringLiteral("SELECT * FROM tmpProbe WHERE ID = ?"), {empty});
+        QCOMPARE(DbValue::toText(blank->value("Name")), QString());
+        QVERIFY(!DbValue::toDate(blank->value("Day")).isValid());
+        QCOMPARE(DbValue::toFlag(blank->value("Done")), false);
+        QCOMPARE(DbValue::toId(blank->value("Big")), 0);
+    }
+
+    void namesIgnoreCaseSecretsDoNot()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        for (const char* n : {"beta", "Alpha", "GAMMA"})
+            db.insert(QStringLiteral("tmpProbe"), {"Name", "Secret"}, {QString::fromLatin1(n), QStringLiteral("Key")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Name = ?"), {QStringLiteral("ALPHA")}).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Secret = ?"), {QStringLiteral("key")}).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Secret = ?"), {QStringLiteral("Key")}).toInt(), 3);
+        QStringList order;
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Name FROM tmpProbe ORDER BY Name")))
+            order << r.value(0).toString();
+        QCOMPARE(order, (QStringList{"Alpha", "beta", "GAMMA"}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE ") + db.likeNoCase(QStringLiteral("Name")),
+                           {QStringLiteral("gam%")}).toInt(), 1);
+    }
+
+    void updateReportsRowsTouched()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const qint64 id = db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("a")});
+        QCOMPARE(db.updateById(QStringLiteral("tmpProbe"), id, {"Name"}, {QStringLiteral("b")}), 1);
+        QCOMPARE(db.updateById(QStringLiteral("tmpProbe"), id + 1000, {"Name"}, {QStringLiteral("c")}), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.updateById(QStringLiteral("tmpProbe"), id, {"Name = 1; --"}, {1}));
+    }
+
+    void failedTransactionLeavesNoTrace()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const bool ok = MainMod::guarded([&] {
+            Transaction tx(db);
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("first")});
+            db.exec(QStringLiteral("INSERT INTO NoSuchTable (X) VALUES (1)"));
+            tx.commit();
+        });
+        QVERIFY(!ok);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 0);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QVERIFY2(f.ui().last().text.contains(QLatin1String("nosuchtable"), Qt::CaseInsensitive), qPrintable(f.ui().last().text));
+        QVERIFY(!db.inTransaction());
+        // The connection goes on working.
+        db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("after")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 1);
+    }
+
+    void nestedRollbackUndoesTheWhole()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        Transaction outer(db);
+        db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("outer")});
+        {
+            Transaction inner(db);
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("inner")});
+        } // not committed
+        QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 0);
+    }
+
+    void countsStatements()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        db.resetStatementCount();
+        db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("x")});
+        db.rows(QStringLiteral("SELECT * FROM tmpProbe"));
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe"));
+        QCOMPARE(db.statementCount(), quint64(3));
+    }
+
+    void engineHelpers_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("leap day") << QDate(2024, 2, 27) << 3 << QDate(2024, 3, 1);
+        QTest::newRow("back over a year") << QDate(2024, 1, 2) << -5 << QDate(2023, 12, 28);
+        QTest::newRow("century") << QDate(2100, 2, 28) << 1 << QDate(2100, 3, 1);
+    }
+    void engineHelpers()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, days);
+        QFETCH(QDate, expected);
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        db.insert(QStringLiteral("tmpProbe"), {"Day", "Big"}, {date, days});
+        const QVariant v = db.scalar(QStringLiteral("SELECT ") + db.addDays(QStringLiteral("Day"), QStringLiteral("Big"))
+                                     + QStringLiteral(" FROM tmpProbe"));
+        QCOMPARE(DbValue::toDate(v), expected);
+    }
+
+    void databaseRoundsHalfAwayFromZero()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        db.insert(QStringLiteral("tmpProbe"), {"Amount"}, {12.625});
+        db.insert(QStringLiteral("tmpProbe"), {"Amount"}, {-0.125});
+        QList<double> values;
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ") + db.roundDecimal(QStringLiteral("Amount"), 2)
+                                           + QStringLiteral(" FROM tmpProbe ORDER BY ID")))
+            values << r.value(0).toDouble();
+        QCOMPARE(values, (QList<double>{12.63, -0.13}));
+    }
+
+    void logInAndOffRows()
+    {
+        Fixture f;
+        const QDateTime at(QDate(2024, 3, 1), QTime(8, 30));
+        f.db().EmployeeLogin(42, at);
+        f.db().EmployeeLogoff(0, at.addSecs(60));
+        const auto rows = f.db().rows(QStringLiteral("SELECT UserID, DateStamp, LogAction FROM LogInOff ORDER BY DateStamp"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(DbValue::toId(rows[0].value(0)), 42);
+        QCOMPARE(DbValue::toDateTime(rows[0].value(1)), at);
+        QCOMPARE(rows[0].value(2).toString(), Database::LogInText);
+        QCOMPARE(DbValue::toId(rows[1].value(0)), 0);
+        QCOMPARE(rows[1].value(2).toString(), Database::LogOffText);
+    }
+
+    void badConnectionStrings_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("unknown kind") << "Provider=SQLOLEDB;Data Source=x";
+        QTest::newRow("no file") << "sqlite:";
+        QTest::newRow("refused server") << "postgresql://nobody@127.0.0.1:1/quillory";
+    }
+    void badConnectionStrings()
+    {
+        QFETCH(QString, connection);
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::connect(connection));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_database)
+#include "tst_database.moc"

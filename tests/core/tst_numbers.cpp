@@ -1,0 +1,115 @@
+#include "core/Format.h"
+#include "core/Numbers.h"
+
+#include <QtTest>
+
+class tst_numbers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "1500" << 1500.0;
+        QTest::newRow("trailing letters") << "12.5x" << 12.5;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("leading blanks") << "  42" << 42.0;
+        QTest::newRow("negative") << "-3.25" << -3.25;
+        QTest::newRow("comma stops") << "1,500" << 1.0;
+        QTest::newRow("dollar is not a number") << "$5" << 0.0;
+        QTest::newRow("lone point") << "." << 0.0;
+        QTest::newRow("fraction only") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("e without digits") << "2e" << 2.0;
+    }
+    void reader()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(Numbers::read(text), value);
+    }
+
+    void writer_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("third") << 1.0 / 3 << "0.333333333333333";
+        QTest::newRow("float noise") << 0.1 * 30000 << "3000";
+        QTest::newRow("integer") << 1500.0 << "1500";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative") << -12.5 << "-12.5";
+        QTest::newRow("small") << 0.000125 << "0.000125";
+        QTest::newRow("large") << 1e17 << "100000000000000000";
+        QTest::newRow("two thirds") << 2.0 / 3 << "0.666666666666667";
+    }
+    void writer()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(Numbers::write(value), text);
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<double>("even");
+        QTest::addColumn<double>("away");
+        QTest::newRow("0.125") << 0.125 << 2 << 0.12 << 0.13;
+        QTest::newRow("0.375") << 0.375 << 2 << 0.38 << 0.38;
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68 << 2.68;
+        QTest::newRow("12.625") << 12.625 << 2 << 12.62 << 12.63;
+        QTest::newRow("negative half") << -0.125 << 2 << -0.12 << -0.13;
+        QTest::newRow("not a half") << 0.1251 << 2 << 0.13 << 0.13;
+        QTest::newRow("whole halves") << 2.5 << 0 << 2.0 << 3.0;
+        QTest::newRow("odd whole half") << 3.5 << 0 << 4.0 << 4.0;
+        QTest::newRow("below a half") << 0.4999 << 0 << 0.0 << 0.0;
+        QTest::newRow("percent") << 0.6666666 << 3 << 0.667 << 0.667;
+        QTest::newRow("carry") << 9.995 << 2 << 10.0 << 10.0;
+    }
+    void rounding()
+    {
+        QFETCH(double, value);
+        QFETCH(int, places);
+        QFETCH(double, even);
+        QFETCH(double, away);
+        QCOMPARE(Numbers::roundHalfEven(value, places), even);
+        QCOMPARE(Numbers::roundHalfAway(value, places), away);
+    }
+
+    void formatter_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        const QString money = QStringLiteral("$#,##0.00;($#,##0.00)");
+        QTest::newRow("money") << QVariant(1234.5) << money << "$1,234.50";
+        QTest::newRow("money negative") << QVariant(-5.0) << money << "($5.00)";
+        QTest::newRow("money zero") << QVariant(0.0) << money << "$0.00";
+        QTest::newRow("money million") << QVariant(1234567.891) << money << "$1,234,567.89";
+        QTest::newRow("money half cent") << QVariant(0.125) << money << "$0.13";
+        QTest::newRow("money one section negative") << QVariant(-5.0) << "$#,##0.00" << "-$5.00";
+        QTest::newRow("percent") << QVariant(0.05) << "0.00%" << "5.00%";
+        QTest::newRow("percent one place") << QVariant(0.15) << "#,##0.0%" << "15.0%";
+        QTest::newRow("percent two thirds") << QVariant(2.0 / 3) << "#,##0.0%" << "66.7%";
+        QTest::newRow("optional cents") << QVariant(1500.0) << "$#,###.##" << "$1,500.";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 7)) << "mm/dd/yyyy" << "03/07/2024";
+        QTest::newRow("stored date") << QVariant(QStringLiteral("2024-12-25")) << "mm/dd/yyyy" << "12/25/2024";
+        QTest::newRow("phone") << QVariant(6155551234LL) << "(###) ###-####" << "(615) 555-1234";
+        QTest::newRow("phone text") << QVariant(QStringLiteral("615-555-1234")) << "(###) ###-####" << "(615) 555-1234";
+        QTest::newRow("phone empty") << QVariant(QString()) << "(###) ###-####" << "";
+        QTest::newRow("null") << QVariant() << money << "";
+    }
+    void formatter()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(Format::display(value, format), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_numbers)
+#include "tst_numbers.moc"

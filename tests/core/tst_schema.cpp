@@ -1,0 +1,128 @@
+#include "TestDb.h"
+#include "core/DbValue.h"
+#include "core/Schema.h"
+
+#include <QtTest>
+
+// The schema as created on a new database, on the engine of the run.
+class tst_schema : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyTableIsThere()
+    {
+        Fixture f;
+        QStringList tables = Schema::tableNames();
+        QVERIFY(tables.size() >= 60);
+        QCOMPARE(tables.removeDuplicates(), 0);
+        for (const QString& t : tables)
+            QVERIFY2(f.db().tableExists(t), qPrintable(t));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), Schema::CurrentVersion);
+    }
+
+    void seededTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a permission") << "Permission" << "Name = 'Home Screen Utilization'" << 1;
+        QTest::newRow("states") << "State" << "" << 51;
+        QTest::newRow("bus types") << "BusType" << "" << 3;
+        QTest::newRow("user types") << "UserType" << "Name IN ('Admin', 'Owner', 'User')" << 3;
+        QTest::newRow("contract statuses") << "TourStatus" << "Status LIKE 'Contract - %'" << 3;
+        QTest::newRow("auto populate roles") << "TourContactType"
+            << "Name IN ('Business Manager', 'Personal Manager', 'Tour Manager', 'Production Manager')" << 4;
+        QTest::newRow("commission types") << "CommissionTypes" << "" << 29;
+        QTest::newRow("sub-lease account") << "CommissionTypes" << "Name = 'Sub-Lease Bus'" << 1;
+        QTest::newRow("fixed maintenance fields") << "BusWrenchbayFields" << "ID BETWEEN 9 AND 30" << 22;
+        QTest::newRow("task types") << "TaskType" << "TaskType IN ('Accounts Receivable', 'Employee', 'Tour Action')" << 3;
+        QTest::newRow("calendar") << "DateRange" << "" << int(QDate(2000, 1, 1).daysTo(QDate(2060, 12, 31)) + 1);
+        QTest::newRow("calendar leap day") << "DateRange" << "DateField = '2060-02-29'" << 1;
+        QTest::newRow("no employee yet") << "\"User\"" << "" << 0;
+    }
+    void seededTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, where);
+        QFETCH(int, expected);
+        Fixture f;
+        QCOMPARE(f.count(table, where), expected);
+    }
+
+    void identitiesStartAboveSeededRows()
+    {
+        Fixture f;
+        const qint64 field = f.add(QStringLiteral("BusWrenchbayFields"),
+                                   {{"Name", "Tire Rotation Due"}, {"FieldType", "Date"}, {"Category", "Tires"}});
+        QVERIFY(field > 30);
+    }
+
+    void valuesOfEveryKindRoundTrip()
+    {
+        Fixture f;
+        const QString name = QStringLiteral("Ünïcødé O'Neil & Søn");
+        const qint64 customer = f.add(QStringLiteral("Customer"),
+                                      {{"Name", name}, {"DateEntered", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))}});
+        const qint64 bigTour = 5'000'000'001LL;
+        f.db().exec(QStringLiteral("INSERT INTO Tour (ID, CustomerID, TourName) VALUES (?, ?, ?)"),
+                    {bigTour, customer, QStringLiteral("Farewell")});
+        f.addRow(QStringLiteral("TourItems"), {{"TourID", bigTour}, {"ID", 1}, {"StartDate", QDate(2024, 6, 1)},
+                                               {"BusRate", 1234.5678}, {"BusContract", 1}});
+        const auto item = f.db().row(QStringLiteral("SELECT TourID, StartDate, BusRate, BusContract FROM TourItems WHERE TourID = ?"),
+                                     {bigTour});
+        QVERIFY(item);
+        QCOMPARE(DbValue::toId(item->value("TourID")), bigTour);
+        QCOMPARE(DbValue::toDate(item->value("StartDate")), QDate(2024, 6, 1));
+        QCOMPARE(DbValue::toMoney(item->value("BusRate")), 1234.5678);
+        QCOMPARE(DbValue::toFlag(item->value("BusContract")), true);
+        const auto c = f.db().row(QStringLiteral("SELECT Name, DateEntered FROM Customer WHERE Name = ?"),
+                                  {QStringLiteral("Ünïcødé o'NEIL & Søn")});
+        QVERIFY2(c, "names compare without regard to case (of the letters A to Z)");
+        QCOMPARE(DbValue::toText(c->value("Name")), name);
+        QCOMPARE(DbValue::toDateTime(c->value("DateEntered")), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    }
+
+    void passwordsCompareExactly()
+    {
+        Fixture f;
+        f.addUser(QStringLiteral("Anna"), QStringLiteral("Tr0mb0ne"), QStringLiteral("Admin"));
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Username = ? AND Password = ?").arg(f.db().userTable());
+        QCOMPARE(f.db().scalar(sql, {QStringLiteral("ANNA"), QStringLiteral("Tr0mb0ne")}).toInt(), 1);
+        QCOMPARE(f.db().scalar(sql, {QStringLiteral("anna"), QStringLiteral("tr0mb0ne")}).toInt(), 0);
+    }
+
+    void guardsAgainstDuplicates_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::newRow("one maintenance value per unit and field") << "BusWrenchbay"
+            << QVariantMap{{"BusID", 1}, {"BusWrenchbayFieldID", 30}, {"FieldValue", "1000"}};
+        QTest::newRow("one rate per employee and type") << "EmployeeCommissionRate"
+            << QVariantMap{{"EmployeeID", 1}, {"TypeID", 2}, {"Rate", 0.05}};
+        QTest::newRow("one link per document and record") << "DocumentMap"
+            << QVariantMap{{"ImageID", 1}, {"MapType", "Bus"}, {"MapID", 3}};
+        QTest::newRow("one grant per user and permission") << "UserPermission"
+            << QVariantMap{{"UserID", 1}, {"PermissionID", 2}};
+        QTest::newRow("one company row") << "Company" << QVariantMap{{"Name", "Coach Co"}};
+    }
+    void guardsAgainstDuplicates()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, row);
+        Fixture f;
+        f.addRow(table, row);
+        QVERIFY_THROWS_EXCEPTION(DbError, f.addRow(table, row));
+        QCOMPARE(f.count(table), 1);
+    }
+
+    void reopeningKeepsTheData()
+    {
+        Fixture f;
+        f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
+        Schema::ensure(f.db());  // already there: nothing is created again
+        QCOMPARE(f.count(QStringLiteral("Customer")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_schema)
+#include "tst_schema.moc"

@@ -1,0 +1,100 @@
+#include "widgets/PickList.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// The pick list: names and record IDs at the same positions, and one signal per change of choice.
+class tst_picklist : public QObject
+{
+    Q_OBJECT
+
+    static void fill(PickList& list)
+    {
+        list.clear();
+        list.addEntry(QStringLiteral("Alpha Tours"), qint64(7));
+        list.addEntry(QStringLiteral("bus stop"), qint64(12));
+        list.addEntry(QStringLiteral("Bus Stop"), qint64(30));
+        list.addEntry(QStringLiteral("Zephyr"), qint64(4'000'000'000LL));
+    }
+
+private Q_SLOTS:
+    void fillingChoosesNothingAndFiresNothing()
+    {
+        PickList list;
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+        fill(list);
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(list.currentIndex(), -1);
+        QVERIFY(!list.hasChoice());
+        QCOMPARE(list.currentId(), 0);
+        QCOMPARE(list.currentName(), QString());
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!list.isEditable());
+    }
+
+    void choiceInCodeFiresOnce()
+    {
+        PickList list;
+        fill(list);
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+
+        // Another window opens record 30 through the ID list (the ID may come as text).
+        QVERIFY(list.selectById(QStringLiteral("30")));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 2);
+        QCOMPARE(list.currentId(), 30);
+        QCOMPARE(list.currentName(), QStringLiteral("Bus Stop"));
+
+        // Choosing the entry already chosen is no change.
+        list.selectById(qint64(30));
+        list.setCurrentIndex(2);
+        QCOMPARE(spy.count(), 1);
+
+        // IDs beyond 32 bits.
+        QVERIFY(list.selectById(qint64(4'000'000'000LL)));
+        QCOMPARE(list.currentId(), 4'000'000'000LL);
+        QCOMPARE(spy.count(), 2);
+
+        // An ID not in the list chooses nothing, once.
+        QVERIFY(!list.selectById(qint64(99)));
+        QCOMPARE(list.currentIndex(), -1);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.last().at(0).toInt(), -1);
+
+        // Emptying and refilling fire nothing.
+        list.selectById(qint64(7));
+        spy.clear();
+        fill(list);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(list.currentIndex(), -1);
+    }
+
+    void choiceByKeysFiresOncePerChange()
+    {
+        PickList list;
+        fill(list);
+        list.show();
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+        list.setCurrentIndex(0);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.currentIndex(), 2);
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void namesAloneByText()
+    {
+        PickList list;
+        list.addEntries({QStringLiteral("AK"), QStringLiteral("AL"), QStringLiteral("TX")});
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+        QVERIFY(list.selectText(QStringLiteral("tx")));  // case left aside when no exact match
+        QCOMPARE(list.currentName(), QStringLiteral("TX"));
+        QCOMPARE(list.currentId(), 0);
+        QVERIFY(!list.selectText(QStringLiteral("ZZ")));
+        QCOMPARE(list.currentIndex(), -1);
+        QCOMPARE(spy.count(), 2);
+    }
+};
+
+QTEST_MAIN(tst_picklist)
+#include "tst_picklist.moc"
