@@ -4,6 +4,7 @@
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>

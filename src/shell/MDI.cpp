@@ -9,6 +9,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 
+#include <QLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>

@@ -4,6 +4,7 @@
 #include "shell/MainMod.h"
 #include "core/Numbers.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
