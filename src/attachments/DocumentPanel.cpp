@@ -10,6 +10,7 @@
 #include "shell/SharedProcedures.h"
 #include "widgets/TypeAhead.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
