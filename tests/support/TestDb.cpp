@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "core/Schema.h"
 
+#include <QUrl>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
