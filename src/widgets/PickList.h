@@ -21,7 +21,7 @@
 // choiceChanged fires exactly once for every change of the chosen index, whatever made it:
 // the mouse, the arrow keys, the wheel, type-ahead or code (setCurrentIndex, selectById,
 // selectText). Filling and clear() do not fire it. Type-ahead is switched on per list with
-// MainMod::EnableTypeAhead (shell/TypeAhead.h); a list without it keeps the combo box's own keys.
+// MainMod::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
 class PickList : public QComboBox
 {
     Q_OBJECT
