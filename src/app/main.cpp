@@ -1,7 +1,9 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "attachments/DocumentMenu.h"
+#include "schedule/SearchMenu.h"
 #include "shell/Startup.h"
+#include "tours/TourContactsMenu.h"
 
 #include <QApplication>
 
@@ -14,5 +16,7 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Tours::ConnectContactCommands();
+    Schedule::ConnectSearchCommands();
     return MainMod::Main(app);
 }

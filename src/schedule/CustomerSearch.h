@@ -1,0 +1,45 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The search navigator's search over the tours with their contacts and the tours with their
+// customers. Every box that is not empty adds its condition; a box's text is searched for as it
+// stands (blanks included), inside "%...%", without regard to case, and "%" and "_" keep their
+// wildcard meaning. The text is always a bound value.
+namespace CustomerSearch {
+
+struct Boxes {
+    qint64 customerId = 0;   // 0: no customer chosen
+    QString type;
+    QString company;
+    QString contact;
+    QString city;
+    QString state;
+    QString phone;
+    QString tour;
+    QString notes;
+};
+
+// The 13 columns of a result row.
+enum Column {
+    TourContactID, CustomerID, TourID, CustomerName, TourName, Type, Company, Contact, Address, Phone, Cell, Fax,
+    Email, ColumnCount
+};
+const QStringList& headers();
+
+// The address line: address, city, state and zip as "A, C, S Z" (the separators stay when a
+// part is empty).
+QString addressLine(const QString& address, const QString& city, const QString& state, const QString& zip);
+
+// Runs the two searches (two statements, whatever the number of rows) and returns their rows,
+// the contact rows first, each in its statement's order.
+QList<QStringList> run(Database& db, const Boxes& boxes);
+
+// Sorts result rows by customer ID, tour ID and customer name (numbers as numbers); rows that
+// agree keep their order.
+void sortRows(QList<QStringList>& rows);
+
+} // namespace CustomerSearch

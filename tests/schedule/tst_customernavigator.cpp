@@ -1,0 +1,210 @@
+#include "TestDb.h"
+#include "schedule/CustomerSearch.h"
+#include "schedule/frmCustomerNavigator.h"
+#include "shell/MDI.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
+
+#include <QMenu>
+#include <QtTest>
+
+// The search navigator: what each box finds, the order of the results and the pop-up menu.
+class tst_customernavigator : public QObject
+{
+    Q_OBJECT
+
+    // Two customers with tours and contacts:
+    //   Wanderers: tour "Spring Run" (contacts Venue/"O'Brien Hall", Catering/"Müller Foods"),
+    //              tour "Fall Run" (no contacts; its own Contact1 is "Dana Fall")
+    //   Drifters:  tour "Summer_Days" (contact Venue/"Red Rock"), a role block tour manager "Lee Ward"
+    //   a tour without a customer: "Orphan Tour"
+    struct Data {
+        qint64 wanderers = 0, drifters = 0, spring = 0, fall = 0, summer = 0, orphan = 0;
+    };
+    static Data seed(Fixture& f)
+    {
+        Data d;
+        d.wanderers = f.add("Customer", {{"Name", "Wanderers"}, {"Contact1", "Jo Wander"}, {"City", "Austin"},
+                                         {"State", "TX"}, {"Phone1", "5125550100"}});
+        d.drifters = f.add("Customer", {{"Name", "Drifters"}, {"Contact5", "Lee Ward"}, {"Fax6", "6155550199"}});
+        f.add("Customer", {{"Name", "No Tours Inc"}, {"Contact1", "Jo Wander"}});
+        d.spring = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", d.wanderers}});
+        d.fall = f.add("Tour", {{"TourName", "Fall Run"}, {"CustomerID", d.wanderers}, {"Contact1", "Dana Fall"}});
+        d.summer = f.add("Tour", {{"TourName", "Summer_Days"}, {"CustomerID", d.drifters}});
+        d.orphan = f.add("Tour", {{"TourName", "Orphan Tour"}});
+        f.add("TourContacts", {{"TourID", d.spring}, {"ContactType", "Venue"}, {"Name", "O'Brien Hall"},
+                               {"City", "Nashville"}, {"State", "TN"}, {"Cell", "6155550123"}});
+        f.add("TourContacts", {{"TourID", d.spring}, {"ContactType", "Catering"}, {"Name", "Müller Foods"},
+                               {"Notes", "vegan menu"}});
+        f.add("TourContacts", {{"TourID", d.summer}, {"ContactType", "Venue"}, {"Name", "Red Rock"},
+                               {"Address", "1 Canyon Rd"}, {"City", "Morrison"}, {"State", "CO"}, {"Zip", "80465"}});
+        return d;
+    }
+
+    // "Type|Company" of each result row, in the order found.
+    static QStringList found(Database& db, const CustomerSearch::Boxes& boxes)
+    {
+        QStringList result;
+        for (const QStringList& row : CustomerSearch::run(db, boxes))
+            result << row.at(CustomerSearch::Type) + QLatin1Char('|') + row.at(CustomerSearch::Company);
+        result.sort();
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void boxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("type") << "type" << "ven" << QStringList{"Customer|", "Customer|Drifters", "Customer|Wanderers",
+                                                              "Customer|Wanderers", "Venue|O'Brien Hall", "Venue|Red Rock"};
+        QTest::newRow("company with a quote") << "company" << "o'brien" << QStringList{"Venue|O'Brien Hall"};
+        QTest::newRow("company, non-ASCII") << "company" << "Müller" << QStringList{"Catering|Müller Foods"};
+        QTest::newRow("company in the customer") << "company" << "drift" << QStringList{"Customer|Drifters"};
+        QTest::newRow("contact through the tour's own contact")
+            << "contact" << "dana" << QStringList{"|"};
+        QTest::newRow("contact of a role block shows the first block")
+            << "contact" << "lee ward" << QStringList{"Customer|Drifters"};
+        QTest::newRow("city") << "city" << "nash" << QStringList{"Venue|O'Brien Hall"};
+        QTest::newRow("state") << "state" << "TX" << QStringList{"Customer|Wanderers", "Customer|Wanderers"};
+        QTest::newRow("phone in a cell or a fax")
+            << "phone" << "555019" << QStringList{"Customer|Drifters"};
+        QTest::newRow("phone in a contact's cell") << "phone" << "5550123" << QStringList{"Venue|O'Brien Hall"};
+        QTest::newRow("tour") << "tour" << "spring"
+                              << QStringList{"Catering|Müller Foods", "Customer|Wanderers", "Venue|O'Brien Hall"};
+        QTest::newRow("underscore is any one character")
+            << "tour" << "g_run" << QStringList{"Catering|Müller Foods", "Customer|Wanderers", "Venue|O'Brien Hall"};
+        QTest::newRow("percent is any run") << "tour" << "sum%days"
+                                            << QStringList{"Customer|Drifters", "Venue|Red Rock"};
+        QTest::newRow("notes") << "notes" << "VEGAN" << QStringList{"Catering|Müller Foods"};
+        QTest::newRow("nothing found") << "company" << "zzz" << QStringList{};
+        QTest::newRow("a statement's quote is text") << "company" << "x' OR '1'='1" << QStringList{};
+    }
+    void boxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        seed(f);
+        CustomerSearch::Boxes b;
+        QMap<QString, QString CustomerSearch::Boxes::*> fields{
+            {"type", &CustomerSearch::Boxes::type},   {"company", &CustomerSearch::Boxes::company},
+            {"contact", &CustomerSearch::Boxes::contact}, {"city", &CustomerSearch::Boxes::city},
+            {"state", &CustomerSearch::Boxes::state}, {"phone", &CustomerSearch::Boxes::phone},
+            {"tour", &CustomerSearch::Boxes::tour},   {"notes", &CustomerSearch::Boxes::notes}};
+        b.*fields.value(box) = text;
+        expected.sort();
+        QCOMPARE(found(f.db(), b), expected);
+    }
+
+    // Boxes together must all hold; the customer list narrows to that customer's tours.
+    void combined()
+    {
+        Fixture f;
+        const Data d = seed(f);
+        CustomerSearch::Boxes b;
+        b.customerId = d.wanderers;
+        b.type = "venue";
+        QCOMPARE(found(f.db(), b), (QStringList{"Customer|Wanderers", "Customer|Wanderers", "Venue|O'Brien Hall"}));
+        b.tour = "fall";
+        QCOMPARE(found(f.db(), b), (QStringList{"Customer|Wanderers"}));
+    }
+
+    // With every box empty: each tour once per contact (once without), and once as a customer
+    // row; sorted by customer ID, then tour ID, then customer name.
+    void everythingSorted()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Data d = seed(f);
+        frmCustomerNavigator w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Search Navigator"));
+        QCOMPARE(w.vsfgContacts->rows(), 0);
+        QCOMPARE(w.cmbCustomer->count(), 3);
+        w.btnFind->click();
+        QCOMPARE(w.vsfgContacts->rows(), 1 + 5 + 4);
+        QCOMPARE(w.vsfgContacts->textMatrix(0, 3), QStringLiteral("Customer"));
+        QVERIFY(w.vsfgContacts->colHidden(0) && w.vsfgContacts->colHidden(1) && w.vsfgContacts->colHidden(2));
+        QCOMPARE(w.vsfgContacts->fixedCols(), 3);
+        QList<QPair<QString, QString>> keys;
+        for (int r = 1; r < w.vsfgContacts->rows(); ++r)
+            keys.append({w.vsfgContacts->textMatrix(r, 1), w.vsfgContacts->textMatrix(r, 2)});
+        const QString wa = QString::number(d.wanderers), dr = QString::number(d.drifters);
+        const QList<QPair<QString, QString>> expected = {
+            {"", QString::number(d.orphan)}, {"", QString::number(d.orphan)},
+            {wa, QString::number(d.spring)}, {wa, QString::number(d.spring)}, {wa, QString::number(d.spring)},
+            {wa, QString::number(d.fall)},   {wa, QString::number(d.fall)},
+            {dr, QString::number(d.summer)}, {dr, QString::number(d.summer)}};
+        QCOMPARE(keys, expected);
+        QCOMPARE(w.vsfgContacts->row(), 1);
+        // The customer row of the summer tour: the customer's first block, no cell.
+        for (int r = 1; r < w.vsfgContacts->rows(); ++r) {
+            if (w.vsfgContacts->textMatrix(r, 5) == QLatin1String("Venue") && w.vsfgContacts->textMatrix(r, 2) == QString::number(d.summer))
+                QCOMPARE(w.vsfgContacts->textMatrix(r, 8), QStringLiteral("1 Canyon Rd, Morrison, CO 80465"));
+            if (w.vsfgContacts->textMatrix(r, 5) == QLatin1String("Customer"))
+                QVERIFY(w.vsfgContacts->textMatrix(r, 10).isEmpty());
+        }
+
+        w.btnClear->click();
+        QCOMPARE(w.vsfgContacts->rows(), 0);
+        QVERIFY(!w.cmbCustomer->hasChoice());
+    }
+
+    // Two statements a search, whatever the number of tours.
+    void twoStatements()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        seed(f);
+        frmCustomerNavigator w;
+        w.txtTour->setText("run");
+        f.db().resetStatementCount();
+        w.btnFind->click();
+        QCOMPARE(f.db().statementCount(), quint64(2));
+        f.db().exec("INSERT INTO Tour (TourName, CustomerID) SELECT 'Run ' || DateField, 1 FROM DateRange "
+                    "WHERE DateField >= '2000-01-01' LIMIT 20000");
+        f.db().resetStatementCount();
+        w.btnFind->click();
+        QCOMPARE(f.db().statementCount(), quint64(2));
+        QVERIFY(w.vsfgContacts->rows() > 20000);
+    }
+
+    // The menu shows on a right-button release over a data row, which becomes the current row;
+    // not over the header, nor for the left button.
+    void popupOnRelease()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        seed(f);
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmCustomerNavigator>();
+        w->btnFind->click();
+        QMenu* menu = frame.menu(QStringLiteral("Popup"));
+        QVERIFY(menu);
+        auto release = [&](int row, Qt::MouseButton button) {
+            QAbstractItemView* v = w->vsfgContacts->viewFor(row, 3);
+            const QPoint at = w->vsfgContacts->cellRect(row, 3).center();
+            QMouseEvent e(QEvent::MouseButtonRelease, at, v->viewport()->mapToGlobal(at), button, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(v->viewport(), &e);
+        };
+        release(0, Qt::RightButton);
+        QVERIFY(!menu->isVisible());
+        release(4, Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+        release(4, Qt::RightButton);
+        QCOMPARE(w->vsfgContacts->row(), 4);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+};
+
+QTEST_MAIN(tst_customernavigator)
+#include "tst_customernavigator.moc"
