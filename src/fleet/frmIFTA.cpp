@@ -26,6 +26,7 @@ namespace {
 
 constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
+constexpr int RateWidth = 1200;   // twips: room to type a rate
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -428,6 +429,7 @@ void frmIFTA::FillRateGrid()
     for (int col = 0; col < g->cols(); ++col)
         g->setColEditable(col, col == 2);
     finishGrid(g, {0});
+    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
     g->setRedraw(true);
 }
 
@@ -436,6 +438,7 @@ void frmIFTA::onRateEdited()
     FlexGrid* g = vsfgRate;
     g->setColFormat(2, FormattedBox::Percent);
     g->autoSize(0, g->cols() - 1);
+    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
     g->setFixedRows(1);
 }
 
