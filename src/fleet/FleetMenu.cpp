@@ -1,5 +1,6 @@
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusEntry.h"
+#include "fleet/frmIFTA.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -9,6 +10,7 @@ namespace Fleet {
 void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("BusEntry"), [] { MDI::instance().load<frmBusEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("mnuIFTA"), [] { MDI::instance().load<frmIFTA>(); });
     PopupMenus::setTarget(QStringLiteral("OpenBus"), [](const QString& id) { OpenBus(id); });
 }
 

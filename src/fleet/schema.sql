@@ -143,6 +143,7 @@ CREATE TABLE IFTABusMileage (
     EditedBy TEXT,
     EditedDate DATETIME
 );
+CREATE INDEX IX_IFTABusMileage_BusID_TranDate ON IFTABusMileage (BusID, TranDate);
 
 -- Fuel tax: one fuel receipt of a unit in a state.
 CREATE TABLE IFTABusReceipt (
@@ -158,6 +159,7 @@ CREATE TABLE IFTABusReceipt (
     EditedBy TEXT,
     EditedDate DATETIME
 );
+CREATE INDEX IX_IFTABusReceipt_BusID_TranDate ON IFTABusReceipt (BusID, TranDate);
 
 -- Fuel tax: one rate per state (a fraction: 0.25 is 25 %).
 CREATE TABLE IFTARates (
