@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "platform/RoutePlanner.h"
 #include "shell/MainMod.h"
+#include "shell/Permissions.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
@@ -389,6 +390,18 @@ bool frmRouteEntry::applyEdit(const RouteLegs::Edit& edit)
     return true;
 }
 
+bool frmRouteEntry::mayWrite()
+{
+    // The menu's permission, also when another window opened this one.
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Route Entry/Edit")); }))
+        return false;
+    if (!allowed)
+        MainMod::ui().message(QStringLiteral("Invalid Permission"),
+                              QStringLiteral("You do not have permission to save this record."), Ui::Icon::Warning);
+    return allowed;
+}
+
 bool frmRouteEntry::hasTourAndUnit() const
 {
     return TourCombo->hasChoice() && BusCombo->hasChoice();
@@ -491,6 +504,8 @@ void frmRouteEntry::onSave()
         tell(QStringLiteral("Not Enough Info"), QStringLiteral("You must select a Tour and Bus before saving."));
         return;
     }
+    if (!mayWrite())
+        return;
     const QList<RouteLeg> legs = legsFromGrid();
     MainMod::guarded([&] {
         RouteRecords::SaveRoute(MainMod::db(), TourCombo->currentId(), BusCombo->currentId(), legs,
@@ -504,6 +519,8 @@ void frmRouteEntry::onCopyToAll()
         tell(QStringLiteral("No Route Selected"), QStringLiteral("You must select a route before copying."));
         return;
     }
+    if (!mayWrite())
+        return;
     if (!ask(QStringLiteral("Copy Confirmation"),
              QStringLiteral("Are you sure you want to copy the selected route to all buses/trailers for this tour? "
                             "This will overwrite any existing routes for those buses/trailers.")))

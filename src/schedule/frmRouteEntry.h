@@ -79,6 +79,7 @@ private:
     bool applyEdit(const RouteLegs::Edit& edit);
     void refuseLocation(const QString& place);
     bool hasTourAndUnit() const;
+    bool mayWrite();
 
     void onTourChosen();
     void onUnitChosen();

@@ -348,6 +348,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldLegs()
     {
         Fixture f;
+        f.loginAs("rita", "User", {"Route Entry/Edit"});
         const TourRows t = addTour(f);
         addLeg(f, t.tour, t.coach, 1, Raleigh, 0, 0);
         frmRouteEntry w;
@@ -366,6 +367,7 @@ private Q_SLOTS:
     void copyToAllWritesEachUnitOnce()
     {
         Fixture f;
+        f.loginAs("rita", "User", {"Route Entry/Edit"});
         const TourRows t = addTour(f);
         f.addRow("TourItems", {{"ID", 3}, {"TourID", t.tour}, {"BusID", t.coach}});   // the coach twice
         const qint64 old = f.add("Bus", {{"Name", "Old Eagle"}});
@@ -434,6 +436,7 @@ private Q_SLOTS:
     void withoutPlaceDataMilesAreUnavailable()
     {
         Fixture f;
+        f.loginAs("rita", "User", {"Route Entry/Edit"});
         RoutePlanner::setFactory([] {
             auto p = std::make_unique<TestPlanner>();
             p->failure = QStringLiteral("no place list");
@@ -482,6 +485,26 @@ private Q_SLOTS:
             w.resize(w.sizeHint());
             w.grab().save(shot + ".window.png");
         }
+    }
+
+    void writingNeedsTheRoutePermission()
+    {
+        // A user who reached the window from elsewhere without the right may look, not write.
+        Fixture f;
+        f.loginAs("vic", "User", {"Route Navigator"});
+        const TourRows t = addTour(f);
+        addLeg(f, t.tour, t.coach, 1, Raleigh, 0, 0);
+        frmRouteEntry w;
+        w.FillForm(QString::number(t.tour), QString::number(t.coach));
+        type(w, Nashville);
+        for (QPushButton* b : {w.btnSave, w.btnCopyToAll}) {
+            f.ui().clear();
+            b->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+            QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        }
+        QCOMPARE(storedLegs(f, t.tour, t.coach), QStringList{Raleigh + "=0/0"});
     }
 
     void menuOpensTheWindowOnce()
