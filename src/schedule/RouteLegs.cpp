@@ -102,7 +102,7 @@ Edit changeLeg(const QList<RouteLeg>& legs, int row, const RouteLeg& leg, const 
     RouteLeg changed = leg;
     changed.row = legs[i].row;
     edit.legs[i] = changed;
-    // The Part's order: the changed place first, the place before it second.
+    // The changed place is asked first, then the place before it: it is the one to check.
     if (i == 0)
         edit.legs[0].miles = 0;
     else
