@@ -1,5 +1,9 @@
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusEntry.h"
+#include "fleet/frmBusExpenseEntry.h"
+#include "fleet/frmBusExpenseNavigator.h"
+#include "fleet/frmBusStyleEntry.h"
+#include "fleet/frmOwnerEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -9,6 +13,11 @@ namespace Fleet {
 void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("BusEntry"), [] { MDI::instance().load<frmBusEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("OwnerEntry"), [] { MDI::instance().load<frmOwnerEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("mnuBusStyleEntry"), [] { MDI::instance().load<frmBusStyleEntry>(); });
+    // The hidden "Bus Expenses" menu.
+    MenuCommands::setTarget(QStringLiteral("ExpenseNavigator"), [] { MDI::instance().load<frmBusExpenseNavigator>(); });
+    MenuCommands::setTarget(QStringLiteral("ExpenseEntry"), [] { MDI::instance().load<frmBusExpenseEntry>(); });
     PopupMenus::setTarget(QStringLiteral("OpenBus"), [](const QString& id) { OpenBus(id); });
 }
 
