@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -121,7 +122,7 @@ frmBusExpenseNavigator::frmBusExpenseNavigator(QWidget* parent) : QWidget(parent
     layout->addWidget(vsfgSched, 1);   // the list follows the window's size; the filters stay
 
     connect(btnRefresh, &QPushButton::clicked, this, &frmBusExpenseNavigator::ReloadGrid);
-    connect(btnPrint, &QPushButton::clicked, this, &frmBusExpenseNavigator::Print);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { Print(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(vsfgSched, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenExpense(row); });
 
@@ -250,9 +251,16 @@ void frmBusExpenseNavigator::OpenExpense(int row)
 
 void frmBusExpenseNavigator::Print()
 {
+    QPrinter printer(QPrinter::HighResolution);
+    Print(printer);
+}
+
+void frmBusExpenseNavigator::Print(QPrinter& printer)
+{
+    // Portrait and (almost) no margins, unlike the other list printouts.
     GridPrinter::Options options;
     options.documentName = Caption;
     options.orientation = QPageLayout::Portrait;
     options.marginsTwips = {0.5, 0.5, 0.5, 0.5};
-    MainMod::PrintGrid(*vsfgSched, options);
+    MainMod::PrintGrid(*vsfgSched, printer, options);
 }

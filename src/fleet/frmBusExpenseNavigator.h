@@ -8,6 +8,7 @@ class PickList;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QPrinter;
 class QPushButton;
 
 // "Bus Expense Navigator": the unit expenses, filtered by unit, category and a date range (both
@@ -28,6 +29,8 @@ public:
     ExpenseFilter filter() const;
     // Opens the expense of a data row in the expense window (the double-click).
     void OpenExpense(int row);
+    // Prints the list through the print dialog onto this printer (Print makes one).
+    void Print(QPrinter& printer);
 
     QCheckBox* chkDate;
     QDateEdit* dtStart;

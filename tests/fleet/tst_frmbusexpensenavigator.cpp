@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -120,6 +122,22 @@ private Q_SLOTS:
         QCOMPARE(column(g, 5, true), QStringList({"-$20.", "$1,234.5"}));
         QCOMPARE(column(g, 6), QStringList({"No", "Yes"}));
         QVERIFY(!g->colHidden(0));
+
+        // Printed portrait under the window's name, the list as shown.
+        const QString pdf = QDir::temp().filePath(QStringLiteral("expenses-%1.pdf").arg(QCoreApplication::applicationPid()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        w->Print(printer);
+        QCOMPARE(printer.docName(), QStringLiteral("Bus Expense Navigator"));
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(QStringLiteral("$1,234.5")) && printed.contains(QStringLiteral("12/31/2030")),
+                 qPrintable(printed));
+        QFile::remove(pdf);
 
         MDI::frameOf(w)->close();
         QTRY_VERIFY(!MainMod::run().ExpenseNavigatorOpen);
