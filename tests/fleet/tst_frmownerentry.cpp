@@ -149,6 +149,12 @@ private Q_SLOTS:
         w.btnSave->click();
         QCOMPARE(f.count("Owner", "Name = 'Sleepy Owner'"), 2);
         QCOMPARE(f.count("Owner", "ID = ? AND City = 'Macon' AND Inactive = 1", {id}), 1);
+
+        // The boxes select their whole text when they get the focus; the notes do not.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtPhone2->setText(QStringLiteral("555-0100"));
+        w.txtPhone2->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(w.txtPhone2->selectedText(), QStringLiteral("555-0100"));
     }
 
     void ownerFoundByTypeAhead()
