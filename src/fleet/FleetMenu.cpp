@@ -1,6 +1,10 @@
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmIFTA.h"
+#include "fleet/frmBusExpenseEntry.h"
+#include "fleet/frmBusExpenseNavigator.h"
+#include "fleet/frmBusStyleEntry.h"
+#include "fleet/frmOwnerEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -11,6 +15,11 @@ void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("BusEntry"), [] { MDI::instance().load<frmBusEntry>(); });
     MenuCommands::setTarget(QStringLiteral("mnuIFTA"), [] { MDI::instance().load<frmIFTA>(); });
+    MenuCommands::setTarget(QStringLiteral("OwnerEntry"), [] { MDI::instance().load<frmOwnerEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("mnuBusStyleEntry"), [] { MDI::instance().load<frmBusStyleEntry>(); });
+    // The hidden "Bus Expenses" menu.
+    MenuCommands::setTarget(QStringLiteral("ExpenseNavigator"), [] { MDI::instance().load<frmBusExpenseNavigator>(); });
+    MenuCommands::setTarget(QStringLiteral("ExpenseEntry"), [] { MDI::instance().load<frmBusExpenseEntry>(); });
     PopupMenus::setTarget(QStringLiteral("OpenBus"), [](const QString& id) { OpenBus(id); });
 }
 

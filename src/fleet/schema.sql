@@ -128,6 +128,10 @@ CREATE TABLE BusExpense (
     DateEntered DATETIME,
     EnteredBy TEXT
 );
+-- The expense list filters on the unit, the category and the date.
+CREATE INDEX BusExpense_BusID ON BusExpense (BusID);
+CREATE INDEX BusExpense_CategoryID ON BusExpense (CategoryID);
+CREATE INDEX BusExpense_ExpenseDate ON BusExpense (ExpenseDate);
 
 -- Fuel tax: one odometer reading of a unit in a state.
 CREATE TABLE IFTABusMileage (
