@@ -166,8 +166,9 @@ const QStringList& Driver::types()
 
 std::optional<Fleet::Refusal> Driver::checkRequired(const QStringList& texts)
 {
-    for (const QString& text : texts)
-        if (text.isEmpty())
+    // A name of blanks alone counts as no name: the driver could never be found in the lists.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (texts.at(i).isEmpty() || (i == 0 && texts.at(i).trimmed().isEmpty()))
             return Fleet::Refusal{QStringLiteral("Required Fields"),
                                   QStringLiteral("Driver Name, Phone, Address, City, State, Zip, SSN, Drivers License, "
                                                  "and Email are required before saving.")};

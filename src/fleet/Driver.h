@@ -80,8 +80,9 @@ public:
     // The texts of the window.
     static QString caption() { return QStringLiteral("Driver Entry/Edit"); }
 
-    // The refusal of a save that lacks a required field, the texts as typed (blanks count as
-    // text, so a name of blanks passes and is stored as empty text).
+    // The refusal of a save that lacks a required field: the texts as typed, the name first
+    // (Name, Phone1, Address1, City, State, Zip, SSN, DriversLicenseNo, Email). Blanks count as
+    // text, except in the name.
     static std::optional<Fleet::Refusal> checkRequired(const QStringList& texts);
     // The type description longer than its column holds.
     static constexpr int TypeTextLength = 100;

@@ -157,7 +157,8 @@ private Q_SLOTS:
     {
         const QStringList all{"Dale", "555", "1 Main", "Nashville", "TN", "37201", "123", "D1", "d@x"};
         QVERIFY(!Driver::checkRequired(all));
-        QVERIFY(!Driver::checkRequired(QStringList(all).replaceInStrings("Dale", "   ")));  // blanks are text
+        QVERIFY(Driver::checkRequired(QStringList(all).replaceInStrings("Dale", "   ")));  // no name
+        QVERIFY(!Driver::checkRequired(QStringList(all).replaceInStrings("555", " ")));   // blanks are text elsewhere
         for (int i = 0; i < all.size(); ++i) {
             QStringList missing = all;
             missing[i].clear();

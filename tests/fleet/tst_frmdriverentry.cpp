@@ -145,20 +145,27 @@ private Q_SLOTS:
         QCOMPARE(w.txtSSN->text().isEmpty(), box == "txtSSN");
     }
 
-    // A name of blanks passes and is stored empty; an empty rate is 0; the optional fields may
-    // stay empty. Save ends with an empty editor and the new driver in the list.
+    // A name of blanks is refused; surrounding blanks are not stored; an empty rate is 0; the
+    // optional fields may stay empty. Save ends with an empty editor and the new driver in the list.
     void newDriverSaved()
     {
         Fixture f;
         f.loginAs("anna", "User", {Edit});
         frmDriverEntry w;
         fillRequired(w, "   ");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, RequiredText);
+        QCOMPARE(f.count("Driver"), 0);
+        f.ui().clear();
+        w.txtName->setText("  Pat  ");
         w.txtRate->setPlainText("");
         w.txtPassword->setText("s3cret'");
         w.txtDriversLicenseExp->setText("when the snow melts");
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
-        QCOMPARE(f.count("Driver", "Name = '' AND DefaultRate = 0 AND Password = ? AND EnteredBy = 'anna' "
+        QCOMPARE(f.count("Driver", "Name = 'Pat' AND DefaultRate = 0 AND Password = ? AND EnteredBy = 'anna' "
                                    "AND DriversLicenseExpiration = 'when the snow melts' AND DriverType = '' "
                                    "AND DriverTypeText = '' AND PassportNo = '' AND Image IS NULL",
                          {"s3cret'"}),
@@ -277,6 +284,11 @@ private Q_SLOTS:
         w.documents->btnUpdateDocument->click();
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
         QCOMPARE(f.count("Documents"), 0);
+        // So does removing one, "Document Removal" held or not.
+        f.ui().clear();
+        w.documents->btnRemoveDocument->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
     }
 
     // A photo chosen for a new driver is stored under the ID the row receives; the editor then
