@@ -489,6 +489,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!MDI::instance().child<frmDriverEntry>());
     }
 
+    // Opening, loading a driver and saving him take a fixed number of statements, whatever
+    // the number of drivers and documents.
+    void fixedStatementCounts()
+    {
+        auto measure = [](int n) {
+            Fixture f;
+            f.loginAs("anna", "User", {Edit});
+            qint64 first = 0;
+            for (int i = 0; i < n; ++i) {
+                const qint64 id = addDriver(f, QStringLiteral("Driver %1").arg(i, 2, 10, QLatin1Char('0')));
+                first = first ? first : id;
+                f.add("DocumentCategory", {{"Name", QStringLiteral("Cat %1").arg(i)}});
+                const qint64 doc = f.add("Documents", {{"Name", QStringLiteral("Doc %1").arg(i)}, {"FileType", "pdf"}});
+                f.add("DocumentMap", {{"ImageID", doc}, {"MapType", "Driver"}, {"MapID", first}});
+            }
+            Database& db = f.db();
+            db.resetStatementCount();
+            frmDriverEntry w;
+            const quint64 opening = db.statementCount();
+            db.resetStatementCount();
+            w.cmbDriver->selectById(first);
+            const quint64 loading = db.statementCount();
+            db.resetStatementCount();
+            w.btnSave->click();
+            const quint64 saving = db.statementCount();
+            return std::tuple{opening, loading, saving};
+        };
+        const auto few = measure(2);
+        const auto many = measure(25);
+        QCOMPARE(many, few);
+        qInfo() << "opening:" << std::get<0>(few) << "loading:" << std::get<1>(few) << "saving:" << std::get<2>(few);
+        QCOMPARE(std::get<0>(few), quint64(3));   // drivers, states, categories
+        QCOMPARE(std::get<1>(few), quint64(2));   // the driver and his documents
+        QCOMPARE(std::get<2>(few), quint64(5));   // the right, the row, the three lists again
+    }
+
     void resizing()
     {
         Fixture f;
