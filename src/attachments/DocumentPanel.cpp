@@ -282,6 +282,8 @@ void DocumentPanel::onFileDropped(const QString& path)
 
 void DocumentPanel::onUpdate()
 {
+    if (!m_host.mayChangeDocuments())
+        return;
     const qint64 record = m_host.documentRecordId();
     const bool haveFile = !txtDoc_FileName->text().isEmpty();
     if (record <= 0 || (txtDocID->text().isEmpty() && !haveFile) || !cmbDoc_Category->hasChoice()
@@ -314,6 +316,8 @@ void DocumentPanel::onUpdate()
 
 void DocumentPanel::onRemove()
 {
+    if (!m_host.mayChangeDocuments())
+        return;
     bool allowed = !m_settings.removeNeedsPermission;
     if (!allowed && !MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Document Removal")); }))
         return;

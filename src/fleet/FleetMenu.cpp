@@ -5,6 +5,7 @@
 #include "fleet/frmBusExpenseNavigator.h"
 #include "fleet/frmBusStyleEntry.h"
 #include "fleet/frmOwnerEntry.h"
+#include "fleet/frmDriverEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -21,12 +22,21 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("ExpenseNavigator"), [] { MDI::instance().load<frmBusExpenseNavigator>(); });
     MenuCommands::setTarget(QStringLiteral("ExpenseEntry"), [] { MDI::instance().load<frmBusExpenseEntry>(); });
     PopupMenus::setTarget(QStringLiteral("OpenBus"), [](const QString& id) { OpenBus(id); });
+    MenuCommands::setTarget(QStringLiteral("DriverEntry"), [] { MDI::instance().load<frmDriverEntry>(); });
+    PopupMenus::setTarget(QStringLiteral("OpenDriver"), [](const QString& id) { OpenDriver(id); });
 }
 
 frmBusEntry* OpenBus(const QString& id)
 {
     frmBusEntry* window = MDI::instance().load<frmBusEntry>();
     window->SelectBus(id);
+    return window;
+}
+
+frmDriverEntry* OpenDriver(const QString& id)
+{
+    frmDriverEntry* window = MDI::instance().load<frmDriverEntry>();
+    window->SelectDriver(id);
     return window;
 }
 
