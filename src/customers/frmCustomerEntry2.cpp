@@ -1,4 +1,5 @@
 #include "customers/frmCustomerEntry2.h"
+#include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
@@ -111,9 +112,8 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : EntryWindow(parent)
 
 QLineEdit* frmCustomerEntry2::textBox(const QString& name, int maxLength)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength, this);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
     box->setMinimumWidth(BoxWidth);
     return box;
 }

@@ -1,4 +1,5 @@
 #include "customers/frmReferralCompanyEntry.h"
+#include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
@@ -109,9 +110,8 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : EntryWindow(
 
 QLineEdit* frmReferralCompanyEntry::textBox(const QString& name, int maxLength)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength, this);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
     box->setMinimumWidth(260);
     return box;
 }

@@ -1,4 +1,5 @@
 #include "fleet/BusPicturePanel.h"
+#include "widgets/TextBox.h"
 #include "fleet/BusPictures.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
@@ -43,7 +44,7 @@ BusPicturePanel::BusPicturePanel(std::function<qint64()> unitId, std::function<b
     auto* frameLayout = new QVBoxLayout(Frame2);
     frameLayout->addWidget(imgPic, 0, Qt::AlignCenter);
 
-    txtImageName = new QLineEdit(this);
+    txtImageName = new TextBox(TextBox::NoLimit, this);
     txtImageName->setObjectName(QStringLiteral("txtImageName"));
     btnLoadPic = new QPushButton(QStringLiteral("Load Picture"), this);
     btnLoadPic->setObjectName(QStringLiteral("btnLoadPic"));

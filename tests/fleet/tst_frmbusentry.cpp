@@ -202,6 +202,27 @@ private Q_SLOTS:
         QCOMPARE(w.txtName->text(), QString());
     }
 
+    // Texts longer than their boxes take (written by other means) load whole and a Save without
+    // a change writes them back as they were.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        const QString name = QString("Prevost H3-45 Entertainer Coach ").repeated(4).trimmed();   // limit 100
+        const QString vin = QString("2PCH33491XC710123-REBUILT-").repeated(3);                    // limit 50
+        const QString card = QString("XM-RADIO-CARD-0001-").repeated(6);                          // limit 100
+        const QString notes = QString("Serviced at the yard in Nashville; ask Dale about the rear slide.\n").repeated(10);   // limit 500
+        const qint64 bus = addUnit(f, name, {{"VIN", vin}, {"DriverXMID", card}, {"Notes", notes}});
+        frmBusEntry w;
+        QVERIFY(w.cmbBus->selectById(bus));
+        QCOMPARE(w.txtName->text(), name);
+        QCOMPARE(w.txtVIN->text(), vin);
+        QCOMPARE(w.txtNotes->toPlainText(), notes);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Bus", "ID = ? AND Name = ? AND VIN = ? AND DriverXMID = ? AND Notes = ?", {bus, name, vin, card, notes}), 1);
+    }
+
     // Typing in the unit list chooses and loads a unit; only the unit, owner and state lists search.
     void typeAheadInTheUnitList()
     {
