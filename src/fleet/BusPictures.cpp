@@ -1,5 +1,6 @@
 #include "fleet/BusPictures.h"
 #include "core/Database.h"
+#include "core/FileNames.h"
 #include "core/DbValue.h"
 
 #include <QDir>
@@ -14,16 +15,8 @@ namespace BusPictures {
 
 FromPath fromPath(const QString& path)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    FromPath result;
-    // The type is the suffix of the file's own name, so that it never reaches into a folder.
-    const QString fileName = path.split(separators).last();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        result.fileType = fileName.mid(dot + 1);
-    // The proposed name: the path before its first dot, from after the last separator there.
-    result.name = path.section(QLatin1Char('.'), 0, 0).split(separators).last();
-    return result;
+    // Both from the file's own name, so that a dotted folder plays no part.
+    return {FileNames::type(path), FileNames::proposedName(path)};
 }
 
 const QStringList& offeredTypes()

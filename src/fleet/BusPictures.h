@@ -22,7 +22,7 @@ struct Entry {
 };
 
 // What a chosen file proposes: its type (the suffix of the file name alone, without the dot)
-// and a picture name (the path before its first dot, from after the last folder separator).
+// and a picture name (the file name before its first dot), as FileNames gives them.
 struct FromPath {
     QString fileType;
     QString name;
