@@ -204,11 +204,11 @@ void BusPicturePanel::onListRowChanged(int row)
     const QString type = item->data(TypeRole).toString();
     const QString file = BusPictures::filePath(MainMod::run().ImageFolder, id, type);
     const QImage image = MainMod::FileExists(file) ? QImage(file) : QImage();
-    if (image.isNull()) {
-        clearFields();
-        return;
-    }
+    // A picture whose file is gone (or unreadable) stays a stored picture: it shows the missing
+    // picture, and it can be renamed or removed like any other.
     showPicture(image);
+    if (image.isNull())
+        imgPic->setPixmap(QPixmap::fromImage(BusPictures::missingPicture()));
     txtImageName->setText(item->text());
     txtImageID->setText(QString::number(id));
     txtFileType->setText(type);

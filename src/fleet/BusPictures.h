@@ -43,6 +43,10 @@ QImage scaled(const QImage& image);
 // The picture in a file, scaled; a null image when the file cannot be read as a picture.
 QImage loadScaled(const QString& path);
 
+// What the picture box shows for a stored picture whose file is missing or unreadable: a
+// square of BoxSide pixels.
+QImage missingPicture();
+
 // The stored file of a picture: the picture folder, the ID, a dot and the type.
 QString filePath(const QString& folder, qint64 id, const QString& fileType);
 
