@@ -91,7 +91,7 @@ QImage missingPicture()
     hills.closeSubpath();
     p.setBrush(QColor(0xc8, 0xc8, 0xc8));
     p.drawPath(hills);
-    p.drawEllipse(QPointF(box.left() + box.width() * 0.78, box.top() + box.height() * 0.25), 8, 8);
+    p.drawEllipse(QPointF(box.left() + box.width() * 0.2, box.top() + box.height() * 0.25), 8, 8);
     p.setPen(QPen(QColor(0xb0, 0x30, 0x30), 5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(box.bottomLeft() + QPointF(-10, 10), box.topRight() + QPointF(10, -10));
     p.end();
