@@ -1,4 +1,5 @@
 #include "attachments/DocumentPanel.h"
+#include "widgets/TextBox.h"
 #include "platform/Desktop.h"
 #include "widgets/DocumentViewer.h"
 #include "widgets/PickList.h"
@@ -56,7 +57,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 QLineEdit* textBox(const QString& name, QWidget* parent)
 {
-    auto* t = new QLineEdit(parent);
+    auto* t = new TextBox(TextBox::NoLimit, parent);
     t->setObjectName(name);
     return t;
 }
