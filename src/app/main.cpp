@@ -1,5 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "schedule/RouteMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "schedule/SearchMenu.h"
 #include "shell/Startup.h"
@@ -18,5 +19,6 @@ int main(int argc, char* argv[])
     Fleet::ConnectMenuCommands();
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
+    Schedule::ConnectRouteCommands();
     return MainMod::Main(app);
 }

@@ -1,4 +1,5 @@
 #include "attachments/DocumentFiles.h"
+#include "core/FileNames.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
 
@@ -79,11 +80,8 @@ Chosen fromPath(const QString& path)
 {
     Chosen c;
     c.path = path;
-    const QString fileName = QFileInfo(path).fileName();
-    const qsizetype lastDot = fileName.lastIndexOf(QLatin1Char('.'));
-    c.type = lastDot < 0 ? QString() : fileName.mid(lastDot + 1);
-    const qsizetype firstDot = fileName.indexOf(QLatin1Char('.'));
-    c.name = firstDot < 0 ? fileName : fileName.left(firstDot);
+    c.type = FileNames::type(path);
+    c.name = FileNames::proposedName(path);
     return c;
 }
 

@@ -39,4 +39,8 @@ public:
         return {DocumentSection{settings.rootCaption, settings.rootBold,
                                 DocumentRecords::list(settings.mapType, recordId)}};
     }
+
+    // Whether the user may attach documents to the record and remove them; a host that says no
+    // shows its own refusal. Update and Remove ask first. Yes by default.
+    virtual bool mayChangeDocuments() { return true; }
 };

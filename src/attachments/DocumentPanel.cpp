@@ -1,4 +1,5 @@
 #include "attachments/DocumentPanel.h"
+#include "widgets/TextBox.h"
 #include "platform/Desktop.h"
 #include "widgets/DocumentViewer.h"
 #include "widgets/PickList.h"
@@ -56,7 +57,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 QLineEdit* textBox(const QString& name, QWidget* parent)
 {
-    auto* t = new QLineEdit(parent);
+    auto* t = new TextBox(TextBox::NoLimit, parent);
     t->setObjectName(name);
     return t;
 }
@@ -282,6 +283,8 @@ void DocumentPanel::onFileDropped(const QString& path)
 
 void DocumentPanel::onUpdate()
 {
+    if (!m_host.mayChangeDocuments())
+        return;
     const qint64 record = m_host.documentRecordId();
     const bool haveFile = !txtDoc_FileName->text().isEmpty();
     if (record <= 0 || (txtDocID->text().isEmpty() && !haveFile) || !cmbDoc_Category->hasChoice()
@@ -314,6 +317,8 @@ void DocumentPanel::onUpdate()
 
 void DocumentPanel::onRemove()
 {
+    if (!m_host.mayChangeDocuments())
+        return;
     bool allowed = !m_settings.removeNeedsPermission;
     if (!allowed && !MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Document Removal")); }))
         return;

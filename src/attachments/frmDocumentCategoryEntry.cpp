@@ -1,4 +1,5 @@
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "widgets/TextBox.h"
 #include "widgets/PickList.h"
 #include "attachments/DocumentCategories.h"
 #include "shell/MainMod.h"
@@ -51,9 +52,8 @@ frmDocumentCategoryEntry::frmDocumentCategoryEntry(QWidget* parent) : QWidget(pa
     txtID->setMaximumWidth(90);
     auto* Label1 = new QLabel(QStringLiteral("Name"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    txtName = new QLineEdit(Frame1);
+    txtName = new TextBox(100, Frame1);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(100);
     txtName->installEventFilter(this);
     Label1->setBuddy(txtName);
     auto* info = new QGridLayout(Frame1);

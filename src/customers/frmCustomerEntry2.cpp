@@ -1,4 +1,5 @@
 #include "customers/frmCustomerEntry2.h"
+#include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
@@ -64,8 +65,11 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : EntryWindow(parent)
     cmbCustomer->setObjectName(QStringLiteral("cmbCustomer"));
     cmbCustomer->setMinimumWidth(320);
     pickLabel->setBuddy(cmbCustomer);
+    // The customers' IDs as text, for a caller that chooses a customer by its ID's text; the
+    // entries are cmbCustomer's own, so the two lists cannot differ.
     cmbCustomerID = new QComboBox(this);
     cmbCustomerID->setObjectName(QStringLiteral("cmbCustomerID"));
+    cmbCustomerID->setModel(cmbCustomer->idModel());
     cmbCustomerID->setVisible(false);
     MainMod::EnableTypeAhead(cmbCustomer);
     // The hidden list follows every change of the choice, so that it never points at another
@@ -111,9 +115,8 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : EntryWindow(parent)
 
 QLineEdit* frmCustomerEntry2::textBox(const QString& name, int maxLength)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength, this);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
     box->setMinimumWidth(BoxWidth);
     return box;
 }
@@ -282,11 +285,8 @@ void frmCustomerEntry2::LoadLists()
         m_stateCount = cmbState->count();
         const auto customers = Customer::list(MainMod::db());
         cmbCustomer->clear();
-        cmbCustomerID->clear();
-        for (const auto& entry : customers) {
+        for (const auto& entry : customers)
             cmbCustomer->addEntry(entry.name, entry.id);
-            cmbCustomerID->addItem(QString::number(entry.id));
-        }
     });
 }
 
@@ -297,7 +297,7 @@ void frmCustomerEntry2::LoadCustomer()
         ClearForm();
         return;
     }
-    const QVariant id = cmbCustomerID->itemText(cmbCustomer->currentIndex()).toLongLong();
+    const QVariant id = cmbCustomer->currentIdValue();
     MainMod::guarded([this, id] { LoadRecord(id); });
 }
 
@@ -311,19 +311,19 @@ void frmCustomerEntry2::LoadRecord(const QVariant& id)
 
 void frmCustomerEntry2::SelectCustomer(const QString& id)
 {
-    int index = cmbCustomerID->findText(id.trimmed());
+    int index = cmbCustomer->indexOfId(id);
     if (index < 0) {
         // Added by another user since the lists were filled.
         LoadLists();
-        index = cmbCustomerID->findText(id.trimmed());
+        index = cmbCustomer->indexOfId(id);
     }
-    cmbCustomerID->setCurrentIndex(index);
     if (index < 0) {
+        cmbCustomerID->setCurrentIndex(-1);
         cmbCustomer->selectNone();
         ClearForm();
         return;
     }
-    cmbCustomer->setCurrentIndex(cmbCustomerID->currentIndex());
+    cmbCustomer->setCurrentIndex(index);
 }
 
 namespace {

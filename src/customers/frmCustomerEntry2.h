@@ -17,7 +17,7 @@ class QTabWidget;
 // every customer at the top, the customer on six tabs (the artist, the four role blocks and the
 // notes), and New, Save and Exit (from EntryWindow). No customer is ever deleted here.
 //
-// Another window opens a customer by its ID through the hidden list: SelectCustomer(id).
+// Another window opens a customer by its ID: SelectCustomer(id), which chooses it in cmbCustomer.
 class frmCustomerEntry2 : public EntryWindow
 {
     Q_OBJECT
@@ -43,7 +43,7 @@ public:
     };
 
     PickList* cmbCustomer;
-    QComboBox* cmbCustomerID;   // hidden: the ID (as text) of the customer at each position
+    QComboBox* cmbCustomerID;   // hidden: cmbCustomer's entries shown as their IDs (PickList::idModel)
     QTabWidget* SSTab1;
 
     // Tab "Artist".
@@ -81,7 +81,7 @@ public:
     void LoadCustomer();
     // Empties the fields; the choice of cmbCustomer stays.
     void ClearForm() override;
-    // Opens the customer of this ID, as the hidden ID list does for another window: chooses it in
+    // Opens the customer of this ID for another window: chooses it in
     // cmbCustomer, which loads it once. A customer added since the lists were filled is found by
     // filling them again; an ID that is not a customer leaves the window empty.
     void SelectCustomer(const QString& id);

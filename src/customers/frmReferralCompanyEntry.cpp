@@ -1,4 +1,5 @@
 #include "customers/frmReferralCompanyEntry.h"
+#include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
@@ -36,8 +37,11 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : EntryWindow(
     cmbDriver->setObjectName(QStringLiteral("cmbDriver"));
     cmbDriver->setMinimumWidth(280);
     pickLabel->setBuddy(cmbDriver);
+    // The companies' IDs as text, for a caller that chooses a company by its ID's text; the
+    // entries are cmbDriver's own, so the two lists cannot differ.
     cmbDriverID = new QComboBox(this);
     cmbDriverID->setObjectName(QStringLiteral("cmbDriverID"));
+    cmbDriverID->setModel(cmbDriver->idModel());
     cmbDriverID->setVisible(false);
     MainMod::EnableTypeAhead(cmbDriver);
     // The hidden list follows every change of the choice, so that it never points at another
@@ -109,9 +113,8 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : EntryWindow(
 
 QLineEdit* frmReferralCompanyEntry::textBox(const QString& name, int maxLength)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength, this);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
     box->setMinimumWidth(260);
     return box;
 }
@@ -133,11 +136,8 @@ void frmReferralCompanyEntry::LoadLists()
         m_stateCount = cmbState->count();
         const auto companies = ReferralCompany::list(MainMod::db());
         cmbDriver->clear();
-        cmbDriverID->clear();
-        for (const auto& entry : companies) {
+        for (const auto& entry : companies)
             cmbDriver->addEntry(entry.name, entry.id);
-            cmbDriverID->addItem(QString::number(entry.id));
-        }
     });
 }
 

@@ -22,7 +22,7 @@ public:
     explicit frmReferralCompanyEntry(QWidget* parent = nullptr);
 
     PickList* cmbDriver;        // the companies by name
-    QComboBox* cmbDriverID;     // hidden: their IDs at the same positions
+    QComboBox* cmbDriverID;     // hidden: cmbDriver's entries shown as their IDs (PickList::idModel)
     QLineEdit* txtID;
     QLineEdit* txtName;
     QLineEdit* txtAddress1;

@@ -1,4 +1,5 @@
 #include "fleet/BusPicturePanel.h"
+#include "widgets/TextBox.h"
 #include "fleet/BusPictures.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
@@ -43,7 +44,7 @@ BusPicturePanel::BusPicturePanel(std::function<qint64()> unitId, std::function<b
     auto* frameLayout = new QVBoxLayout(Frame2);
     frameLayout->addWidget(imgPic, 0, Qt::AlignCenter);
 
-    txtImageName = new QLineEdit(this);
+    txtImageName = new TextBox(TextBox::NoLimit, this);
     txtImageName->setObjectName(QStringLiteral("txtImageName"));
     btnLoadPic = new QPushButton(QStringLiteral("Load Picture"), this);
     btnLoadPic->setObjectName(QStringLiteral("btnLoadPic"));
@@ -203,11 +204,11 @@ void BusPicturePanel::onListRowChanged(int row)
     const QString type = item->data(TypeRole).toString();
     const QString file = BusPictures::filePath(MainMod::run().ImageFolder, id, type);
     const QImage image = MainMod::FileExists(file) ? QImage(file) : QImage();
-    if (image.isNull()) {
-        clearFields();
-        return;
-    }
+    // A picture whose file is gone (or unreadable) stays a stored picture: it shows the missing
+    // picture, and it can be renamed or removed like any other.
     showPicture(image);
+    if (image.isNull())
+        imgPic->setPixmap(QPixmap::fromImage(BusPictures::missingPicture()));
     txtImageName->setText(item->text());
     txtImageID->setText(QString::number(id));
     txtFileType->setText(type);

@@ -1,5 +1,6 @@
 #include "fleet/BusPictures.h"
 #include "core/Database.h"
+#include "core/FileNames.h"
 #include "core/DbValue.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -14,16 +17,8 @@ namespace BusPictures {
 
 FromPath fromPath(const QString& path)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    FromPath result;
-    // The type is the suffix of the file's own name, so that it never reaches into a folder.
-    const QString fileName = path.split(separators).last();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        result.fileType = fileName.mid(dot + 1);
-    // The proposed name: the path before its first dot, from after the last separator there.
-    result.name = path.section(QLatin1Char('.'), 0, 0).split(separators).last();
-    return result;
+    // Both from the file's own name, so that a dotted folder plays no part.
+    return {FileNames::type(path), FileNames::proposedName(path)};
 }
 
 const QStringList& offeredTypes()
@@ -74,6 +69,33 @@ QImage loadScaled(const QString& path)
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     return scaled(image);
+}
+
+QImage missingPicture()
+{
+    // A grey frame around a crossed-out landscape, as a picture viewer shows a broken picture.
+    QImage image(BoxSide, BoxSide, QImage::Format_RGB32);
+    image.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(BoxSide * 0.2, BoxSide * 0.25, BoxSide * 0.6, BoxSide * 0.5);
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 3));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    QPainterPath hills;
+    hills.moveTo(box.left(), box.bottom());
+    hills.lineTo(box.left() + box.width() * 0.35, box.top() + box.height() * 0.45);
+    hills.lineTo(box.left() + box.width() * 0.55, box.top() + box.height() * 0.7);
+    hills.lineTo(box.left() + box.width() * 0.75, box.top() + box.height() * 0.5);
+    hills.lineTo(box.right(), box.bottom());
+    hills.closeSubpath();
+    p.setBrush(QColor(0xc8, 0xc8, 0xc8));
+    p.drawPath(hills);
+    p.drawEllipse(QPointF(box.left() + box.width() * 0.2, box.top() + box.height() * 0.25), 8, 8);
+    p.setPen(QPen(QColor(0xb0, 0x30, 0x30), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(box.bottomLeft() + QPointF(-10, 10), box.topRight() + QPointF(10, -10));
+    p.end();
+    return image;
 }
 
 QString filePath(const QString& folder, qint64 id, const QString& fileType)

@@ -22,7 +22,7 @@ struct Entry {
 };
 
 // What a chosen file proposes: its type (the suffix of the file name alone, without the dot)
-// and a picture name (the path before its first dot, from after the last folder separator).
+// and a picture name (the file name before its first dot), as FileNames gives them.
 struct FromPath {
     QString fileType;
     QString name;
@@ -42,6 +42,10 @@ QImage scaled(const QImage& image);
 
 // The picture in a file, scaled; a null image when the file cannot be read as a picture.
 QImage loadScaled(const QString& path);
+
+// What the picture box shows for a stored picture whose file is missing or unreadable: a
+// square of BoxSide pixels.
+QImage missingPicture();
 
 // The stored file of a picture: the picture folder, the ID, a dot and the type.
 QString filePath(const QString& folder, qint64 id, const QString& fileType);

@@ -1,4 +1,6 @@
 #include "fleet/frmBusEntry.h"
+#include "widgets/NotesBox.h"
+#include "widgets/TextBox.h"
 #include "fleet/Bus.h"
 #include "fleet/BusDocuments.h"
 #include "fleet/BusPicturePanel.h"
@@ -40,9 +42,8 @@ struct WaitCursor {
 
 QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
 {
-    auto* box = new QLineEdit(parent);
+    auto* box = new TextBox(maxLength, parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
     return box;
 }
 
@@ -136,17 +137,6 @@ void frmBusEntry::buildControls()
     connect(btnSave, &QPushButton::clicked, this, &frmBusEntry::onSave);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPurchaseAgreement, &QPushButton::clicked, this, &frmBusEntry::onPurchaseAgreement);
-    connect(txtNotes, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = txtNotes->toPlainText();
-        if (text.size() <= NotesLength)
-            return;
-        QTextCursor cursor = txtNotes->textCursor();
-        const int at = qMin(cursor.position(), NotesLength);
-        txtNotes->setPlainText(text.left(NotesLength));
-        cursor = txtNotes->textCursor();
-        cursor.setPosition(at);
-        txtNotes->setTextCursor(cursor);
-    });
     for (QWidget* box : {static_cast<QWidget*>(txtCommAmount), static_cast<QWidget*>(txtCommPercent)})
         box->installEventFilter(this);
     for (QLineEdit* box : {txtName, txtModel, txtVIN, txtTag, txtBunks, txtFrontSatAccCard, txtRearSatAccCard,
@@ -175,9 +165,8 @@ QWidget* frmBusEntry::buildBusInfoTab()
     txtCommAmount = formattedBox("txtCommAmount", FormattedBox::Money, tab);
     txtSatellite = formattedBox("txtSatellite", FormattedBox::Money, tab);
     txtInternet = formattedBox("txtInternet", FormattedBox::Money, tab);
-    txtNotes = new QPlainTextEdit(tab);
+    txtNotes = new NotesBox(NotesLength, tab);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    txtNotes->setTabChangesFocus(true);
     txtNotes->setFixedHeight(900 / Twips);
     txtFrontSatAccCard = textBox("txtFrontSatAccCard", 100, tab);
     txtRearSatAccCard = textBox("txtRearSatAccCard", 100, tab);

@@ -7,6 +7,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 #include "widgets/TypeAhead.h"
 
 #include <QApplication>
@@ -45,10 +46,8 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
     cmbType->setInsertPolicy(QComboBox::NoInsert);
     cmbType->setFixedWidth(233);
     auto box = [this](const char* name, int maxLength) {
-        auto* b = new QLineEdit(this);
+        auto* b = new TextBox(maxLength > 0 ? maxLength : TextBox::NoLimit, this);
         b->setObjectName(QLatin1String(name));
-        if (maxLength > 0)
-            b->setMaxLength(maxLength);
         b->setFixedWidth(233);
         return b;
     };

@@ -1,4 +1,5 @@
 #include "shell/frmCompanyInfo.h"
+#include "widgets/TextBox.h"
 #include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
@@ -78,10 +79,8 @@ frmCompanyInfo::frmCompanyInfo(QWidget* parent) : QWidget(parent)
 
 QLineEdit* frmCompanyInfo::textBox(const QString& name, int maxLength)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength > 0 ? maxLength : TextBox::NoLimit, this);
     box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
     return box;
 }
 
@@ -89,7 +88,7 @@ FormattedBox* frmCompanyInfo::formattedBox(const QString& name, const QString& f
 {
     auto* box = new FormattedBox(format, this);
     box->setObjectName(name);
-    box->setMaxLength(50);
+    box->setLimit(50);
     if (format != FormattedBox::Phone)
         box->setAlignment(Qt::AlignRight);
     return box;

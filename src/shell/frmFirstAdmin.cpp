@@ -1,4 +1,5 @@
 #include "shell/frmFirstAdmin.h"
+#include "widgets/TextBox.h"
 #include "shell/Login.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
@@ -21,17 +22,14 @@ frmFirstAdmin::frmFirstAdmin(QWidget* parent) : QWidget(parent)
                           this);
     lblIntro->setObjectName(QStringLiteral("lblIntro"));
     lblIntro->setWordWrap(true);
-    txtUsername = new QLineEdit(this);
+    txtUsername = new TextBox(50, this);
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
-    txtUsername->setMaxLength(50);
-    txtPassword = new QLineEdit(this);
+    txtPassword = new TextBox(50, this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtConfirm = new QLineEdit(this);
+    txtConfirm = new TextBox(50, this);
     txtConfirm->setObjectName(QStringLiteral("txtConfirm"));
-    for (QLineEdit* box : {txtPassword, txtConfirm}) {
+    for (QLineEdit* box : {txtPassword, txtConfirm})
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(50);
-    }
     btnCreate = new QPushButton(QStringLiteral("Add Administrator"), this);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
     btnCreate->setDefault(true);

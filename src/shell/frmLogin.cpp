@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "widgets/TextBox.h"
 #include "shell/Login.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
@@ -18,11 +19,11 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent)
 
     lblUsername = new QLabel(QStringLiteral("Username"), this);
     lblUsername->setObjectName(QStringLiteral("lblUsername"));
-    txtUsername = new QLineEdit(this);
+    txtUsername = new TextBox(TextBox::NoLimit, this);
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
     Label1 = new QLabel(QStringLiteral("Password"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    txtPassword = new QLineEdit(this);
+    txtPassword = new TextBox(TextBox::NoLimit, this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     btnLogin = new QPushButton(QStringLiteral("Login"), this);

@@ -7,6 +7,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,10 +76,10 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     txtNotes = new NotesBox(500, this);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setFixedSize(385, 65);
-    txtTourID = new QLineEdit(this);
+    txtTourID = new TextBox(this);
     txtTourID->setObjectName(QStringLiteral("txtTourID"));
     txtTourID->setVisible(false);
-    txtContactID = new QLineEdit(this);
+    txtContactID = new TextBox(this);
     txtContactID->setObjectName(QStringLiteral("txtContactID"));
     txtContactID->setVisible(false);
 
@@ -189,9 +190,8 @@ void frmTourContacts::setOwnerWindow(QWidget* owner)
 
 QLineEdit* frmTourContacts::textBox(const char* name, int maxLength, int width)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new TextBox(maxLength, this);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
     box->setFixedWidth(width);
     return box;
 }

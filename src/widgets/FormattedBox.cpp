@@ -24,7 +24,7 @@ QString strip(const QString& text, bool& negative, bool& percent)
 
 } // namespace
 
-FormattedBox::FormattedBox(const QString& format, QWidget* parent) : QLineEdit(parent), m_format(format)
+FormattedBox::FormattedBox(const QString& format, QWidget* parent) : TextBox(NoLimit, parent), m_format(format)
 {
     connect(this, &QLineEdit::textChanged, this, &FormattedBox::onTextChanged);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QLineEdit>
+#include "widgets/TextBox.h"
 
 // A text box for money, percentages and phone numbers that shows its display format only while
 // it does not have the focus. While the user types, the box shows the plain text; when the focus
@@ -20,7 +20,7 @@
 // Read the box with plainText() or value(), never with text(), which is the formatted text while
 // the box has no focus. Listen to plainTextChanged (typing and setPlainText); the display swaps
 // on focus changes fire no signal.
-class FormattedBox : public QLineEdit
+class FormattedBox : public TextBox
 {
     Q_OBJECT
 

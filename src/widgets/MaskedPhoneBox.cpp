@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-MaskedPhoneBox::MaskedPhoneBox(QWidget* parent) : QLineEdit(parent)
+MaskedPhoneBox::MaskedPhoneBox(QWidget* parent) : TextBox(FreeFormLimit, parent)
 {
     setInputMask(Mask);
 }
@@ -31,7 +31,6 @@ void MaskedPhoneBox::setPhoneText(const QString& text)
         setText(text);
     } else {
         setInputMask(QString());
-        setMaxLength(std::max<int>(50, int(text.size())));
         setText(text);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QLineEdit>
+#include "widgets/TextBox.h"
 
 // A phone, cell or fax box typed through the mask "(###) ###-####" with "_" for the places not
 // typed yet. Read and write it with phoneText()/setPhoneText(), never text().
@@ -9,12 +9,14 @@
 // A stored text that does not fit the mask (an old "615-555-0101 x2") is shown and kept as it
 // stands, without the mask, until the box is cleared; squeezing it into the mask would lose
 // characters at the next save.
-class MaskedPhoneBox : public QLineEdit
+class MaskedPhoneBox : public TextBox
 {
     Q_OBJECT
 
 public:
     static inline const QString Mask = QStringLiteral("(999) 999-9999;_");
+    // The most a free-form number (one that does not fit the mask) may be typed to.
+    static constexpr int FreeFormLimit = 50;
 
     explicit MaskedPhoneBox(QWidget* parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "widgets/NotesBox.h"
+#include "widgets/TextBox.h"
 
 #include <QTextCursor>
 
@@ -10,20 +11,30 @@ NotesBox::NotesBox(int maxLength, QWidget* parent) : QPlainTextEdit(parent), m_m
 
 void NotesBox::enforceLimit()
 {
-    const int length = int(toPlainText().size());
-    const int allowed = std::max(m_maxLength, m_lastLength);
-    // A whole new text (set by the program) is taken as it is; an edit may not go over the limit.
+    const QString text = toPlainText();
+    // A whole new text (set by the program) is taken as it is; an edit may not go over the limit
+    // nor put in a NUL character.
     const bool edit = document()->availableUndoSteps() > 0;
-    if (length > allowed && edit) {
-        // Drop what went over at the cursor, where it was typed or pasted.
-        QTextCursor cursor = textCursor();
-        const int end = cursor.position();
-        const int start = std::max(0, end - (length - allowed));
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        setTextCursor(cursor);
-        return;   // the removal runs this again
+    if (edit) {
+        const qsizetype nul = text.lastIndexOf(QChar(u'\0'));
+        if (nul >= 0) {
+            QTextCursor cursor(document());
+            cursor.setPosition(int(nul));
+            cursor.setPosition(int(nul) + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return;   // the removal runs this again
+        }
+        const int end = textCursor().position();
+        const int start = TextBox::cutStart(text, end, m_lastLength, m_maxLength);
+        if (start < end) {
+            // Drop what went over at the cursor, where it was typed or pasted.
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+            return;   // the removal runs this again
+        }
     }
-    m_lastLength = length;
+    m_lastLength = int(text.size());
 }

@@ -1,6 +1,34 @@
 #include "widgets/PickList.h"
 
+#include <QIdentityProxyModel>
+
 namespace {
+
+// The entries of a pick list with each one's ID as its text.
+class IdTextModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            const QVariant id = QIdentityProxyModel::data(index, Qt::UserRole);
+            return id.isValid() && !id.isNull() ? id.toString() : QString();
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    // The identity proxy searches its source, which holds the names; a search by text here
+    // must see the IDs.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QAbstractItemModel::match(start, role, value, hits, flags);
+        return QIdentityProxyModel::match(start, role, value, hits, flags);
+    }
+};
 
 bool sameId(const QVariant& a, const QVariant& b)
 {
@@ -76,6 +104,16 @@ qint64 PickList::currentId() const
 QVariant PickList::currentIdValue() const
 {
     return currentIndex() >= 0 ? itemData(currentIndex(), Qt::UserRole) : QVariant();
+}
+
+QAbstractItemModel* PickList::idModel()
+{
+    if (!m_idModel) {
+        auto* ids = new IdTextModel(this);
+        ids->setSourceModel(model());
+        m_idModel = ids;
+    }
+    return m_idModel;
 }
 
 int PickList::indexOfId(const QVariant& id) const

@@ -55,6 +55,11 @@ public:
     // The position of the entry holding this ID, or -1.
     int indexOfId(const QVariant& id) const;
 
+    // The list's entries showing their IDs (as text) in place of their names, for a second,
+    // hidden list that a caller chooses by ID text: give it to that list's setModel(). It is the
+    // same entries, so it cannot fall out of step with this list.
+    QAbstractItemModel* idModel();
+
 Q_SIGNALS:
     // The chosen index changed (to -1 when the choice was removed).
     void choiceChanged(int index);
@@ -62,6 +67,7 @@ Q_SIGNALS:
 private:
     void onIndexChanged(int index);
 
+    QAbstractItemModel* m_idModel = nullptr;
     int m_filling = 0;
     int m_lastIndex = -1;
 };

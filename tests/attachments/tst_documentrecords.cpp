@@ -85,6 +85,8 @@ private Q_SLOTS:
         QTest::newRow("dotted folder, no suffix") << "/home/anna/My.Scans/lease" << "lease" << "" << false;
         QTest::newRow("folder that looks like a type") << "/srv/x.pdf/notes" << "notes" << "" << false;
         QTest::newRow("several dots") << "/tmp/tour.2024.final.JPG" << "tour" << "JPG" << true;
+        QTest::newRow("dotted folder, relative") << "my.pictures/rear.png" << "rear" << "png" << true;
+        QTest::newRow("windows path") << R"(C:\Pics\coach.front.jpg)" << "coach" << "jpg" << true;
         QTest::newRow("mixed case") << "/tmp/Scan.Pdf" << "Scan" << "Pdf" << true;
         QTest::newRow("type not offered") << "/tmp/setup.exe" << "setup" << "exe" << false;
         QTest::newRow("path in the type") << "/tmp/a.pdf/../../etc/passwd" << "passwd" << "" << false;

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
+#include "widgets/TextBox.h"
 #include "customers/frmCustomerEntry2.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
             {"txtEmail2", 100}, {"txtDOT", 100},      {"txtName4", 100},   {"txtContact5", 50},
             {"txtAddress6", 50}, {"txtCity3", 50},    {"txtEmail6", 100},  {"txtWebsite3", 100}};
         for (const auto& [name, limit] : limits)
-            QCOMPARE(w.findChild<QLineEdit*>(name)->maxLength(), limit);
+            QCOMPARE(w.findChild<TextBox*>(name)->limit(), limit);
         QCOMPARE(w.findChild<NotesBox*>("txtNotes")->maxLength(), 5000);
         QVERIFY(w.findChild<QComboBox*>("cmbCustomerID")->isHidden());
         for (const char* button : {"btnNew", "btnSave", "btnExit"})
@@ -259,6 +260,30 @@ private Q_SLOTS:
                          {QStringLiteral("US DOT 1234"), entered}),
                  1);
         QCOMPARE(f.count("Customer", "State3 = 'NV' AND Fax4 = '(702) 555-0199'"), 1);
+    }
+
+    // Texts longer than their boxes take (written by other means) load whole and a Save without
+    // a change writes them back as they were.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        const QString name = QString("Grand Ole Touring Company ").repeated(5).trimmed();       // limit 100
+        const QString website = QString("https://example.com/").repeated(6);                    // limit 100
+        const QString contact = QString("Production Manager On Duty ").repeated(3).trimmed(); // limit 50 in a role
+        const QString phone = QString("615-555-0101 ext 4, then ask for the night desk, or 615-555-0199");
+        const qint64 id = addCustomer(f, name, {{"LegalName", name.left(70)}, {"Website", website},
+                                                {"Contact3", contact}, {"Phone2", phone}});
+        f.loginAs("bert", "Admin");
+        frmCustomerEntry2 w;
+        w.SelectCustomer(QString::number(id));
+        QCOMPARE(w.txtName->text(), name);
+        QCOMPARE(w.role(3).txtContact->text(), contact);
+        QCOMPARE(w.txtPhone2->text(), phone);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Customer", "ID = ? AND Name = ? AND LegalName = ? AND Website = ? AND Contact3 = ? AND Phone2 = ?",
+                         {id, name, name.left(70), website, contact, phone}),
+                 1);
     }
 
     void oldRowWithNullsLoadsEmpty()

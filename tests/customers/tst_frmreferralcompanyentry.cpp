@@ -2,6 +2,7 @@
 #include "widgets/NotesBox.h"
 #include "customers/frmReferralCompanyEntry.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -56,8 +57,8 @@ private Q_SLOTS:
         }
         QCOMPARE(w.chkInactive->text(), QStringLiteral("Inactive"));
         QVERIFY(!w.txtID->isEnabled());
-        QCOMPARE(w.txtName->maxLength(), 100);
-        QCOMPARE(w.txtPhone3->maxLength(), 50);
+        QCOMPARE(qobject_cast<TextBox*>(w.txtName)->limit(), 100);
+        QCOMPARE(qobject_cast<TextBox*>(w.txtPhone3)->limit(), 50);
         QCOMPARE(w.txtNote->maxLength(), 500);
         QCOMPARE(QStringList({w.btnNew->text(), w.btnSave->text(), w.btnExit->text()}),
                  QStringList({"New", "Save", "Exit"}));
@@ -135,6 +136,26 @@ private Q_SLOTS:
                          {entered}),
                  1);
         QCOMPARE(f.count("ReferralCompany"), 2);
+    }
+
+    // Texts longer than their boxes take (written by other means) load whole and a Save without
+    // a change writes them back as they were.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Referral Company Entry/Edit"});
+        const QString name = QString("Music City Booking Agents ").repeated(5).trimmed();   // limit 100
+        const QString address = QString("Suite 400, 1 Music Square West ").repeated(2).trimmed();   // limit 50
+        const QString phone = QString("615-555-0101 ext 4, then ask for the night desk please");   // limit 50
+        const qint64 id = f.add("ReferralCompany", {{"Name", name}, {"Address1", address}, {"Phone3", phone}});
+        frmReferralCompanyEntry w;
+        QVERIFY(w.cmbDriver->selectById(id));
+        QCOMPARE(w.txtName->text(), name);
+        QCOMPARE(w.txtAddress1->text(), address);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("ReferralCompany", "ID = ? AND Name = ? AND Address1 = ? AND Phone3 = ?", {id, name, address, phone}),
+                 1);
     }
 
     void inactiveCompanyListedAndLoaded()

@@ -45,10 +45,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("two dots in the name") << R"(C:\Pics\coach.front.jpg)" << "jpg" << "coach";
         QTest::newRow("front view") << R"(D:\Photos\front.view.png)" << "png" << "front";
-        QTest::newRow("dotted folder") << R"(D:\my.photos\rear.jpg)" << "jpg" << "my";
+        QTest::newRow("dotted folder") << R"(D:\my.photos\rear.jpg)" << "jpg" << "rear";
+        QTest::newRow("dotted unix folder") << "my.pictures/rear.png" << "png" << "rear";
+        QTest::newRow("file name alone") << "coach.front.jpg" << "jpg" << "coach";
         QTest::newRow("unix folders") << "/home/anna/pics/Side.JPEG" << "JPEG" << "Side";
         // The type never reaches into a folder: a file without a suffix has none.
-        QTest::newRow("no suffix in a dotted folder") << "/srv/my.photos/rear" << "" << "my";
+        QTest::newRow("no suffix in a dotted folder") << "/srv/my.photos/rear" << "" << "rear";
     }
 
     void nameAndTypeFromPath()

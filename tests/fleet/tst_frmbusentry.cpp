@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "fleet/BusPicturePanel.h"
+#include "fleet/BusPictures.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/BusWrenchbayTab.h"
 #include "fleet/frmBusEntry.h"
@@ -200,6 +201,27 @@ private Q_SLOTS:
         w.cmbBus->setCurrentIndex(0);
         QCOMPARE(w.txtID->text(), QString());
         QCOMPARE(w.txtName->text(), QString());
+    }
+
+    // Texts longer than their boxes take (written by other means) load whole and a Save without
+    // a change writes them back as they were.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        const QString name = QString("Prevost H3-45 Entertainer Coach ").repeated(4).trimmed();   // limit 100
+        const QString vin = QString("2PCH33491XC710123-REBUILT-").repeated(3);                    // limit 50
+        const QString card = QString("XM-RADIO-CARD-0001-").repeated(6);                          // limit 100
+        const QString notes = QString("Serviced at the yard in Nashville; ask Dale about the rear slide.\n").repeated(10);   // limit 500
+        const qint64 bus = addUnit(f, name, {{"VIN", vin}, {"DriverXMID", card}, {"Notes", notes}});
+        frmBusEntry w;
+        QVERIFY(w.cmbBus->selectById(bus));
+        QCOMPARE(w.txtName->text(), name);
+        QCOMPARE(w.txtVIN->text(), vin);
+        QCOMPARE(w.txtNotes->toPlainText(), notes);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Bus", "ID = ? AND Name = ? AND VIN = ? AND DriverXMID = ? AND Notes = ?", {bus, name, vin, card, notes}), 1);
     }
 
     // Typing in the unit list chooses and loads a unit; only the unit, owner and state lists search.
@@ -498,6 +520,53 @@ private Q_SLOTS:
         p->btnRemove->click();
         QCOMPARE(f.ui().last().title, QStringLiteral("No Image Name"));
         QCOMPARE(f.ui().last().text, QStringLiteral("You must select an Image name before removing."));
+    }
+
+    void aPictureWhoseFileIsGone()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        useFolders();
+        const qint64 bus = addUnit(f, "Coach");
+        const qint64 front = f.add("BusImages", {{"BusID", bus}, {"ImageName", "Front"}, {"FileType", "png"}});
+        const qint64 rear = f.add("BusImages", {{"BusID", bus}, {"ImageName", "Rear"}, {"FileType", "png"}});
+        const QString frontFile = BusPictures::filePath(MainMod::run().ImageFolder, front, "png");
+        QImage saved(40, 30, QImage::Format_RGB32);
+        saved.fill(Qt::darkGreen);
+        QVERIFY(saved.save(frontFile));
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        BusPicturePanel* p = w.pictures;
+        QCOMPARE(p->lstImages->count(), 2);
+
+        // The rear picture's file was never there: it is chosen all the same, showing the
+        // missing picture.
+        p->lstImages->setCurrentRow(1);
+        QCOMPARE(p->txtImageID->text(), QString::number(rear));
+        QCOMPARE(p->txtImageName->text(), QStringLiteral("Rear"));
+        QCOMPARE(p->txtFileType->text(), QStringLiteral("png"));
+        QVERIFY(p->picture().isNull());
+        QCOMPARE(p->imgPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 BusPictures::missingPicture().convertToFormat(QImage::Format_RGB32));
+
+        // Renamed: the row changes and no file is written for it.
+        p->txtImageName->setText("Rear Door");
+        p->btnAddImage->click();
+        QCOMPARE(f.db().scalar("SELECT ImageName FROM BusImages WHERE ID = ?", {rear}).toString(),
+                 QStringLiteral("Rear Door"));
+        QVERIFY(!QFile::exists(BusPictures::filePath(MainMod::run().ImageFolder, rear, "png")));
+
+        // Removed without a question; the other picture and its file stay.
+        const int shown = f.ui().count();
+        p->lstImages->setCurrentRow(p->lstImages->row(p->lstImages->findItems("Rear Door", Qt::MatchExactly).at(0)));
+        p->btnRemove->click();
+        QCOMPARE(f.ui().count(), shown);
+        QCOMPARE(f.count("BusImages"), 1);
+        QCOMPARE(p->lstImages->count(), 1);
+        p->lstImages->setCurrentRow(0);
+        QCOMPARE(p->txtImageID->text(), QString::number(front));
+        QCOMPARE(p->picture().size(), QSize(40, 30));
+        QVERIFY(QFile::exists(frontFile));
     }
 
     void picturesNeedTheEditRight()

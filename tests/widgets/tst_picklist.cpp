@@ -94,6 +94,33 @@ private Q_SLOTS:
         QCOMPARE(list.currentIndex(), -1);
         QCOMPARE(spy.count(), 2);
     }
+
+    // A second list on idModel() shows the IDs at the same positions, through every refill, and
+    // finds an entry by its ID's text.
+    void idListFollowsTheEntries()
+    {
+        PickList list;
+        QComboBox ids;
+        ids.setModel(list.idModel());
+        fill(list);
+        QStringList shown;
+        for (int i = 0; i < ids.count(); ++i)
+            shown << ids.itemText(i);
+        QCOMPARE(shown, QStringList({"7", "12", "30", "4000000000"}));
+        ids.setCurrentText(QStringLiteral("30"));
+        QCOMPARE(ids.currentIndex(), 2);
+        QCOMPARE(list.idAt(ids.currentIndex()).toLongLong(), 30);
+
+        list.clear();
+        QCOMPARE(ids.count(), 0);
+        list.addEntry(QStringLiteral("Only"), qint64(99));
+        list.addEntry(QStringLiteral("No ID"));
+        QCOMPARE(ids.count(), 2);
+        QCOMPARE(ids.itemText(0), QStringLiteral("99"));
+        QCOMPARE(ids.itemText(1), QString());
+        QCOMPARE(list.itemText(0), QStringLiteral("Only"));   // the names are untouched
+        QVERIFY(!list.hasChoice());
+    }
 };
 
 QTEST_MAIN(tst_picklist)

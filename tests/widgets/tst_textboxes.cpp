@@ -1,9 +1,15 @@
+#include "widgets/FormattedBox.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
+#include "widgets/TextBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
-// The masked phone box of the customer's role blocks and the length-limited notes box.
+// The length-limited text box, the masked phone box of the customer's role blocks and the
+// length-limited notes box.
 class tst_textboxes : public QObject
 {
     Q_OBJECT
@@ -42,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("empty mask of old rows") << "(___) ___-____" << true << "";
         QTest::newRow("free form kept whole") << "615-555-0101 x2" << false << "615-555-0101 x2";
         QTest::newRow("foreign number kept") << "+44 20 7946 0958" << false << "+44 20 7946 0958";
+        const QString longOld = QStringLiteral("office 615-555-0101, ask for Dee; evenings 615-555-0199 (home)");
+        QTest::newRow("free form over the limit kept whole") << longOld << false << longOld;
     }
     void phoneLoaded()
     {
@@ -55,6 +63,107 @@ private Q_SLOTS:
         QVERIFY(box.masked());
         QCOMPARE(box.phoneText(), QString());
         QCOMPARE(box.displayText(), QStringLiteral("(___) ___-____"));
+    }
+
+    // An edit on a box holding `stored` (put in by the program), with the cursor at `at`:
+    // `put` is inserted as a paste or a typed key inserts it.
+    void textBoxEdits_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<QString>("result");
+        const QString nul(QChar(u'\0'));
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString flag = QStringLiteral("\U0001F1FA\U0001F1F8");
+        const QString accented = QStringLiteral("e\u0301");
+        QTest::newRow("typed within the limit") << 5 << "abc" << 3 << "d" << "abcd";
+        QTest::newRow("typed at the limit") << 3 << "abc" << 3 << "d" << "abc";
+        QTest::newRow("paste cut at the limit") << 5 << "abc" << 3 << "defgh" << "abcde";
+        QTest::newRow("paste in the middle keeps the text after it")
+            << 10 << "abcdef" << 3 << "123456" << "abc1234def";
+        QTest::newRow("emoji that fits") << 6 << "abcd" << 4 << emoji << QString("abcd" + emoji);
+        QTest::newRow("emoji not split at the limit") << 6 << "abcd" << 4 << QString("x" + emoji) << "abcdx";
+        QTest::newRow("flag not split") << 5 << "abc" << 3 << flag << "abc";
+        QTest::newRow("letter kept with its accent") << 5 << "abc" << 3 << QString("x" + accented) << "abcx";
+        QTest::newRow("accented letter that fits") << 6 << "abc" << 3 << QString("x" + accented) << QString("abcx" + accented);
+        QTest::newRow("NUL dropped") << 10 << "ab" << 2 << QString("c" + nul + "d") << "abcd";
+        QTest::newRow("NUL not counted") << 4 << "ab" << 2 << QString("c" + nul + "d" + nul) << "abcd";
+        QTest::newRow("only NUL") << 4 << "ab" << 1 << nul << "ab";
+        QTest::newRow("longer stored text does not grow") << 5 << "abcdefgh" << 8 << "xyz" << "abcdefgh";
+        QTest::newRow("stored text: a selection replaced up to its length")
+            << 5 << "abcdefgh" << -2 << "wxyz" << "abcdefwx";
+    }
+    void textBoxEdits()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, stored);
+        QFETCH(int, at);
+        QFETCH(QString, put);
+        TextBox box(limit);
+        box.setText(stored);
+        QCOMPARE(box.text(), stored);   // whatever its length
+        if (at >= 0)
+            box.setCursorPosition(at);
+        else
+            box.setSelection(int(stored.size()), at);   // the last -at characters
+        QSignalSpy changed(&box, &QLineEdit::textChanged);
+        box.insert(put);
+        QTEST(box.text(), "result");
+        if (!changed.isEmpty())
+            QCOMPARE(changed.last().at(0).toString(), box.text());
+    }
+
+    void textBoxKeepsStoredTexts()
+    {
+        TextBox box(5);
+        box.show();
+        box.setFocus();
+        QTest::keyClicks(&box, QStringLiteral("abcdefg"));
+        QCOMPARE(box.text(), QStringLiteral("abcde"));
+
+        // A stored text is shown and read back whole; typing cannot lengthen it, deleting
+        // shortens it, and it stays over the limit until the user deletes down to it.
+        const QString stored = QStringLiteral("Stored longer than five");
+        box.setText(stored);
+        QCOMPARE(box.text(), stored);
+        QTest::keyClicks(&box, QStringLiteral("!"));
+        QCOMPARE(box.text(), stored);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClicks(&box, QStringLiteral("XYZ"));
+        QCOMPARE(box.text(), stored.chopped(2));
+        box.setSelection(5, 100);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClicks(&box, QStringLiteral("XYZ"));
+        QCOMPARE(box.text(), QStringLiteral("Store"));
+        box.setSelection(3, 2);
+        QTest::keyClicks(&box, QStringLiteral("XYZ"));
+        QCOMPARE(box.text(), QStringLiteral("StoXY"));
+
+        // Pasted from the clipboard: what fits, without the NUL.
+        box.setText(QStringLiteral("ab"));
+        QGuiApplication::clipboard()->setText(QString("c" + QString(QChar(u'\0')) + "defgh"));
+        box.paste();
+        QCOMPARE(box.text(), QStringLiteral("abcde"));
+    }
+
+    void formattedAndPhoneBoxesKeepStoredTexts()
+    {
+        FormattedBox money(FormattedBox::Money);
+        money.setLimit(5);
+        money.setPlainText(QStringLiteral("1234567.5"));
+        QCOMPARE(money.plainText(), QStringLiteral("1234567.5"));
+        QCOMPARE(money.text(), QStringLiteral("$1,234,567.50"));
+
+        MaskedPhoneBox phone;
+        phone.setPhoneText(QStringLiteral("615-555-0101 x2"));
+        phone.show();
+        phone.setFocus();
+        phone.end(false);
+        QTest::keyClicks(&phone, QString(40, QLatin1Char('9')));
+        QCOMPARE(phone.phoneText().size(), qsizetype(MaskedPhoneBox::FreeFormLimit));
     }
 
     void notesKeepTheirLimit()
@@ -83,6 +192,16 @@ private Q_SLOTS:
         QTest::keyClick(&box, Qt::Key_Backspace);
         QTest::keyClicks(&box, QStringLiteral("y"));
         QCOMPARE(box.toPlainText().size(), 14);
+
+        // A paste that goes over never cuts a character in two, and loses its NUL characters.
+        box.setPlainText(QStringLiteral("abcdefgh"));
+        box.moveCursor(QTextCursor::End);
+        box.insertPlainText(QStringLiteral("x\U0001F600"));
+        QCOMPARE(box.toPlainText(), QStringLiteral("abcdefghx"));
+        box.setPlainText(QStringLiteral("ab"));
+        box.moveCursor(QTextCursor::End);
+        box.insertPlainText(QString("c" + QString(QChar(u'\0')) + "d"));
+        QCOMPARE(box.toPlainText(), QStringLiteral("abcd"));
     }
 };
 

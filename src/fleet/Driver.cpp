@@ -1,0 +1,213 @@
+#include "fleet/Driver.h"
+#include "fleet/DriverPhoto.h"
+#include "attachments/DocumentFiles.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QSqlRecord>
+#include <QUuid>
+
+using DbValue::textValue;
+
+std::optional<Driver> Driver::load(Database& db, qint64 id)
+{
+    // Every column but the blob, which the window never shows.
+    const auto row = db.row(QStringLiteral(
+        "SELECT ID, Name, Address1, Address2, City, State, Zip, Phone1, Phone2, Phone3, Email, Notes, DefaultRate, "
+        "Inactive, DateEntered, EnteredBy, SSN, DriversLicenseNo, DriversLicenseExpiration, PassportNo, "
+        "PassportExpiration, Image, WrenchbayEnabled, Username, Password, DriverType, DriverTypeText, MedicalCard, "
+        "MedicalExpiration FROM Driver WHERE ID = ?"), {id});
+    if (!row)
+        return std::nullopt;
+    const QSqlRecord& r = *row;
+    auto text = [&r](const char* column) { return DbValue::toText(r.value(QLatin1String(column))); };
+    auto flag = [&r](const char* column) { return DbValue::toFlag(r.value(QLatin1String(column))); };
+    Driver d;
+    d.ID = DbValue::toId(r.value(QStringLiteral("ID")));
+    d.Name = text("Name");
+    d.Address1 = text("Address1");
+    d.Address2 = text("Address2");
+    d.City = text("City");
+    d.State = text("State");
+    d.Zip = text("Zip");
+    d.Phone1 = text("Phone1");
+    d.Phone2 = text("Phone2");
+    d.Phone3 = text("Phone3");
+    d.Email = text("Email");
+    d.Notes = text("Notes");
+    d.DefaultRate = DbValue::toMoney(r.value(QStringLiteral("DefaultRate")));
+    d.SSN = text("SSN");
+    d.DriversLicenseNo = text("DriversLicenseNo");
+    d.DriversLicenseExpiration = text("DriversLicenseExpiration");
+    d.PassportNo = text("PassportNo");
+    d.PassportExpiration = text("PassportExpiration");
+    d.MedicalCard = flag("MedicalCard");
+    d.MedicalExpiration = text("MedicalExpiration");
+    d.Inactive = flag("Inactive");
+    d.WrenchbayEnabled = flag("WrenchbayEnabled");
+    d.Username = text("Username");
+    d.Password = text("Password");
+    d.Image = text("Image");
+    d.DriverType = text("DriverType");
+    d.DriverTypeText = text("DriverTypeText");
+    d.DateEntered = DbValue::toDateTime(r.value(QStringLiteral("DateEntered")));
+    d.EnteredBy = text("EnteredBy");
+    return d;
+}
+
+Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDateTime& now, const Photo& photo,
+                               const QString& folder)
+{
+    const QString name = Name.trimmed();
+    QStringList columns{
+        QStringLiteral("Name"),       QStringLiteral("Address1"),   QStringLiteral("Address2"),
+        QStringLiteral("City"),       QStringLiteral("State"),      QStringLiteral("Zip"),
+        QStringLiteral("Phone1"),     QStringLiteral("Phone2"),     QStringLiteral("Phone3"),
+        QStringLiteral("Email"),      QStringLiteral("Notes"),      QStringLiteral("DefaultRate"),
+        QStringLiteral("SSN"),        QStringLiteral("DriversLicenseNo"), QStringLiteral("DriversLicenseExpiration"),
+        QStringLiteral("PassportNo"), QStringLiteral("PassportExpiration"), QStringLiteral("MedicalCard"),
+        QStringLiteral("MedicalExpiration"), QStringLiteral("Inactive"), QStringLiteral("WrenchbayEnabled"),
+        QStringLiteral("Username"),   QStringLiteral("Password")};
+    QVariantList values{
+        textValue(name),     textValue(Address1), textValue(Address2),
+        textValue(City),     textValue(State),    textValue(Zip),
+        textValue(Phone1),   textValue(Phone2),   textValue(Phone3),
+        textValue(Email),    textValue(Notes),    DefaultRate,
+        textValue(SSN),      textValue(DriversLicenseNo), textValue(DriversLicenseExpiration),
+        textValue(PassportNo), textValue(PassportExpiration), MedicalCard ? 1 : 0,
+        textValue(MedicalExpiration), Inactive ? 1 : 0, WrenchbayEnabled ? 1 : 0,
+        textValue(Username), textValue(Password)};
+    const QStringList typeColumns{QStringLiteral("DriverType"), QStringLiteral("DriverTypeText")};
+    const QVariantList typeValues{textValue(DriverType), textValue(DriverTypeText)};
+    const QStringList photoColumns{QStringLiteral("Image"), QStringLiteral("ImageBlob")};
+
+    // A new photo is written first, under a temporary name in the picture folder; it is
+    // removed again whatever fails before it is put in place.
+    std::optional<QString> temporary;
+    struct Cleanup {
+        std::optional<QString>& file;
+        ~Cleanup()
+        {
+            if (file)
+                QFile::remove(*file);
+        }
+    } cleanup{temporary};
+    DriverPhoto::StoredAs storedAs;
+    QByteArray blob;
+    if (photo.action == Photo::Action::Store) {
+        if (folder.isEmpty())
+            throw DocumentError(QStringLiteral("The picture folder is not set in config.txt. Nothing was saved."));
+        if (photo.picture.isNull())
+            throw DocumentError(QStringLiteral("There is no picture to store. Nothing was saved."));
+        storedAs = DriverPhoto::storedAs(photo.name);
+        QDir().mkpath(folder);
+        temporary = QDir(folder).filePath(QStringLiteral(".driver-%1.tmp")
+                                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        QImageWriter writer(*temporary, storedAs.format);
+        if (!writer.write(photo.picture))
+            throw DocumentError(QStringLiteral("The picture could not be written into the picture folder %1: %2. "
+                                               "Nothing was saved.")
+                                    .arg(QDir::toNativeSeparators(folder), writer.errorString()));
+        blob = DriverPhoto::blobBytes(photo.picture);
+    }
+
+    Transaction tx(db);
+    Fleet::SaveResult result = Fleet::SaveResult::Changed;
+    if (ID != 0) {
+        columns += typeColumns;
+        values += typeValues;
+        if (photo.action == Photo::Action::Store) {
+            columns += photoColumns;
+            values += QVariantList{DriverPhoto::fileName(ID, storedAs.extension), blob};
+        } else if (photo.action == Photo::Action::Clear) {
+            columns += photoColumns;
+            values += QVariantList{DbValue::null(), DbValue::null()};
+        }
+        if (db.updateById(QStringLiteral("Driver"), ID, columns, values) == 0)
+            return Fleet::SaveResult::Gone;
+    } else {
+        // The new row's photo columns stay NULL until its ID is known.
+        ID = db.insert(QStringLiteral("Driver"),
+                       QStringList{QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")} + columns + typeColumns,
+                       QVariantList{now, textValue(userName)} + values + typeValues);
+        if (photo.action == Photo::Action::Store)
+            db.updateById(QStringLiteral("Driver"), ID, photoColumns,
+                          {DriverPhoto::fileName(ID, storedAs.extension), blob});
+        DateEntered = now;
+        EnteredBy = userName;
+        result = Fleet::SaveResult::Added;
+    }
+
+    if (photo.action == Photo::Action::Store) {
+        const QString image = DriverPhoto::fileName(ID, storedAs.extension);
+        DocumentFiles::Replacement placed(*temporary, QDir(folder).filePath(image));
+        temporary.reset();
+        tx.commit();   // a failure here puts the earlier file of that name back
+        placed.commit();
+        Image = image;
+    } else {
+        tx.commit();
+        if (photo.action == Photo::Action::Clear)
+            Image.clear();
+    }
+    Name = name;
+    return result;
+}
+
+const QStringList& Driver::types()
+{
+    static const QStringList list{QStringLiteral("Dedicated"), QStringLiteral("Full Time"), QStringLiteral("Other"),
+                                  QStringLiteral("Part Time")};
+    return list;
+}
+
+std::optional<Fleet::Refusal> Driver::checkRequired(const QStringList& texts)
+{
+    // A name of blanks alone counts as no name: the driver could never be found in the lists.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (texts.at(i).isEmpty() || (i == 0 && texts.at(i).trimmed().isEmpty()))
+            return Fleet::Refusal{QStringLiteral("Required Fields"),
+                                  QStringLiteral("Driver Name, Phone, Address, City, State, Zip, SSN, Drivers License, "
+                                                 "and Email are required before saving.")};
+    return std::nullopt;
+}
+
+Fleet::Refusal Driver::typeTextRefusal()
+{
+    return {QStringLiteral("Invalid Entry"),
+            QStringLiteral("The type description can hold at most %1 characters.").arg(TypeTextLength)};
+}
+
+std::optional<double> Driver::readRate(const QString& text)
+{
+    // The same reading as the unit window's minimum rates.
+    return Bus::readMinimumRate(text);
+}
+
+Fleet::Refusal Driver::rateRefusal()
+{
+    return {QStringLiteral("Invalid Entry"), QStringLiteral("Default Rate must be an amount.")};
+}
+
+Fleet::Refusal Driver::permissionRefusal()
+{
+    return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
+}
+
+Fleet::Refusal Driver::goneRefusal()
+{
+    return Records::goneRefusal(QStringLiteral("driver"));
+}
+
+DriverLists DriverLists::load(Database& db)
+{
+    DriverLists lists;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID, Name FROM Driver ORDER BY Name, ID")))
+        lists.drivers.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
+        lists.states << DbValue::toText(r.value(0));
+    return lists;
+}

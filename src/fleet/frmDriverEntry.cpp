@@ -1,0 +1,587 @@
+#include "fleet/frmDriverEntry.h"
+#include "fleet/Driver.h"
+#include "fleet/DriverPhoto.h"
+#include "attachments/DocumentFiles.h"
+#include "attachments/DocumentPanel.h"
+#include "attachments/DocumentRecords.h"
+#include "core/Numbers.h"
+#include "shell/MainMod.h"
+#include "shell/Permissions.h"
+#include "shell/SharedProcedures.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/NotesBox.h"
+#include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Twips = 15;
+constexpr int NotesLength = 500;
+const QString EditPermission = QStringLiteral("Driver Entry/Edit");
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(maxLength);
+    box->setProperty("limit", maxLength);
+    return box;
+}
+
+// A stored text is shown whole, even when it is longer than the box takes from the keyboard.
+void setStored(QLineEdit* box, const QString& text)
+{
+    const int limit = box->property("limit").toInt();
+    box->setMaxLength(qMax(limit, int(text.size())));
+    box->setText(text);
+}
+
+void clearBox(QLineEdit* box)
+{
+    box->clear();
+    if (const int limit = box->property("limit").toInt(); limit > 0)
+        box->setMaxLength(limit);
+}
+
+PickList* pickList(const char* name, QWidget* parent)
+{
+    auto* list = new PickList(parent);
+    list->setObjectName(QLatin1String(name));
+    return list;
+}
+
+QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    return box;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None)
+{
+    MainMod::ui().message(refusal.title, refusal.text, icon);
+}
+
+} // namespace
+
+frmDriverEntry::frmDriverEntry(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(Driver::caption());
+    buildControls();
+    resize(sizeHint());
+
+    SSTab1->setCurrentIndex(0);
+    LoadLists();
+    ClearDocumentFields();
+    FillDocumentTree();
+}
+
+frmDriverEntry::~frmDriverEntry() = default;
+
+QSize frmDriverEntry::sizeHint() const
+{
+    return {10155 / Twips, 10920 / Twips};
+}
+
+void frmDriverEntry::buildControls()
+{
+    lblSelectDriver = new QLabel(QStringLiteral("Select Driver"), this);
+    cmbDriver = pickList("cmbDriver", this);
+    lblSelectDriver->setBuddy(cmbDriver);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(buildDriverInfoTab(), QStringLiteral("Driver Info"));
+
+    DocumentPanelSettings settings{DocumentRecords::DriverMap, QStringLiteral("Driver Documents"), true,
+                                   QStringLiteral("Driver")};
+    settings.acceptsDrops = false;   // a file is chosen with Browse only
+    documents = new DocumentPanel(*this, settings, SSTab1);
+    SSTab1->addTab(documents, QStringLiteral("Documents"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblSelectDriver);
+    cmbDriver->setFixedWidth(4125 / Twips);
+    top->addWidget(cmbDriver);
+    top->addStretch(1);
+    // The tabs take the window's size less 300 twips across and 1200 down.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(150 / Twips, 120 / Twips, 150 / Twips, 150 / Twips);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+
+    MainMod::EnableTypeAhead(cmbDriver);
+    MainMod::EnableTypeAhead(cmbState);
+
+    connect(cmbDriver, &PickList::choiceChanged, this, &frmDriverEntry::onDriverChosen);
+    connect(cmbType, &PickList::choiceChanged, this, &frmDriverEntry::onTypeChosen);
+    connect(btnLoadPic, &QPushButton::clicked, this, &frmDriverEntry::onLoadPicture);
+    connect(btnNew, &QPushButton::clicked, this, &frmDriverEntry::onNew);
+    connect(btnSave, &QPushButton::clicked, this, &frmDriverEntry::onSave);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit* box : {txtName, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone1, txtPhone2, txtPhone3,
+                           txtEmail, static_cast<QLineEdit*>(txtRate)})
+        box->installEventFilter(this);
+}
+
+QWidget* frmDriverEntry::buildDriverInfoTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    txtID = textBox("txtID", 32, tab);
+    txtID->setEnabled(false);
+    txtName = textBox("txtName", 100, tab);
+    txtAddress1 = textBox("txtAddress1", 50, tab);
+    txtAddress2 = textBox("txtAddress2", 50, tab);
+    txtCity = textBox("txtCity", 50, tab);
+    cmbState = pickList("cmbState", tab);
+    txtZip = textBox("txtZip", 50, tab);
+    txtPhone1 = textBox("txtPhone1", 50, tab);
+    txtPhone2 = textBox("txtPhone2", 50, tab);
+    txtPhone3 = textBox("txtPhone3", 50, tab);
+    txtEmail = textBox("txtEmail", 50, tab);
+    txtNote = new NotesBox(NotesLength, tab);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    txtNote->setFixedHeight(1000 / Twips);
+    txtRate = new FormattedBox(FormattedBox::Money, tab);
+    txtRate->setObjectName(QStringLiteral("txtRate"));
+    txtSSN = textBox("txtSSN", 50, tab);
+    txtDriversLicenseNo = textBox("txtDriversLicenseNo", 50, tab);
+    txtDriversLicenseExp = textBox("txtDriversLicenseExp", 50, tab);
+    txtPassportNo = textBox("txtPassportNo", 50, tab);
+    txtPassportExp = textBox("txtPassportExp", 50, tab);
+    chkMedicalCard = checkBox("chkMedicalCard", QStringLiteral("Medical Card"), tab);
+    txtMedicalExp = textBox("txtMedicalExp", 50, tab);
+    cmbType = pickList("cmbType", tab);
+    txtType = new QLineEdit(tab);
+    txtType->setObjectName(QStringLiteral("txtType"));
+    chkInactive = checkBox("chkInactive", QStringLiteral("Inactive"), tab);
+
+    Frame2 = new QFrame(tab);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    Frame2->setFrameShadow(QFrame::Sunken);
+    ImageBox1 = new QLabel(Frame2);
+    ImageBox1->setObjectName(QStringLiteral("ImageBox1"));
+    ImageBox1->setFixedSize(3735 / Twips, 3735 / Twips);
+    ImageBox1->setAlignment(Qt::AlignCenter);
+    auto* frameLayout = new QVBoxLayout(Frame2);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
+    frameLayout->addWidget(ImageBox1);
+    txtImage = new QLineEdit(tab);
+    txtImage->setObjectName(QStringLiteral("txtImage"));
+    txtLoadedImage = new QLineEdit(tab);
+    txtLoadedImage->setObjectName(QStringLiteral("txtLoadedImage"));
+    txtLoadedImage->hide();
+    txtSelectedImage = new QLineEdit(tab);
+    txtSelectedImage->setObjectName(QStringLiteral("txtSelectedImage"));
+    txtSelectedImage->hide();
+    btnLoadPic = button("btnLoadPic", QStringLiteral("Load Picture"), tab);
+    chkWebAccess = new QCheckBox(QStringLiteral("Wrenchbay Web Access Enabled"), tab);
+    chkWebAccess->setObjectName(QStringLiteral("chkWebAccess"));
+    txtUsername = textBox("txtUsername", 50, tab);
+    txtPassword = textBox("txtPassword", 50, tab);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    btnNew = button("btnNew", QStringLiteral("New"), tab);
+    btnSave = button("btnSave", QStringLiteral("Save"), tab);
+    btnExit = button("btnExit", QStringLiteral("Exit"), tab);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
+    int row = 0;
+    auto label = [&](const QString& caption, QWidget* buddy) {
+        auto* l = new QLabel(caption, tab);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
+        fields->addWidget(label(caption, first), row, 0, first == txtNote ? Qt::AlignTop : Qt::Alignment());
+        if (second) {
+            fields->addWidget(first, row, 1);
+            fields->addWidget(second, row, 2);
+        } else {
+            fields->addWidget(first, row, 1, 1, 2);
+        }
+        ++row;
+    };
+    add(QStringLiteral("ID"), txtID);
+    add(QStringLiteral("Name"), txtName);
+    add(QStringLiteral("Address 1"), txtAddress1);
+    add(QStringLiteral("Address 2"), txtAddress2);
+    add(QStringLiteral("City"), txtCity);
+    add(QStringLiteral("State"), cmbState);
+    add(QStringLiteral("Zip"), txtZip);
+    add(QStringLiteral("Phone 1"), txtPhone1);
+    add(QStringLiteral("Phone 2"), txtPhone2);
+    add(QStringLiteral("Phone 3"), txtPhone3);
+    add(QStringLiteral("Email"), txtEmail);
+    add(QStringLiteral("Notes"), txtNote);
+    add(QStringLiteral("Default Rate"), txtRate);
+    add(QStringLiteral("SSN"), txtSSN);
+    add(QStringLiteral("Drvs Lic. No."), txtDriversLicenseNo);
+    add(QStringLiteral("Drvs Lic. Exp."), txtDriversLicenseExp);
+    add(QStringLiteral("Passport No."), txtPassportNo);
+    add(QStringLiteral("Passport Exp."), txtPassportExp);
+    {
+        // "Medical Card" [x]   Exp. [          ]
+        auto* medical = new QHBoxLayout;
+        medical->setSpacing(6);
+        medical->addWidget(label(QStringLiteral("Exp."), txtMedicalExp));
+        medical->addWidget(txtMedicalExp, 1);
+        fields->addWidget(chkMedicalCard, row, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        fields->addLayout(medical, row, 1, 1, 2);
+        ++row;
+    }
+    add(QStringLiteral("Type:"), cmbType, txtType);
+    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(2, 1);
+    fields->setColumnMinimumWidth(1, 1650 / Twips);
+    fields->setColumnMinimumWidth(2, 1650 / Twips);
+    fields->setRowStretch(row, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(Frame2, 0, Qt::AlignHCenter);
+    right->addWidget(txtImage);
+    right->addWidget(btnLoadPic, 0, Qt::AlignHCenter);
+    right->addSpacing(12);
+    right->addWidget(chkWebAccess);
+    auto* login = new QGridLayout;
+    login->setVerticalSpacing(2);
+    login->addWidget(label(QStringLiteral("Username"), txtUsername), 0, 0);
+    login->addWidget(txtUsername, 0, 1);
+    login->addWidget(label(QStringLiteral("Password"), txtPassword), 1, 0);
+    login->addWidget(txtPassword, 1, 1);
+    right->addLayout(login);
+    right->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(fields, 1);
+    body->addSpacing(12);
+    auto* rightBox = new QWidget(tab);
+    rightBox->setFixedWidth(4095 / Twips);
+    rightBox->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(rightBox, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
+        b->setMinimumWidth(1095 / Twips);
+        buttons->addWidget(b);
+    }
+
+    // The tab's controls keep their size when the window grows; the room goes right and down.
+    auto* page = new QWidget(tab);
+    page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    page->setFixedWidth(9555 / Twips);
+    auto* content = new QVBoxLayout(page);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(8);
+    content->addLayout(body, 1);
+    content->addLayout(buttons);
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);
+    return tab;
+}
+
+void frmDriverEntry::LoadLists()
+{
+    WaitCursor wait;
+    DriverLists lists;
+    MainMod::guarded([&] { lists = DriverLists::load(MainMod::db()); });
+    cmbState->clear();
+    cmbState->addEntries(lists.states);
+    cmbDriver->clear();
+    for (const Fleet::NamedId& d : lists.drivers)
+        cmbDriver->addEntry(d.name, d.id);
+    MainMod::guarded([&] { documents->FillCategoryLists(); });
+    cmbType->clear();
+    cmbType->addEntries(Driver::types());
+    txtType->setEnabled(false);
+}
+
+void frmDriverEntry::onDriverChosen()
+{
+    LoadDriver();
+    ClearDocumentFields();
+    FillDocumentTree();
+}
+
+void frmDriverEntry::onTypeChosen()
+{
+    txtType->setEnabled(cmbType->currentName() == Driver::otherType());
+}
+
+void frmDriverEntry::LoadDriver()
+{
+    if (cmbDriver->currentName().isEmpty()) {
+        ClearForm();
+        return;
+    }
+    std::optional<Driver> loaded;
+    if (!MainMod::guarded([&] { loaded = Driver::load(MainMod::db(), cmbDriver->currentId()); }) || !loaded) {
+        ClearForm();
+        return;
+    }
+    const Driver& d = *loaded;
+    txtID->setText(QString::number(d.ID));
+    setStored(txtName, d.Name);
+    setStored(txtAddress1, d.Address1);
+    setStored(txtAddress2, d.Address2);
+    setStored(txtCity, d.City);
+    setStored(txtZip, d.Zip);
+    setStored(txtPhone1, d.Phone1);
+    setStored(txtPhone2, d.Phone2);
+    setStored(txtPhone3, d.Phone3);
+    setStored(txtEmail, d.Email);
+    txtNote->setPlainText(d.Notes);
+    setStored(txtSSN, d.SSN);
+    setStored(txtDriversLicenseNo, d.DriversLicenseNo);
+    setStored(txtDriversLicenseExp, d.DriversLicenseExpiration);
+    setStored(txtPassportNo, d.PassportNo);
+    setStored(txtPassportExp, d.PassportExpiration);
+    setStored(txtMedicalExp, d.MedicalExpiration);
+    setStored(txtUsername, d.Username);
+    setStored(txtPassword, d.Password);
+    if (d.State.isEmpty() || !cmbState->selectText(d.State))
+        cmbState->selectNone();
+    txtRate->setPlainText(Numbers::write(d.DefaultRate));
+    chkMedicalCard->setChecked(d.MedicalCard);
+    chkInactive->setChecked(d.Inactive);
+    chkWebAccess->setChecked(d.WrenchbayEnabled);
+    showPhoto(d.Image);
+    if (!d.DriverType.isEmpty() && cmbType->selectText(d.DriverType)) {
+        txtType->setText(cmbType->currentName() == Driver::otherType() ? d.DriverTypeText : QString());
+    } else {
+        cmbType->selectNone();
+        txtType->clear();
+    }
+}
+
+void frmDriverEntry::ClearForm()
+{
+    for (QLineEdit* box : {txtID, txtName, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone1, txtPhone2,
+                           txtPhone3, txtEmail, txtSSN, txtDriversLicenseNo, txtDriversLicenseExp, txtPassportNo,
+                           txtPassportExp, txtUsername, txtPassword, txtType, txtMedicalExp})
+        clearBox(box);
+    txtNote->clear();
+    cmbState->selectNone();
+    cmbType->selectNone();
+    txtRate->setPlainText(QStringLiteral("0"));
+    chkInactive->setChecked(false);
+    chkWebAccess->setChecked(false);
+    chkMedicalCard->setChecked(false);
+    showPhoto(QString());
+}
+
+void frmDriverEntry::showPicture(const QImage& picture)
+{
+    m_picture = picture;
+    ImageBox1->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+}
+
+void frmDriverEntry::showPhoto(const QString& image)
+{
+    txtImage->setText(image);
+    txtLoadedImage->setText(image);
+    txtSelectedImage->setText(image);
+    if (image.isEmpty()) {
+        showPicture(QImage());
+        return;
+    }
+    // The stored picture is shown as it is, unscaled; a missing file leaves the box empty.
+    const QString path = DriverPhoto::storedPath(MainMod::run().ImageFolder, image);
+    showPicture(!path.isEmpty() && MainMod::FileExists(path) ? DriverPhoto::read(path) : QImage());
+}
+
+void frmDriverEntry::onLoadPicture()
+{
+    const QString path = MainMod::ui().openFile(DriverPhoto::dialogTitle(), DriverPhoto::dialogFilter());
+    txtImage->setText(path);
+    if (path.isEmpty())
+        return;   // the picture box keeps what it shows
+    QImage picture;
+    {
+        WaitCursor wait;
+        picture = DriverPhoto::read(path);
+    }
+    if (picture.isNull()) {
+        txtImage->clear();
+        tell(DriverPhoto::unreadableRefusal(path));
+        return;
+    }
+    txtSelectedImage->setText(path);
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    txtImage->setText(path.split(separators).last());
+    showPicture(DriverPhoto::scaledToFrame(picture));
+}
+
+void frmDriverEntry::FillDocumentTree()
+{
+    MainMod::guarded([this] { documents->FillDocumentTree(); });
+}
+
+void frmDriverEntry::ClearDocumentFields()
+{
+    documents->ClearDocumentFields();
+}
+
+qint64 frmDriverEntry::documentRecordId() const
+{
+    return cmbDriver->currentName().isEmpty() ? 0 : cmbDriver->currentId();
+}
+
+bool frmDriverEntry::mayChangeDocuments()
+{
+    return mayChange();
+}
+
+void frmDriverEntry::SelectDriver(const QString& id)
+{
+    bool ok = false;
+    const qint64 driver = id.trimmed().toLongLong(&ok);
+    if (!ok || !cmbDriver->selectById(driver))
+        cmbDriver->selectNone();
+}
+
+void frmDriverEntry::onNew()
+{
+    cmbDriver->selectNone();
+    txtID->clear();
+    ClearForm();
+    txtName->setFocus();
+}
+
+bool frmDriverEntry::mayChange()
+{
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(EditPermission); }))
+        return false;
+    if (!allowed)
+        tell(Driver::permissionRefusal(), Ui::Icon::Warning);
+    return allowed;
+}
+
+void frmDriverEntry::onSave()
+{
+    if (!mayChange())
+        return;
+    if (const auto refusal = Driver::checkRequired({txtName->text(), txtPhone1->text(), txtAddress1->text(),
+                                                    txtCity->text(), cmbState->currentName(), txtZip->text(),
+                                                    txtSSN->text(), txtDriversLicenseNo->text(), txtEmail->text()})) {
+        tell(*refusal);
+        return;
+    }
+    // What the row cannot hold is refused before anything is written.
+    const auto rate = Driver::readRate(txtRate->plainText());
+    if (!rate) {
+        tell(Driver::rateRefusal());
+        txtRate->setFocus();
+        return;
+    }
+    if (txtType->text().size() > Driver::TypeTextLength) {
+        tell(Driver::typeTextRefusal());
+        if (txtType->isEnabled())
+            txtType->setFocus();
+        return;
+    }
+
+    Driver d;
+    d.ID = txtID->text().toLongLong();
+    d.Name = txtName->text();
+    d.Address1 = txtAddress1->text();
+    d.Address2 = txtAddress2->text();
+    d.City = txtCity->text();
+    d.State = cmbState->currentName();
+    d.Zip = txtZip->text();
+    d.Phone1 = txtPhone1->text();
+    d.Phone2 = txtPhone2->text();
+    d.Phone3 = txtPhone3->text();
+    d.Email = txtEmail->text();
+    d.Notes = txtNote->toPlainText();
+    d.DefaultRate = *rate;
+    d.SSN = txtSSN->text();
+    d.DriversLicenseNo = txtDriversLicenseNo->text();
+    d.DriversLicenseExpiration = txtDriversLicenseExp->text();
+    d.PassportNo = txtPassportNo->text();
+    d.PassportExpiration = txtPassportExp->text();
+    d.MedicalCard = chkMedicalCard->isChecked();
+    d.MedicalExpiration = txtMedicalExp->text();
+    d.Inactive = chkInactive->isChecked();
+    d.WrenchbayEnabled = chkWebAccess->isChecked();
+    d.Username = txtUsername->text();
+    d.Password = txtPassword->text();
+    d.DriverType = cmbType->currentName();
+    d.DriverTypeText = txtType->text();
+
+    Driver::Photo photo;
+    if (txtImage->text().isEmpty()) {
+        photo.action = Driver::Photo::Action::Clear;
+    } else if (txtSelectedImage->text() != txtLoadedImage->text()) {
+        photo.action = Driver::Photo::Action::Store;
+        photo.picture = m_picture;
+        photo.name = txtImage->text();
+    }
+
+    Fleet::SaveResult result = Fleet::SaveResult::Gone;
+    bool saved = false;
+    try {
+        saved = MainMod::guarded([&] {
+            result = d.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now(), photo,
+                            MainMod::run().ImageFolder);
+        });
+    } catch (const DocumentError& error) {
+        tell({QStringLiteral("Picture Not Saved"), error.text()}, Ui::Icon::Warning);
+    }
+    if (!saved)
+        return;   // the window keeps what the user typed
+    if (result == Fleet::SaveResult::Gone) {
+        tell(Driver::goneRefusal());
+        return;
+    }
+    txtID->setText(QString::number(d.ID));
+    cmbDriver->selectNone();
+    ClearForm();
+    LoadLists();
+}
+
+bool frmDriverEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

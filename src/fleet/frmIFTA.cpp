@@ -1,0 +1,547 @@
+#include "fleet/frmIFTA.h"
+#include "fleet/IFTA.h"
+#include "fleet/IFTAMileage.h"
+#include "fleet/IFTARates.h"
+#include "fleet/IFTAReceipt.h"
+#include "core/DateHelpers.h"
+#include "core/Numbers.h"
+#include "shell/MainMod.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Twips = 15;
+const QString DateFormat = QStringLiteral("mm/dd/yyyy");
+constexpr int RateWidth = 1200;   // twips: room to type a rate
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(1095 / Twips);
+    return b;
+}
+
+QDateEdit* datePicker(const char* name, QWidget* parent)
+{
+    auto* picker = named(new QDateEdit(parent), name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setMinimumWidth(1500 / Twips);
+    return picker;
+}
+
+// A caption and its control on a line of a frame's grid.
+void addField(QGridLayout* grid, int row, int col, const QString& caption, QWidget* field, int span = 1)
+{
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, col, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(field, row, col + 1, 1, span);
+}
+
+void tell(const IFTA::Refusal& refusal)
+{
+    MainMod::ui().message(refusal.title, refusal.text);
+}
+
+// Selects an entry of a list by its text, or nothing when the list does not hold it.
+void chooseText(PickList* list, const QString& text)
+{
+    if (text.isEmpty() || !list->selectText(text))
+        list->selectNone();
+}
+
+// Header and rows in, then the look every navigator grid shares.
+void finishGrid(FlexGrid* g, const QList<int>& hidden)
+{
+    for (int col = 0; col < g->cols(); ++col)
+        g->setColAlignment(col, Qt::AlignCenter);
+    for (int col : hidden)
+        g->setColHidden(col, true);
+    g->autoSize(0, g->cols() - 1);
+    g->setFixedRows(1);
+}
+
+} // namespace
+
+frmIFTA::frmIFTA(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("IFTA"));
+    btnExit = button("btnExit", QStringLiteral("Exit"), this);
+    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    SSTab1->addTab(buildMileageTab(), QStringLiteral("Mileage"));
+    SSTab1->addTab(buildReceiptsTab(), QStringLiteral("Receipts"));
+    SSTab1->addTab(buildSetupTab(), QStringLiteral("Setup"));
+
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+
+    for (PickList* list : {cmbState, cmbBus2, cmbBus, cmbReceiptState, cmbReceiptBus, cmbReceiptBus2})
+        MainMod::EnableTypeAhead(list);
+
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnUpdate, &QPushButton::clicked, this, &frmIFTA::onUpdateMileage);
+    connect(btnUpdateReceipt, &QPushButton::clicked, this, &frmIFTA::onUpdateReceipt);
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { MainMod::guarded([this] { FillMileageGrid(); }); });
+    connect(btnReceiptRefresh, &QPushButton::clicked, this,
+            [this] { MainMod::guarded([this] { FillReceiptGrid(); }); });
+    connect(btnSaveRates, &QPushButton::clicked, this, &frmIFTA::onSaveRates);
+    connect(vsfgMiles, &FlexGrid::rowColChanged, this, [this](int row, int) { onMilesRowChanged(row); });
+    connect(vsfgReceipt, &FlexGrid::rowColChanged, this, [this](int row, int) { onReceiptRowChanged(row); });
+    connect(txtGallons, &FormattedBox::plainTextChanged, this, &frmIFTA::onPriceChanged);
+    connect(txtPriceEach, &FormattedBox::plainTextChanged, this, &frmIFTA::onPriceChanged);
+    connect(vsfgRate, &FlexGrid::cellEdited, this, &frmIFTA::onRateEdited);
+
+    // Opening: the first tab, the lists, today in every date, then the three grids.
+    SSTab1->setCurrentIndex(0);
+    LoadLists();
+    const QDate today = MainMod::clock().today();
+    for (QDateEdit* picker : {dtDate, dtStart, dtEnd, dtReceiptDate, dtReceiptStart, dtReceiptEnd})
+        picker->setDate(today);
+    MainMod::guarded([this] {
+        FillRateGrid();
+        FillMileageGrid();
+        FillReceiptGrid();
+    });
+}
+
+frmIFTA::~frmIFTA() = default;
+
+QSize frmIFTA::sizeHint() const
+{
+    return {13800 / Twips, 9600 / Twips};
+}
+
+QWidget* frmIFTA::buildMileageTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    auto* editor = new QGroupBox(QStringLiteral("Add/Edit"), tab);
+    txtID = named(new QLineEdit(editor), "txtID");
+    txtID->setVisible(false);
+    dtDate = datePicker("dtDate", editor);
+    cmbState = named(new PickList(editor), "cmbState");
+    txtOdometer = named(new QLineEdit(editor), "txtOdometer");
+    txtTollMiles = named(new QLineEdit(editor), "txtTollMiles");
+    cmbBus2 = named(new PickList(editor), "cmbBus2");
+    txtNotes = named(new QLineEdit(editor), "txtNotes");
+    btnUpdate = button("btnUpdate", QStringLiteral("Update"), editor);
+    btnDelete = button("btnDelete", QStringLiteral("Delete"), editor);
+    btnDelete->setEnabled(false);   // readings are kept: nothing is deleted here
+
+    auto* fields = new QGridLayout;
+    addField(fields, 0, 0, QStringLiteral("Date"), dtDate);
+    addField(fields, 0, 2, QStringLiteral("State"), cmbState);
+    addField(fields, 0, 4, QStringLiteral("Odometer"), txtOdometer);
+    addField(fields, 0, 6, QStringLiteral("Toll Miles"), txtTollMiles);
+    addField(fields, 1, 0, QStringLiteral("Bus"), cmbBus2, 3);
+    addField(fields, 1, 4, QStringLiteral("Notes"), txtNotes, 3);
+    fields->setColumnStretch(5, 1);
+    fields->setColumnStretch(7, 1);
+    cmbState->setMinimumWidth(900 / Twips);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnDelete);
+    auto* editorLayout = new QHBoxLayout(editor);
+    editorLayout->addLayout(fields, 1);
+    editorLayout->addSpacing(12);
+    editorLayout->addLayout(buttons);
+
+    auto* navigator = new QGroupBox(QStringLiteral("Navigator"), tab);
+    cmbBus = named(new PickList(navigator), "cmbBus");
+    cmbBus->setMinimumWidth(2800 / Twips);
+    dtStart = datePicker("dtStart", navigator);
+    dtEnd = datePicker("dtEnd", navigator);
+    btnRefresh = button("btnRefresh", QStringLiteral("Refresh"), navigator);
+    vsfgMiles = named(new FlexGrid(navigator), "vsfgMiles");
+    auto* filter = new QGridLayout;
+    addField(filter, 0, 0, QStringLiteral("Bus"), cmbBus);
+    addField(filter, 0, 2, QStringLiteral("Start"), dtStart);
+    addField(filter, 0, 4, QStringLiteral("End"), dtEnd);
+    filter->addWidget(btnRefresh, 0, 6);
+    filter->setColumnStretch(7, 1);
+    auto* navigatorLayout = new QVBoxLayout(navigator);
+    navigatorLayout->addLayout(filter);
+    navigatorLayout->addWidget(vsfgMiles, 1);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(editor);
+    layout->addWidget(navigator, 1);
+    return tab;
+}
+
+QWidget* frmIFTA::buildReceiptsTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    auto* editor = new QGroupBox(QStringLiteral("Add/Edit"), tab);
+    txtReceiptID = named(new QLineEdit(editor), "txtReceiptID");
+    txtReceiptID->setVisible(false);
+    dtReceiptDate = datePicker("dtReceiptDate", editor);
+    cmbReceiptState = named(new PickList(editor), "cmbReceiptState");
+    txtGallons = named(new FormattedBox(FormattedBox::Amount, editor), "txtGallons");
+    txtPriceEach = named(new FormattedBox(FormattedBox::Money, editor), "txtPriceEach");
+    cmbReceiptBus = named(new PickList(editor), "cmbReceiptBus");
+    txtRefNumber = named(new QLineEdit(editor), "txtRefNumber");
+    txtPriceExt = named(new FormattedBox(FormattedBox::Money, editor), "txtPriceExt");
+    txtPriceExt->setReadOnly(true);   // computed from the two boxes before it, never stored
+    btnUpdateReceipt = button("btnUpdateReceipt", QStringLiteral("Update"), editor);
+    btnDeleteReceipt = button("btnDeleteReceipt", QStringLiteral("Delete"), editor);
+    btnDeleteReceipt->setEnabled(false);   // receipts are kept: nothing is deleted here
+
+    auto* fields = new QGridLayout;
+    addField(fields, 0, 0, QStringLiteral("Date"), dtReceiptDate);
+    addField(fields, 0, 2, QStringLiteral("State"), cmbReceiptState);
+    addField(fields, 0, 4, QStringLiteral("Gallons"), txtGallons);
+    addField(fields, 0, 6, QStringLiteral("Price Each"), txtPriceEach);
+    addField(fields, 1, 0, QStringLiteral("Bus"), cmbReceiptBus, 3);
+    addField(fields, 1, 4, QStringLiteral("Ref. #"), txtRefNumber);
+    addField(fields, 1, 6, QStringLiteral("Price Ext"), txtPriceExt);
+    fields->setColumnStretch(5, 1);
+    fields->setColumnStretch(7, 1);
+    cmbReceiptState->setMinimumWidth(900 / Twips);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnUpdateReceipt);
+    buttons->addWidget(btnDeleteReceipt);
+    auto* editorLayout = new QHBoxLayout(editor);
+    editorLayout->addLayout(fields, 1);
+    editorLayout->addSpacing(12);
+    editorLayout->addLayout(buttons);
+
+    auto* navigator = new QGroupBox(QStringLiteral("Navigator"), tab);
+    cmbReceiptBus2 = named(new PickList(navigator), "cmbReceiptBus2");
+    cmbReceiptBus2->setMinimumWidth(2800 / Twips);
+    dtReceiptStart = datePicker("dtReceiptStart", navigator);
+    dtReceiptEnd = datePicker("dtReceiptEnd", navigator);
+    btnReceiptRefresh = button("btnReceiptRefresh", QStringLiteral("Refresh"), navigator);
+    vsfgReceipt = named(new FlexGrid(navigator), "vsfgReceipt");
+    auto* filter = new QGridLayout;
+    addField(filter, 0, 0, QStringLiteral("Bus"), cmbReceiptBus2);
+    addField(filter, 0, 2, QStringLiteral("Start"), dtReceiptStart);
+    addField(filter, 0, 4, QStringLiteral("End"), dtReceiptEnd);
+    filter->addWidget(btnReceiptRefresh, 0, 6);
+    filter->setColumnStretch(7, 1);
+    auto* navigatorLayout = new QVBoxLayout(navigator);
+    navigatorLayout->addLayout(filter);
+    navigatorLayout->addWidget(vsfgReceipt, 1);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(editor);
+    layout->addWidget(navigator, 1);
+    return tab;
+}
+
+QWidget* frmIFTA::buildSetupTab()
+{
+    auto* tab = new QWidget(SSTab1);
+    btnSaveRates = button("btnSaveRates", QStringLiteral("Save"), tab);
+    vsfgRate = named(new FlexGrid(tab), "vsfgRate");
+    vsfgRate->setSelectionMode(FlexGrid::SelectionMode::Free);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSaveRates);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(buttons);
+    layout->addWidget(vsfgRate, 1);
+    return tab;
+}
+
+void frmIFTA::LoadLists()
+{
+    WaitCursor wait;
+    IFTA::Lists lists;
+    MainMod::guarded([&] { lists = IFTA::Lists::load(MainMod::db()); });
+    for (PickList* list : {cmbBus, cmbBus2, cmbReceiptBus, cmbReceiptBus2}) {
+        list->clear();
+        for (const IFTA::NamedId& unit : lists.units)
+            list->addEntry(unit.name, unit.id);
+    }
+    for (PickList* list : {cmbState, cmbReceiptState}) {
+        list->clear();
+        list->addEntries(lists.states);
+    }
+    // The navigators start on the first unit; the editors on none.
+    if (!lists.units.isEmpty()) {
+        cmbBus->setCurrentIndex(0);
+        cmbReceiptBus2->setCurrentIndex(0);
+    }
+}
+
+void frmIFTA::ClearMileage()
+{
+    txtID->clear();
+    dtDate->setDate(MainMod::clock().today());
+    cmbState->selectNone();
+    txtOdometer->clear();
+    txtTollMiles->setText(QStringLiteral("0"));
+    cmbBus2->selectNone();
+    txtNotes->clear();
+}
+
+void frmIFTA::ClearReceipt()
+{
+    txtReceiptID->clear();
+    dtReceiptDate->setDate(MainMod::clock().today());
+    cmbReceiptState->selectNone();
+    txtGallons->clear();
+    txtPriceEach->clear();
+    txtPriceExt->clear();
+    cmbReceiptBus->selectNone();
+    txtRefNumber->clear();
+}
+
+void frmIFTA::FillMileageGrid()
+{
+    WaitCursor wait;
+    ++m_filling;
+    FlexGrid* g = vsfgMiles;
+    g->setRedraw(false);
+    g->setRows(0);
+    g->setCols(9);
+    g->setFixedCols(0);
+    g->addItem(QStringLiteral("ID\tDate\tState\tOdometer\tToll Miles\tNotes\tEntered\tEdited\tBusID"));
+    QList<IFTAMileage> readings;
+    if (cmbBus->hasChoice()) {
+        try {
+            readings = IFTAMileage::list(MainMod::db(), cmbBus->currentId(), dtStart->date(), dtEnd->date());
+        } catch (...) {
+            finishGrid(g, {0, 8});
+            g->setRedraw(true);
+            --m_filling;
+            throw;
+        }
+    }
+    g->setRows(1 + int(readings.size()));
+    for (int i = 0; i < readings.size(); ++i) {
+        const IFTAMileage& m = readings.at(i);
+        const QStringList cells{QString::number(m.ID), m.TranDate.toString(Qt::ISODate), m.State,
+                                QString::number(m.Odometer), QString::number(m.TollMiles), m.Notes,
+                                IFTA::auditText(m.EnteredBy, m.EnteredDate), IFTA::auditText(m.EditedBy, m.EditedDate),
+                                QString::number(m.BusID)};
+        for (int col = 0; col < cells.size(); ++col)
+            g->setTextMatrix(i + 1, col, cells.at(col));
+    }
+    g->setColFormat(1, DateFormat);
+    finishGrid(g, {0, 8});
+    g->setRedraw(true);
+    --m_filling;
+}
+
+void frmIFTA::FillReceiptGrid()
+{
+    WaitCursor wait;
+    ++m_filling;
+    FlexGrid* g = vsfgReceipt;
+    g->setRedraw(false);
+    g->setRows(0);
+    g->setCols(10);
+    g->setFixedCols(0);
+    g->addItem(QStringLiteral("ID\tDate\tState\tGallons\tPrice Each\tPrice Ext\tRef. Number\tEntered\tEdited\tBusID"));
+    QList<IFTAReceipt> receipts;
+    if (cmbReceiptBus2->hasChoice()) {
+        try {
+            receipts = IFTAReceipt::list(MainMod::db(), cmbReceiptBus2->currentId(), dtReceiptStart->date(),
+                                         dtReceiptEnd->date());
+        } catch (...) {
+            finishGrid(g, {0, 9});
+            g->setRedraw(true);
+            --m_filling;
+            throw;
+        }
+    }
+    g->setRows(1 + int(receipts.size()));
+    for (int i = 0; i < receipts.size(); ++i) {
+        const IFTAReceipt& r = receipts.at(i);
+        const QStringList cells{QString::number(r.ID), r.TranDate.toString(Qt::ISODate), r.State,
+                                Numbers::write(r.Gallons), Numbers::write(r.PriceEach), Numbers::write(r.priceExt()),
+                                r.RefNumber, IFTA::auditText(r.EnteredBy, r.EnteredDate),
+                                IFTA::auditText(r.EditedBy, r.EditedDate), QString::number(r.BusID)};
+        for (int col = 0; col < cells.size(); ++col)
+            g->setTextMatrix(i + 1, col, cells.at(col));
+    }
+    g->setColFormat(1, DateFormat);
+    g->setColFormat(3, QStringLiteral("0.0"));
+    g->setColFormat(4, QStringLiteral("$0.00"));
+    g->setColFormat(5, QStringLiteral("$0.00"));
+    finishGrid(g, {0, 9});
+    g->setRedraw(true);
+    --m_filling;
+}
+
+void frmIFTA::FillRateGrid()
+{
+    FlexGrid* g = vsfgRate;
+    g->setRedraw(false);
+    g->setRows(0);
+    g->setCols(5);
+    g->setFixedCols(0);
+    g->addItem(QStringLiteral("ID\tState\tRate\tEntered\tEdited"));
+    QList<IFTARates::Row> rows;
+    try {
+        rows = IFTARates::load(MainMod::db());
+    } catch (...) {
+        finishGrid(g, {0});
+        g->setRedraw(true);
+        throw;
+    }
+    g->setRows(1 + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const IFTARates::Row& r = rows.at(i);
+        g->setTextMatrix(i + 1, 0, r.ID ? QString::number(r.ID) : QString());
+        g->setTextMatrix(i + 1, 1, r.State);
+        g->setTextMatrix(i + 1, 2, r.ID ? Numbers::write(r.Rate) : QString());
+        g->setTextMatrix(i + 1, 3, IFTA::auditText(r.EnteredBy, r.EnteredDate));
+        g->setTextMatrix(i + 1, 4, IFTA::auditText(r.EditedBy, r.EditedDate));
+    }
+    g->setColFormat(2, FormattedBox::Percent);
+    // Only the rates are typed into.
+    g->setEditable(true);
+    for (int col = 0; col < g->cols(); ++col)
+        g->setColEditable(col, col == 2);
+    finishGrid(g, {0});
+    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
+    g->setRedraw(true);
+}
+
+void frmIFTA::onRateEdited()
+{
+    FlexGrid* g = vsfgRate;
+    g->setColFormat(2, FormattedBox::Percent);
+    g->autoSize(0, g->cols() - 1);
+    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
+    g->setFixedRows(1);
+}
+
+void frmIFTA::onSaveRates()
+{
+    QList<IFTARates::Entry> entries;
+    for (int row = 1; row < vsfgRate->rows(); ++row)
+        entries.append({vsfgRate->textMatrix(row, 1), vsfgRate->textMatrix(row, 2)});
+    const bool saved = MainMod::guarded([&] {
+        IFTARates::save(MainMod::db(), entries, MainMod::run().CurrentUserName, MainMod::clock().now());
+    });
+    if (saved)   // after a failure the grid keeps what was typed
+        MainMod::guarded([this] { FillRateGrid(); });
+}
+
+void frmIFTA::onUpdateMileage()
+{
+    if (const auto refusal =
+            IFTAMileage::check(cmbBus2->hasChoice(), cmbState->currentName(), txtOdometer->text(), txtTollMiles->text())) {
+        tell(*refusal);
+        return;
+    }
+    IFTAMileage m;
+    m.ID = txtID->text().toLongLong();
+    m.BusID = cmbBus2->currentId();
+    m.TranDate = dtDate->date();
+    m.State = cmbState->currentName();
+    m.Odometer = *IFTAMileage::wholeMiles(txtOdometer->text());
+    m.TollMiles = *IFTAMileage::wholeMiles(txtTollMiles->text());
+    m.Notes = txtNotes->text();
+    IFTA::SaveResult result = IFTA::SaveResult::Gone;
+    if (!MainMod::guarded([&] { result = m.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+        return;   // the editor keeps what was typed
+    if (result == IFTA::SaveResult::Gone) {
+        tell(IFTAMileage::goneRefusal());
+        return;
+    }
+    cmbBus->selectById(m.BusID);
+    ClearMileage();
+    MainMod::guarded([this] { FillMileageGrid(); });
+    dtDate->setFocus();
+}
+
+void frmIFTA::onUpdateReceipt()
+{
+    if (const auto refusal = IFTAReceipt::check(cmbReceiptBus->hasChoice(), cmbReceiptState->currentName(),
+                                                txtGallons->plainText(), txtPriceEach->plainText())) {
+        tell(*refusal);
+        return;
+    }
+    IFTAReceipt r;
+    r.ID = txtReceiptID->text().toLongLong();
+    r.BusID = cmbReceiptBus->currentId();
+    r.TranDate = dtReceiptDate->date();
+    r.State = cmbReceiptState->currentName();
+    r.Gallons = *IFTA::numeric(txtGallons->plainText());
+    r.PriceEach = *IFTA::numeric(txtPriceEach->plainText());
+    r.RefNumber = txtRefNumber->text();
+    IFTA::SaveResult result = IFTA::SaveResult::Gone;
+    if (!MainMod::guarded([&] { result = r.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+        return;
+    if (result == IFTA::SaveResult::Gone) {
+        tell(IFTAReceipt::goneRefusal());
+        return;
+    }
+    cmbReceiptBus2->selectById(r.BusID);
+    ClearReceipt();
+    MainMod::guarded([this] { FillReceiptGrid(); });
+    dtReceiptDate->setFocus();
+}
+
+void frmIFTA::onMilesRowChanged(int row)
+{
+    if (m_filling || row < 1 || row >= vsfgMiles->rows())
+        return;
+    const FlexGrid* g = vsfgMiles;
+    txtID->setText(g->textMatrix(row, 0));
+    dtDate->setDate(MainMod::TextToDate(g->textMatrix(row, 1)));
+    chooseText(cmbState, g->textMatrix(row, 2));
+    txtOdometer->setText(g->textMatrix(row, 3));
+    txtTollMiles->setText(g->textMatrix(row, 4));
+    txtNotes->setText(g->textMatrix(row, 5));
+    if (!cmbBus2->selectById(g->textMatrix(row, 8).toLongLong()))
+        cmbBus2->selectNone();
+}
+
+void frmIFTA::onReceiptRowChanged(int row)
+{
+    if (m_filling || row < 1 || row >= vsfgReceipt->rows())
+        return;
+    const FlexGrid* g = vsfgReceipt;
+    txtReceiptID->setText(g->textMatrix(row, 0));
+    dtReceiptDate->setDate(MainMod::TextToDate(g->textMatrix(row, 1)));
+    chooseText(cmbReceiptState, g->textMatrix(row, 2));
+    txtGallons->setPlainText(g->textMatrix(row, 3));
+    txtPriceEach->setPlainText(g->textMatrix(row, 4));   // recomputes "Price Ext"
+    txtRefNumber->setText(g->textMatrix(row, 6));
+    if (!cmbReceiptBus->selectById(g->textMatrix(row, 9).toLongLong()))
+        cmbReceiptBus->selectNone();
+}
+
+void frmIFTA::onPriceChanged()
+{
+    if (const auto ext = IFTAReceipt::priceExt(txtGallons->plainText(), txtPriceEach->plainText()))
+        txtPriceExt->setPlainText(Numbers::write(*ext));
+}

@@ -1,0 +1,110 @@
+#include "schedule/RouteRecords.h"
+#include "core/Database.h"
+#include "core/DateHelpers.h"
+#include "core/DbValue.h"
+#include "core/Format.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+namespace RouteRecords {
+
+namespace {
+
+QString dateText(const QVariant& stored)
+{
+    const QDate d = DbValue::toDate(stored);
+    return d.isValid() ? Format::date(d) : QString();
+}
+
+void insertLegs(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>& legs, int totalMiles,
+                const QString& user, const QDateTime& at)
+{
+    static const QStringList columns{"TourID",         "BusID",        "Row",       "CityState",  "StartDate",
+                                     "EndDate",        "MileageBetween", "TotalMileage", "EnteredBy", "EnteredDate"};
+    for (const RouteLeg& leg : legs)
+        db.insertRow(QStringLiteral("TourRoute"), columns,
+                     {tourId, busId, leg.row, DbValue::textValue(leg.cityState),
+                      DbValue::orNull(MainMod::TextToDate(leg.startDate)),
+                      DbValue::orNull(MainMod::TextToDate(leg.endDate)), leg.miles, totalMiles,
+                      DbValue::textValue(user), at});
+}
+
+} // namespace
+
+QList<Records::NamedId> TourEntries(Database& db)
+{
+    QList<Records::NamedId> entries;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT Customer.Name AS CustomerName, Tour.ID, TourName FROM Tour "
+             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+             "ORDER BY Customer.Name NULLS FIRST, TourName NULLS FIRST, Tour.ID")))
+        entries.append({DbValue::toId(r.value(1)),
+                        DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2))});
+    return entries;
+}
+
+QList<Records::NamedId> UnitEntries(Database& db, qint64 tourId)
+{
+    QList<Records::NamedId> entries;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT Bus.Name AS BusName, Bus.ID AS BusID FROM Bus INNER JOIN TourItems ON Bus.ID = TourItems.BusID "
+             "WHERE TourItems.TourID = ? ORDER BY TourItems.ID"),
+                                       {tourId}))
+        entries.append({DbValue::toId(r.value(1)), DbValue::toText(r.value(0))});
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT Bus.Name AS BusName, Bus.ID AS BusID FROM Bus "
+             "WHERE ID IN (SELECT BusID FROM TourRoute WHERE TourID = ?) "
+             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name"),
+                                       {tourId, tourId}))
+        entries.append({DbValue::toId(r.value(1)), RemovedPrefix + DbValue::toText(r.value(0))});
+    return entries;
+}
+
+StoredRoute LoadRoute(Database& db, qint64 tourId, qint64 busId)
+{
+    StoredRoute route;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT TourID, BusID, Row, CityState, StartDate, EndDate, MileageBetween, TotalMileage "
+             "FROM TourRoute WHERE BusID = ? AND TourID = ? ORDER BY Row"),
+                                       {busId, tourId})) {
+        RouteLeg leg;
+        leg.tourId = DbValue::toId(r.value(0));
+        leg.busId = DbValue::toId(r.value(1));
+        leg.row = int(DbValue::toId(r.value(2)));
+        leg.cityState = DbValue::toText(r.value(3));
+        leg.startDate = dateText(r.value(4));
+        leg.endDate = dateText(r.value(5));
+        leg.miles = int(DbValue::toId(r.value(6)));
+        route.legs.append(leg);
+        route.totalMileage = int(DbValue::toId(r.value(7)));
+    }
+    return route;
+}
+
+void SaveRoute(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>& legs, const QString& user,
+               const QDateTime& at)
+{
+    Transaction t(db);
+    db.execute(QStringLiteral("DELETE FROM TourRoute WHERE BusID = ? AND TourID = ?"), {busId, tourId});
+    insertLegs(db, tourId, busId, legs, RouteLegs::total(legs), user, at);
+    t.commit();
+}
+
+void CopyRouteToAll(Database& db, qint64 tourId, const QList<qint64>& busIds, const QList<RouteLeg>& legs,
+                    const QString& user, const QDateTime& at)
+{
+    Transaction t(db);
+    db.execute(QStringLiteral("DELETE FROM TourRoute WHERE TourID = ?"), {tourId});
+    const int totalMiles = RouteLegs::total(legs);
+    QSet<qint64> written;
+    for (qint64 busId : busIds) {
+        if (written.contains(busId))
+            continue;   // a unit on two items of the tour gets its legs once
+        written.insert(busId);
+        insertLegs(db, tourId, busId, legs, totalMiles, user, at);
+    }
+    t.commit();
+}
+
+} // namespace RouteRecords

@@ -1,0 +1,92 @@
+#include "TestDb.h"
+#include "fleet/frmBusStyleEntry.h"
+#include "widgets/PickList.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The bus style window as a user works it.
+class tst_frmbusstyleentry : public QObject
+{
+    Q_OBJECT
+
+    static QStringList entries(const QComboBox* list)
+    {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i)
+            result << list->itemText(i);
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void nameRequired_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void nameRequired()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        f.loginAs("anna", "User");
+        frmBusStyleEntry w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Bus Style Entry/Edit"));
+        QCOMPARE(w.txtName->maxLength(), 100);
+        QVERIFY(!w.txtID->isEnabled());
+        w.txtName->setText(name);
+        QVERIFY(!w.Save());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Name is required before saving."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.count("BusStyle"), 0);
+        QCOMPARE(w.txtName->text(), name);
+    }
+
+    // A user without any right adds styles (the menu tests the rights) and renames one: the units
+    // of that style follow the new name.
+    void addedAndRenamed()
+    {
+        Fixture f;
+        f.loginAs("anna", "User");
+        const qint64 prevost = f.add("BusStyle", {{"Name", "Prevost H3-45"}});
+        const qint64 bus = f.add("Bus", {{"Name", "Coach 1"}, {"StyleID", prevost}});
+        frmBusStyleEntry w;
+        w.txtName->setText(QStringLiteral("  Entertainer's Coach "));
+        QVERIFY(w.Save());
+        w.txtName->setText(QStringLiteral("prevost h3-45"));
+        QVERIFY(w.Save());
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("BusStyle", "Name = ?", {QStringLiteral("Entertainer's Coach")}), 1);
+        QCOMPARE(entries(w.cmbDriver).size(), 3);
+        QCOMPARE(entries(w.cmbDriver).at(0), QStringLiteral("Entertainer's Coach"));
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QCOMPARE(w.txtName->text(), QString());
+
+        QVERIFY(w.cmbDriver->selectById(prevost));
+        QCOMPARE(w.txtID->text(), QString::number(prevost));
+        QCOMPARE(w.txtName->text(), QStringLiteral("Prevost H3-45"));
+        QCOMPARE(entries(w.cmbDriverID).at(w.cmbDriver->currentIndex()), QString::number(prevost));
+        w.txtName->setText(QStringLiteral("Prevost X3-45"));
+        QVERIFY(w.Save());
+        QCOMPARE(f.count("BusStyle"), 3);
+        QCOMPARE(f.db().scalar("SELECT BusStyle.Name FROM Bus JOIN BusStyle ON Bus.StyleID = BusStyle.ID WHERE Bus.ID = ?",
+                               {bus}).toString(),
+                 QStringLiteral("Prevost X3-45"));
+
+        // New drops the choice: the next save adds.
+        w.cmbDriver->selectById(prevost);
+        w.btnNew->click();
+        QCOMPARE(w.txtID->text(), QString());
+        w.txtName->setText(QStringLiteral("Prevost X3-45"));
+        QVERIFY(w.Save());
+        QCOMPARE(f.count("BusStyle", "Name = 'Prevost X3-45'"), 2);
+    }
+};
+
+QTEST_MAIN(tst_frmbusstyleentry)
+#include "tst_frmbusstyleentry.moc"

@@ -1,0 +1,554 @@
+#include "TestDb.h"
+#include "attachments/DocumentPanel.h"
+#include "core/DbValue.h"
+#include "fleet/FleetMenu.h"
+#include "fleet/frmDriverEntry.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/NotesBox.h"
+#include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Edit = QStringLiteral("Driver Entry/Edit");
+const QString View = QStringLiteral("Driver View");
+const QString RequiredText = QStringLiteral(
+    "Driver Name, Phone, Address, City, State, Zip, SSN, Drivers License, and Email are required before saving.");
+
+// A driver as the window saves him, written straight into the table.
+qint64 addDriver(Fixture& f, const QString& name, const QVariantMap& more = {})
+{
+    QVariantMap row{{"Name", name},       {"Address1", "1 Main"}, {"City", "Nashville"}, {"State", "TN"},
+                    {"Zip", "37201"},     {"Phone1", "555"},      {"Email", "d@x"},      {"SSN", "1"},
+                    {"DriversLicenseNo", "D1"}, {"DefaultRate", 150}, {"Inactive", 0},   {"MedicalCard", 0},
+                    {"WrenchbayEnabled", 0}, {"DateEntered", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))},
+                    {"EnteredBy", "old hand"}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        row[it.key()] = it.value();
+    return f.add("Driver", row);
+}
+
+void fillRequired(frmDriverEntry& w, const QString& name)
+{
+    w.txtName->setText(name);
+    w.txtPhone1->setText("615-555-0100");
+    w.txtAddress1->setText("12 Depot Rd");
+    w.txtCity->setText("Memphis");
+    w.cmbState->selectText("TN");
+    w.txtZip->setText("38103");
+    w.txtSSN->setText("123-45-6789");
+    w.txtDriversLicenseNo->setText("TN-55");
+    w.txtEmail->setText("new@example.com");
+}
+
+QString writePicture(const QString& path, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+// The driver window: its lists, loading and saving a driver, the type rule, the photo, the
+// documents tab and how other windows open it.
+class tst_frmdriverentry : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folders;
+
+    QString useFolders()
+    {
+        MainMod::run().ImageFolder = m_folders.filePath("pictures");
+        MainMod::run().DocumentFolder = m_folders.filePath("documents");
+        QDir(MainMod::run().ImageFolder).removeRecursively();
+        QDir().mkpath(MainMod::run().ImageFolder);
+        QDir().mkpath(MainMod::run().DocumentFolder);
+        return MainMod::run().ImageFolder;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void opensEmptyWithItsLists()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        addDriver(f, "Zed");
+        addDriver(f, "Al Retired", {{"Inactive", 1}});
+        frmDriverEntry w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Driver Entry/Edit"));
+        QCOMPARE(w.SSTab1->count(), 2);
+        QCOMPARE(w.SSTab1->tabText(0), QStringLiteral("Driver Info"));
+        QCOMPARE(w.SSTab1->tabText(1), QStringLiteral("Documents"));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QCOMPARE(w.cmbDriver->count(), 2);   // inactive drivers too, by name
+        QCOMPARE(w.cmbDriver->itemText(0), QStringLiteral("Al Retired"));
+        QCOMPARE(w.cmbType->count(), 4);
+        QCOMPARE(w.cmbType->itemText(1), QStringLiteral("Full Time"));
+        QVERIFY(w.cmbState->count() > 50);
+        for (PickList* list : {w.cmbDriver, w.cmbState, w.cmbType})
+            QVERIFY2(!list->hasChoice(), qPrintable(list->objectName()));
+        QVERIFY(!w.txtType->isEnabled());
+        QVERIFY(!w.txtID->isEnabled());
+        QCOMPARE(w.txtPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.documents->fgTree->rows(), 0);
+        QCOMPARE(w.documents->fgTree->cols(), 0);
+        QCOMPARE(w.txtName->maxLength(), 100);
+        QCOMPARE(w.txtEmail->maxLength(), 50);
+        QCOMPARE(w.txtNote->maxLength(), 500);
+        QVERIFY(!w.findChild<QPushButton*>("btnDelete"));
+        QVERIFY(w.txtLoadedImage->isHidden() && w.txtSelectedImage->isHidden());
+    }
+
+    // Save refuses a driver that lacks any of the nine required texts; nothing is written and
+    // the input stays.
+    void requiredFieldsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (const char* box : {"txtName", "txtPhone1", "txtAddress1", "txtCity", "cmbState", "txtZip", "txtSSN",
+                                "txtDriversLicenseNo", "txtEmail"})
+            QTest::newRow(box) << QString::fromLatin1(box);
+    }
+    void requiredFieldsRefused()
+    {
+        QFETCH(QString, box);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmDriverEntry w;
+        fillRequired(w, "Newbie");
+        if (auto* list = w.findChild<PickList*>(box))
+            list->selectNone();
+        else
+            w.findChild<QLineEdit*>(box)->clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, RequiredText);
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.count("Driver"), 0);
+        QCOMPARE(w.txtSSN->text().isEmpty(), box == "txtSSN");
+    }
+
+    // A name of blanks is refused; surrounding blanks are not stored; an empty rate is 0; the
+    // optional fields may stay empty. Save ends with an empty editor and the new driver in the list.
+    void newDriverSaved()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmDriverEntry w;
+        fillRequired(w, "   ");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, RequiredText);
+        QCOMPARE(f.count("Driver"), 0);
+        f.ui().clear();
+        w.txtName->setText("  Pat  ");
+        w.txtRate->setPlainText("");
+        w.txtPassword->setText("s3cret'");
+        w.txtDriversLicenseExp->setText("when the snow melts");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Driver", "Name = 'Pat' AND DefaultRate = 0 AND Password = ? AND EnteredBy = 'anna' "
+                                   "AND DriversLicenseExpiration = 'when the snow melts' AND DriverType = '' "
+                                   "AND DriverTypeText = '' AND PassportNo = '' AND Image IS NULL",
+                         {"s3cret'"}),
+                 1);
+        QCOMPARE(f.db().scalar("SELECT DateEntered FROM Driver").toString().left(10),
+                 f.clock().now().date().toString(Qt::ISODate));
+        QCOMPARE(w.txtID->text(), QString());
+        QCOMPARE(w.txtName->text(), QString());
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QCOMPARE(w.cmbDriver->count(), 1);
+        QCOMPARE(w.documents->fgTree->rows(), 0);
+        QCOMPARE(w.txtRate->plainText(), QStringLiteral("0"));
+    }
+
+    void refusedBeforeWriting()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmDriverEntry w;
+        fillRequired(w, "Dale");
+        w.txtRate->setPlainText("a lot");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Default Rate must be an amount."));
+        w.txtRate->setPlainText("$1,250.50");
+        w.cmbType->selectText("Other");
+        w.txtType->setText(QString(101, 'x'));
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().text, QStringLiteral("The type description can hold at most 100 characters."));
+        QCOMPARE(f.count("Driver"), 0);
+        w.txtType->setText(QString(100, 'x'));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.count("Driver", "DefaultRate = 1250.5"), 1);
+    }
+
+    // Loading shows every column; saving again keeps who entered the driver and when; "Other"
+    // with a description, then another type: the box is disabled but keeps the text, which is
+    // stored, and is not shown on the next load.
+    void loadEditAndTheTypeRule()
+    {
+        Fixture f;
+        f.loginAs("bob", "User", {Edit});
+        const qint64 id = addDriver(f, "Dale", {{"DefaultRate", QVariant()}, {"MedicalCard", 1},
+                                                {"MedicalExpiration", "6/2027"}, {"Inactive", 1},
+                                                {"WrenchbayEnabled", 1}, {"Username", "dale"},
+                                                {"Password", "pw"}, {"DriverType", "Other"},
+                                                {"DriverTypeText", "Summer help"}, {"Notes", QString(600, 'n')},
+                                                {"Address2", QString(70, 'a')}});
+        frmDriverEntry w;
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.txtID->text(), QString::number(id));
+        QCOMPARE(w.txtName->text(), QStringLiteral("Dale"));
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
+        QCOMPARE(w.txtRate->plainText(), QStringLiteral("0"));   // a missing rate
+        QVERIFY(w.chkMedicalCard->isChecked() && w.chkInactive->isChecked() && w.chkWebAccess->isChecked());
+        QCOMPARE(w.txtMedicalExp->text(), QStringLiteral("6/2027"));
+        QCOMPARE(w.txtPassword->text(), QStringLiteral("pw"));
+        QCOMPARE(w.cmbType->currentName(), QStringLiteral("Other"));
+        QVERIFY(w.txtType->isEnabled());
+        QCOMPARE(w.txtType->text(), QStringLiteral("Summer help"));
+        // Stored texts longer than their boxes are shown whole and saved back unchanged.
+        QCOMPARE(w.txtNote->toPlainText().size(), 600);
+        QCOMPARE(w.txtAddress2->text().size(), 70);
+
+        w.txtType->setText("Weekends");
+        w.cmbType->selectText("Full Time");
+        QVERIFY(!w.txtType->isEnabled());
+        QCOMPARE(w.txtType->text(), QStringLiteral("Weekends"));
+        w.chkInactive->setChecked(false);   // reactivated
+        f.clock().set(QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+        QVERIFY(w.btnSave->isEnabled());
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Driver", "DriverType = 'Full Time' AND DriverTypeText = 'Weekends' AND Inactive = 0 "
+                                   "AND EnteredBy = 'old hand' AND DefaultRate = 0"),
+                 1);
+        QCOMPARE(f.count("Driver", "LENGTH(Notes) = 600 AND LENGTH(Address2) = 70"), 1);
+        QCOMPARE(DbValue::toDateTime(f.db().scalar("SELECT DateEntered FROM Driver")),
+                 QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.cmbType->currentName(), QStringLiteral("Full Time"));
+        QCOMPARE(w.txtType->text(), QString());
+
+        // A driver deleted meanwhile empties the editor when chosen.
+        f.db().execute("DELETE FROM Driver WHERE ID = ?", {id});
+        w.cmbDriver->selectNone();
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.txtID->text(), QString());
+    }
+
+    void viewerMayBrowseButNotSave()
+    {
+        Fixture f;
+        f.loginAs("viewer", "User", {View, "Document Removal"});
+        useFolders();
+        const qint64 id = addDriver(f, "Dale");
+        f.add("DocumentCategory", {{"Name", "Licences"}});
+        frmDriverEntry w;
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Dale"));
+        w.txtName->setText("Changed");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to save this record."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Changed"));
+        QCOMPARE(f.count("Driver", "Name = 'Dale'"), 1);
+
+        // Attaching a document needs the same right.
+        const QString file = writePicture(m_folders.filePath("licence.png"), QSize(20, 20));
+        f.ui().filesToOpen << file;
+        w.documents->btnBrowse->click();
+        w.documents->cmbDoc_Category->setCurrentIndex(0);
+        w.documents->btnUpdateDocument->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.count("Documents"), 0);
+        // So does removing one, "Document Removal" held or not.
+        f.ui().clear();
+        w.documents->btnRemoveDocument->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+    }
+
+    // A photo chosen for a new driver is stored under the ID the row receives; the editor then
+    // shows it again from the picture folder, unscaled.
+    void photoOfANewDriver()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const QString pics = useFolders();
+        const QString chosen = writePicture(m_folders.filePath("big face.jpg"), QSize(1000, 960));
+        frmDriverEntry w;
+        fillRequired(w, "Pat");
+        f.ui().filesToOpen << chosen;
+        w.btnLoadPic->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(w.txtImage->text(), QStringLiteral("big face.jpg"));
+        QCOMPARE(w.txtSelectedImage->text(), chosen);
+        QCOMPARE(w.txtLoadedImage->text(), QString());
+        QCOMPARE(w.picture().size(), QSize(250, 240));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 id = f.db().scalar("SELECT ID FROM Driver").toLongLong();
+        const QString name = QStringLiteral("Driver%1.jpg").arg(id);
+        QCOMPARE(f.count("Driver", "Image = ?", {name}), 1);
+        QCOMPARE(QDir(pics).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QCOMPARE(QImage(QDir(pics).filePath(name)).size(), QSize(250, 240));
+        QImage blob;
+        QVERIFY(blob.loadFromData(f.db().scalar("SELECT ImageBlob FROM Driver").toByteArray()));
+        QCOMPARE(blob.size(), QSize(150, 144));
+        QVERIFY(w.picture().isNull());   // the editor is empty after a save
+
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.txtImage->text(), name);
+        QCOMPARE(w.txtLoadedImage->text(), name);
+        QCOMPARE(w.txtSelectedImage->text(), name);
+        QCOMPARE(w.picture().size(), QSize(250, 240));
+
+        // Saved again without a new picture: the photo columns stay as they are.
+        w.txtPhone2->setText("second");
+        w.btnSave->click();
+        QCOMPARE(f.count("Driver", "Image = ? AND ImageBlob IS NOT NULL AND Phone2 = 'second'", {name}), 1);
+    }
+
+    // A cancelled dialog empties the picture name only; saving then stores no photo and leaves
+    // the file. A driver whose file is missing shows an empty box.
+    void photoCancelledAndMissing()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const QString pics = useFolders();
+        const qint64 id = addDriver(f, "Dale", {{"Image", "Driver1.png"}, {"ImageBlob", QByteArray("x")}});
+        const qint64 other = addDriver(f, "Gone Photo", {{"Image", "Driver99.png"}});
+        writePicture(QDir(pics).filePath("Driver1.png"), QSize(300, 310));
+        frmDriverEntry w;
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.picture().size(), QSize(300, 310));   // stored pictures are shown unscaled
+        w.cmbDriver->selectById(other);
+        QVERIFY(w.picture().isNull());
+        QCOMPARE(w.txtImage->text(), QStringLiteral("Driver99.png"));
+        w.cmbDriver->selectById(id);
+
+        w.btnLoadPic->click();   // cancelled
+        QCOMPARE(w.txtImage->text(), QString());
+        QVERIFY(!w.picture().isNull());
+        w.btnSave->click();
+        QCOMPARE(f.count("Driver", "ID = ? AND Image IS NULL AND ImageBlob IS NULL", {id}), 1);
+        QVERIFY(QFile::exists(QDir(pics).filePath("Driver1.png")));
+
+        // A file that is no picture is refused and changes nothing.
+        const QString text = m_folders.filePath("notes.png");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        w.cmbDriver->selectById(other);
+        f.ui().filesToOpen << text;
+        w.btnLoadPic->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Select Image"));
+        QCOMPARE(w.txtSelectedImage->text(), QStringLiteral("Driver99.png"));
+    }
+
+    // Typing in the selector loads each driver it finds.
+    void typeAhead()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        addDriver(f, "Dale");
+        const qint64 dot = addDriver(f, "Dot");
+        addDriver(f, "Ed");
+        frmDriverEntry w;
+        QTest::keyClicks(w.cmbDriver, "do");
+        QCOMPARE(w.cmbDriver->currentId(), dot);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Dot"));
+        for (QComboBox* list : {static_cast<QComboBox*>(w.cmbDriver), static_cast<QComboBox*>(w.cmbState),
+                                static_cast<QComboBox*>(w.documents->cmbDoc_Category)})
+            QVERIFY(MainMod::HasTypeAhead(list));
+        QVERIFY(!MainMod::HasTypeAhead(w.cmbType));
+    }
+
+    void textBoxesSelectOnFocus()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmDriverEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.txtCity->setText("Memphis");
+        w.txtSSN->setText("123");
+        w.txtCity->setFocus();
+        QTRY_COMPARE(w.txtCity->selectedText(), QStringLiteral("Memphis"));
+        w.txtSSN->setFocus();
+        QTest::qWait(20);
+        QCOMPARE(w.txtSSN->selectedText(), QString());
+    }
+
+    // The documents tab is the attachment panel for the driver chosen.
+    void documentsOfADriver()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, "Document Removal"});
+        useFolders();
+        const qint64 id = addDriver(f, "Dale");
+        const qint64 cat = f.add("DocumentCategory", {{"Name", "Licences"}});
+        const QString file = writePicture(m_folders.filePath("cdl.front.png"), QSize(20, 20));
+        frmDriverEntry w;
+        // With no driver chosen Update is refused.
+        f.ui().filesToOpen << file;
+        w.documents->btnBrowse->click();
+        w.documents->cmbDoc_Category->selectById(cat);
+        w.documents->btnUpdateDocument->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Not Enough Information"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You must select a Driver, File, Enter a File Name, and select "
+                                                    "a category before saving."));
+
+        w.cmbDriver->selectById(id);
+        f.ui().filesToOpen << file;
+        w.documents->btnBrowse->click();
+        QCOMPARE(w.documents->txtDoc_Name->text(), QStringLiteral("cdl"));
+        w.documents->cmbDoc_Category->selectById(cat);
+        w.documents->btnUpdateDocument->click();
+        QCOMPARE(f.count("DocumentMap", "MapType = 'Driver' AND MapID = ?", {id}), 1);
+        FlexGrid* tree = w.documents->fgTree;
+        QCOMPARE(tree->rows(), 3);
+        QCOMPARE(tree->textMatrix(0, 0), QStringLiteral("Driver Documents"));
+        QVERIFY(tree->cellBold(0, 0));
+        QCOMPARE(tree->textMatrix(1, 0), QStringLiteral("Licences"));
+        QCOMPARE(tree->textMatrix(2, 0), QStringLiteral("cdl"));
+
+        // New empties the tab.
+        w.btnNew->click();
+        QCOMPARE(tree->rows(), 0);
+    }
+
+    // The menu opens the window once for a user who may edit or view drivers; the maintenance
+    // navigator's "Open Driver" opens a driver by the ID in column 7.
+    void openedFromTheMenuAndThePopup()
+    {
+        Fleet::ConnectMenuCommands();
+        {
+            Fixture f;
+            f.loginAs("bob", "User", {"Bus/Trailer View"});
+            QVERIFY(!MenuCommands::run("DriverEntry"));
+            QVERIFY(!MDI::instance().child<frmDriverEntry>());
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        }
+        Fixture f;
+        f.loginAs("viewer", "User", {View});
+        const qint64 id = addDriver(f, "Retired Ray", {{"Inactive", 1}});
+        MDI::instance().show();
+        QVERIFY(MenuCommands::run("DriverEntry"));
+        frmDriverEntry* w = MDI::instance().child<frmDriverEntry>();
+        QVERIFY(w);
+        QCOMPARE(MDI::frameOf(w)->pos(), QPoint(0, 0));
+        w->txtCity->setText("typed");
+        QVERIFY(MenuCommands::run("DriverEntry"));
+        QCOMPARE(MDI::instance().child<frmDriverEntry>(), w);
+        QCOMPARE(w->txtCity->text(), QStringLiteral("typed"));
+
+        FlexGrid grid;
+        grid.setCols(8);
+        grid.setRows(0);
+        grid.addItem("0\t1\t2\t3\t4\t5\t6\tDriver");
+        grid.setFixedRows(1);
+        grid.addItem("\t\t\t\t\t\t\t0");
+        grid.addItem(QStringLiteral("\t\t\t\t\t\t\t%1").arg(id));
+        grid.setRow(1);
+        QVERIFY(!PopupMenus::run("OpenDriver", grid));
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Customer"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("No Driver for this selection."));
+        grid.setRow(2);
+        QVERIFY(PopupMenus::run("OpenDriver", grid));
+        QCOMPARE(w->txtName->text(), QStringLiteral("Retired Ray"));
+        QCOMPARE(w->txtID->text(), QString::number(id));
+        QCOMPARE(Fleet::OpenDriver("12345"), w);   // an ID not in the list empties the window
+        QCOMPARE(w->txtID->text(), QString());
+        w->btnExit->click();
+        QTRY_VERIFY(!MDI::instance().child<frmDriverEntry>());
+    }
+
+    // Opening, loading a driver and saving him take a fixed number of statements, whatever
+    // the number of drivers and documents.
+    void fixedStatementCounts()
+    {
+        auto measure = [](int n) {
+            Fixture f;
+            f.loginAs("anna", "User", {Edit});
+            qint64 first = 0;
+            for (int i = 0; i < n; ++i) {
+                const qint64 id = addDriver(f, QStringLiteral("Driver %1").arg(i, 2, 10, QLatin1Char('0')));
+                first = first ? first : id;
+                f.add("DocumentCategory", {{"Name", QStringLiteral("Cat %1").arg(i)}});
+                const qint64 doc = f.add("Documents", {{"Name", QStringLiteral("Doc %1").arg(i)}, {"FileType", "pdf"}});
+                f.add("DocumentMap", {{"ImageID", doc}, {"MapType", "Driver"}, {"MapID", first}});
+            }
+            Database& db = f.db();
+            db.resetStatementCount();
+            frmDriverEntry w;
+            const quint64 opening = db.statementCount();
+            db.resetStatementCount();
+            w.cmbDriver->selectById(first);
+            const quint64 loading = db.statementCount();
+            db.resetStatementCount();
+            w.btnSave->click();
+            const quint64 saving = db.statementCount();
+            return std::tuple{opening, loading, saving};
+        };
+        const auto few = measure(2);
+        const auto many = measure(25);
+        QCOMPARE(many, few);
+        qInfo() << "opening:" << std::get<0>(few) << "loading:" << std::get<1>(few) << "saving:" << std::get<2>(few);
+        QCOMPARE(std::get<0>(few), quint64(3));   // drivers, states, categories
+        QCOMPARE(std::get<1>(few), quint64(2));   // the driver and his documents
+        QCOMPARE(std::get<2>(few), quint64(5));   // the right, the row, the three lists again
+    }
+
+    void resizing()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        frmDriverEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(10155 / 15, 10920 / 15));
+        QCOMPARE(w.SSTab1->width(), w.width() - 20);
+        w.SSTab1->setCurrentIndex(1);
+        QWidget* viewer = w.documents->findChild<QWidget*>("gdViewer");
+        const QSize tabs = w.SSTab1->size();
+        const QSize view = viewer->size();
+        const int tree = w.documents->fgTree->height();
+        const QSize nameField = w.txtName->size();
+        w.resize(w.width() + 200, w.height() + 100);
+        QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
+        QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
+        QCOMPARE(viewer->width(), view.width() + 200);
+        QCOMPARE(viewer->height(), view.height() + 100);
+        QCOMPARE(w.documents->fgTree->height(), tree + 100);
+        QCOMPARE(w.txtName->size(), nameField);
+    }
+};
+
+QTEST_MAIN(tst_frmdriverentry)
+#include "tst_frmdriverentry.moc"
