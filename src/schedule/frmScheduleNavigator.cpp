@@ -107,6 +107,7 @@ frmScheduleNavigator::frmScheduleNavigator(QWidget* parent) : QWidget(parent)
     MainMod::guarded([this] { m_redacted = !MainMod::HasPermission(QStringLiteral("Schedule Navigator")); });
     MainMod::run().ScheduleNavigatorOpen = true;
     const QDate today = MainMod::clock().today();
+    vsfgSched->setToday(today);
     JumpTo(today);
 }
 

@@ -49,7 +49,7 @@ struct CalendarGrid::Painter {
         font.setPixelSize(std::max(8, QFontInfo(grid.font()).pixelSize()));
         bold = font;
         bold.setBold(true);
-        today = QDate::currentDate();
+        today = onScreen ? grid.m_today : QDate();
     }
 
     void paint(const QList<int>& rows, const QList<int>& cols)
@@ -105,7 +105,7 @@ struct CalendarGrid::Painter {
     {
         if (row < HeaderRows)
             return HeaderBack;
-        return row == g.m_row ? CurrentRowBack : FixedBack;
+        return row == g.m_row && screen ? CurrentRowBack : FixedBack;
     }
 
     void paintFixedColumn(const QList<int>& rows, const QList<int>& cols, const QList<int>& xs,
@@ -134,7 +134,7 @@ struct CalendarGrid::Painter {
             if (j - i > 1) {
                 p.fillRect(block, rows[i] < HeaderRows ? HeaderBack : FixedBack);
                 for (int m = i; m < j; ++m)
-                    if (rows[m] == g.m_row)
+                    if (rows[m] == g.m_row && screen)
                         p.fillRect(QRect(xs[k], ys[m], block.width(), ys[m + 1] - ys[m]), CurrentRowBack);
             } else {
                 p.fillRect(block, fixedBackOf(rows[i]));
@@ -741,16 +741,26 @@ int CalendarGrid::print(QPagedPaintDevice& device)
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
-    const double sx = device.logicalDpiX() / ScreenDpi;
-    const double sy = device.logicalDpiY() / ScreenDpi;
-    painter.scale(sx, sy);
-    const int pageWidth = int(device.width() / sx);
-    const int pageHeight = int(device.height() / sy);
-
     const QList<int> fixed = visibleFixedCols();
     int fixedWidth = 0;
     for (int c : fixed)
         fixedWidth += colWidthPixels(c);
+    // As many whole months across a page as fit at no less than 70% of the screen's size.
+    double shrink = 1.0;
+    const double fullWidth = device.width() * ScreenDpi / device.logicalDpiX();
+    for (int months = CalendarSpan::Months; months > 1; --months) {
+        const double needed = fixedWidth + months * 31.0 * m_dayWidth;
+        if (fullWidth / needed >= 0.7) {
+            shrink = std::min(1.0, fullWidth / needed);
+            break;
+        }
+    }
+    const double sx = device.logicalDpiX() / ScreenDpi * shrink;
+    const double sy = device.logicalDpiY() / ScreenDpi * shrink;
+    painter.scale(sx, sy);
+    const int pageWidth = int(device.width() / sx);
+    const int pageHeight = int(device.height() / sy);
+
     const int roomDays = std::max(1, (pageWidth - fixedWidth) / std::max(1, m_dayWidth));
     const int roomRows = std::max(1, pageHeight / m_rowHeight - HeaderRows);
 

@@ -69,6 +69,8 @@ public:
     int back() { return jumpTo(CalendarSpan::addMonths(m_current, -1)); }
     int forward() { return jumpTo(CalendarSpan::addMonths(m_current, 1)); }
     QDate currentDate() const { return m_current; }
+    // The day the header marks as today on screen (the program's clock gives it); none by default.
+    void setToday(const QDate& today) { m_today = today; }
     // Empties the grid and sets the span and header rows only; returns the date's column.
     int build(const QDate& date);
     const CalendarSpan& span() const { return m_span; }
@@ -181,6 +183,7 @@ private:
     int m_layerCount = 0;
     std::function<void(CalendarGrid&)> m_filler;
     QDate m_current;
+    QDate m_today;
     CalendarSpan m_span;
     std::vector<Row> m_rows;
     int m_row = -1;
