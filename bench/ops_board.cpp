@@ -125,21 +125,13 @@ void runBoard(Database& db, QTextStream& out, int units = 200, int items = 20000
         grid.setFixedColumns({QStringLiteral("Status"), QStringLiteral("Type"), QStringLiteral("ID"), QStringLiteral("Bus/Trailer")});
         grid.setLayerCount(2);
         grid.setFiller([&](CalendarGrid& g) {
-            const auto laid = ScheduleBoard::layOut(ScheduleBoard::read(db, g.span(), user), g.span(), false);
-            for (const auto& row : laid) {
-                const int r = g.addRow({row.band, row.unit.type, QString::number(row.unit.busId), row.unit.name});
-                for (int d = 0; d < int(row.days.size()); ++d) {
-                    const auto& day = row.days[size_t(d)];
-                    const int c = g.firstDayCol() + d;
-                    if (!day.text.isEmpty())
-                        g.setDayText(r, c, c, day.text);
-                    if (day.back != ScheduleBoard::NoColor)
-                        g.setCellBackColor(r, c, c, day.back);
-                    if (!day.key.isEmpty())
-                        g.setLayerText(0, r, c, day.key);
-                    if (!day.city.isEmpty())
-                        g.setLayerText(1, r, c, day.city);
-                }
+            auto laid = ScheduleBoard::layOut(ScheduleBoard::read(db, g.span(), user), g.span(), false);
+            g.reserveRows(int(laid.size()));
+            for (auto& row : laid) {
+                const int r = g.addRow({row.band, row.unit.type, QString::number(row.unit.busId), row.unit.name},
+                                       row.band == ScheduleBoard::Contracts ? 0 : 1);
+                std::vector<std::vector<QString>> layers{std::move(row.days.key), std::move(row.days.city)};
+                g.setRowDays(r, std::move(row.days.text), std::move(row.days.back), std::move(layers));
             }
         });
         db.resetStatementCount();

@@ -25,8 +25,9 @@ int wholeDays(const QVariant& value)
 QList<Unit> units(Database& db, const QString& sql, const QVariantList& args)
 {
     QList<Unit> out;
-    for (const QSqlRecord& r : db.rows(sql, args))
-        out.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1)), DbValue::toText(r.value(2))});
+    QSqlQuery q = db.exec(sql, args);
+    while (q.next())
+        out.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1)), DbValue::toText(q.value(2))});
     return out;
 }
 
@@ -63,13 +64,14 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         {DbValue::textValue(userName)});
     data.quotes = units(db, QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type, Name, ID"), {});
 
-    for (const QSqlRecord& r : db.rows(QStringLiteral(
+    QSqlQuery r = db.exec(QStringLiteral(
              "SELECT TourItems.BusID, Tour.ID, Customer.Name, Tour.TourName, Tour.Status, TourItems.ID, "
              "TourItems.StartDate, TourItems.EndDate, TourItems.TravelDaysIn, TourItems.TravelDaysOut "
              "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
              "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
              "WHERE Tour.Status <> ? AND TourItems.StartDate <= ? AND TourItems.EndDate >= ?"),
-             {QuoteClosed, span.last(), span.first()})) {
+             {QuoteClosed, span.last(), span.first()});
+    while (r.next()) {
         Item item;
         item.busId = DbValue::toId(r.value(0));
         item.tourId = DbValue::toId(r.value(1));
@@ -85,16 +87,17 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
     }
 
     // Legs reach the board through the tour's items: a unit no longer on the tour shows none.
-    for (const QSqlRecord& r : db.rows(QStringLiteral(
+    QSqlQuery legs = db.exec(QStringLiteral(
              "SELECT DISTINCT TourRoute.BusID, TourRoute.TourID, TourRoute.Row, TourRoute.StartDate, "
              "TourRoute.EndDate, TourRoute.CityState "
              "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
              "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
              "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
              "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
-             {QuoteClosed, QuoteActive, span.last(), span.first()})) {
-        data.legs.append({DbValue::toId(r.value(0)), DbValue::toDate(r.value(3)), DbValue::toDate(r.value(4)),
-                          DbValue::toText(r.value(5))});
+             {QuoteClosed, QuoteActive, span.last(), span.first()});
+    while (legs.next()) {
+        data.legs.append({DbValue::toId(legs.value(0)), DbValue::toDate(legs.value(3)), DbValue::toDate(legs.value(4)),
+                          DbValue::toText(legs.value(5))});
     }
     return data;
 }
@@ -111,36 +114,33 @@ QString bookingKey(const Item& item)
     return QString::number(item.tourId) + QLatin1Char(':') + QString::number(item.itemId);
 }
 
-void paintItem(std::vector<Day>& days, const CalendarSpan& span, const Item& item, bool contractsRow, bool redacted)
+void paintItem(Days& days, const CalendarSpan& span, const Item& item, bool contractsRow, bool redacted)
 {
     const auto placed = span.place(item.startDate, item.endDate);
-    if (!placed || days.empty())
+    if (!placed || days.size() == 0)
         return;
     const auto [first, last] = *placed;
     const QString text = bookingText(item, redacted);
     const QString key = bookingKey(item);
     const quint32 color = statusColor(item.status);
     for (int d = first; d <= last; ++d) {
-        days[d].text = text;
-        days[d].key = key;
+        days.text[d] = text;
+        days.key[d] = key;
         if (color != NoColor)
-            days[d].back = color;
+            days.back[d] = color;
     }
 
     auto travel = [&](int d) {
-        days[d].key = key;
-        if (!contractsRow) {
-            days[d].text = TravelText;
-            days[d].back = TravelColor;
-        } else if (days[d].text.isEmpty()) {
-            days[d].text = TravelText;
-            days[d].back = TravelColor;
+        days.key[d] = key;
+        if (!contractsRow || days.text[d].isEmpty()) {
+            days.text[d] = TravelText;
+            days.back[d] = TravelColor;
         } else {
-            days[d].text = TravelOverText;
-            days[d].back = TravelOverColor;
+            days.text[d] = TravelOverText;
+            days.back[d] = TravelOverColor;
         }
     };
-    const int lastDay = int(days.size()) - 1;
+    const int lastDay = days.size() - 1;
     // Travel days outside the span are not shown, nor those of an item cut off by its edge.
     if (item.travelIn > 0)
         for (int d = std::max(0, first - item.travelIn); d < first; ++d)
@@ -175,7 +175,7 @@ QList<Row> layOut(const Data& data, const CalendarSpan& span, bool redacted)
 
     QList<Row> rows;
     rows.reserve(data.contracts.size() + data.quotes.size());
-    const std::vector<Day> empty(size_t(span.dayCount()));
+    const Days empty(span.dayCount());
     for (const Unit& unit : data.contracts) {
         Row row{Contracts, unit, empty};
         for (const Item* item : contractItems.value(unit.busId))
@@ -184,7 +184,7 @@ QList<Row> layOut(const Data& data, const CalendarSpan& span, bool redacted)
         for (const Leg* leg : legs.value(unit.busId)) {
             if (const auto placed = span.place(leg->startDate, leg->endDate))
                 for (int d = placed->first; d <= placed->second; ++d)
-                    row.days[d].city = leg->cityState;
+                    row.days.city[d] = leg->cityState;
         }
         rows.append(std::move(row));
     }

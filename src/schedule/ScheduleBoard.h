@@ -87,10 +87,24 @@ struct Day {
     QString city;             // the route city of the day (Contracts rows)
 };
 
+// The days of one row, one entry per day of the span in each vector, so that a window can take
+// them over whole.
+struct Days {
+    std::vector<QString> text;
+    std::vector<quint32> back;
+    std::vector<QString> key;
+    std::vector<QString> city;
+
+    explicit Days(int count = 0)
+        : text(size_t(count)), back(size_t(count), NoColor), key(size_t(count)), city(size_t(count)) {}
+    int size() const { return int(text.size()); }
+    Day at(int day) const { return {text.at(size_t(day)), back.at(size_t(day)), key.at(size_t(day)), city.at(size_t(day))}; }
+};
+
 struct Row {
     QString band;             // Contracts or Quotes
     Unit unit;
-    std::vector<Day> days;    // one per day of the span
+    Days days;
 };
 
 // The booking text: customer " - " tour, or "TOUR" in the redacted view.
@@ -100,7 +114,7 @@ QString bookingKey(const Item& item);
 // Paints one item onto a row of days as the board does: its own days with text, key and status
 // colour, then its travel days (on a Contracts row dark grey over a filled day, light grey on a
 // free one; on a Quotes row always light grey).
-void paintItem(std::vector<Day>& days, const CalendarSpan& span, const Item& item, bool contractsRow,
+void paintItem(Days& days, const CalendarSpan& span, const Item& item, bool contractsRow,
                bool redacted);
 
 // The board's rows: Contracts rows then Quotes rows, every item of a row painted in the board's

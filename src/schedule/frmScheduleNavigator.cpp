@@ -147,24 +147,16 @@ void frmScheduleNavigator::fillRows(CalendarGrid& grid)
     MainMod::guarded([&] {
         const CalendarSpan& span = grid.span();
         const auto data = ScheduleBoard::read(MainMod::db(), span, MainMod::run().CurrentUserName);
-        const auto rows = ScheduleBoard::layOut(data, span, m_redacted);
+        auto rows = ScheduleBoard::layOut(data, span, m_redacted);
         grid.reserveRows(int(rows.size()));
-        const int first = grid.firstDayCol();
-        for (const ScheduleBoard::Row& row : rows) {
+        for (ScheduleBoard::Row& row : rows) {
             const bool contracts = row.band == ScheduleBoard::Contracts;
             const int r = grid.addRow({row.band, row.unit.type, QString::number(row.unit.busId), row.unit.name},
                                       contracts ? 0 : 1);
-            for (int d = 0; d < int(row.days.size()); ++d) {
-                const ScheduleBoard::Day& day = row.days[size_t(d)];
-                if (!day.text.isEmpty())
-                    grid.setDayText(r, first + d, first + d, day.text);
-                if (day.back != ScheduleBoard::NoColor)
-                    grid.setCellBackColor(r, first + d, first + d, day.back);
-                if (!day.key.isEmpty())
-                    grid.setLayerText(LayerKey, r, first + d, day.key);
-                if (!day.city.isEmpty())
-                    grid.setLayerText(LayerCity, r, first + d, day.city);
-            }
+            std::vector<std::vector<QString>> layers(2);
+            layers[LayerKey] = std::move(row.days.key);
+            layers[LayerCity] = std::move(row.days.city);
+            grid.setRowDays(r, std::move(row.days.text), std::move(row.days.back), std::move(layers));
         }
     });
 }

@@ -387,6 +387,24 @@ void CalendarGrid::setDayText(int row, int firstCol, int lastCol, const QString&
     viewport()->update();
 }
 
+void CalendarGrid::setRowDays(int row, std::vector<QString> text, std::vector<quint32> back,
+                              std::vector<std::vector<QString>> layers)
+{
+    Row* r = dataRow(row);
+    if (!r)
+        return;
+    const size_t days = size_t(m_span.dayCount());
+    text.resize(days);
+    back.resize(days, NoColor);
+    layers.resize(size_t(m_layerCount));
+    for (auto& layer : layers)
+        layer.resize(days);
+    r->text = std::move(text);
+    r->back = std::move(back);
+    r->layers = std::move(layers);
+    viewport()->update();
+}
+
 QString CalendarGrid::layerText(int layer, int row, int col) const
 {
     const Row* r = dataRow(row);

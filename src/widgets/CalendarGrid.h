@@ -97,6 +97,10 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     // Sets the text of day cells first..last of a row (cheap: the text is shared).
     void setDayText(int row, int firstCol, int lastCol, const QString& text);
+    // Takes over a row's days whole: texts, colours and each layer, one entry per day of the span
+    // (shorter vectors are filled up, longer ones cut).
+    void setRowDays(int row, std::vector<QString> text, std::vector<quint32> back,
+                    std::vector<std::vector<QString>> layers);
     QString layerText(int layer, int row, int col) const;
     void setLayerText(int layer, int row, int col, const QString& text);
     void setLayerText(int layer, int row, int firstCol, int lastCol, const QString& text);

@@ -38,7 +38,7 @@ QDate mar(int day)
 QString describe(const QList<Row>& rows, const QString& band, const QDate& day)
 {
     const Row& row = rows.at(band == QLatin1String("C") ? 0 : 1);
-    const Day& d = row.days.at(size_t(Span.dayIndex(day)));
+    const Day d = row.days.at(Span.dayIndex(day));
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(band, day.toString("MM/dd"), d.text,
              d.back == NoColor ? QStringLiteral("-") : QString::number(d.back, 16).toUpper(), d.key);
@@ -124,13 +124,13 @@ private Q_SLOTS:
         data.legs = {{1, mar(1), mar(5), "Austin, TX"}, {1, mar(5), mar(8), "Dallas, TX"},
                      {2, QDate(2008, 1, 1), mar(1), "Tulsa, OK"}};
         const QList<Row> rows = layOut(data, Span, false);
-        auto city = [&](int row, const QDate& d) { return rows.at(row).days.at(size_t(Span.dayIndex(d))).city; };
+        auto city = [&](int row, const QDate& d) { return rows.at(row).days.at(Span.dayIndex(d)).city; };
         QCOMPARE(city(0, mar(4)), QString("Austin, TX"));
         QCOMPARE(city(0, mar(5)), QString("Dallas, TX"));  // the later-starting leg wins
         QCOMPARE(city(0, mar(9)), QString());
         QCOMPARE(city(1, QDate(2008, 2, 1)), QString("Tulsa, OK"));
         QCOMPARE(city(2, mar(4)), QString());  // Quotes rows show no city
-        QCOMPARE(rows.at(0).days.at(size_t(Span.dayIndex(mar(4)))).text, QString());
+        QCOMPARE(rows.at(0).days.at(Span.dayIndex(mar(4))).text, QString());
     }
 
     // On the database: the bands, what each band shows, the legs that reach the board, and a
@@ -164,7 +164,7 @@ private Q_SLOTS:
             names << r.band + "/" + r.unit.name;
         QCOMPARE(names, QStringList({"Contracts/bus 01", "Contracts/Bus 02", "Contracts/Trailer 9", "Quotes/bus 01",
                                      "Quotes/Bus 02", "Quotes/Trailer 9"}));
-        auto day = [&](int row, const QDate& d) { return rows.at(row).days.at(size_t(Span.dayIndex(d))); };
+        auto day = [&](int row, const QDate& d) { return rows.at(row).days.at(Span.dayIndex(d)); };
         QCOMPARE(day(0, mar(2)).text, QString(" "));
         QCOMPARE(day(0, mar(3)).text, QString("O'Brien Band - Spring Run"));
         QCOMPARE(day(0, mar(3)).key, QString("%1:1").arg(signedTour));
