@@ -74,13 +74,7 @@ struct CalendarGrid::Painter {
         for (int k = 0; k < fixedCount; ++k)
             paintFixedColumn(rows, cols, xs, ys, k);
 
-        // Month boundaries, the band boundaries, the edge of the fixed columns and the rows.
-        p.setPen(QPen(MonthLine, 1));
-        for (int k = fixedCount; k < cols.size(); ++k) {
-            const QDate d = g.dateOfCol(cols[k]);
-            if (d.day() == 1 && k > fixedCount)
-                p.drawLine(xs[k], 0, xs[k], ys.last() - 1);
-        }
+        // The band boundaries, the edge of the fixed columns and of the header rows.
         p.setPen(QPen(BandLine, 1));
         if (fixedCount > 0)
             p.drawLine(xs[fixedCount] - 1, 0, xs[fixedCount] - 1, ys.last() - 1);
@@ -191,6 +185,11 @@ struct CalendarGrid::Painter {
                 p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
                 if (n == m - 1)
                     p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+            }
+            // A month begins: a line at its first day, but not through a bar that goes on.
+            if (k > fixedCount && g.dateOfCol(cols[k]).day() == 1) {
+                p.setPen(MonthLine);
+                p.drawLine(run.left(), run.top(), run.left(), run.bottom());
             }
             if (r >= HeaderRows && coloured && !text.trimmed().isEmpty()) {
                 p.setPen(firstBack.darker(150));
