@@ -1,6 +1,7 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "schedule/RouteMenu.h"
+#include "schedule/ScheduleMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "schedule/SearchMenu.h"
 #include "shell/Startup.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[])
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();
+    Schedule::ConnectMenuCommands();
     return MainMod::Main(app);
 }

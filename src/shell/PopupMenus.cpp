@@ -52,36 +52,56 @@ void setTarget(const QString& itemName, Target target)
     targets()[itemName] = std::move(target);
 }
 
-bool run(const QString& itemName, const FlexGrid& grid)
+namespace {
+
+// The item's permission; false (after the refusal) when the user lacks it.
+bool permitted(const Item& item)
 {
-    const Item* item = find(itemName);
-    if (!item)
-        return false;
     bool holds = false;
     if (!MainMod::guarded([&] {
-            holds = item->orPermission
-                ? MainMod::HasEitherPermission(QString::fromUtf8(item->permission),
-                                               QString::fromUtf8(item->orPermission))
-                : MainMod::HasPermission(QString::fromUtf8(item->permission));
+            holds = item.orPermission
+                ? MainMod::HasEitherPermission(QString::fromUtf8(item.permission),
+                                               QString::fromUtf8(item.orPermission))
+                : MainMod::HasPermission(QString::fromUtf8(item.permission));
         }))
         return false;
-    if (!holds) {
+    if (!holds)
         MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-        return false;
-    }
+    return holds;
+}
 
-    const int row = grid.row();
-    const QString id = row >= grid.fixedRows() && row < grid.rows()
-        ? grid.textMatrix(row, item->column).trimmed()
-        : QString();
-    if (id.isEmpty() || (item->zeroIsEmpty && Numbers::read(id) == 0)) {
-        MainMod::ui().message(EmptyTitle, QString::fromUtf8(item->emptyText));
+bool openId(const Item& item, const QString& itemName, const QString& id)
+{
+    if (id.isEmpty() || (item.zeroIsEmpty && Numbers::read(id) == 0)) {
+        MainMod::ui().message(EmptyTitle, QString::fromUtf8(item.emptyText));
         return false;
     }
     const auto it = targets().find(itemName);
     if (it == targets().end() || !it->second)
         return false;
     return MainMod::guarded([&] { it->second(id); });
+}
+
+} // namespace
+
+bool run(const QString& itemName, const FlexGrid& grid)
+{
+    const Item* item = find(itemName);
+    if (!item || !permitted(*item))
+        return false;
+    const int row = grid.row();
+    const QString id = row >= grid.fixedRows() && row < grid.rows()
+        ? grid.textMatrix(row, item->column).trimmed()
+        : QString();
+    return openId(*item, itemName, id);
+}
+
+bool open(const QString& itemName, const QString& id)
+{
+    const Item* item = find(itemName);
+    if (!item || !permitted(*item))
+        return false;
+    return openId(*item, itemName, id.trimmed());
 }
 
 void show(FlexGrid* grid, const QString& menuName, const QPoint& globalPos)

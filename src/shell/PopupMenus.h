@@ -43,6 +43,9 @@ void setTarget(const QString& itemName, Target target);
 // The user chose the item over the grid: test the permission, read the ID of the current row,
 // refuse an empty one, open the record. Returns true when the record was opened.
 bool run(const QString& itemName, const FlexGrid& grid);
+// The same for an ID that another window found (a booked day of the schedule board, say):
+// the item's permission test and refusal, the empty-ID message, then its target.
+bool open(const QString& itemName, const QString& id);
 
 // Shows the menu over the grid whenever the user presses the right button on a data row; the
 // grid makes that row the current one first, so the items act on the row the user pressed.
