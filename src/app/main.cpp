@@ -1,5 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "tours/ToursMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "shell/Startup.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Tours::ConnectMenuCommands();
     return MainMod::Main(app);
 }
