@@ -198,6 +198,7 @@ QWidget* frmRentalEntry::buildPickupTab()
     txtPassengers = textBox(QStringLiteral("txtPassengers"), page, 100);
     txtPickupNote = new QPlainTextEdit(page);
     txtPickupNote->setObjectName(QStringLiteral("txtPickupNote"));
+    txtPickupContact->setMaximumHeight(1800 / Twips);
     btnUpdate2 = button("btnUpdate2", QStringLiteral("Update"), page);
     btnCopyPUInfo = button("btnCopyPUInfo", QStringLiteral("Copy To All"), page);
 
@@ -212,7 +213,8 @@ QWidget* frmRentalEntry::buildPickupTab()
     auto* p = new QGridLayout(pickup);
     int r = 0;
     auto addRow = [](QGridLayout* g, int& row, const QString& caption, QWidget* w, QLayout* l = nullptr) {
-        g->addWidget(new QLabel(caption), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        const bool tall = qobject_cast<QPlainTextEdit*>(w) != nullptr;
+        g->addWidget(new QLabel(caption), row, 0, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         if (w)
             g->addWidget(w, row, 1);
         else

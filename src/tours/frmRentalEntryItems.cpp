@@ -127,6 +127,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     dtEnd->setObjectName(QStringLiteral("dtEnd"));
     for (QDateEdit* d : {dtStart, dtEnd}) {
         d->setCalendarPopup(true);
+        d->setFixedWidth(1500 / Twips);
         d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     }
     txtDiscountDays = line("txtDiscountDays");
@@ -173,6 +174,13 @@ QWidget* frmRentalEntry::buildPricingTab()
     quantities->addRow(QStringLiteral("Referral Company"), cmbReferralCompany);
     quantities->addRow(QStringLiteral("Referral Fee Per Day/Month"), txtReferralFee);
 
+    for (QLineEdit* box : {txtDiscountDays, txtTravelIn, txtTravelOut, txtTourDays, txtBilledDays,
+                           txtBilledMonths, txtTotalMiles, static_cast<QLineEdit*>(txtCommission),
+                           static_cast<QLineEdit*>(txtCommissionPerMonth), static_cast<QLineEdit*>(txtReferralFee)})
+        box->setFixedWidth(1500 / Twips);
+    for (QLineEdit* box : {txtBusDays, txtBusMonths, txtSatDays, txtSatMonths, txtIntDays, txtIntMonths})
+        box->setFixedWidth(720 / Twips);
+    cmbReferralCompany->setFixedWidth(1500 / Twips);
     auto* left = new QVBoxLayout;
     left->addLayout(days);
     left->addSpacing(8);
@@ -245,9 +253,16 @@ QWidget* frmRentalEntry::buildPricingTab()
     }
     charges->addWidget(new QLabel(QStringLiteral("Rate"), page), 0, 2, Qt::AlignCenter);
     charges->addWidget(new QLabel(QStringLiteral("Total"), page), 0, 4, Qt::AlignCenter);
-    charges->setColumnStretch(1, 2);
-    charges->setColumnStretch(2, 1);
-    charges->setColumnStretch(4, 1);
+    for (int c = 0; c < ChargeCount; ++c) {
+        if (rateBox[size_t(c)])
+            rateBox[size_t(c)]->setFixedWidth(1200 / Twips);
+        totalBox[size_t(c)]->setFixedWidth(1400 / Twips);
+    }
+    for (PickList* l : {cmbBus, cmbDriver, cmbAddDriver})
+        l->setMinimumWidth(2100 / Twips);
+    for (PickList* l : {cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
+        l->setFixedWidth(1300 / Twips);
+    charges->setColumnStretch(1, 1);
 
     txtBusRate = rateBox[Bus];
     txtDriverRate = rateBox[Driver];
