@@ -2,6 +2,8 @@
 #include "tours/ItemColumns.h"
 #include "tours/TourItem.h"
 #include "core/Database.h"
+#include "core/DbValue.h"
+#include <QSqlRecord>
 #include "core/Numbers.h"
 
 #include <QVariant>
@@ -133,6 +135,82 @@ std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QS
     }
     tx.commit();
     return id;
+}
+
+QList<QStringList> loadItemRows(Database& db, qint64 tourId)
+{
+    const auto records = db.rows(QStringLiteral(
+        "SELECT TourItems.*,Bus.Name AS BusName,Driver.Name AS DvrName,AddDriver.Name AS AddDvrName,"
+        "COALESCE(RF.Rate,0) AS RFRate,COALESCE(RF.ReferralCompanyID,0) AS RFCompanyID "
+        "FROM TourItems LEFT JOIN Bus ON TourItems.BusID = Bus.ID "
+        "LEFT JOIN Driver ON TourItems.DriverID = Driver.ID "
+        "LEFT JOIN Driver AddDriver ON TourItems.AddDriverID = AddDriver.ID "
+        "LEFT JOIN Referrals RF ON TourItems.ID = RF.TourItemID AND TourItems.TourID = RF.TourID "
+        "WHERE TourItems.TourID = ? ORDER BY TourItems.ID"),
+        {tourId});
+    static const char* prefixes[Tours::ChargeCount] = {
+        "Bus", "Driver", "AddDriver", "DOT", "Satellite", "Internet", "HotelBuyOut", "Supplies", "BusWash",
+        "Linen", "Generator", "Fuel", "Engine", "Carpet", "Cleaning", "Permit", "Misc", "PayrollFee", "Admin"};
+    QList<QStringList> rows;
+    for (const QSqlRecord& r : records) {
+        auto num = [&](const char* col) {
+            const QVariant v = r.value(QLatin1String(col));
+            return v.isNull() ? QString() : Numbers::write(DbValue::toDouble(v));
+        };
+        auto id = [&](const char* col) {
+            const QVariant v = r.value(QLatin1String(col));
+            return v.isNull() ? QString() : QString::number(DbValue::toId(v));
+        };
+        auto text = [&](const QString& col) { return DbValue::toText(r.value(col)); };
+        QStringList row(ItemCol::Count);
+        row[ItemCol::Number] = id("ID");
+        row[ItemCol::Unit] = text("BusName");
+        row[ItemCol::BusID] = id("BusID");
+        row[ItemCol::StartDate] = Tours::gridDate(DbValue::toDate(r.value("StartDate")));
+        row[ItemCol::EndDate] = Tours::gridDate(DbValue::toDate(r.value("EndDate")));
+        row[ItemCol::Driver] = text("DvrName");
+        row[ItemCol::DriverID] = id("DriverID");
+        row[ItemCol::AddDriver] = text("AddDvrName");
+        row[ItemCol::AddDriverID] = id("AddDriverID");
+        row[ItemCol::Budget] = num("TourBudget");
+        row[ItemCol::Contract] = num("IncludedInContract");
+        row[ItemCol::DriverCollect] = num("DriverCollect");
+        row[ItemCol::Client] = num("ClientResp");
+        row[ItemCol::DiscountDays] = num("DiscountedDays");
+        row[ItemCol::TravelIn] = num("TravelDaysIn");
+        row[ItemCol::TravelOut] = num("TravelDaysOut");
+        row[ItemCol::TourDays] = num("TourDays");
+        row[ItemCol::BilledDays] = num("BilledDays");
+        row[ItemCol::BilledMonths] = num("BilledMonths");
+        row[ItemCol::TotalMiles] = num("TotalMileage");
+        row[ItemCol::PriceNotes] = text("PriceNotes");
+        for (int c = 0; c < Tours::ChargeCount; ++c) {
+            const QString p = QString::fromLatin1(prefixes[c]);
+            const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
+            if (cols.rate >= 0)
+                row[cols.rate] = num(QString(p + "Rate").toLatin1().constData());
+            if (cols.rateType >= 0)
+                row[cols.rateType] = text(p + "RateType");
+            row[cols.total] = num(QString(p + "Total").toLatin1().constData());
+            row[cols.pmt] = DbValue::toFlag(r.value(p + "Contract"))       ? QStringLiteral("Contract")
+                            : DbValue::toFlag(r.value(p + "Driver"))       ? QStringLiteral("Driver Collect")
+                                                                           : QStringLiteral("Client Resp");
+        }
+        row[ItemCol::MiscDesc] = text("MiscDesc");
+        static const char* pickup[20] = {
+            "PickupDate", "PickupLocation", "PickupAddress", "PickupCity", "PickupState", "PickupZip",
+            "PickupPhone", "PickupContacts", "HotelRoomAtPickup", "FirstDrive", "EndingDate", "EndingLocation",
+            "EndingAddress", "EndingCity", "EndingState", "EndingZip", "EndingPhone", "MinimumBunks",
+            "Passengers", "PickupNotes"};
+        for (int i = 0; i < 20; ++i)
+            row[ItemCol::PickupFirst + i] = text(QLatin1String(pickup[i]));
+        row[ItemCol::Commission] = num("Commission");
+        row[ItemCol::CommissionPerMonth] = num("CommissionPerMonth");
+        row[ItemCol::ReferralCompanyID] = QString::number(DbValue::toId(r.value("RFCompanyID")));
+        row[ItemCol::ReferralAmount] = Numbers::write(DbValue::toDouble(r.value("RFRate")));
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace TourRecords

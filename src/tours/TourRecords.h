@@ -28,4 +28,9 @@ struct TourHeader {
 std::optional<qint64> saveTour(Database& db, const TourHeader& header, const QList<QStringList>& rows,
                                const QString& userName, const QDateTime& now);
 
+// The stored tour's items as items-grid rows (103 cells each), in item order: names of the unit
+// and drivers joined in, "Referral Company" empty, the referral ID and amount "0" when the item
+// has none. One statement.
+QList<QStringList> loadItemRows(Database& db, qint64 tourId);
+
 } // namespace TourRecords

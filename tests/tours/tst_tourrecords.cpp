@@ -192,6 +192,44 @@ private Q_SLOTS:
         QCOMPARE(f.count("Referrals", "TourID = ?", {id}), 1);
     }
 
+    void saveThenLoadGivesTheSameCells()
+    {
+        Fixture f;
+        const qint64 unit = f.add("Bus", {{"Name", "Coach 7"}, {"Inactive", 0}});
+        const qint64 driver = f.add("Driver", {{"Name", "Al"}, {"Inactive", 1}});
+        QList<QStringList> rows{itemRow(1, QString::number(unit)), itemRow(2, QString::number(unit))};
+        rows[0][ItemCol::Unit] = "Coach 7";
+        rows[0][ItemCol::DriverID] = QString::number(driver);
+        rows[0][ItemCol::Driver] = "Al";
+        rows[0][ItemCol::BilledMonths] = "0.23";
+        rows[0][ItemCol::PayrollFeeTotal] = "26.77";
+        rows[0][ItemCol::DriverPmt] = "Client Resp";
+        rows[0][ItemCol::Commission] = "45";
+        rows[0][ItemCol::ReferralAmount] = "12.5";
+        rows[0][ItemCol::ReferralCompanyID] = "3";
+        rows[0][ItemCol::PickupNotes] = "Gate 'B'";
+        rows[1][ItemCol::Unit] = "Coach 7";
+        rows[1][ItemCol::DriverID] = "";
+        rows[1][ItemCol::BusRateType] = "Per Month";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), rows, "anna", First);
+        f.db().resetStatementCount();
+        const QList<QStringList> loaded = TourRecords::loadItemRows(f.db(), id);
+        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(loaded.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < ItemCol::Count; ++c) {
+                QString expected = rows[r][c];
+                // Empty number cells come back as 0; the tour days are whole.
+                if (expected.isEmpty() && c != ItemCol::DriverID && c != ItemCol::AddDriverID && c != ItemCol::Driver
+                    && c != ItemCol::AddDriver && !(c >= ItemCol::PickupFirst && c <= ItemCol::PickupLast)
+                    && c != ItemCol::PriceNotes && c != ItemCol::MiscDesc && c != ItemCol::DOTRateType
+                    && c != ItemCol::SatelliteRateType && c != ItemCol::InternetRateType && c != ItemCol::ReferralCompany && c != 102)
+                    expected = "0";
+                QCOMPARE(QString::number(c) + "=" + loaded[r][c], QString::number(c) + "=" + expected);
+            }
+        }
+    }
+
     void deletedTourWritesNothing()
     {
         Fixture f;
