@@ -2,6 +2,7 @@
 #include "tours/frmRentalEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
 
 namespace Tours {
 
@@ -11,11 +12,30 @@ std::function<void()>& scheduleReload()
     static std::function<void()> reload;
     return reload;
 }
+std::function<void()>& taskListReload()
+{
+    static std::function<void()> reload;
+    return reload;
+}
 } // namespace
 
 void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("LeaseEntry"), [] { OpenTourWindow(); });
+    PopupMenus::setTarget(QStringLiteral("OpenTour"), [](const QString& id) {
+        OpenTourWindow()->FillForm(id.trimmed().toLongLong());
+    });
+}
+
+void setTaskListReload(std::function<void()> reload)
+{
+    taskListReload() = std::move(reload);
+}
+
+void ReloadTaskList()
+{
+    if (taskListReload())
+        taskListReload()();
 }
 
 frmRentalEntry* OpenTourWindow()

@@ -15,5 +15,8 @@ frmRentalEntry* OpenTourWindow();
 // The schedule board fills this at start-up; saving a tour calls it to rebuild the board.
 void setScheduleReload(std::function<void()> reload);
 void ReloadSchedule();
+// The task list fills this at start-up; saving a tour calls it to refresh the list.
+void setTaskListReload(std::function<void()> reload);
+void ReloadTaskList();
 
 } // namespace Tours

@@ -1,5 +1,9 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
+#include "tours/TourRecords.h"
+#include "tours/ToursMenu.h"
+#include "core/DbError.h"
+#include "core/RecordTypes.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/MainMod.h"
@@ -13,6 +17,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QMdiSubWindow>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,7 +82,9 @@ frmRentalEntry::frmRentalEntry(QWidget* parent) : QWidget(parent)
     m_recalculating = false;
     SetupItemsGrid();
     FormatItemsGrid();
+    ClearTour();
     ClearItem();
+    MainMod::guarded([&] { LoadTourList(); });
     SSTab1->setCurrentIndex(0);
 }
 
@@ -100,26 +108,124 @@ void frmRentalEntry::buildControls()
     auto* payments = new QWidget(SSTab1);
     payments->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
     SSTab1->addTab(payments, QStringLiteral("Contract Payment Schedule"));
+    auto* pickerBox = new QGroupBox(QStringLiteral("Select Existing Tour"), this);
+    cmbTour = pickList("cmbTour", pickerBox);
+    auto* picker = new QHBoxLayout(pickerBox);
+    picker->addWidget(new QLabel(QStringLiteral("Tour"), pickerBox));
+    picker->addWidget(cmbTour, 1);
+
+    lblEnteredBy = new QLabel(this);
+    lblEnteredBy->setObjectName(QStringLiteral("lblEnteredBy"));
+    lblEditedBy = new QLabel(this);
+    lblEditedBy->setObjectName(QStringLiteral("lblEditedBy"));
+    btnNew = button("btnNew", QStringLiteral("New"), this);
+    btnSave = button("btnSave", QStringLiteral("Save"), this);
+    btnExit = button("btnExit", QStringLiteral("Exit"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Entered By/Date:"), this));
+    bottom->addWidget(lblEnteredBy);
+    bottom->addSpacing(20);
+    bottom->addWidget(new QLabel(QStringLiteral("Last Edited By/Date:"), this));
+    bottom->addWidget(lblEditedBy);
+    bottom->addStretch(1);
+    for (QPushButton* b : {btnNew, btnSave, btnExit})
+        bottom->addWidget(b);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(pickerBox);
     layout->addWidget(SSTab1, 1);
+    layout->addLayout(bottom);
     connectEditor();
+
+    for (QComboBox* l : {cmbTour, cmbCustomer, cmbStatus, cmbState})
+        MainMod::EnableTypeAhead(l);
+    connect(cmbTour, &PickList::choiceChanged, this, [this] {
+        if (cmbTour->hasChoice())
+            FillForm(cmbTour->currentId());
+    });
+    connect(cmbCustomer, &PickList::choiceChanged, this, [this] { MainMod::guarded([&] { FillCustomerAddress(); }); });
+    connect(btnNew, &QPushButton::clicked, this, &frmRentalEntry::New);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        SaveTour();
+        if (MainMod::run().ScheduleNavigatorOpen)
+            Tours::ReloadSchedule();
+        if (MainMod::run().TaskNavigatorOpen)
+            Tours::ReloadTaskList();
+    });
+    connect(btnExit, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QWidget*>(parent()); sub && sub->inherits("QMdiSubWindow"))
+            sub->close();
+        else
+            close();
+    });
 }
 
 QWidget* frmRentalEntry::buildCustomerTab()
 {
     auto* page = new QWidget(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("ID"), page));
-    txtID = textBox(QStringLiteral("txtID"), page);
-    txtID->setEnabled(false);
-    txtID->setFixedWidth(1200 / Twips);
-    top->addWidget(txtID);
+    cmbCustomer = pickList("cmbCustomer", page);
+    txtAddress1 = textBox(QStringLiteral("txtAddress1"), page, 50);
+    txtAddress2 = textBox(QStringLiteral("txtAddress2"), page, 50);
+    txtCity = textBox(QStringLiteral("txtCity"), page, 50);
+    cmbState = pickList("cmbState", page);
+    txtZip = textBox(QStringLiteral("txtZip"), page, 50);
+    txtContact1 = textBox(QStringLiteral("txtContact1"), page, 100);
+    txtPhone1 = textBox(QStringLiteral("txtPhone1"), page, 50);
+    txtFax1 = textBox(QStringLiteral("txtFax1"), page, 50);
+    txtEmail1 = textBox(QStringLiteral("txtEmail1"), page, 100);
+    txtTour = textBox(QStringLiteral("txtTour"), page, 100);
+    cmbStatus = pickList("cmbStatus", page);
+    txtNotes = new QPlainTextEdit(page);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setFixedHeight(900 / Twips);
+    txtContact2 = textBox(QStringLiteral("txtContact2"), page, 100);
+    txtPhone2 = textBox(QStringLiteral("txtPhone2"), page, 50);
+    txtFax2 = textBox(QStringLiteral("txtFax2"), page, 50);
+    txtEmail2 = textBox(QStringLiteral("txtEmail2"), page, 100);
     chkAllInclusive = new QCheckBox(QStringLiteral("All Inclusive Contract"), page);
     chkAllInclusive->setObjectName(QStringLiteral("chkAllInclusive"));
-    top->addSpacing(20);
-    top->addWidget(chkAllInclusive);
-    top->addStretch(1);
+    chkPayCommission = new QCheckBox(QStringLiteral("Pay Employee Commission"), page);
+    chkPayCommission->setObjectName(QStringLiteral("chkPayCommission"));
+    txtID = textBox(QStringLiteral("txtID"), page);
+    txtID->setEnabled(false);
+
+    auto* stateZip = new QHBoxLayout;
+    cmbState->setFixedWidth(80);
+    stateZip->addWidget(cmbState);
+    stateZip->addWidget(txtZip, 1);
+    auto* leftForm = new QFormLayout;
+    leftForm->addRow(QStringLiteral("Customer"), cmbCustomer);
+    leftForm->addRow(QStringLiteral("Address 1"), txtAddress1);
+    leftForm->addRow(QStringLiteral("Address 2"), txtAddress2);
+    leftForm->addRow(QStringLiteral("City"), txtCity);
+    leftForm->addRow(QStringLiteral("State/Zip"), stateZip);
+    leftForm->addRow(QStringLiteral("Contact 1"), txtContact1);
+    leftForm->addRow(QStringLiteral("Phone"), txtPhone1);
+    leftForm->addRow(QStringLiteral("Fax"), txtFax1);
+    leftForm->addRow(QStringLiteral("E-Mail"), txtEmail1);
+    auto* midForm = new QFormLayout;
+    midForm->addRow(QStringLiteral("Tour Name"), txtTour);
+    midForm->addRow(QStringLiteral("Status"), cmbStatus);
+    midForm->addRow(QStringLiteral("Notes"), txtNotes);
+    midForm->addRow(QStringLiteral("Contact 2"), txtContact2);
+    midForm->addRow(QStringLiteral("Phone"), txtPhone2);
+    midForm->addRow(QStringLiteral("Fax"), txtFax2);
+    midForm->addRow(QStringLiteral("E-Mail"), txtEmail2);
+    auto* rightCol = new QVBoxLayout;
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(new QLabel(QStringLiteral("ID"), page));
+    idRow->addWidget(txtID);
+    rightCol->addLayout(idRow);
+    rightCol->addWidget(chkAllInclusive);
+    rightCol->addWidget(chkPayCommission);
+    rightCol->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(leftForm, 1);
+    top->addSpacing(10);
+    top->addLayout(midForm, 1);
+    top->addSpacing(10);
+    top->addLayout(rightCol);
 
     auto* items = new QGroupBox(QStringLiteral("Items"), page);
     vsfgItems = new FlexGrid(items);
@@ -160,6 +266,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(items, 1);
+    vsfgItems->setMinimumHeight(2400 / Twips);
 
     connect(btnBuggyUp, &QPushButton::clicked, this, [this] { MoveItemUp(vsfgItems->row(), false); });
     connect(btnBuggyDown, &QPushButton::clicked, this, [this] { MoveItemDown(vsfgItems->row(), false); });
@@ -266,14 +373,22 @@ void frmRentalEntry::LoadLists()
     Database& db = MainMod::db();
     cmbPickupState->clear();
     cmbEndState->clear();
+    cmbState->clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT State FROM State ORDER BY State"))) {
+        cmbState->addEntry(DbValue::toText(r.value(0)));
         cmbPickupState->addEntry(DbValue::toText(r.value(0)));
         cmbEndState->addEntry(DbValue::toText(r.value(0)));
     }
+    cmbCustomer->clear();
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name")))
+        cmbCustomer->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
     cmbReferralCompany->clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name")))
         cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
 
+    cmbStatus->clear();
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Status FROM TourStatus ORDER BY Status")))
+        cmbStatus->addEntry(DbValue::toText(r.value(0)));
     cmbBus->clear();
     cmbBusRate.clear();
     cmbBusCommRatePercent.clear();
@@ -312,4 +427,209 @@ void frmRentalEntry::applyRatePermission()
                          static_cast<QWidget*>(rateBox[Engine]), static_cast<QWidget*>(totalBox[Carpet]),
                          static_cast<QWidget*>(totalBox[Cleaning])})
         box->setEnabled(mayOverride);
+}
+
+// ---- The tour: emptying, loading, saving ---------------------------------------------------
+
+namespace {
+// A date and time the office's way; the time is left out at midnight.
+QString generalDate(const QDateTime& at)
+{
+    if (!at.isValid())
+        return QString();
+    if (at.time() == QTime(0, 0))
+        return at.date().toString(QStringLiteral("M/d/yyyy"));
+    return at.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+} // namespace
+
+void frmRentalEntry::ClearTour()
+{
+    cmbCustomer->selectNone();
+    txtTour->clear();
+    txtID->clear();
+    cmbStatus->selectNone();
+    txtNotes->clear();
+    for (QLineEdit* box : {txtAddress1, txtAddress2, txtCity, txtZip, txtContact1, txtPhone1, txtFax1, txtEmail1,
+                           txtContact2, txtPhone2, txtFax2, txtEmail2})
+        box->clear();
+    cmbState->selectNone();
+    for (FormattedBox* box : {txtTotalTourBudget, txtTotalContract, txtTotalClient, txtTotalDriver})
+        box->clear();
+    lblEnteredBy->clear();
+    lblEditedBy->clear();
+    chkAllInclusive->setChecked(false);
+    chkPayCommission->setChecked(false);
+    SetupItemsGrid();
+    FormatItemsGrid();
+}
+
+void frmRentalEntry::New()
+{
+    cmbTour->selectNone();
+    ClearTour();
+    ClearItem();
+    cmbCustomer->setFocus();
+}
+
+void frmRentalEntry::FillCustomerAddress()
+{
+    if (!cmbCustomer->hasChoice())
+        return;
+    const auto row = MainMod::db().row(QStringLiteral("SELECT * FROM Customer WHERE ID = ?"), {cmbCustomer->currentId()});
+    if (!row)
+        return;
+    auto text = [&](const char* col) { return DbValue::toText(row->value(QLatin1String(col))); };
+    txtAddress1->setText(text("Address1"));
+    txtAddress2->setText(text("Address2"));
+    txtCity->setText(text("City"));
+    txtZip->setText(text("Zip"));
+    if (text("State").isEmpty())
+        cmbState->selectNone();
+    else
+        cmbState->selectText(text("State"));
+    txtContact1->setText(text("Contact1"));
+    txtPhone1->setText(text("Phone1"));
+    txtFax1->setText(text("Fax1"));
+    txtEmail1->setText(text("Email1"));
+    txtContact2->setText(text("Contact2"));
+    txtPhone2->setText(text("Phone2"));
+    txtFax2->setText(text("Fax2"));
+    txtEmail2->setText(text("Email2"));
+    txtPickupPhone->setText(text("Phone1"));
+    txtEndPhone->setText(text("Phone1"));
+    txtPickupContact->setPlainText(text("Contact1"));
+}
+
+void frmRentalEntry::FillForm(qint64 tourID)
+{
+    if (tourID <= 0) {
+        ClearTour();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearTour();
+    ClearItem();
+    MainMod::guarded([&] {
+        Database& db = MainMod::db();
+        const auto tour = db.row(QStringLiteral("SELECT * FROM Tour WHERE ID = ?"), {tourID});
+        if (!tour)
+            return;
+        auto text = [&](const char* col) { return DbValue::toText(tour->value(QLatin1String(col))); };
+        txtID->setText(QString::number(DbValue::toId(tour->value("ID"))));
+        cmbCustomer->selectById(DbValue::toId(tour->value("CustomerID")));
+        txtAddress1->setText(text("Address1"));
+        txtAddress2->setText(text("Address2"));
+        txtCity->setText(text("City"));
+        if (!text("State").isEmpty())
+            cmbState->selectText(text("State"));
+        txtZip->setText(text("Zip"));
+        txtContact1->setText(text("Contact1"));
+        txtPhone1->setText(text("Phone1"));
+        txtFax1->setText(text("Fax1"));
+        txtEmail1->setText(text("Email1"));
+        txtContact2->setText(text("Contact2"));
+        txtPhone2->setText(text("Phone2"));
+        txtFax2->setText(text("Fax2"));
+        txtEmail2->setText(text("Email2"));
+        txtTour->setText(text("TourName"));
+        if (text("Status").isEmpty())
+            cmbStatus->selectNone();
+        else
+            cmbStatus->selectText(text("Status"));
+        txtNotes->setPlainText(text("Notes"));
+        txtTotalTourBudget->setPlainText(Numbers::write(DbValue::toDouble(tour->value("TotalTourBudget"))));
+        txtTotalContract->setPlainText(Numbers::write(DbValue::toDouble(tour->value("IncludedInContract"))));
+        txtTotalClient->setPlainText(Numbers::write(DbValue::toDouble(tour->value("ClientResp"))));
+        chkAllInclusive->setChecked(DbValue::toFlag(tour->value("AllInclusive")));
+        chkPayCommission->setChecked(DbValue::toFlag(tour->value("PayCommission")));
+        lblEnteredBy->setText(text("EnteredBy") + QStringLiteral(" - ")
+                              + generalDate(DbValue::toDateTime(tour->value("DateEntered"))));
+        lblEditedBy->setText(text("EditedBy") + QStringLiteral(" - ")
+                             + generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
+        vsfgItems->setRedraw(false);
+        for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
+            vsfgItems->addItem(row.join(QLatin1Char('\t')));
+        FormatItemsGrid();
+    });
+    QApplication::restoreOverrideCursor();
+}
+
+void frmRentalEntry::LoadTourList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cmbTour->clear();
+    for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral(
+             "SELECT Customer.Name AS CustomerName,Tour.ID,TourName FROM Tour "
+             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name,TourName")))
+        cmbTour->addEntry(DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2)),
+                          DbValue::toId(r.value(1)));
+    QApplication::restoreOverrideCursor();
+    if (!txtID->text().isEmpty())
+        cmbTour->selectById(txtID->text().toLongLong());
+}
+
+bool frmRentalEntry::SaveTour()
+{
+    Ui& ui = MainMod::ui();
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Tour Entry/Edit")); }))
+        return false;
+    if (!allowed) {
+        ui.message(QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record."),
+                   Ui::Icon::Warning);
+        return false;
+    }
+    if (cmbCustomer->currentName().isEmpty() || txtTour->text().isEmpty() || cmbStatus->currentName().isEmpty()) {
+        ui.message(QStringLiteral("Required Fields"),
+                   QStringLiteral("Customer Name, Tour Name, and Status are required before saving."));
+        return false;
+    }
+    TourRecords::TourHeader h;
+    h.id = txtID->text().toLongLong();
+    h.customerId = cmbCustomer->currentId();
+    h.address1 = txtAddress1->text();
+    h.address2 = txtAddress2->text();
+    h.city = txtCity->text();
+    h.state = cmbState->currentName();
+    h.zip = txtZip->text();
+    h.contact1 = txtContact1->text();
+    h.phone1 = txtPhone1->text();
+    h.fax1 = txtFax1->text();
+    h.email1 = txtEmail1->text();
+    h.contact2 = txtContact2->text();
+    h.phone2 = txtPhone2->text();
+    h.fax2 = txtFax2->text();
+    h.email2 = txtEmail2->text();
+    h.tourName = txtTour->text();
+    h.status = cmbStatus->currentName();
+    h.notes = txtNotes->toPlainText();
+    h.totalTourBudget = txtTotalTourBudget->plainText();
+    h.includedInContract = txtTotalContract->plainText();
+    h.clientResp = txtTotalClient->plainText();
+    h.allInclusive = chkAllInclusive->isChecked();
+    h.payCommission = chkPayCommission->isChecked();
+    QList<QStringList> rows;
+    for (int r = 1; r < vsfgItems->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ItemCol::Count; ++c)
+            cells << vsfgItems->textMatrix(r, c);
+        rows << cells;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<qint64> id;
+    const bool written = MainMod::guarded([&] {
+        id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now());
+    });
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        return false;
+    if (!id) {
+        const Records::Refusal gone = Records::goneRefusal(QStringLiteral("tour"));
+        ui.message(gone.title, gone.text, Ui::Icon::Warning);
+        return false;
+    }
+    txtID->setText(QString::number(*id));
+    MainMod::guarded([&] { LoadTourList(); });
+    return true;
 }

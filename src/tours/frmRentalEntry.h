@@ -33,6 +33,17 @@ public:
     ~frmRentalEntry() override;
     QSize sizeHint() const override;
 
+    // Loads the stored tour into the window (the tour picker is left as it is); a tour that does
+    // not exist (or 0) leaves the window empty.
+    void FillForm(qint64 tourID);
+    // Fills the tour picker and selects (and so loads again) the open tour.
+    void LoadTourList();
+    void ClearTour();
+    void FillCustomerAddress();
+    // Writes the tour with its items; false when refused or failed (the window keeps its contents).
+    bool SaveTour();
+    void New();
+
     // Items grid.
     void SetupItemsGrid();
     void FormatItemsGrid();
@@ -52,8 +63,32 @@ public:
     // The item in the editor, as the rules hold it.
     Tours::TourItem editorItem() const;
 
+    PickList* cmbTour;         // every tour; the tour IDs at the same positions
     QTabWidget* SSTab1;
-    // "Customer Info" (the items part).
+    QLabel* lblEnteredBy;
+    QLabel* lblEditedBy;
+    QPushButton* btnNew;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+    // "Customer Info".
+    PickList* cmbCustomer;     // every customer; the customer IDs at the same positions
+    QLineEdit* txtAddress1;
+    QLineEdit* txtAddress2;
+    QLineEdit* txtCity;
+    PickList* cmbState;
+    QLineEdit* txtZip;
+    QLineEdit* txtContact1;
+    QLineEdit* txtPhone1;
+    QLineEdit* txtFax1;
+    QLineEdit* txtEmail1;
+    QLineEdit* txtTour;
+    PickList* cmbStatus;
+    QPlainTextEdit* txtNotes;
+    QLineEdit* txtContact2;
+    QLineEdit* txtPhone2;
+    QLineEdit* txtFax2;
+    QLineEdit* txtEmail2;
+    QCheckBox* chkPayCommission;
     QLineEdit* txtID;
     QCheckBox* chkAllInclusive;
     FlexGrid* vsfgItems;

@@ -1,6 +1,8 @@
 #include "TestDb.h"
 #include "tours/ItemColumns.h"
 #include "tours/frmRentalEntry.h"
+#include "tours/ToursMenu.h"
+#include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/Lookups.h"
 #include "shell/Permissions.h"
@@ -392,6 +394,97 @@ private Q_SLOTS:
         w.txtAdminFeeRate->setFocus();
         QTest::keyClick(w.txtAdminFeeRate, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtAdminFeeRate));
+    }
+
+    void saveAndReopenATour()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        contractDefaults();
+        f.clock().set(QDateTime(QDate(2024, 2, 1), QTime(10, 30)));
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}, {"City", "Memphis"}, {"Phone1", "555-0100"}});
+        addUnit(f, "Coach A");
+        addUnit(f, "Coach B");
+        int reloads = 0;
+        Tours::setScheduleReload([&] { ++reloads; });
+        MainMod::run().ScheduleNavigatorOpen = true;
+        frmRentalEntry w;
+        // Refused without the required header fields; the board is refreshed all the same.
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Customer Name, Tour Name, and Status are required before saving."));
+        QCOMPARE(f.count("Tour"), 0);
+        QCOMPARE(reloads, 1);
+        f.ui().clear();
+
+        w.cmbCustomer->selectById(acme);
+        QCOMPARE(w.txtCity->text(), QStringLiteral("Memphis"));
+        QCOMPARE(w.txtPickupPhone->text(), QStringLiteral("555-0100"));
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        w.txtReferralFee->setPlainText("25");
+        w.cmbReferralCompany->selectNone();
+        w.txtReferralFee->setPlainText("0");
+        enterItem(w, "Coach B", "500", QDate(2024, 3, 6), 3);
+        // A number left empty is stored (and shown again) as 0.
+        auto cells = [](const FlexGrid* g) {
+            QStringList out;
+            for (int r = 1; r < g->rows(); ++r)
+                for (int c = 0; c < g->cols(); ++c)
+                    out << QString::number(r) + ":" + QString::number(c) + "="
+                               + (g->textMatrix(r, c).isEmpty() ? QStringLiteral("0") : g->textMatrix(r, c));
+            return out;
+        };
+        const QStringList before = cells(w.vsfgItems);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(reloads, 2);
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(w.cmbTour->currentName(), QStringLiteral("Acme - Spring Run"));
+        QCOMPARE(w.lblEnteredBy->text(), QStringLiteral("anna - 2/1/2024 10:30:00 AM"));
+        QCOMPARE(w.lblEditedBy->text(), QStringLiteral(" - "));
+        QCOMPARE(f.count("TourItems", "TourID = ?", {id}), 2);
+        QCOMPARE(DbValue::toDouble(f.db().scalar("SELECT TotalTourBudget FROM Tour WHERE ID = ?", {id})), 2250.0 + 1500.0);
+        // Reloaded from the database, every cell is as it was entered.
+        QCOMPARE(cells(w.vsfgItems), before);
+
+        // Opening it afresh in a new window, changing it and saving again.
+        frmRentalEntry again;
+        f.db().resetStatementCount();
+        again.FillForm(id);
+        const quint64 loadCost = f.db().statementCount();
+        QCOMPARE(again.txtTour->text(), QStringLiteral("Spring Run"));
+        QCOMPARE(again.vsfgItems->rows(), 3);
+        QCOMPARE(again.txtTotalTourBudget->plainText(), QStringLiteral("3750"));
+        again.txtTour->setText("Spring Run 2");
+        again.MoveItemDown(1, false);
+        f.clock().set(QDateTime(QDate(2024, 2, 2), QTime(0, 0)));
+        again.btnSave->click();
+        QCOMPARE(again.lblEditedBy->text(), QStringLiteral("anna - 2/2/2024"));
+        QCOMPARE(DbValue::toId(f.db().scalar("SELECT BusID FROM TourItems WHERE TourID = ? AND ID = 1", {id})),
+                 again.vsfgItems->textMatrix(1, ItemCol::BusID).toLongLong());
+        QCOMPARE(again.vsfgItems->textMatrix(1, ItemCol::Unit), QStringLiteral("Coach B"));
+        // Loading costs the same whatever the number of items.
+        again.New();
+        f.db().resetStatementCount();
+        again.FillForm(id);
+        QCOMPARE(f.db().statementCount(), loadCost);
+        MainMod::run().ScheduleNavigatorOpen = false;
+        Tours::setScheduleReload({});
+    }
+
+    void saveRefusedWithoutPermission()
+    {
+        Fixture f;
+        f.loginAs("anna", "User");
+        frmRentalEntry w;
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to save this record."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
     }
 
     void enteringAnItemCostsOnlyTheLookups()
