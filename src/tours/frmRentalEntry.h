@@ -44,6 +44,9 @@ public:
     bool SaveTour();
     void New();
 
+    // The current item row into the editor (a click on the row), to be changed and updated.
+    void LoadItemIntoEditor();
+
     // Items grid.
     void SetupItemsGrid();
     void FormatItemsGrid();
@@ -207,6 +210,8 @@ private:
     void writeCaption();
     // Chooses the driver of this ID in the list, adding him to both driver lists when missing.
     void chooseDriver(PickList* list, qint64 driverId);
+    // Chooses the driver of this ID, adding him by the given name when the lists lack him.
+    void chooseDriver(PickList* list, qint64 driverId, const QString& name);
     // Writes the item into the editor's controls without raising their handling.
     void showItem(const Tours::TourItem& item);
     void showCalculated(const Tours::ItemValues& v);

@@ -360,6 +360,10 @@ void frmRentalEntry::connectEditor()
     for (QComboBox* l : {cmbBus, cmbDriver, cmbAddDriver, cmbPickupState, cmbEndState})
         MainMod::EnableTypeAhead(l);
 
+    connect(vsfgItems, &FlexGrid::clicked, this, [this](int row, int) {
+        if (row >= 1)
+            LoadItemIntoEditor();
+    });
     connect(btnNewBus, &QPushButton::clicked, this, &frmRentalEntry::NewItem);
     connect(btnUpdate, &QPushButton::clicked, this, &frmRentalEntry::UpdateItem);
     connect(btnRemove, &QPushButton::clicked, this, &frmRentalEntry::RemoveItem);
@@ -702,6 +706,18 @@ void frmRentalEntry::chooseDriver(PickList* list, qint64 driverId)
     list->setCurrentIndex(at);
 }
 
+void frmRentalEntry::chooseDriver(PickList* list, qint64 driverId, const QString& name)
+{
+    int at = cmbDriver->indexOfId(driverId);
+    if (at < 0) {
+        cmbDriver->addEntry(name, driverId);
+        cmbAddDriver->addEntry(name, driverId);
+        cmbDriverRate << QStringLiteral("0.00");
+        at = cmbDriver->count() - 1;
+    }
+    list->setCurrentIndex(at);
+}
+
 void frmRentalEntry::onDriverChosen(PickList* list, FormattedBox* box)
 {
     if (m_recalculating || list->currentName().isEmpty())
@@ -834,6 +850,102 @@ void frmRentalEntry::UpdateItem()
     SSTab1->setCurrentIndex(0);
     NewItem();
     QApplication::restoreOverrideCursor();
+}
+
+// ---- Loading an item row into the editor --------------------------------------------------
+
+void frmRentalEntry::LoadItemIntoEditor()
+{
+    const int r = vsfgItems->row();
+    if (r < 1 || r >= vsfgItems->rows())
+        return;
+    auto cell = [&](int col) { return vsfgItems->textMatrix(r, col); };
+    auto number = [&](int col) { return Numbers::read(cell(col)); };
+    // Every write below runs the control's own handling, as the user's edit would.
+    txtTourItemID->setText(cell(ItemCol::Number));
+    dtStart->setDate(readGridDate(cell(ItemCol::StartDate)));
+    dtEnd->setDate(readGridDate(cell(ItemCol::EndDate)));
+    // The unit by its ID; a unit no longer listed (inactive) is added to the list.
+    if (!cell(ItemCol::BusID).isEmpty()) {
+        const qint64 unit = cell(ItemCol::BusID).toLongLong();
+        if (cmbBus->indexOfId(unit) < 0) {
+            cmbBus->addEntry(cell(ItemCol::Unit), unit);
+            cmbBusRate << QString();
+            cmbBusCommRatePercent << QStringLiteral("0");
+        }
+        cmbBus->setCurrentIndex(cmbBus->indexOfId(unit));
+    } else {
+        cmbBus->selectNone();
+    }
+    if (!cell(ItemCol::DriverID).isEmpty())
+        chooseDriver(cmbDriver, cell(ItemCol::DriverID).toLongLong(), cell(ItemCol::Driver));
+    if (!cell(ItemCol::AddDriverID).isEmpty())
+        chooseDriver(cmbAddDriver, cell(ItemCol::AddDriverID).toLongLong(), cell(ItemCol::AddDriver));
+    txtDiscountDays->setText(cell(ItemCol::DiscountDays));
+    txtTravelIn->setText(cell(ItemCol::TravelIn));
+    txtTravelOut->setText(cell(ItemCol::TravelOut));
+    txtTotalMiles->setText(cell(ItemCol::TotalMiles));
+    txtPriceNotes->setPlainText(cell(ItemCol::PriceNotes));
+
+    auto pmt = [&](int c) {
+        const int o = int(respFromText(cell(ItemCol::Charges[size_t(c)].pmt)));
+        optResp[size_t(c)][size_t(o)]->setChecked(true);
+    };
+    const std::array<PickList*, ChargeCount> types{cmbBusRateType, nullptr, nullptr, cmbDOTRateType,
+                                                   cmbSatelliteRateType, cmbInternetRateType};
+    const std::array<QLineEdit*, ChargeCount> dayBox{txtBusDays, nullptr, nullptr, nullptr, txtSatDays, txtIntDays};
+    for (int c = 0; c < PayrollFee; ++c) {
+        const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
+        if (cols.rate >= 0)
+            rateBox[size_t(c)]->setPlainText(cell(cols.rate));
+        if (types[size_t(c)])
+            types[size_t(c)]->selectText(cell(cols.rateType));
+        if (dayBox[size_t(c)] && number(cols.rate) != 0)
+            dayBox[size_t(c)]->setText(Numbers::write(number(cols.total) / number(cols.rate)));
+        if (c == Misc)
+            txtMiscDesc->setText(cell(ItemCol::MiscDesc));
+        if (isTypedTotal(c))
+            totalBox[size_t(c)]->setPlainText(cell(cols.total));
+        pmt(c);
+    }
+    // The fee rates, from the stored fees and the totals they were charged on; 0 where nothing
+    // was charged or there is nothing to divide by.
+    auto feeRate = [](double fee, double base) {
+        return fee != 0 && base != 0 ? Numbers::write(Numbers::roundHalfEven(fee / base, 2)) : QStringLiteral("0");
+    };
+    const double payroll = Numbers::roundHalfEven(number(ItemCol::PayrollFeeTotal), 2);
+    txtPayrollFeeTotal->setPlainText(Numbers::write(payroll));
+    txtPayrollFeeRate->setPlainText(feeRate(payroll, Numbers::read(totalBox[Driver]->plainText())
+                                                         + Numbers::read(totalBox[AddDriver]->plainText())));
+    pmt(PayrollFee);
+    const double admin = Numbers::roundHalfEven(number(ItemCol::AdminTotal), 2);
+    txtAdminTotal->setPlainText(Numbers::write(admin));
+    double base = 0;
+    for (int c : {DOT, Driver, AddDriver, Satellite, Internet, Hotel, Supplies, BusWash, Linen, Generator, Fuel,
+                  Carpet, Cleaning, Permit, Misc, Engine})
+        base += Numbers::read(totalBox[size_t(c)]->plainText());
+    txtAdminFeeRate->setPlainText(feeRate(admin, base));
+    pmt(Admin);
+
+    const QList<QWidget*> fields = pickupFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString text = cell(ItemCol::PickupFirst + i);
+        if (auto* list = qobject_cast<PickList*>(fields[i])) {
+            if (!text.isEmpty())
+                list->selectText(text);
+        } else if (auto* notes = qobject_cast<QPlainTextEdit*>(fields[i])) {
+            notes->setPlainText(text);
+        } else {
+            static_cast<QLineEdit*>(fields[i])->setText(text);
+        }
+    }
+    txtCommission->setPlainText(cell(ItemCol::Commission));
+    txtCommissionPerMonth->setPlainText(cell(ItemCol::CommissionPerMonth));
+    txtReferralFee->setPlainText(cell(ItemCol::ReferralAmount));
+    if (number(ItemCol::ReferralCompanyID) != 0)
+        cmbReferralCompany->selectById(cell(ItemCol::ReferralCompanyID).toLongLong());
+    else
+        cmbReferralCompany->selectNone();
 }
 
 // ---- The items grid -------------------------------------------------------------------

@@ -475,6 +475,51 @@ private Q_SLOTS:
         Tours::setScheduleReload({});
     }
 
+    void loadItemIntoEditorAndUpdateUnchanged()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 zed = addDriver(f, "Zed", 275, true);
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 agency = f.add("ReferralCompany", {{"Name", "Agency"}});
+        frmRentalEntry w;
+        w.cmbBus->selectText("Coach A");
+        w.dtStart->setDate(QDate(2024, 5, 1));
+        w.dtEnd->setDate(QDate(2024, 5, 10));
+        w.txtSatelliteRate->setPlainText("5");
+        w.txtSatDays->setText("4");                  // typed over
+        w.txtDriverRate->setPlainText("200");
+        w.txtPayrollFeeRate->setPlainText("0.05");
+        w.txtPermitTotal->setPlainText("75");
+        w.findChild<QRadioButton*>("optPermitClient")->click();
+        w.cmbReferralCompany->selectById(agency);
+        w.txtReferralFee->setPlainText("30");
+        w.txtPickupCity->setText("Austin");
+        w.btnUpdate->click();
+        enterItem(w, "Coach A", "300", QDate(2024, 6, 1), 2);
+        // The unit goes inactive and the row names a driver the lists lack.
+        f.db().execute("UPDATE Bus SET Inactive = 1 WHERE ID = ?", {coach});
+        w.vsfgItems->setTextMatrix(1, ItemCol::DriverID, QString::number(zed));
+        w.vsfgItems->setTextMatrix(1, ItemCol::Driver, "Zed");
+        const QString stored = w.vsfgItems->rowText(1);
+
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.txtTourItemID->text(), QStringLiteral("1"));
+        QCOMPARE(w.cmbBus->currentId(), coach);
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtPayrollFeeRate->plainText(), QStringLiteral("0.05"));
+        QCOMPARE(w.cmbReferralCompany->currentId(), agency);
+        QCOMPARE(w.txtPickupCity->text(), QStringLiteral("Austin"));
+        QVERIFY(w.findChild<QRadioButton*>("optPermitClient")->isChecked());
+        QCOMPARE(w.txtAdminFeeRate->plainText(), QStringLiteral("0"));
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rowText(1), stored);
+        QCOMPARE(w.vsfgItems->rows(), 3);
+    }
+
     void saveRefusedWithoutPermission()
     {
         Fixture f;
