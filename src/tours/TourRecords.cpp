@@ -213,4 +213,21 @@ QList<QStringList> loadItemRows(Database& db, qint64 tourId)
     return rows;
 }
 
+QStringList scheduleConflicts(Database& db, qint64 unitId, const QDate& start, const QDate& end, qint64 tourId)
+{
+    const auto records = db.rows(QStringLiteral(
+        "SELECT Customer.Name AS CustomerName,TourName,StartDate,EndDate FROM TourItems "
+        "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+        "WHERE TourItems.TourID <> ? AND Tour.Status <> ? AND TourItems.StartDate <= ? "
+        "AND TourItems.EndDate >= ? AND TourItems.BusID = ? "
+        "ORDER BY Customer.Name,Tour.TourName,TourItems.TourID,TourItems.ID"),
+        {tourId, QStringLiteral("Quote - Closed"), end, start, unitId});
+    QStringList lines;
+    for (const QSqlRecord& r : records)
+        lines << QStringLiteral("     ") + DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(1))
+                     + QStringLiteral(" - ") + Tours::gridDate(DbValue::toDate(r.value(2))) + QLatin1Char('-')
+                     + Tours::gridDate(DbValue::toDate(r.value(3)));
+    return lines;
+}
+
 } // namespace TourRecords

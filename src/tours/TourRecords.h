@@ -33,4 +33,9 @@ std::optional<qint64> saveTour(Database& db, const TourHeader& header, const QLi
 // has none. One statement.
 QList<QStringList> loadItemRows(Database& db, qint64 tourId);
 
+// The other tours' stored items that hold the unit on days overlapping start to end (both days
+// counted), leaving out closed quotes and the tour of this ID (0: none): one line each,
+// "     Customer - Tour - 3/10/2024-3/20/2024", by customer name and tour name. One statement.
+QStringList scheduleConflicts(Database& db, qint64 unitId, const QDate& start, const QDate& end, qint64 tourId);
+
 } // namespace TourRecords

@@ -2,6 +2,7 @@
 // choice, New, Update and the items grid's row commands.
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
+#include "tours/TourRecords.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/Lookups.h"
@@ -748,9 +749,19 @@ void frmRentalEntry::onBusLeft()
 
 void frmRentalEntry::CheckScheduleConflict()
 {
-    // The warning itself comes with the saving of tours; without a unit there is nothing to check.
     if (!cmbBus->hasChoice())
         return;
+    QStringList lines;
+    if (!MainMod::guarded([&] {
+            lines = TourRecords::scheduleConflicts(MainMod::db(), cmbBus->currentId(), dtStart->date(), dtEnd->date(),
+                                                   txtID->text().toLongLong());
+        }))
+        return;
+    if (lines.isEmpty())
+        return;
+    MainMod::ui().message(QStringLiteral("Schedule Conflict"),
+                          QStringLiteral("The following Tours conflict with the selection: \r\n")
+                              + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 // ---- Clearing, New and Update ----------------------------------------------------------

@@ -520,6 +520,49 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgItems->rows(), 3);
     }
 
+    void scheduleConflictWarning()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 other = addUnit(f, "Coach B");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        auto tour = [&](const QString& name, const QString& status) {
+            return f.add("Tour", {{"CustomerID", acme}, {"TourName", name}, {"Status", status}});
+        };
+        auto item = [&](qint64 t, int n, qint64 unit, QDate s, QDate e) {
+            f.addRow("TourItems", {{"ID", n}, {"TourID", t}, {"BusID", unit}, {"StartDate", s}, {"EndDate", e}});
+        };
+        const qint64 active = tour("Spring", "Quote - Active");
+        item(active, 1, coach, QDate(2024, 3, 10), QDate(2024, 3, 20));
+        item(active, 2, coach, QDate(2024, 3, 22), QDate(2024, 3, 23));
+        item(active, 3, other, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        item(tour("Closed", "Quote - Closed"), 1, coach, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const qint64 own = tour("Own", "Other");
+        item(own, 1, coach, QDate(2024, 3, 1), QDate(2024, 3, 31));
+
+        frmRentalEntry w;
+        w.FillForm(own);
+        w.dtStart->setDate(QDate(2024, 3, 20));
+        w.dtEnd->setDate(QDate(2024, 3, 25));
+        f.ui().clear();
+        w.CheckScheduleConflict();   // no unit: nothing asked
+        QCOMPARE(f.ui().count(), 0);
+        w.cmbBus->selectById(coach);
+        w.CheckScheduleConflict();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Schedule Conflict"));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.ui().last().text, QStringLiteral("The following Tours conflict with the selection: \r\n"
+                                                    "     Acme - Spring - 3/10/2024-3/20/2024\r\n"
+                                                    "     Acme - Spring - 3/22/2024-3/23/2024\r\n"));
+        f.ui().clear();
+        w.dtStart->setDate(QDate(2024, 3, 21));
+        w.dtEnd->setDate(QDate(2024, 3, 21));
+        w.CheckScheduleConflict();
+        QCOMPARE(f.ui().count(), 0);
+    }
+
     void saveRefusedWithoutPermission()
     {
         Fixture f;
