@@ -1,6 +1,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "tours/frmLoadTourByID.h"
 #include "tours/ToursMenu.h"
 #include "core/DbError.h"
 #include "core/RecordTypes.h"
@@ -216,7 +217,10 @@ QWidget* frmRentalEntry::buildCustomerTab()
     auto* idRow = new QHBoxLayout;
     idRow->addWidget(new QLabel(QStringLiteral("ID"), page));
     idRow->addWidget(txtID);
+    btnOpenID = button("btnOpenID", QStringLiteral("Open Tour By ID"), page);
     rightCol->addLayout(idRow);
+    rightCol->addWidget(btnOpenID);
+    connect(btnOpenID, &QPushButton::clicked, this, [this] { frmLoadTourByID::open(this); });
     rightCol->addWidget(chkAllInclusive);
     rightCol->addWidget(chkPayCommission);
     rightCol->addStretch(1);

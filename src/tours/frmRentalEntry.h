@@ -93,6 +93,7 @@ public:
     QLineEdit* txtEmail2;
     QCheckBox* chkPayCommission;
     QLineEdit* txtID;
+    QPushButton* btnOpenID;
     QCheckBox* chkAllInclusive;
     FlexGrid* vsfgItems;
     QPushButton* btnBuggyUp;

@@ -2,6 +2,7 @@
 #include "tours/ItemColumns.h"
 #include "tours/frmRentalEntry.h"
 #include "tours/ToursMenu.h"
+#include "tours/frmLoadTourByID.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/Lookups.h"
@@ -561,6 +562,37 @@ private Q_SLOTS:
         w.dtEnd->setDate(QDate(2024, 3, 21));
         w.CheckScheduleConflict();
         QCOMPARE(f.ui().count(), 0);
+    }
+
+    void openTourByNumber()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        frmRentalEntry w;
+        w.btnOpenID->click();
+        QVERIFY(!w.isEnabled());
+        frmLoadTourByID* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmLoadTourByID*>(top))
+                dialog = d;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Tour ID"));
+        QPointer<frmLoadTourByID> alive(dialog);
+        for (const char* bad : {"12abc", "-3", "0", "1 2"}) {
+            dialog->txtID->setText(bad);
+            dialog->btnOK->click();
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Tour ID"));
+            QVERIFY(alive);
+            QVERIFY(!w.isEnabled());
+        }
+        dialog->txtID->setText(QStringLiteral(" %1 ").arg(id));
+        dialog->btnOK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Fall Run"));
+        QCOMPARE(w.txtID->text(), QString::number(id));
     }
 
     void saveRefusedWithoutPermission()
