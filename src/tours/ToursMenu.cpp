@@ -3,6 +3,7 @@
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
+#include <QHash>
 
 namespace Tours {
 
@@ -25,6 +26,24 @@ void ConnectMenuCommands()
     PopupMenus::setTarget(QStringLiteral("OpenTour"), [](const QString& id) {
         OpenTourWindow()->FillForm(id.trimmed().toLongLong());
     });
+}
+
+namespace {
+QHash<QString, TourCommand>& commands()
+{
+    static QHash<QString, TourCommand> all;
+    return all;
+}
+} // namespace
+
+void setTourCommand(const QString& name, TourCommand command)
+{
+    commands().insert(name, std::move(command));
+}
+
+TourCommand tourCommand(const QString& name)
+{
+    return commands().value(name);
 }
 
 void setTaskListReload(std::function<void()> reload)

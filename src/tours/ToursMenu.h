@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 class frmRentalEntry;
@@ -11,6 +12,15 @@ void ConnectMenuCommands();
 
 // Opens the tour window (or finds it open).
 frmRentalEntry* OpenTourWindow();
+
+// The paperwork commands of the tour window, filled at start-up by the subsystems that build them:
+// "DriverContactReport", "InvestorReport", "TourContacts", "QuoteSheet", "LeaseAgreement",
+// "OnboardLeaseAgreement", "DriverPickupSheet". Each gets the loaded tour's ID (0 for "TourContacts"
+// with no tour loaded). "TourContacts" and "LeaseAgreement" open a window that enables the tour
+// window again when it closes.
+using TourCommand = std::function<void(qint64 tourId)>;
+void setTourCommand(const QString& name, TourCommand command);
+TourCommand tourCommand(const QString& name);
 
 // The schedule board fills this at start-up; saving a tour calls it to rebuild the board.
 void setScheduleReload(std::function<void()> reload);

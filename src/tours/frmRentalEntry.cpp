@@ -4,6 +4,7 @@
 #include "tours/frmLoadTourByID.h"
 #include "tours/ToursMenu.h"
 #include "core/DbError.h"
+#include "shell/Lookups.h"
 #include "core/RecordTypes.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -221,6 +222,40 @@ QWidget* frmRentalEntry::buildCustomerTab()
     rightCol->addLayout(idRow);
     rightCol->addWidget(btnOpenID);
     connect(btnOpenID, &QPushButton::clicked, this, [this] { frmLoadTourByID::open(this); });
+    const QString noRecord = QStringLiteral("You do not have permission to view this record.");
+    const QString noReport = QStringLiteral("You do not have permission to view this report.");
+    struct Command {
+        QPushButton*& button;
+        const char* name;
+        const char* caption;
+        const char* permission;
+        const char* command;
+        bool disables;
+    };
+    const Command commands[] = {
+        {btnDriverContact, "btnDriverContact", "Driver Contact Report", "Driver Contact Report", "DriverContactReport", false},
+        {btnInvestorReport, "btnInvestorReport", "Investor Report", "Investor Report", "InvestorReport", false},
+        {btnContacts, "btnContacts", "Tour Contacts", nullptr, "TourContacts", true},
+        {btnQuoteSheet, "btnQuoteSheet", "Quote Sheet", "Lease Agreement Report", "QuoteSheet", false},
+        {btnLeaseAgreement, "btnLeaseAgreement", "Lease Agreement", "Lease Agreement Report", "LeaseAgreement", true},
+        {btnOnBoardLease, "btnOnBoardLease", "Onboard Lease Agreement", "Onboard Lease Agreement Report",
+         "OnboardLeaseAgreement", false},
+        {btnPickupSheet, "btnPickupSheet", "Driver Pickup Sheet", "Driver Pickup Report", "DriverPickupSheet", false},
+    };
+    for (const Command& c : commands) {
+        c.button = button(c.name, QLatin1String(c.caption), page);
+        rightCol->addWidget(c.button);
+        const QString permission = c.permission ? QLatin1String(c.permission) : QString();
+        const QString refusal = c.button == btnDriverContact ? noRecord : noReport;
+        const QString command = QLatin1String(c.command);
+        const bool disables = c.disables;
+        if (c.button == btnContacts)
+            connect(c.button, &QPushButton::clicked, this, &frmRentalEntry::LoadContacts);
+        else
+            connect(c.button, &QPushButton::clicked, this,
+                    [this, permission, refusal, command, disables] { runCommand(permission, refusal, command, disables); });
+    }
+    rightCol->addSpacing(10);
     rightCol->addWidget(chkAllInclusive);
     rightCol->addWidget(chkPayCommission);
     rightCol->addStretch(1);
@@ -636,4 +671,52 @@ bool frmRentalEntry::SaveTour()
     txtID->setText(QString::number(*id));
     MainMod::guarded([&] { LoadTourList(); });
     return true;
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void frmRentalEntry::runCommand(const QString& permission, const QString& refusal, const QString& name, bool disables)
+{
+    bool allowed = false;
+    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(permission); }))
+        return;
+    if (!allowed) {
+        MainMod::ui().message(QStringLiteral("Invalid Permission"), refusal, Ui::Icon::Warning);
+        return;
+    }
+    const qint64 tour = txtID->text().toLongLong();
+    const Tours::TourCommand command = Tours::tourCommand(name);
+    if (tour <= 0 || !command)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (disables)
+        setEnabled(false);
+    MainMod::guarded([&] { command(tour); });
+    QApplication::restoreOverrideCursor();
+}
+
+void frmRentalEntry::LoadContacts()
+{
+    const Tours::TourCommand command = Tours::tourCommand(QStringLiteral("TourContacts"));
+    if (!command)
+        return;
+    setEnabled(false);
+    MainMod::guarded([&] { command(txtID->text().toLongLong()); });
+}
+
+void frmRentalEntry::GetMilesFromRoute()
+{
+    if (txtID->text().isEmpty() || !cmbBus->hasChoice()) {
+        MainMod::ui().message(QStringLiteral("No Tour"),
+                              QStringLiteral("No Tour/Bus selected. You must select a tour and bus before retrieving Route Mileage."));
+        return;
+    }
+    int miles = -1;
+    if (!MainMod::guarded([&] { miles = MainMod::GetRouteMileage(txtID->text().toLongLong(), cmbBus->currentId()); }))
+        return;
+    if (miles < 0) {
+        MainMod::ui().message(QStringLiteral("No Route"), QStringLiteral("There is no route entered for the selected Bus/Tour."));
+        return;
+    }
+    txtTotalMiles->setText(QString::number(miles));
 }

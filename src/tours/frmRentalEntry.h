@@ -43,6 +43,10 @@ public:
     // Writes the tour with its items; false when refused or failed (the window keeps its contents).
     bool SaveTour();
     void New();
+    // The tour's contacts in the contacts window.
+    void LoadContacts();
+    // The estimated miles of the item from the unit's route on the tour.
+    void GetMilesFromRoute();
 
     // The current item row into the editor (a click on the row), to be changed and updated.
     void LoadItemIntoEditor();
@@ -94,6 +98,13 @@ public:
     QCheckBox* chkPayCommission;
     QLineEdit* txtID;
     QPushButton* btnOpenID;
+    QPushButton* btnDriverContact;
+    QPushButton* btnInvestorReport;
+    QPushButton* btnContacts;
+    QPushButton* btnQuoteSheet;
+    QPushButton* btnLeaseAgreement;
+    QPushButton* btnOnBoardLease;
+    QPushButton* btnPickupSheet;
     QCheckBox* chkAllInclusive;
     FlexGrid* vsfgItems;
     QPushButton* btnBuggyUp;
@@ -159,6 +170,7 @@ public:
     FormattedBox* txtBusContract;
     FormattedBox* txtBusDriver;
     FormattedBox* txtBusClient;
+    QPushButton* btnGetMiles;
     QPushButton* btnNewBus;
     QPushButton* btnUpdate;
     QPushButton* btnRemove;
@@ -198,6 +210,7 @@ private:
     void connectEditor();
     void LoadLists();
     void applyRatePermission();
+    void runCommand(const QString& permission, const QString& refusal, const QString& name, bool disables);
     // Events.
     void onBusChosen();
     void onBusLeft();

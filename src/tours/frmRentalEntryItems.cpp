@@ -147,7 +147,13 @@ QWidget* frmRentalEntry::buildPricingTab()
     days->addRow(QStringLiteral("Tour Days"), txtTourDays);
     days->addRow(QStringLiteral("Billed Days"), txtBilledDays);
     days->addRow(QStringLiteral("Billed Months"), txtBilledMonths);
-    days->addRow(QStringLiteral("Total Miles Est."), txtTotalMiles);
+    btnGetMiles = new QPushButton(QStringLiteral("Get Miles From Route"), page);
+    btnGetMiles->setObjectName(QStringLiteral("btnGetMiles"));
+    btnGetMiles->setAutoDefault(false);
+    auto* milesRow = new QHBoxLayout;
+    milesRow->addWidget(txtTotalMiles);
+    milesRow->addWidget(btnGetMiles);
+    days->addRow(QStringLiteral("Total Miles Est."), milesRow);
 
     // Quantities, commission, referral.
     txtBusDays = line("txtBusDays");
@@ -366,6 +372,7 @@ void frmRentalEntry::connectEditor()
             LoadItemIntoEditor();
     });
     connect(btnNewBus, &QPushButton::clicked, this, &frmRentalEntry::NewItem);
+    connect(btnGetMiles, &QPushButton::clicked, this, &frmRentalEntry::GetMilesFromRoute);
     connect(btnUpdate, &QPushButton::clicked, this, &frmRentalEntry::UpdateItem);
     connect(btnRemove, &QPushButton::clicked, this, &frmRentalEntry::RemoveItem);
 }

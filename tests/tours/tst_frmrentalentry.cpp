@@ -595,6 +595,62 @@ private Q_SLOTS:
         QCOMPARE(w.txtID->text(), QString::number(id));
     }
 
+    void paperworkCommandsTestTheirPermissions()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Lease Agreement Report"});
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        QList<qint64> quoted, leased;
+        Tours::setTourCommand("QuoteSheet", [&](qint64 tour) { quoted << tour; });
+        Tours::setTourCommand("LeaseAgreement", [&](qint64 tour) { leased << tour; });
+        frmRentalEntry w;
+        // No tour loaded: nothing happens, the window stays enabled.
+        w.btnQuoteSheet->click();
+        w.btnLeaseAgreement->click();
+        QVERIFY(quoted.isEmpty() && leased.isEmpty() && w.isEnabled());
+        QCOMPARE(f.ui().count(), 0);
+        // Refused whether or not a tour is loaded.
+        w.btnDriverContact->click();
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        w.btnPickupSheet->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this report."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        w.FillForm(id);
+        w.btnQuoteSheet->click();
+        w.btnLeaseAgreement->click();
+        QCOMPARE(quoted, QList<qint64>({id}));
+        QCOMPARE(leased, QList<qint64>({id}));
+        QVERIFY(!w.isEnabled());   // until the lease agreement window closes
+        Tours::setTourCommand("QuoteSheet", {});
+        Tours::setTourCommand("LeaseAgreement", {});
+    }
+
+    void milesFromRoute()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        frmRentalEntry w;
+        w.btnGetMiles->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Tour"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("No Tour/Bus selected. You must select a tour and bus before retrieving Route Mileage."));
+        w.FillForm(id);
+        w.cmbBus->selectById(coach);
+        w.txtTotalMiles->setText("10");
+        w.btnGetMiles->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Route"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("There is no route entered for the selected Bus/Tour."));
+        QCOMPARE(w.txtTotalMiles->text(), QStringLiteral("10"));
+        f.addRow("TourRoute", {{"TourID", id}, {"BusID", coach}, {"Row", 1}, {"TotalMileage", 1234}});
+        w.findChild<FormattedBox*>("txtFuelRate")->setPlainText("0.5");
+        w.btnGetMiles->click();
+        QCOMPARE(w.txtTotalMiles->text(), QStringLiteral("1234"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtFuelTotal")->plainText(), QStringLiteral("617"));
+    }
+
     void saveRefusedWithoutPermission()
     {
         Fixture f;
