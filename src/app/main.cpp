@@ -2,6 +2,7 @@
 #include "fleet/FleetMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
+#include "tours/ToursMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "schedule/SearchMenu.h"
 #include "shell/Startup.h"
@@ -22,5 +23,8 @@ int main(int argc, char* argv[])
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();
     Schedule::ConnectMenuCommands();
+    Tours::ConnectMenuCommands();
+    // Saving a tour rebuilds the schedule board when it is open.
+    Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     return MainMod::Main(app);
 }

@@ -1,7 +1,10 @@
 #include "tours/TourContactsMenu.h"
 #include "shell/MDI.h"
 #include "shell/PopupMenus.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
 #include "tours/frmTourContacts.h"
+#include "widgets/PickList.h"
 
 namespace Tours {
 
@@ -17,7 +20,18 @@ frmTourContacts* ShowTourContacts(const QString& tourId, QWidget* owner, std::fu
 
 void ConnectContactCommands()
 {
-    PopupMenus::setTarget(QStringLiteral("OpenTourContacts"), [](const QString& id) { ShowTourContacts(id); });
+    // The tour window's "Tour Contacts": the window's tour and the customer chosen in it.
+    setTourCommand(QStringLiteral("TourContacts"), [](qint64 tourId) {
+        frmRentalEntry* tour = OpenTourWindow();
+        ShowTourContacts(tourId > 0 ? QString::number(tourId) : QString(), tour,
+                         [tour] { return tour->cmbCustomer->currentId(); });
+    });
+    // Over the search navigator: the tour into the tour window, then its contacts.
+    PopupMenus::setTarget(QStringLiteral("OpenTourContacts"), [](const QString& id) {
+        frmRentalEntry* tour = OpenTourWindow();
+        tour->FillForm(id.trimmed().toLongLong());
+        tour->LoadContacts();
+    });
 }
 
 } // namespace Tours

@@ -13,7 +13,8 @@ namespace Tours {
 frmTourContacts* ShowTourContacts(const QString& tourId, QWidget* owner = nullptr,
                                   std::function<qint64()> customer = {});
 
-// Connects the pop-up item "Open Tour Contacts" of the search navigator.
+// Connects the tour window's "Tour Contacts" and the search navigator's pop-up item
+// "Open Tour Contacts" (which loads the tour into the tour window first).
 void ConnectContactCommands();
 
 } // namespace Tours

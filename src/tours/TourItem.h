@@ -1,0 +1,106 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+struct CompanyRecord;
+
+// One tour item as the item editor holds it, and the rules that price it. Every box of the
+// editor is held as its text, because the rules read texts (the leading-number rule) and some
+// write a text through unchanged (the generator total).
+namespace Tours {
+
+inline const QString PerDay = QStringLiteral("Per Day");
+inline const QString PerMonth = QStringLiteral("Per Month");
+
+// The one short date form of the items grid and the caption line; billing reads it back.
+inline const QString GridDateForm = QStringLiteral("M/d/yyyy");
+QString gridDate(const QDate& date);
+QDate readGridDate(const QString& text);
+
+// Who pays a charge.
+enum class Resp { Contract, DriverCollect, ClientResp };
+// The grid's payment-method text: "Contract", "Driver Collect" or "Client Resp".
+QString respText(Resp resp);
+// A company default: exactly "Contract" or "Driver Collect"; any other text is Client Resp.
+Resp respFromText(const QString& text);
+
+// The nineteen charges, in the order of the editor's rows.
+enum Charge {
+    Bus, Driver, AddDriver, DOT, Satellite, Internet, Hotel, Supplies, BusWash, Linen, Generator,
+    Fuel, Engine, Carpet, Cleaning, Permit, Misc, PayrollFee, Admin, ChargeCount
+};
+// The charge's key in control names ("optBusWashContract", "txtBusWashRate").
+QString chargeKey(int charge);
+// Charges whose total the user types (carpet, cleaning, permits, misc.).
+inline bool isTypedTotal(int c) { return c >= Carpet && c <= Misc; }
+// Charges with a rate box (the typed totals have none).
+inline bool hasRate(int c) { return !isTypedTotal(c); }
+
+// Everything the price calculation reads and writes.
+struct ItemValues {
+    QDate start, end;
+    QString discountDays, travelIn, travelOut;
+    QString tourDays, billedDays, billedMonths;
+    QString totalMiles;
+    QString busDays, busMonths, satDays, satMonths, intDays, intMonths;
+    QString busRateType = PerDay, dotRateType = PerDay, satelliteRateType = PerDay,
+            internetRateType = PerDay;
+    std::array<QString, ChargeCount> rate;   // empty for the typed totals
+    std::array<QString, ChargeCount> total;
+    std::array<Resp, ChargeCount> resp{};    // Contract for all
+    bool allInclusive = false;
+    // The item's budget and its split.
+    QString budget, contract, driverCollect, client;
+};
+
+// The price calculation: tour days, billed days and months, the nineteen totals, the budget and
+// its split. A change of billed days (months) copies them into the unit, satellite and internet
+// day (month) boxes before the totals are computed; a day box typed over keeps its text while the
+// billed days stay as they were.
+void recalculate(ItemValues& v);
+
+// The four tour totals: the sums of the grid's budget, contract, driver-collect and client cells.
+struct TourTotals {
+    QString budget = QStringLiteral("0.0"), contract = QStringLiteral("0.0"),
+            driverCollect = QStringLiteral("0.0"), client = QStringLiteral("0.0");
+};
+// cells: for each item row, its cells 9 to 12 in that order.
+TourTotals tourTotals(const QList<std::array<QString, 4>>& cells);
+
+// The unit commission that follows the unit rate. Changes nothing when the rate text is not a
+// number or the rate type is neither "Per Day" nor "Per Month"; returns whether it changed.
+bool commissionStep(const QString& busRate, double percent, const QString& rateType,
+                    QString& perDay, QString& perMonth);
+
+// Whether the unit rate may be taken: with the override always; an unchanged rate and rate type
+// always; otherwise when the rate is not below the unit's minimum. Rates that are not numbers
+// count as 0.
+bool isBusRateAllowed(bool hasOverride, const QString& rateText, const QString& rateType,
+                      const QString& previousRate, const QString& previousType, double minimum);
+
+// The whole item: what the calculation uses plus the lists' choices and the other boxes.
+struct TourItem {
+    ItemValues calc;
+    QString unitName, unitId;
+    QString driverName, driverId, addDriverName, addDriverId;
+    QString priceNotes, miscDesc;
+    QString commission = QStringLiteral("0"), commissionPerMonth = QStringLiteral("0");
+    QString referralName, referralId, referralFee = QStringLiteral("0");
+    std::array<QString, 20> pickup;   // grid columns 77 to 96, in order
+};
+
+// The editor cleared for a new item: today's dates, the company's default prices and
+// responsibilities, no unit or drivers, and freshly calculated.
+TourItem clearedItem(const CompanyRecord& company, const QDate& today);
+
+// The editor's New after clearing: the dates, discount and travel days and miles of the grid's
+// last item row (its 103 cells), then calculated again.
+void takeOverFromRow(TourItem& item, const QStringList& lastRow);
+
+// The grid row of the item: 103 cells, the first the item number. The two fee totals are
+// rounded to cents (halves to even); the referral company ID is "0" when none is chosen.
+QStringList itemRow(const TourItem& item, const QString& number);
+
+} // namespace Tours

@@ -1,0 +1,233 @@
+#include "tours/TourRecords.h"
+#include "tours/ItemColumns.h"
+#include "tours/TourItem.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include <QSqlRecord>
+#include "core/Numbers.h"
+
+#include <QVariant>
+
+namespace TourRecords {
+
+namespace {
+
+QVariant number(const QString& text)
+{
+    return Numbers::read(text);
+}
+
+// A key cell: its number, or NULL when the cell is empty.
+QVariant key(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QVariant(QMetaType::fromType<qint64>());
+    return QVariant(qint64(Numbers::read(text)));
+}
+
+QVariant date(const QString& text)
+{
+    const QDate d = Tours::readGridDate(text);
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+// Exactly one of the three payment texts sets its flag; any other text sets none.
+void flags(const QString& pmt, QVariantList& values)
+{
+    values << int(pmt == QLatin1String("Contract")) << int(pmt == QLatin1String("Driver Collect"))
+           << int(pmt == QLatin1String("Client Resp"));
+}
+
+} // namespace
+
+std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QStringList>& rows,
+                               const QString& userName, const QDateTime& now)
+{
+    Transaction tx(db);
+    const QStringList headerColumns{"CustomerID", "Address1", "Address2", "City", "State", "Zip",
+                                    "Contact1", "Phone1", "Fax1", "Email1", "Contact2", "Phone2",
+                                    "Fax2", "Email2", "TourName", "Status", "Notes", "TotalTourBudget",
+                                    "IncludedInContract", "ClientResp", "AllInclusive", "PayCommission"};
+    const QVariantList headerValues{h.customerId, h.address1, h.address2, h.city, h.state, h.zip,
+                                    h.contact1, h.phone1, h.fax1, h.email1, h.contact2, h.phone2,
+                                    h.fax2, h.email2, h.tourName, h.status, h.notes,
+                                    number(h.totalTourBudget), number(h.includedInContract),
+                                    number(h.clientResp), int(h.allInclusive), int(h.payCommission)};
+    qint64 id = h.id;
+    if (id == 0) {
+        id = db.insert(QStringLiteral("Tour"), QStringList{"DateEntered", "EnteredBy"} + headerColumns,
+                       QVariantList{now, userName} + headerValues);
+    } else if (db.updateById(QStringLiteral("Tour"), id, QStringList{"DateEdited", "EditedBy"} + headerColumns,
+                             QVariantList{now, userName} + headerValues) == 0) {
+        return std::nullopt;
+    }
+
+    db.execute(QStringLiteral("DELETE FROM TourItems WHERE TourID = ?"), {id});
+    QStringList columns{"ID", "TourID", "StartDate", "EndDate", "DiscountedDays", "TravelDaysIn",
+                        "TravelDaysOut", "TourDays", "BilledDays", "BilledMonths", "TotalMileage",
+                        "PriceNotes", "BusID"};
+    static const char* prefixes[Tours::ChargeCount] = {
+        "Bus", "Driver", "AddDriver", "DOT", "Satellite", "Internet", "HotelBuyOut", "Supplies", "BusWash",
+        "Linen", "Generator", "Fuel", "Engine", "Carpet", "Cleaning", "Permit", "Misc", "PayrollFee", "Admin"};
+    for (int c = 0; c < Tours::ChargeCount; ++c) {
+        const QString p = QString::fromLatin1(prefixes[c]);
+        const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
+        if (c == Tours::Driver)
+            columns << "DriverID";
+        if (c == Tours::AddDriver)
+            columns << "AddDriverID";
+        if (c == Tours::Misc)
+            columns << "MiscDesc";
+        if (cols.rate >= 0)
+            columns << p + "Rate";
+        if (cols.rateType >= 0)
+            columns << p + "RateType";
+        columns << p + "Total" << p + "Contract" << p + "Driver" << p + "Client";
+    }
+    columns << "TourBudget" << "IncludedInContract" << "DriverCollect" << "ClientResp"
+            << "PickupDate" << "PickupLocation" << "PickupAddress" << "PickupCity" << "PickupState"
+            << "PickupZip" << "PickupPhone" << "PickupContacts" << "HotelRoomAtPickup" << "FirstDrive"
+            << "EndingDate" << "EndingLocation" << "EndingAddress" << "EndingCity" << "EndingState"
+            << "EndingZip" << "EndingPhone" << "MinimumBunks" << "Passengers" << "PickupNotes"
+            << "Commission" << "CommissionPerMonth";
+
+    for (const QStringList& row : rows) {
+        auto cell = [&](int col) { return row.value(col); };
+        QVariantList v{qint64(Numbers::read(cell(ItemCol::Number))), id, date(cell(ItemCol::StartDate)),
+                       date(cell(ItemCol::EndDate))};
+        for (int col : {ItemCol::DiscountDays, ItemCol::TravelIn, ItemCol::TravelOut})
+            v << number(cell(col));
+        v << qint64(Numbers::read(cell(ItemCol::TourDays)));
+        for (int col : {ItemCol::BilledDays, ItemCol::BilledMonths, ItemCol::TotalMiles})
+            v << number(cell(col));
+        v << cell(ItemCol::PriceNotes) << key(cell(ItemCol::BusID));
+        for (int c = 0; c < Tours::ChargeCount; ++c) {
+            const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
+            if (c == Tours::Driver)
+                v << key(cell(ItemCol::DriverID));
+            if (c == Tours::AddDriver)
+                v << key(cell(ItemCol::AddDriverID));
+            if (c == Tours::Misc)
+                v << cell(ItemCol::MiscDesc);
+            if (cols.rate >= 0)
+                v << number(cell(cols.rate));
+            if (cols.rateType >= 0)
+                v << cell(cols.rateType);
+            v << number(cell(cols.total));
+            flags(cell(cols.pmt), v);
+        }
+        for (int col : {ItemCol::Budget, ItemCol::Contract, ItemCol::DriverCollect, ItemCol::Client})
+            v << number(cell(col));
+        for (int col = ItemCol::PickupFirst; col <= ItemCol::PickupLast; ++col)
+            v << cell(col);
+        v << number(cell(ItemCol::Commission)) << number(cell(ItemCol::CommissionPerMonth));
+        db.insertRow(QStringLiteral("TourItems"), columns, v);
+    }
+
+    db.execute(QStringLiteral("DELETE FROM Referrals WHERE TourID = ?"), {id});
+    for (const QStringList& row : rows) {
+        const double amount = Numbers::read(row.value(ItemCol::ReferralAmount));
+        if (amount == 0)
+            continue;
+        db.insertRow(QStringLiteral("Referrals"), {"TourID", "TourItemID", "BusID", "Rate", "ReferralCompanyID"},
+                     {id, qint64(Numbers::read(row.value(ItemCol::Number))), key(row.value(ItemCol::BusID)), amount,
+                      qint64(Numbers::read(row.value(ItemCol::ReferralCompanyID)))});
+    }
+    tx.commit();
+    return id;
+}
+
+QList<QStringList> loadItemRows(Database& db, qint64 tourId)
+{
+    const auto records = db.rows(QStringLiteral(
+        "SELECT TourItems.*,Bus.Name AS BusName,Driver.Name AS DvrName,AddDriver.Name AS AddDvrName,"
+        "COALESCE(RF.Rate,0) AS RFRate,COALESCE(RF.ReferralCompanyID,0) AS RFCompanyID "
+        "FROM TourItems LEFT JOIN Bus ON TourItems.BusID = Bus.ID "
+        "LEFT JOIN Driver ON TourItems.DriverID = Driver.ID "
+        "LEFT JOIN Driver AddDriver ON TourItems.AddDriverID = AddDriver.ID "
+        "LEFT JOIN Referrals RF ON TourItems.ID = RF.TourItemID AND TourItems.TourID = RF.TourID "
+        "WHERE TourItems.TourID = ? ORDER BY TourItems.ID"),
+        {tourId});
+    static const char* prefixes[Tours::ChargeCount] = {
+        "Bus", "Driver", "AddDriver", "DOT", "Satellite", "Internet", "HotelBuyOut", "Supplies", "BusWash",
+        "Linen", "Generator", "Fuel", "Engine", "Carpet", "Cleaning", "Permit", "Misc", "PayrollFee", "Admin"};
+    QList<QStringList> rows;
+    for (const QSqlRecord& r : records) {
+        auto num = [&](const char* col) {
+            const QVariant v = r.value(QLatin1String(col));
+            return v.isNull() ? QString() : Numbers::write(DbValue::toDouble(v));
+        };
+        auto id = [&](const char* col) {
+            const QVariant v = r.value(QLatin1String(col));
+            return v.isNull() ? QString() : QString::number(DbValue::toId(v));
+        };
+        auto text = [&](const QString& col) { return DbValue::toText(r.value(col)); };
+        QStringList row(ItemCol::Count);
+        row[ItemCol::Number] = id("ID");
+        row[ItemCol::Unit] = text("BusName");
+        row[ItemCol::BusID] = id("BusID");
+        row[ItemCol::StartDate] = Tours::gridDate(DbValue::toDate(r.value("StartDate")));
+        row[ItemCol::EndDate] = Tours::gridDate(DbValue::toDate(r.value("EndDate")));
+        row[ItemCol::Driver] = text("DvrName");
+        row[ItemCol::DriverID] = id("DriverID");
+        row[ItemCol::AddDriver] = text("AddDvrName");
+        row[ItemCol::AddDriverID] = id("AddDriverID");
+        row[ItemCol::Budget] = num("TourBudget");
+        row[ItemCol::Contract] = num("IncludedInContract");
+        row[ItemCol::DriverCollect] = num("DriverCollect");
+        row[ItemCol::Client] = num("ClientResp");
+        row[ItemCol::DiscountDays] = num("DiscountedDays");
+        row[ItemCol::TravelIn] = num("TravelDaysIn");
+        row[ItemCol::TravelOut] = num("TravelDaysOut");
+        row[ItemCol::TourDays] = num("TourDays");
+        row[ItemCol::BilledDays] = num("BilledDays");
+        row[ItemCol::BilledMonths] = num("BilledMonths");
+        row[ItemCol::TotalMiles] = num("TotalMileage");
+        row[ItemCol::PriceNotes] = text("PriceNotes");
+        for (int c = 0; c < Tours::ChargeCount; ++c) {
+            const QString p = QString::fromLatin1(prefixes[c]);
+            const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
+            if (cols.rate >= 0)
+                row[cols.rate] = num(QString(p + "Rate").toLatin1().constData());
+            if (cols.rateType >= 0)
+                row[cols.rateType] = text(p + "RateType");
+            row[cols.total] = num(QString(p + "Total").toLatin1().constData());
+            row[cols.pmt] = DbValue::toFlag(r.value(p + "Contract"))       ? QStringLiteral("Contract")
+                            : DbValue::toFlag(r.value(p + "Driver"))       ? QStringLiteral("Driver Collect")
+                                                                           : QStringLiteral("Client Resp");
+        }
+        row[ItemCol::MiscDesc] = text("MiscDesc");
+        static const char* pickup[20] = {
+            "PickupDate", "PickupLocation", "PickupAddress", "PickupCity", "PickupState", "PickupZip",
+            "PickupPhone", "PickupContacts", "HotelRoomAtPickup", "FirstDrive", "EndingDate", "EndingLocation",
+            "EndingAddress", "EndingCity", "EndingState", "EndingZip", "EndingPhone", "MinimumBunks",
+            "Passengers", "PickupNotes"};
+        for (int i = 0; i < 20; ++i)
+            row[ItemCol::PickupFirst + i] = text(QLatin1String(pickup[i]));
+        row[ItemCol::Commission] = num("Commission");
+        row[ItemCol::CommissionPerMonth] = num("CommissionPerMonth");
+        row[ItemCol::ReferralCompanyID] = QString::number(DbValue::toId(r.value("RFCompanyID")));
+        row[ItemCol::ReferralAmount] = Numbers::write(DbValue::toDouble(r.value("RFRate")));
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList scheduleConflicts(Database& db, qint64 unitId, const QDate& start, const QDate& end, qint64 tourId)
+{
+    const auto records = db.rows(QStringLiteral(
+        "SELECT Customer.Name AS CustomerName,TourName,StartDate,EndDate FROM TourItems "
+        "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+        "WHERE TourItems.TourID <> ? AND Tour.Status <> ? AND TourItems.StartDate <= ? "
+        "AND TourItems.EndDate >= ? AND TourItems.BusID = ? "
+        "ORDER BY Customer.Name,Tour.TourName,TourItems.TourID,TourItems.ID"),
+        {tourId, QStringLiteral("Quote - Closed"), end, start, unitId});
+    QStringList lines;
+    for (const QSqlRecord& r : records)
+        lines << QStringLiteral("     ") + DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(1))
+                     + QStringLiteral(" - ") + Tours::gridDate(DbValue::toDate(r.value(2))) + QLatin1Char('-')
+                     + Tours::gridDate(DbValue::toDate(r.value(3)));
+    return lines;
+}
+
+} // namespace TourRecords

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+
+// Reading and writing a tour: its Tour row, its TourItems and its Referrals.
+namespace TourRecords {
+
+// The header of a tour as the tour window holds it.
+struct TourHeader {
+    qint64 id = 0;            // 0: a tour not saved yet
+    qint64 customerId = 0;
+    QString address1, address2, city, state, zip;
+    QString contact1, phone1, fax1, email1, contact2, phone2, fax2, email2;
+    QString tourName, status, notes;
+    QString totalTourBudget, includedInContract, clientResp;   // box texts, read as numbers
+    bool allInclusive = false;
+    bool payCommission = false;
+};
+
+// Writes the tour, then replaces its items and referral fees by the grid rows (103 cells each,
+// in the items grid's layout), all in one transaction. A new tour gets DateEntered/EnteredBy, a
+// stored one DateEdited/EditedBy. Returns the tour's ID; nothing when the stored tour no longer
+// exists (nothing is written then). Throws DbError, after rolling everything back.
+std::optional<qint64> saveTour(Database& db, const TourHeader& header, const QList<QStringList>& rows,
+                               const QString& userName, const QDateTime& now);
+
+// The stored tour's items as items-grid rows (103 cells each), in item order: names of the unit
+// and drivers joined in, "Referral Company" empty, the referral ID and amount "0" when the item
+// has none. One statement.
+QList<QStringList> loadItemRows(Database& db, qint64 tourId);
+
+// The other tours' stored items that hold the unit on days overlapping start to end (both days
+// counted), leaving out closed quotes and the tour of this ID (0: none): one line each,
+// "     Customer - Tour - 3/10/2024-3/20/2024", by customer name and tour name. One statement.
+QStringList scheduleConflicts(Database& db, qint64 unitId, const QDate& start, const QDate& end, qint64 tourId);
+
+} // namespace TourRecords

@@ -1,0 +1,696 @@
+#include "TestDb.h"
+#include "tours/ItemColumns.h"
+#include "tours/frmRentalEntry.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmLoadTourByID.h"
+#include "core/DbValue.h"
+#include "core/Numbers.h"
+#include "shell/Lookups.h"
+#include "shell/Permissions.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QString Edit = QStringLiteral("Tour Entry/Edit");
+const QString Override = QStringLiteral("Minimum Bus Rate Override");
+
+qint64 addDriver(Fixture& f, const QString& name, double rate, bool inactive = false)
+{
+    return f.add("Driver", {{"Name", name}, {"DefaultRate", rate}, {"Inactive", inactive ? 1 : 0}});
+}
+
+qint64 addUnit(Fixture& f, const QString& name, const QVariantMap& more = {})
+{
+    QVariantMap row{{"Name", name}, {"Type", "Bus"}, {"Lease", 450}, {"CommPercent", 0.1},
+                    {"CommAmount", 0}, {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        row[it.key()] = it.value();
+    return f.add("Bus", row);
+}
+
+// Enters an item in the editor and presses Update.
+void enterItem(frmRentalEntry& w, const QString& unit, const QString& rate, const QDate& start, int days)
+{
+    w.cmbBus->selectText(unit);
+    w.txtBusRate->setPlainText(rate);
+    w.dtStart->setDate(start);
+    w.dtEnd->setDate(start.addDays(days - 1));
+    w.btnUpdate->click();
+}
+
+QStringList column(const FlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid->rows(); ++r)
+        out << grid->textMatrix(r, col);
+    return out;
+}
+
+} // namespace
+
+class tst_frmRentalEntry : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // Every charge defaults to "Contract" unless a test says otherwise (an empty company
+    // default means "Client Resp.").
+    static void contractDefaults()
+    {
+        for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+            r = QStringLiteral("Contract");
+    }
+
+    void opensEmptyWithGridLayout()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        f.clock().set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        frmRentalEntry w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tour Entry/Edit"));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QCOMPARE(w.SSTab1->count(), 4);
+        QCOMPARE(w.vsfgItems->rows(), 1);
+        QCOMPARE(w.vsfgItems->cols(), 103);
+        QCOMPARE(w.vsfgItems->fixedCols(), 2);
+        QCOMPARE(w.vsfgItems->textMatrix(0, ItemCol::Commission), QStringLiteral("Bus/Trailer Commision/Day"));
+        for (int c : {2, 6, 8})
+            QVERIFY(w.vsfgItems->colHidden(c));
+        QVERIFY(w.txtTourItemID->text().isEmpty());
+        QCOMPARE(w.dtStart->date(), QDate(2024, 3, 1));
+        QCOMPARE(w.txtBilledDays->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtTotalTourBudget->plainText(), QStringLiteral("0.0"));
+        // Without the override the nine company-priced boxes are locked.
+        QVERIFY(!w.txtDOTRate->isEnabled());
+        QVERIFY(!w.findChild<QLineEdit*>("txtCleaningTotal")->isEnabled());
+        QVERIFY(w.txtDriverRate->isEnabled());
+        QVERIFY(MainMod::run().TourEntryOpen);
+    }
+
+    void typedDayBoxSurvivesUntilBilledDaysChange()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        frmRentalEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setCurrentIndex(1);
+        w.dtStart->setDate(QDate(2024, 5, 1));
+        w.dtEnd->setDate(QDate(2024, 5, 10));
+        w.txtSatelliteRate->setPlainText("5");
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("10"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtSatelliteTotal")->plainText(), QStringLiteral("50"));
+        w.txtSatDays->setFocus();
+        QTest::qWait(1);   // entering the box selects its text, so typing replaces it
+        QTest::keyClicks(w.txtSatDays, "4");
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("4"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtSatelliteTotal")->plainText(), QStringLiteral("20"));
+        // Other edits keep it.
+        w.txtSatelliteRate->setFocus();
+        w.txtSatelliteRate->selectAll();
+        QTest::keyClicks(w.txtSatelliteRate, "6");
+        w.findChild<QRadioButton*>("optSatelliteClient")->click();
+        w.findChild<QRadioButton*>("optPermitClient")->click();
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("4"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtSatelliteTotal")->plainText(), QStringLiteral("24"));
+        // Typing the driver rate prices the item at each keystroke.
+        w.txtDriverRate->setFocus();
+        QTest::keyClick(w.txtDriverRate, '1');
+        QCOMPARE(w.findChild<FormattedBox*>("txtDriverTotal")->plainText(), QStringLiteral("10"));
+        QTest::keyClicks(w.txtDriverRate, "20");
+        QCOMPARE(w.findChild<FormattedBox*>("txtDriverTotal")->plainText(), QStringLiteral("1200"));
+        // A change of billed days overwrites it.
+        w.txtTravelIn->setText("2");
+        QCOMPARE(w.txtBilledDays->text(), QStringLiteral("12"));
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("12"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtSatelliteTotal")->plainText(), QStringLiteral("72"));
+        QCOMPARE(w.txtBusClient->plainText(), QStringLiteral("72"));
+    }
+
+    void unitChoiceWritesRateCaptionAndDrivers()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 al = addDriver(f, "Al", 300);
+        const qint64 zed = addDriver(f, "Zed", 275, true);
+        addUnit(f, "Coach A", {{"DefaultDriver", zed}, {"DefaultAddDriver", al}});
+        addUnit(f, "Coach B", {{"Lease", 3000}, {"CommPercent", 0}});
+        frmRentalEntry w;
+        QCOMPARE(w.cmbDriver->count(), 1);   // the inactive driver is not listed
+        w.dtStart->setDate(QDate(2024, 3, 1));
+        w.dtEnd->setDate(QDate(2024, 3, 5));
+        w.cmbBus->selectText("Coach A");
+        QCOMPARE(w.txtBusRate->plainText(), QStringLiteral("450"));
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("45"));
+        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("0"));
+        QCOMPARE(w.lblPickupCaption->text(), QStringLiteral("Coach A - 3/1/2024-3/5/2024"));
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.cmbDriver->currentId(), zed);
+        QCOMPARE(w.cmbAddDriver->count(), 2);
+        QCOMPARE(w.txtDriverRate->plainText(), QStringLiteral("275"));
+        QCOMPARE(w.cmbAddDriver->currentName(), QStringLiteral("Al"));
+        QCOMPARE(w.txtAddDriverRate->plainText(), QStringLiteral("300"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtBusTotal")->plainText(), QStringLiteral("2250"));
+        // Per Month carries the other rate types along and swaps the commission boxes.
+        w.cmbBusRateType->selectText("Per Month");
+        QCOMPARE(w.cmbSatelliteRateType->currentName(), QStringLiteral("Per Month"));
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("0"));
+        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("45"));
+        // A unit without default drivers keeps the drivers; a fixed-amount unit earns no percentage.
+        w.cmbBus->selectText("Coach B");
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.txtBusRate->plainText(), QStringLiteral("3000"));
+        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("0"));
+        // Backspace empties one driver list only.
+        w.cmbAddDriver->setFocus();
+        QTest::keyClick(w.cmbAddDriver, Qt::Key_Backspace);
+        QVERIFY(!w.cmbAddDriver->hasChoice());
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.txtAddDriverRate->plainText(), QStringLiteral("300"));
+    }
+
+    void trailerRuleOnLeavingTheUnitList()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        addUnit(f, "Trailer T", {{"Type", "Trailer"}, {"Lease", 100}});
+        frmRentalEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setCurrentIndex(1);
+        w.txtPayrollFeeRate->setPlainText("0.05");
+        w.cmbBus->selectText("Trailer T");
+        w.txtDriverRate->setPlainText("99");
+        w.txtMiscTotal->setPlainText("40");
+        for (int pass = 0; pass < 2; ++pass) {
+            w.cmbBus->setFocus();
+            w.txtDiscountDays->setFocus();
+            QCOMPARE(w.txtDriverRate->plainText(), QStringLiteral("0"));
+            QCOMPARE(w.txtMiscTotal->plainText(), QStringLiteral("0"));
+            QCOMPARE(w.txtGeneratorRate->plainText(), QStringLiteral("0"));
+            QCOMPARE(w.findChild<FormattedBox*>("txtGeneratorTotal")->plainText(), QStringLiteral("0"));
+            QCOMPARE(w.txtBusRate->plainText(), QStringLiteral("100"));
+            QCOMPARE(w.txtPayrollFeeRate->plainText(), QStringLiteral("0.05"));
+            QCOMPARE(w.txtBusBudget->plainText(), QStringLiteral("100"));
+            w.txtDriverRate->setPlainText("50");   // typed again: the next leave zeroes it again
+        }
+    }
+
+    void updateRefusesInOrder()
+    {
+        Fixture f;
+        const qint64 user = f.loginAs("anna", "User");
+        addUnit(f, "Coach A", {{"MinDailyRate", 500}, {"MinMonthlyRate", 9000}});
+        const qint64 agency = f.add("ReferralCompany", {{"Name", "Agency"}});
+        frmRentalEntry w;
+        auto refused = [&](const QString& title, const QString& text, Ui::Icon icon = Ui::Icon::None) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, title);
+            QCOMPARE(f.ui().last().text, text);
+            QCOMPARE(f.ui().last().icon, icon);
+            QCOMPARE(f.ui().last().buttons, Ui::Buttons::Ok);
+            QCOMPARE(w.vsfgItems->rows(), 1);
+            f.ui().clear();
+        };
+        w.btnUpdate->click();
+        refused("Invalid Permission", "You do not have permission to update this record.", Ui::Icon::Warning);
+
+        f.grant(user, {Edit});
+        w.btnUpdate->click();
+        refused("Required Fields", "Bus/Trailer Name and Billed Days are required before updating.");
+        w.cmbBus->selectText("Coach A");
+        w.txtReferralFee->setPlainText("150");
+        w.btnUpdate2->click();
+        refused("Required Fields", "Referral Company Name is required when Referral Amount not zero.");
+        w.txtReferralFee->setPlainText("0");
+        w.txtBusRate->setPlainText("450");
+        w.btnUpdate->click();
+        refused("Minimum Bus Rate", "You are not allowed to set the bus rate below the minimum rate defined for this bus.");
+
+        // A company chosen with amount 0 passes and is stored with its ID.
+        w.txtBusRate->setPlainText("500");
+        w.cmbReferralCompany->selectById(agency);
+        w.btnUpdate->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(w.vsfgItems->rows(), 2);
+        QCOMPARE(w.vsfgItems->textMatrix(1, ItemCol::ReferralCompanyID), QString::number(agency));
+        QCOMPARE(w.vsfgItems->textMatrix(1, ItemCol::ReferralAmount), QStringLiteral("0"));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QVERIFY(!w.cmbBus->hasChoice());
+
+        // An item stored at 450 (by a user with the override) passes unchanged, but not when
+        // its rate type changes to a month below the monthly minimum.
+        w.vsfgItems->setTextMatrix(1, ItemCol::BusRate, "450");
+        w.txtTourItemID->setText("1");
+        w.cmbBus->selectText("Coach A");
+        w.txtBusRate->setPlainText("450");
+        w.btnUpdate->click();
+        QCOMPARE(f.ui().count(), 0);
+        w.txtTourItemID->setText("1");
+        w.cmbBus->selectText("Coach A");
+        w.txtBusRate->setPlainText("450");
+        w.cmbBusRateType->selectText("Per Month");
+        w.btnUpdate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Minimum Bus Rate"));
+    }
+
+    void updateWritesRowsAndTakesOverTheLastItem()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.clock().set(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+        contractDefaults();
+        MainMod::run().CompanySettings.ItemResponsibility[17] = QStringLiteral("Client Resp.");
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbBus->selectText("Coach A");
+        w.dtStart->setDate(QDate(2024, 3, 4));
+        w.dtEnd->setDate(QDate(2024, 3, 10));
+        w.txtTravelIn->setText("1");
+        w.txtTotalMiles->setText("800");
+        w.txtPayrollFeeRate->setPlainText("0.0333");
+        w.txtDriverRate->setPlainText("100.5");
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rows(), 2);
+        const FlexGrid* g = w.vsfgItems;
+        QCOMPARE(g->textMatrix(1, ItemCol::Number), QStringLiteral("1"));
+        QCOMPARE(g->textMatrix(1, ItemCol::StartDate), QStringLiteral("3/4/2024"));
+        QCOMPARE(g->textMatrix(1, ItemCol::BilledDays), QStringLiteral("8"));
+        QCOMPARE(g->textMatrix(1, ItemCol::BusTotal), QStringLiteral("3600"));
+        // 804 x 0.0333 = 26.7732, in cents.
+        QCOMPARE(g->textMatrix(1, ItemCol::PayrollFeeTotal), QStringLiteral("26.77"));
+        QCOMPARE(g->textMatrix(1, ItemCol::Budget), QStringLiteral("4430.7732"));
+        QCOMPARE(g->textDisplay(1, ItemCol::BusTotal), QStringLiteral("$3,600."));
+        QCOMPARE(g->textDisplay(1, ItemCol::Commission), QStringLiteral("$45."));
+        QCOMPARE(g->textDisplay(1, ItemCol::ReferralAmount), QStringLiteral("$0.00"));
+        QCOMPARE(g->textDisplay(1, ItemCol::BusPmt), QStringLiteral("Contract"));
+        QCOMPARE(g->textMatrix(1, ItemCol::DriverPmt), QStringLiteral("Client Resp"));
+        QCOMPARE(g->textMatrix(1, ItemCol::Client), QStringLiteral("804"));
+        // The editor is cleared and takes over the last item's dates, travel days and miles.
+        QCOMPARE(w.dtStart->date(), QDate(2024, 3, 4));
+        QCOMPARE(w.txtTravelIn->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtTravelOut->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtTotalMiles->text(), QStringLiteral("800"));
+        QVERIFY(w.txtDriverRate->plainText().isEmpty());
+        QVERIFY(w.txtTourItemID->text().isEmpty());
+        // The tour totals count the row.
+        QCOMPARE(w.txtTotalTourBudget->plainText(), QStringLiteral("4430.7732"));
+    }
+
+    void updateAfterArrowMovesReplacesTheLoadedItem()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        for (const char* rate : {"100", "200", "300", "400"})
+            enterItem(w, "Coach A", rate, QDate(2024, 4, 1), 2);
+        QCOMPARE(column(w.vsfgItems, ItemCol::BusRate), QStringList({"100", "200", "300", "400"}));
+        // Item 3 in the editor; Up moves it to row 2 and the editor follows.
+        w.txtTourItemID->setText("3");
+        w.vsfgItems->select(3, 0);
+        w.btnBuggyUp->click();
+        QCOMPARE(column(w.vsfgItems, ItemCol::Number), QStringList({"1", "2", "3", "4"}));
+        QCOMPARE(column(w.vsfgItems, ItemCol::BusRate), QStringList({"100", "300", "200", "400"}));
+        QCOMPARE(w.vsfgItems->row(), 2);
+        QCOMPARE(w.txtTourItemID->text(), QStringLiteral("2"));
+        w.cmbBus->selectText("Coach A");
+        w.txtBusRate->setPlainText("333");
+        w.btnUpdate->click();
+        QCOMPARE(column(w.vsfgItems, ItemCol::BusRate), QStringList({"100", "333", "200", "400"}));
+        QCOMPARE(column(w.vsfgItems, ItemCol::Number), QStringList({"1", "2", "3", "4"}));
+        // Up on row 1 and Down on the last row change nothing.
+        w.MoveItemUp(1, false);
+        w.MoveItemDown(4, false);
+        w.MoveItemDown(0, false);
+        QCOMPARE(column(w.vsfgItems, ItemCol::BusRate), QStringList({"100", "333", "200", "400"}));
+        // Remove item 2 of 4: the rest are numbered 1 to 3.
+        w.txtTourItemID->setText("2");
+        w.btnRemove->click();
+        QCOMPARE(column(w.vsfgItems, ItemCol::BusRate), QStringList({"100", "200", "400"}));
+        QCOMPARE(column(w.vsfgItems, ItemCol::Number), QStringList({"1", "2", "3"}));
+        QVERIFY(w.txtTourItemID->text().isEmpty());
+        // Remove with no item in the editor removes nothing.
+        w.btnRemove->click();
+        QCOMPARE(w.vsfgItems->rows(), 4);
+        QCOMPARE(w.txtTotalTourBudget->plainText(), QStringLiteral("1400"));
+    }
+
+    void copyToAllAsks()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        enterItem(w, "Coach A", "100", QDate(2024, 4, 1), 2);
+        enterItem(w, "Coach A", "200", QDate(2024, 4, 1), 2);
+        w.txtPickupLocation->setText("Hotel Lobby");
+        w.txtPickupNote->setPlainText("Gate B");
+        f.ui().answers = {Ui::Answer::No};
+        w.btnCopyPUInfo->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Copy Confirmation"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Are you sure you want to copy this Pickup/Drop Off infor to all buses?"));
+        QCOMPARE(f.ui().last().buttons, Ui::Buttons::YesNo);
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(column(w.vsfgItems, ItemCol::PickupLocation), QStringList({"", ""}));
+        f.ui().answers = {Ui::Answer::Yes};
+        w.btnCopyPUInfo->click();
+        QCOMPARE(column(w.vsfgItems, ItemCol::PickupLocation), QStringList({"Hotel Lobby", "Hotel Lobby"}));
+        QCOMPARE(column(w.vsfgItems, ItemCol::PickupNotes), QStringList({"Gate B", "Gate B"}));
+        QCOMPARE(w.txtPickupLocation->text(), QStringLiteral("Hotel Lobby"));
+    }
+
+    void downArrowChain()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});   // without the override the satellite box is locked
+        frmRentalEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setCurrentIndex(1);
+        w.txtAddDriverRate->setFocus();
+        QTest::keyClick(w.txtAddDriverRate, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>("txtHotelBuyOutRate"));
+        w.txtPermitTotal->setFocus();
+        QTest::keyPress(w.txtPermitTotal, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtMiscDesc));
+        QTest::keyRelease(w.txtMiscDesc, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtMiscTotal));
+        w.txtAdminFeeRate->setFocus();
+        QTest::keyClick(w.txtAdminFeeRate, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtAdminFeeRate));
+    }
+
+    void saveAndReopenATour()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        contractDefaults();
+        f.clock().set(QDateTime(QDate(2024, 2, 1), QTime(10, 30)));
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}, {"City", "Memphis"}, {"Phone1", "555-0100"}});
+        addUnit(f, "Coach A");
+        addUnit(f, "Coach B");
+        int reloads = 0;
+        Tours::setScheduleReload([&] { ++reloads; });
+        MainMod::run().ScheduleNavigatorOpen = true;
+        frmRentalEntry w;
+        // Refused without the required header fields; the board is refreshed all the same.
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Customer Name, Tour Name, and Status are required before saving."));
+        QCOMPARE(f.count("Tour"), 0);
+        QCOMPARE(reloads, 1);
+        f.ui().clear();
+
+        w.cmbCustomer->selectById(acme);
+        QCOMPARE(w.txtCity->text(), QStringLiteral("Memphis"));
+        QCOMPARE(w.txtPickupPhone->text(), QStringLiteral("555-0100"));
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        w.txtReferralFee->setPlainText("25");
+        w.cmbReferralCompany->selectNone();
+        w.txtReferralFee->setPlainText("0");
+        enterItem(w, "Coach B", "500", QDate(2024, 3, 6), 3);
+        // A number left empty is stored (and shown again) as 0.
+        auto cells = [](const FlexGrid* g) {
+            QStringList out;
+            for (int r = 1; r < g->rows(); ++r)
+                for (int c = 0; c < g->cols(); ++c)
+                    out << QString::number(r) + ":" + QString::number(c) + "="
+                               + (g->textMatrix(r, c).isEmpty() ? QStringLiteral("0") : g->textMatrix(r, c));
+            return out;
+        };
+        const QStringList before = cells(w.vsfgItems);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(reloads, 2);
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(w.cmbTour->currentName(), QStringLiteral("Acme - Spring Run"));
+        QCOMPARE(w.lblEnteredBy->text(), QStringLiteral("anna - 2/1/2024 10:30:00 AM"));
+        QCOMPARE(w.lblEditedBy->text(), QStringLiteral(" - "));
+        QCOMPARE(f.count("TourItems", "TourID = ?", {id}), 2);
+        QCOMPARE(DbValue::toDouble(f.db().scalar("SELECT TotalTourBudget FROM Tour WHERE ID = ?", {id})), 2250.0 + 1500.0);
+        // Reloaded from the database, every cell is as it was entered.
+        QCOMPARE(cells(w.vsfgItems), before);
+
+        // Opening it afresh in a new window, changing it and saving again.
+        frmRentalEntry again;
+        f.db().resetStatementCount();
+        again.FillForm(id);
+        const quint64 loadCost = f.db().statementCount();
+        QCOMPARE(again.txtTour->text(), QStringLiteral("Spring Run"));
+        QCOMPARE(again.vsfgItems->rows(), 3);
+        QCOMPARE(again.txtTotalTourBudget->plainText(), QStringLiteral("3750"));
+        again.txtTour->setText("Spring Run 2");
+        again.MoveItemDown(1, false);
+        f.clock().set(QDateTime(QDate(2024, 2, 2), QTime(0, 0)));
+        again.btnSave->click();
+        QCOMPARE(again.lblEditedBy->text(), QStringLiteral("anna - 2/2/2024"));
+        QCOMPARE(DbValue::toId(f.db().scalar("SELECT BusID FROM TourItems WHERE TourID = ? AND ID = 1", {id})),
+                 again.vsfgItems->textMatrix(1, ItemCol::BusID).toLongLong());
+        QCOMPARE(again.vsfgItems->textMatrix(1, ItemCol::Unit), QStringLiteral("Coach B"));
+        // Loading costs the same whatever the number of items.
+        again.New();
+        f.db().resetStatementCount();
+        again.FillForm(id);
+        QCOMPARE(f.db().statementCount(), loadCost);
+        MainMod::run().ScheduleNavigatorOpen = false;
+        Tours::setScheduleReload({});
+    }
+
+    void loadItemIntoEditorAndUpdateUnchanged()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 zed = addDriver(f, "Zed", 275, true);
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 agency = f.add("ReferralCompany", {{"Name", "Agency"}});
+        frmRentalEntry w;
+        w.cmbBus->selectText("Coach A");
+        w.dtStart->setDate(QDate(2024, 5, 1));
+        w.dtEnd->setDate(QDate(2024, 5, 10));
+        w.txtSatelliteRate->setPlainText("5");
+        w.txtSatDays->setText("4");                  // typed over
+        w.txtDriverRate->setPlainText("200");
+        w.txtPayrollFeeRate->setPlainText("0.05");
+        w.txtPermitTotal->setPlainText("75");
+        w.findChild<QRadioButton*>("optPermitClient")->click();
+        w.cmbReferralCompany->selectById(agency);
+        w.txtReferralFee->setPlainText("30");
+        w.txtPickupCity->setText("Austin");
+        w.btnUpdate->click();
+        enterItem(w, "Coach A", "300", QDate(2024, 6, 1), 2);
+        // The unit goes inactive and the row names a driver the lists lack.
+        f.db().execute("UPDATE Bus SET Inactive = 1 WHERE ID = ?", {coach});
+        w.vsfgItems->setTextMatrix(1, ItemCol::DriverID, QString::number(zed));
+        w.vsfgItems->setTextMatrix(1, ItemCol::Driver, "Zed");
+        const QString stored = w.vsfgItems->rowText(1);
+
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.txtTourItemID->text(), QStringLiteral("1"));
+        QCOMPARE(w.cmbBus->currentId(), coach);
+        QCOMPARE(w.cmbDriver->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.txtSatDays->text(), QStringLiteral("4"));
+        QCOMPARE(w.txtPayrollFeeRate->plainText(), QStringLiteral("0.05"));
+        QCOMPARE(w.cmbReferralCompany->currentId(), agency);
+        QCOMPARE(w.txtPickupCity->text(), QStringLiteral("Austin"));
+        QVERIFY(w.findChild<QRadioButton*>("optPermitClient")->isChecked());
+        QCOMPARE(w.txtAdminFeeRate->plainText(), QStringLiteral("0"));
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rowText(1), stored);
+        QCOMPARE(w.vsfgItems->rows(), 3);
+    }
+
+    void scheduleConflictWarning()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 other = addUnit(f, "Coach B");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        auto tour = [&](const QString& name, const QString& status) {
+            return f.add("Tour", {{"CustomerID", acme}, {"TourName", name}, {"Status", status}});
+        };
+        auto item = [&](qint64 t, int n, qint64 unit, QDate s, QDate e) {
+            f.addRow("TourItems", {{"ID", n}, {"TourID", t}, {"BusID", unit}, {"StartDate", s}, {"EndDate", e}});
+        };
+        const qint64 active = tour("Spring", "Quote - Active");
+        item(active, 1, coach, QDate(2024, 3, 10), QDate(2024, 3, 20));
+        item(active, 2, coach, QDate(2024, 3, 22), QDate(2024, 3, 23));
+        item(active, 3, other, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        item(tour("Closed", "Quote - Closed"), 1, coach, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const qint64 own = tour("Own", "Other");
+        item(own, 1, coach, QDate(2024, 3, 1), QDate(2024, 3, 31));
+
+        frmRentalEntry w;
+        w.FillForm(own);
+        w.dtStart->setDate(QDate(2024, 3, 20));
+        w.dtEnd->setDate(QDate(2024, 3, 25));
+        f.ui().clear();
+        w.CheckScheduleConflict();   // no unit: nothing asked
+        QCOMPARE(f.ui().count(), 0);
+        w.cmbBus->selectById(coach);
+        w.CheckScheduleConflict();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Schedule Conflict"));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.ui().last().text, QStringLiteral("The following Tours conflict with the selection: \r\n"
+                                                    "     Acme - Spring - 3/10/2024-3/20/2024\r\n"
+                                                    "     Acme - Spring - 3/22/2024-3/23/2024\r\n"));
+        f.ui().clear();
+        w.dtStart->setDate(QDate(2024, 3, 21));
+        w.dtEnd->setDate(QDate(2024, 3, 21));
+        w.CheckScheduleConflict();
+        QCOMPARE(f.ui().count(), 0);
+    }
+
+    void openTourByNumber()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        frmRentalEntry w;
+        w.btnOpenID->click();
+        QVERIFY(!w.isEnabled());
+        frmLoadTourByID* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmLoadTourByID*>(top))
+                dialog = d;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Tour ID"));
+        QPointer<frmLoadTourByID> alive(dialog);
+        for (const char* bad : {"12abc", "-3", "0", "1 2"}) {
+            dialog->txtID->setText(bad);
+            dialog->btnOK->click();
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Tour ID"));
+            QVERIFY(alive);
+            QVERIFY(!w.isEnabled());
+        }
+        dialog->txtID->setText(QStringLiteral(" %1 ").arg(id));
+        dialog->btnOK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Fall Run"));
+        QCOMPARE(w.txtID->text(), QString::number(id));
+    }
+
+    void paperworkCommandsTestTheirPermissions()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Lease Agreement Report"});
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        QList<qint64> quoted, leased;
+        Tours::setTourCommand("QuoteSheet", [&](qint64 tour) { quoted << tour; });
+        Tours::setTourCommand("LeaseAgreement", [&](qint64 tour) { leased << tour; });
+        frmRentalEntry w;
+        // No tour loaded: nothing happens, the window stays enabled.
+        w.btnQuoteSheet->click();
+        w.btnLeaseAgreement->click();
+        QVERIFY(quoted.isEmpty() && leased.isEmpty() && w.isEnabled());
+        QCOMPARE(f.ui().count(), 0);
+        // Refused whether or not a tour is loaded.
+        w.btnDriverContact->click();
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        w.btnPickupSheet->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this report."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        w.FillForm(id);
+        w.btnQuoteSheet->click();
+        w.btnLeaseAgreement->click();
+        QCOMPARE(quoted, QList<qint64>({id}));
+        QCOMPARE(leased, QList<qint64>({id}));
+        QVERIFY(!w.isEnabled());   // until the lease agreement window closes
+        Tours::setTourCommand("QuoteSheet", {});
+        Tours::setTourCommand("LeaseAgreement", {});
+    }
+
+    void milesFromRoute()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 coach = addUnit(f, "Coach A");
+        const qint64 id = f.add("Tour", {{"TourName", "Fall Run"}, {"Status", "Other"}});
+        frmRentalEntry w;
+        w.btnGetMiles->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Tour"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("No Tour/Bus selected. You must select a tour and bus before retrieving Route Mileage."));
+        w.FillForm(id);
+        w.cmbBus->selectById(coach);
+        w.txtTotalMiles->setText("10");
+        w.btnGetMiles->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Route"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("There is no route entered for the selected Bus/Tour."));
+        QCOMPARE(w.txtTotalMiles->text(), QStringLiteral("10"));
+        f.addRow("TourRoute", {{"TourID", id}, {"BusID", coach}, {"Row", 1}, {"TotalMileage", 1234}});
+        w.findChild<FormattedBox*>("txtFuelRate")->setPlainText("0.5");
+        w.btnGetMiles->click();
+        QCOMPARE(w.txtTotalMiles->text(), QStringLiteral("1234"));
+        QCOMPARE(w.findChild<FormattedBox*>("txtFuelTotal")->plainText(), QStringLiteral("617"));
+    }
+
+    void saveRefusedWithoutPermission()
+    {
+        Fixture f;
+        f.loginAs("anna", "User");
+        frmRentalEntry w;
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to save this record."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+    }
+
+    void enteringAnItemCostsOnlyTheLookups()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 unit = addUnit(f, "Coach A", {{"MinDailyRate", 100}});
+        frmRentalEntry w;
+        w.cmbBus->selectText("Coach A");
+        Database& db = f.db();
+        // What the lookups cost on their own.
+        db.resetStatementCount();
+        MainMod::HasPermission(Edit);
+        MainMod::HasPermission(Override);
+        MainMod::GetMinimumRate(unit, "Per Day");
+        const quint64 lookups = db.statementCount();
+
+        db.resetStatementCount();
+        w.dtStart->setDate(QDate(2024, 6, 1));
+        w.dtEnd->setDate(QDate(2024, 6, 30));
+        w.txtBusRate->setPlainText("480");
+        w.txtDriverRate->setPlainText("250");
+        w.txtTravelIn->setText("2");
+        w.findChild<QRadioButton*>("optDriverClient")->click();
+        w.txtPickupCity->setText("Nashville");
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rows(), 2);
+        QCOMPARE(db.statementCount(), lookups);
+    }
+};
+
+QTEST_MAIN(tst_frmRentalEntry)
+#include "tst_frmrentalentry.moc"

@@ -1,0 +1,245 @@
+#include "TestDb.h"
+#include "tours/ItemColumns.h"
+#include "tours/TourRecords.h"
+#include "core/DbError.h"
+#include "core/DbValue.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+using TourRecords::TourHeader;
+
+namespace {
+
+const QDateTime First(QDate(2024, 2, 1), QTime(10, 30));
+const QDateTime Second(QDate(2024, 2, 3), QTime(16, 5));
+
+TourHeader header(qint64 customer)
+{
+    TourHeader h;
+    h.customerId = customer;
+    h.tourName = "Spring Tour";
+    h.status = "Quote - Active";
+    h.city = "Nashville";
+    h.totalTourBudget = "1500.5";
+    h.includedInContract = "1000";
+    h.clientResp = "12abc";
+    h.allInclusive = true;
+    return h;
+}
+
+QStringList itemRow(int number, const QString& unitId)
+{
+    QStringList row(ItemCol::Count);
+    row[ItemCol::Number] = QString::number(number);
+    row[ItemCol::BusID] = unitId;
+    row[ItemCol::StartDate] = "3/4/2024";
+    row[ItemCol::EndDate] = "3/10/2024";
+    row[ItemCol::DriverID] = "7";
+    row[ItemCol::TourDays] = "7";
+    row[ItemCol::BilledDays] = "8.5";
+    row[ItemCol::BusRate] = "450";
+    row[ItemCol::BusRateType] = "Per Day";
+    row[ItemCol::BusTotal] = "3150";
+    row[ItemCol::Budget] = "3150";
+    for (const auto& cols : ItemCol::Charges)
+        row[cols.pmt] = "Contract";
+    row[ItemCol::PickupLocation] = "Hotel Lobby";
+    row[ItemCol::ReferralCompanyID] = "0";
+    row[ItemCol::ReferralAmount] = "0";
+    return row;
+}
+
+QSqlRecord item(Fixture& f, qint64 tour, int id)
+{
+    return *f.db().row("SELECT * FROM TourItems WHERE TourID = ? AND ID = ?", {tour, id});
+}
+
+} // namespace
+
+class tst_TourRecords : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    void newThenEditedAuditColumns()
+    {
+        Fixture f;
+        const qint64 customer = f.add("Customer", {{"Name", "Acme"}});
+        const auto id = TourRecords::saveTour(f.db(), header(customer), {itemRow(1, "5")}, "anna", First);
+        QVERIFY(id && *id > 0);
+        auto tour = *f.db().row("SELECT * FROM Tour WHERE ID = ?", {*id});
+        QCOMPARE(tour.value("EnteredBy").toString(), QStringLiteral("anna"));
+        QCOMPARE(DbValue::toDateTime(tour.value("DateEntered")), First);
+        QVERIFY(tour.value("EditedBy").isNull());
+        QVERIFY(tour.value("DateEdited").isNull());
+        QCOMPARE(DbValue::toDouble(tour.value("TotalTourBudget")), 1500.5);
+        QCOMPARE(DbValue::toDouble(tour.value("ClientResp")), 12.0);
+        QCOMPARE(DbValue::toFlag(tour.value("AllInclusive")), true);
+
+        TourHeader again = header(customer);
+        again.id = *id;
+        again.tourName = "Spring Tour II";
+        QCOMPARE(TourRecords::saveTour(f.db(), again, {}, "bob", Second), id);
+        tour = *f.db().row("SELECT * FROM Tour WHERE ID = ?", {*id});
+        QCOMPARE(tour.value("EnteredBy").toString(), QStringLiteral("anna"));
+        QCOMPARE(DbValue::toDateTime(tour.value("DateEntered")), First);
+        QCOMPARE(tour.value("EditedBy").toString(), QStringLiteral("bob"));
+        QCOMPARE(DbValue::toDateTime(tour.value("DateEdited")), Second);
+        QCOMPARE(tour.value("TourName").toString(), QStringLiteral("Spring Tour II"));
+        // Zero items delete the tour's items.
+        QCOMPARE(f.count("TourItems", "TourID = ?", {*id}), 0);
+    }
+
+    void itemColumnsAndFlags()
+    {
+        Fixture f;
+        QStringList row = itemRow(1, "5");
+        row[ItemCol::DriverPmt] = "Driver Collect";
+        row[ItemCol::SatellitePmt] = "Client Resp";
+        row[ItemCol::InternetPmt] = "Client Resp.";   // not one of the three texts
+        row[ItemCol::FuelPmt] = "";
+        row[ItemCol::TotalMiles] = " 1200 miles";
+        row[ItemCol::DiscountDays] = "abc";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), {row}, "anna", First);
+        const QSqlRecord r = item(f, id, 1);
+        auto flags = [&](const QString& p) {
+            return QString::number(DbValue::toFlag(r.value(p + "Contract"))) + QString::number(DbValue::toFlag(r.value(p + "Driver")))
+                   + QString::number(DbValue::toFlag(r.value(p + "Client")));
+        };
+        QCOMPARE(flags("Bus"), QStringLiteral("100"));
+        QCOMPARE(flags("Driver"), QStringLiteral("010"));
+        QCOMPARE(flags("Satellite"), QStringLiteral("001"));
+        QCOMPARE(flags("Internet"), QStringLiteral("000"));
+        QCOMPARE(flags("Fuel"), QStringLiteral("000"));
+        QCOMPARE(DbValue::toId(r.value("DriverID")), qint64(7));
+        QVERIFY(r.value("AddDriverID").isNull());
+        QCOMPARE(DbValue::toDouble(r.value("TotalMileage")), 1200.0);
+        QCOMPARE(DbValue::toDouble(r.value("DiscountedDays")), 0.0);
+        QCOMPARE(DbValue::toDouble(r.value("BilledDays")), 8.5);
+        QCOMPARE(DbValue::toDate(r.value("StartDate")), QDate(2024, 3, 4));
+        QCOMPARE(r.value("BusRateType").toString(), QStringLiteral("Per Day"));
+        QCOMPARE(r.value("PickupLocation").toString(), QStringLiteral("Hotel Lobby"));
+        QCOMPARE(DbValue::toDouble(r.value("BusTotal")), 3150.0);
+    }
+
+    void referralRows()
+    {
+        Fixture f;
+        QList<QStringList> rows;
+        for (int n = 1; n <= 5; ++n)
+            rows << itemRow(n, QString::number(10 + n));
+        rows[0][ItemCol::ReferralAmount] = "0";
+        rows[0][ItemCol::ReferralCompanyID] = "4";     // amount 0: no row
+        rows[1][ItemCol::ReferralAmount] = "";
+        rows[2][ItemCol::ReferralAmount] = "-50";
+        rows[2][ItemCol::ReferralCompanyID] = "4";
+        rows[3][ItemCol::ReferralAmount] = "25";
+        rows[3][ItemCol::ReferralCompanyID] = "";      // no company: 0
+        rows[4][ItemCol::ReferralAmount] = "30";
+        rows[4][ItemCol::ReferralCompanyID] = "0";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), rows, "anna", First);
+        const auto refs = f.db().rows("SELECT TourItemID,BusID,Rate,ReferralCompanyID FROM Referrals WHERE TourID = ? "
+                                      "ORDER BY TourItemID", {id});
+        QCOMPARE(refs.size(), 3);
+        QCOMPARE(DbValue::toId(refs[0].value(0)), qint64(3));
+        QCOMPARE(DbValue::toId(refs[0].value(1)), qint64(13));
+        QCOMPARE(DbValue::toDouble(refs[0].value(2)), -50.0);
+        QCOMPARE(DbValue::toId(refs[0].value(3)), qint64(4));
+        QCOMPARE(DbValue::toId(refs[1].value(3)), qint64(0));
+        QCOMPARE(DbValue::toId(refs[2].value(3)), qint64(0));
+
+        // Moved items are stored under their new numbers, with their referral rows.
+        TourHeader again = header(1);
+        again.id = id;
+        QList<QStringList> moved{rows[3], rows[2]};
+        moved[0][ItemCol::Number] = "1";
+        moved[1][ItemCol::Number] = "2";
+        TourRecords::saveTour(f.db(), again, moved, "anna", Second);
+        QCOMPARE(f.count("TourItems", "TourID = ?", {id}), 2);
+        QCOMPARE(DbValue::toId(item(f, id, 1).value("BusID")), qint64(14));
+        const auto after = f.db().rows("SELECT TourItemID,Rate FROM Referrals WHERE TourID = ? ORDER BY TourItemID", {id});
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(DbValue::toDouble(after[0].value(1)), 25.0);
+        QCOMPARE(DbValue::toDouble(after[1].value(1)), -50.0);
+    }
+
+    void faultLeavesTheStoredTourAsItWas()
+    {
+        Fixture f;
+        QList<QStringList> rows{itemRow(1, "5"), itemRow(2, "6")};
+        rows[1][ItemCol::ReferralAmount] = "40";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), rows, "anna", First);
+        // The second item's insert fails.
+        if (TestDb::usingPostgres()) {
+            f.db().exec("CREATE FUNCTION fail_item() RETURNS trigger AS $$ BEGIN "
+                        "IF NEW.ID = 2 THEN RAISE EXCEPTION 'item refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            f.db().exec("CREATE TRIGGER fail_item BEFORE INSERT ON TourItems FOR EACH ROW EXECUTE FUNCTION fail_item()");
+        } else {
+            f.db().exec("CREATE TRIGGER fail_item BEFORE INSERT ON TourItems WHEN NEW.ID = 2 "
+                        "BEGIN SELECT RAISE(ABORT, 'item refused'); END");
+        }
+        TourHeader again = header(1);
+        again.id = id;
+        again.tourName = "Changed";
+        QList<QStringList> changed{itemRow(1, "8"), itemRow(2, "9")};
+        QVERIFY_THROWS_EXCEPTION(DbError, TourRecords::saveTour(f.db(), again, changed, "bob", Second));
+        QCOMPARE(f.db().scalar("SELECT TourName FROM Tour WHERE ID = ?", {id}).toString(), QStringLiteral("Spring Tour"));
+        QVERIFY(f.db().scalar("SELECT EditedBy FROM Tour WHERE ID = ?", {id}).isNull());
+        QCOMPARE(f.count("TourItems", "TourID = ?", {id}), 2);
+        QCOMPARE(DbValue::toId(item(f, id, 1).value("BusID")), qint64(5));
+        QCOMPARE(f.count("Referrals", "TourID = ?", {id}), 1);
+    }
+
+    void saveThenLoadGivesTheSameCells()
+    {
+        Fixture f;
+        const qint64 unit = f.add("Bus", {{"Name", "Coach 7"}, {"Inactive", 0}});
+        const qint64 driver = f.add("Driver", {{"Name", "Al"}, {"Inactive", 1}});
+        QList<QStringList> rows{itemRow(1, QString::number(unit)), itemRow(2, QString::number(unit))};
+        rows[0][ItemCol::Unit] = "Coach 7";
+        rows[0][ItemCol::DriverID] = QString::number(driver);
+        rows[0][ItemCol::Driver] = "Al";
+        rows[0][ItemCol::BilledMonths] = "0.23";
+        rows[0][ItemCol::PayrollFeeTotal] = "26.77";
+        rows[0][ItemCol::DriverPmt] = "Client Resp";
+        rows[0][ItemCol::Commission] = "45";
+        rows[0][ItemCol::ReferralAmount] = "12.5";
+        rows[0][ItemCol::ReferralCompanyID] = "3";
+        rows[0][ItemCol::PickupNotes] = "Gate 'B'";
+        rows[1][ItemCol::Unit] = "Coach 7";
+        rows[1][ItemCol::DriverID] = "";
+        rows[1][ItemCol::BusRateType] = "Per Month";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), rows, "anna", First);
+        f.db().resetStatementCount();
+        const QList<QStringList> loaded = TourRecords::loadItemRows(f.db(), id);
+        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(loaded.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < ItemCol::Count; ++c) {
+                QString expected = rows[r][c];
+                // Empty number cells come back as 0; the tour days are whole.
+                if (expected.isEmpty() && c != ItemCol::DriverID && c != ItemCol::AddDriverID && c != ItemCol::Driver
+                    && c != ItemCol::AddDriver && !(c >= ItemCol::PickupFirst && c <= ItemCol::PickupLast)
+                    && c != ItemCol::PriceNotes && c != ItemCol::MiscDesc && c != ItemCol::DOTRateType
+                    && c != ItemCol::SatelliteRateType && c != ItemCol::InternetRateType && c != ItemCol::ReferralCompany && c != 102)
+                    expected = "0";
+                QCOMPARE(QString::number(c) + "=" + loaded[r][c], QString::number(c) + "=" + expected);
+            }
+        }
+    }
+
+    void deletedTourWritesNothing()
+    {
+        Fixture f;
+        TourHeader gone = header(1);
+        gone.id = 999;
+        QVERIFY(!TourRecords::saveTour(f.db(), gone, {itemRow(1, "5")}, "anna", First));
+        QCOMPARE(f.count("TourItems"), 0);
+        QCOMPARE(f.count("Tour"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TourRecords)
+#include "tst_tourrecords.moc"
