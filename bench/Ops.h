@@ -13,6 +13,10 @@ struct Context {
     int keys = 0;            // for the single-copy keys of the starts
 };
 
+// Throws when the operation showed a message (a refusal or an error): its figures would not
+// be those of the operation.
+void failOnMessage();
+
 // Start to the login window; the login with the status-bar figures.
 void addShellOps(Harness& harness, Context& context);
 // Opening the customer window.

@@ -155,14 +155,19 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
                         cols({"BusID", "BusWrenchbayFieldID", "FieldValue", "Notes", "EnteredDate", "EnteredBy"}));
         Inserter tickets(db, QStringLiteral("WrenchbayTicket"), cols({"ID", "BusID", "TicketDate", "Status", "Priority"}));
         Inserter actions(db, QStringLiteral("WrenchbayAction"), cols({"TicketID", "ActionDate", "Description", "Amount"}));
-        const auto fields = db.rows(QStringLiteral("SELECT ID FROM BusWrenchbayFields ORDER BY ID"));
+        const auto fields = db.rows(QStringLiteral("SELECT ID, FieldType FROM BusWrenchbayFields ORDER BY ID"));
         qint64 ticketId = 0;
         for (int u = 1; u <= size.units; ++u) {
             for (const char* side : {"Front", "Rear", "Interior"})
                 images.add({u, QString::fromLatin1(side), QStringLiteral("jpg")});
             for (int f = 0; f < fields.size(); f += 3)
-                values.add({u, fields.at(f).value(0), QStringLiteral("%1").arg(1000 + f), QString(), now,
-                            QStringLiteral("seed")});
+            {
+                const QString type = fields.at(f).value(1).toString();
+                const QString value = type == QLatin1String("Date")     ? QStringLiteral("3/15/2024")
+                                      : type == QLatin1String("Number") ? QStringLiteral("%1").arg(1000 + f)
+                                                                        : QStringLiteral("checked");
+                values.add({u, fields.at(f).value(0), value, QString(), now, QStringLiteral("seed")});
+            }
             for (int k = 0; k < 10; ++k) {
                 ++ticketId;
                 tickets.add({ticketId, u, today.addDays(-30 * k), k == 0 ? QStringLiteral("Open") : QStringLiteral("Closed"),

@@ -37,7 +37,10 @@ void addFleetOps(Harness& harness, Context& context)
                      FlexGrid* g = w->wrenchbay->vsfgWrenchbay;
                      g->setTextMatrix(1, BusWrenchbayTab::ColNotes, QStringLiteral("checked %1").arg(++*turn));
                  },
-                 [] { MDI::instance().child<frmBusEntry>()->wrenchbay->btnSaveWrenchbay->click(); },
+                 [] {
+                     MDI::instance().child<frmBusEntry>()->wrenchbay->btnSaveWrenchbay->click();
+                     failOnMessage();
+                 },
                  {}});
 }
 

@@ -1,6 +1,7 @@
 #include "Ops.h"
 #include "Seed.h"
 #include "core/Services.h"
+#include "shell/HomeScreenFigures.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/Startup.h"
@@ -28,6 +29,15 @@ void start(Context& context)
 
 } // namespace
 
+void failOnMessage()
+{
+    if (auto* recorder = dynamic_cast<RecordingUi*>(&MainMod::ui()); recorder && recorder->count() > 0) {
+        const QString text = recorder->last().title + QStringLiteral(": ") + recorder->last().text;
+        recorder->shown.clear();
+        throw std::runtime_error(text.toStdString());
+    }
+}
+
 void addShellOps(Harness& harness, Context& context)
 {
     harness.add({QStringLiteral("start to the login window"), {}, [&context] { start(context); }, {}});
@@ -42,10 +52,15 @@ void addShellOps(Harness& harness, Context& context)
                  },
                  [] {
                      MDI::instance().child<frmLogin>()->btnLogin->click();
+                     failOnMessage();
                      if (MainMod::run().CurrentUserID == 0)
                          throw std::runtime_error("The login failed.");
                  },
                  [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }});
+
+    // The figures alone, as the login reads them.
+    harness.add({QStringLiteral("  of which the status-bar figures"), {},
+                 [] { HomeScreenFigures::panelTexts(MainMod::db(), MainMod::clock().today()); }, {}});
 }
 
 } // namespace Bench

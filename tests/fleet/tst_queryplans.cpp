@@ -34,15 +34,17 @@ private Q_SLOTS:
     void readersUseIndexes_data()
     {
         QTest::addColumn<QString>("reader");
-        QTest::newRow("status-bar figures") << "figures";
-        QTest::newRow("a unit's documents") << "documents";
-        QTest::newRow("a unit's pictures") << "pictures";
-        QTest::newRow("a unit's maintenance values") << "maintenance";
+        QTest::addColumn<QString>("rangeOf");   // a step the plan must hold: the range that bounds the rows
+        QTest::newRow("status-bar figures") << "figures" << "SEARCH TourItems USING INDEX IX_TourItems_EndDate_StartDate";
+        QTest::newRow("a unit's documents") << "documents" << "SEARCH DocumentMap USING INDEX IX_DocumentMap_MapType_MapID";
+        QTest::newRow("a unit's pictures") << "pictures" << "SEARCH BusImages USING INDEX IX_BusImages_BusID";
+        QTest::newRow("a unit's maintenance values") << "maintenance" << "SEARCH WB USING INDEX";
     }
 
     void readersUseIndexes()
     {
         QFETCH(QString, reader);
+        QFETCH(QString, rangeOf);
         if (TestDb::usingPostgres())
             QSKIP("SQLite's plans; the benchmark prints PostgreSQL's at size.");
         Fixture f;
@@ -66,16 +68,20 @@ private Q_SLOTS:
         QVERIFY(!sent.isEmpty());
 
         static const QRegularExpression scan(QStringLiteral("^SCAN (TABLE )?([A-Za-z_]+)"));
+        QStringList all;
         for (const Sent& s : sent) {
             QStringList plan;
             for (const QSqlRecord& r : db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.args))
                 plan << r.value(r.count() - 1).toString();
+            all += plan;
             for (const QString& step : plan) {
                 const auto m = scan.match(step);
                 QVERIFY2(!m.hasMatch() || !large(m.captured(2)),
                          qPrintable(QStringLiteral("%1\n  %2").arg(s.sql, plan.join(QStringLiteral("\n  ")))));
             }
         }
+        QVERIFY2(std::any_of(all.begin(), all.end(), [&](const QString& step) { return step.startsWith(rangeOf); }),
+                 qPrintable(all.join('\n')));
     }
 };
 
