@@ -1,5 +1,9 @@
 #include "Harness.h"
 #include "core/Database.h"
+#include "core/DbValue.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -84,7 +88,27 @@ void Harness::printPlans(Database& db, const QList<Result>& results)
             }
             std::printf("\n%s\n", qPrintable(st.sql));
             try {
-                for (const QSqlRecord& r : db.rows(explain + st.sql, st.args)) {
+                // PostgreSQL cannot prepare an EXPLAIN: the benchmark's own values go in as
+                // literals, written by the driver.
+                QString sql = st.sql;
+                QVariantList args = st.args;
+                if (db.isPostgres()) {
+                    qsizetype at = 0;
+                    for (const QVariant& value : st.args) {
+                        at = sql.indexOf(QLatin1Char('?'), at);
+                        if (at < 0)
+                            break;
+                        QSqlField field(QString(), DbValue::toDb(value).metaType());
+                        field.setValue(DbValue::toDb(value));
+                        const QString literal = db.handle().driver()->formatValue(field);
+                        sql.replace(at, 1, literal);
+                        at += literal.size();
+                    }
+                    args.clear();
+                }
+                QSqlQuery query = db.exec(explain + sql, args);
+                while (query.next()) {
+                    const QSqlRecord r = query.record();
                     QStringList parts;
                     for (int c = 0; c < r.count(); ++c)
                         parts << r.value(c).toString();

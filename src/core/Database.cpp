@@ -165,6 +165,9 @@ void Database::prepareSession()
         exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        // The office's statements are short: compiling one (the server's JIT, which a large
+        // table's cost estimate can set off) costs far more than it saves.
+        exec(QStringLiteral("SET jit TO off"));
     }
 }
 

@@ -42,8 +42,9 @@ QDate heldTo(const QDate& end, double travelOut)
 // longest travel days of any item, which bound the items that can hold a unit on the day), and
 // the contracted items on active units whose dates come near the day. Both filter stored
 // columns with bound values, so the indexes on the items' dates serve them; the exact test of
-// the travel days is made here. The items come first (CROSS JOIN keeps SQLite, which has no
-// statistics, from starting at the tours of a status, which are most of them).
+// the travel days is made here. The items come first, and each item's tour is looked up by
+// its key: most tours have a contract status, so neither engine must start from the tours
+// (CROSS JOIN keeps SQLite, which has no statistics, to that order).
 QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
 {
     QHash<QString, int> units;   // active units by type, the type in lower case
@@ -64,9 +65,9 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     const auto items = db.rows(QStringLiteral(
         "SELECT Bus.Type, TourItems.BusID, TourItems.BusRate, TourItems.BusRateType, TourItems.StartDate, "
         "TourItems.EndDate, TourItems.TravelDaysIn, TourItems.TravelDaysOut "
-        "FROM TourItems CROSS JOIN Tour CROSS JOIN Bus "
-        "WHERE TourItems.EndDate >= ? AND TourItems.StartDate <= ? AND TourItems.TourID = Tour.ID "
-        "AND Tour.Status IN (?, ?, ?) AND TourItems.BusID = Bus.ID AND Bus.Inactive = 0"),
+        "FROM TourItems CROSS JOIN Bus "
+        "WHERE TourItems.EndDate >= ? AND TourItems.StartDate <= ? AND TourItems.BusID = Bus.ID "
+        "AND Bus.Inactive = 0 AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?)"),
         {day.addDays(-qint64(std::floor(std::max(0.0, maxOut)))), day.addDays(qint64(std::ceil(std::max(0.0, maxIn)))),
          QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
          QStringLiteral("Contract - Signed")});
