@@ -564,16 +564,17 @@ private Q_SLOTS:
         QVERIFY(!g->textMatrix(numberRow, 2).isEmpty());  // refilled with the rows' IDs
         QCOMPARE(g->rows(), fields + 1);
 
-        // One changed row of many: one write and the refill, however many fields there are.
+        // One changed row of many: the right, one write and the refill, however many fields
+        // there are.
         g->setTextMatrix(numberRow, 6, "at the depot");
         f.db().resetStatementCount();
         w.wrenchbay->btnSaveWrenchbay->click();
-        QCOMPARE(f.db().statementCount(), quint64(2));
+        QCOMPARE(f.db().statementCount(), quint64(3));
         QCOMPARE(f.count("BusWrenchbay", "Notes = 'at the depot'"), 1);
         // Nothing changed: nothing is written.
         f.db().resetStatementCount();
         w.wrenchbay->btnSaveWrenchbay->click();
-        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(f.db().statementCount(), quint64(2));
         QCOMPARE(f.count("BusWrenchbay"), 2);
     }
 
