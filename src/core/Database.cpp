@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -160,7 +161,19 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
 void Database::prepareSession()
 {
     if (m_engine == Engine::SQLite) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Turning a new file to WAL needs the file to itself, and SQLite does not wait for that:
+        // a second machine starting on the new file while the first creates the tables waits
+        // here (as long as it waits for another's write).
+        for (int attempt = 0;; ++attempt) {
+            try {
+                exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                break;
+            } catch (const DbError& error) {
+                if (attempt >= 100 || !error.text().contains(QLatin1String("locked")))
+                    throw;
+                QThread::msleep(100);
+            }
+        }
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } else {
