@@ -145,3 +145,7 @@ INSERT INTO CommissionTypes (Name, OrderBy) VALUES
     ('Comforters', 27),
     ('Travel', 28),
     ('Shipping', 29);
+
+-- Indexes for a tour's and a customer's invoices.
+CREATE INDEX IF NOT EXISTS IX_Invoice_TourID ON Invoice (TourID);
+CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);

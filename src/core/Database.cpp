@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -30,11 +31,44 @@ QString placeholders(int count)
 
 } // namespace
 
-Database::Database(Engine engine, QString name) : m_engine(engine), m_name(std::move(name)) {}
+Database::Database(Engine engine, QString name, QString location)
+    : m_engine(engine), m_name(std::move(name)), m_location(std::move(location))
+{
+}
 
 Database::~Database()
 {
     close();
+}
+
+namespace {
+
+// Opens a SQLite file that exists, or a new one in a folder that exists: a missing folder is
+// most often a typing error or a share that is not mounted, and an empty database made there
+// would greet the office with the first-administrator window.
+void checkSqlitePath(const QString& path, const QString& where)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists() || !folder.isDir())
+        throw DbError(QStringLiteral("Quillory could not open the database file %1: its folder %2 does not exist.")
+                          .arg(where, QDir::toNativeSeparators(folder.absoluteFilePath())));
+    if (file.exists() && file.isDir())
+        throw DbError(QStringLiteral("Quillory could not open the database file %1: it is a folder, not a database file.")
+                          .arg(where));
+    if (file.exists() && !file.isWritable())
+        throw DbError(QStringLiteral("Quillory could not open the database file %1: the file is read-only.").arg(where));
+    if (!folder.isWritable())
+        throw DbError(QStringLiteral("Quillory could not open the database file %1: its folder is read-only.").arg(where));
+}
+
+} // namespace
+
+QString Database::lostText(const QString& location)
+{
+    return QStringLiteral("The connection to the database %1 was lost. The last command was not completed; "
+                          "check that the server is running and try again: the next command connects again.")
+        .arg(location);
 }
 
 std::unique_ptr<Database> Database::connect(const QString& connectionString,
@@ -46,24 +80,29 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
     const QString cs = connectionString.trimmed();
 
     std::unique_ptr<Database> db;
+    QString failedOpen;   // the start of a message on a failure to open
     if (cs.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
         const QString path = cs.mid(7);
         if (path.isEmpty())
             throw DbError(QStringLiteral("The connection string names no database file."));
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        checkSqlitePath(path, where);
         QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         handle.setDatabaseName(path);
         // Other users of the same file: wait up to 10 seconds for their writes.
         handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        db.reset(new Database(Engine::SQLite, name));
+        db.reset(new Database(Engine::SQLite, name, where));
+        failedOpen = QStringLiteral("Quillory could not open the database file %1").arg(where);
     } else if (cs.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
                || cs.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
         const QUrl url(cs);
         if (!url.isValid())
             throw DbError(QStringLiteral("The connection string is not a valid address."));
         QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        handle.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
-        handle.setPort(url.port(5432));
+        const QString host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+        const int port = url.port(5432);
+        handle.setHostName(host);
+        handle.setPort(port);
         handle.setUserName(url.userName(QUrl::FullyDecoded));
         // A password given in the address is used but never shown; otherwise libpq reads
         // ~/.pgpass or PGPASSWORD.
@@ -72,7 +111,9 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         QString dbName = url.path(QUrl::FullyDecoded);
         if (dbName.startsWith(QLatin1Char('/')))
             dbName.remove(0, 1);
-        handle.setDatabaseName(dbName.isEmpty() ? QStringLiteral("quillory") : dbName);
+        if (dbName.isEmpty())
+            dbName = QStringLiteral("quillory");
+        handle.setDatabaseName(dbName);
         QStringList options{QStringLiteral("connect_timeout=10")};
         const QUrlQuery query(url);
         for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
@@ -83,28 +124,64 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
                 options << item.first + QLatin1Char('=') + item.second;
         }
         handle.setConnectOptions(options.join(QLatin1Char(';')));
-        db.reset(new Database(Engine::PostgreSQL, name));
+        const QString where = QStringLiteral("%1 on the server %2, port %3").arg(dbName, host).arg(port);
+        db.reset(new Database(Engine::PostgreSQL, name, where));
+        failedOpen = QStringLiteral("Quillory could not connect to the database %1").arg(where);
     } else {
         throw DbError(QStringLiteral(
             "The connection string must be sqlite:PATH or a postgresql:// address."));
     }
 
-    QSqlDatabase handle = db->handle();
-    if (!handle.open()) {
-        const QString text = handle.lastError().text();
-        handle = QSqlDatabase();
+    auto refuse = [&](QString text) {
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
         db.reset();
         QSqlDatabase::removeDatabase(name);
-        throw DbError(text);
+        throw DbError(failedOpen + QStringLiteral(": ") + text + QLatin1Char('.'));
+    };
+    {
+        QSqlDatabase handle = db->handle();
+        if (!handle.open()) {
+            const QString text = handle.lastError().text();
+            handle = QSqlDatabase();
+            refuse(text);
+        }
     }
-    if (db->m_engine == Engine::SQLite) {
-        db->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    } else {
-        db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    try {
+        // SQLite opens any file lazily: the first statements find a file that is no database.
+        db->prepareSession();
+    } catch (const DbError& error) {
+        refuse(error.text());
     }
     db->m_statements = 0;
     return db;
+}
+
+void Database::prepareSession()
+{
+    if (m_engine == Engine::SQLite) {
+        // Turning a new file to WAL needs the file to itself, and SQLite does not wait for that:
+        // a second machine starting on the new file while the first creates the tables waits
+        // here (as long as it waits for another's write).
+        for (int attempt = 0;; ++attempt) {
+            try {
+                exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                break;
+            } catch (const DbError& error) {
+                if (attempt >= 100 || !error.text().contains(QLatin1String("locked")))
+                    throw;
+                QThread::msleep(100);
+            }
+        }
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } else {
+        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        // The office's statements are short: compiling one (the server's JIT, which a large
+        // table's cost estimate can set off) costs far more than it saves.
+        exec(QStringLiteral("SET jit TO off"));
+    }
 }
 
 QSqlDatabase Database::handle() const
@@ -114,6 +191,7 @@ QSqlDatabase Database::handle() const
 
 void Database::close()
 {
+    m_cache.clear();
     if (m_name.isEmpty() || !QSqlDatabase::contains(m_name))
         return;
     {
@@ -126,14 +204,69 @@ void Database::close()
 
 void Database::fail(const QSqlError& error, const QString& sql)
 {
+    if (connectionLost())
+        failLost(sql);
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     throw DbError(text, sql);
 }
 
+bool Database::connectionLost()
+{
+    if (m_engine != Engine::PostgreSQL)
+        return false;
+    if (m_lost)
+        return true;
+    // The server answers a probe, even with an error of its own (an aborted transaction), while
+    // the connection holds; a failure without the server's error code is the client's own.
+    QSqlQuery probe(handle());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    return probe.lastError().nativeErrorCode().isEmpty();
+}
+
+void Database::failLost(const QString& sql)
+{
+    // The prepared statements died with the server's session; the transaction, if any, is gone.
+    m_lost = true;
+    m_cache.clear();
+    if (m_depth > 0)
+        m_rollbackOnly = true;
+    throw DbError(lostText(m_location), sql);
+}
+
+void Database::reconnectIfLost()
+{
+    if (!m_lost)
+        return;
+    // Inside a transaction that the lost connection ended, every statement fails until it ends.
+    if (m_depth > 0)
+        throw DbError(lostText(m_location));
+    m_cache.clear();
+    QSqlDatabase h = handle();
+    h.close();
+    if (!h.open())
+        throw DbError(lostText(m_location));
+    m_lost = false;
+    prepareSession();
+}
+
+void Database::checkValues(const QVariantList& args, const QString& sql)
+{
+    // PostgreSQL cannot store a NUL in a text, and SQLite would cut the text at it when read.
+    for (const QVariant& value : args) {
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw DbError(NulText, sql);
+    }
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
 {
+    reconnectIfLost();
+    checkValues(args, sql);
+    if (m_observer)
+        m_observer(sql, args);
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     ++m_statements;
@@ -151,34 +284,78 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
     return query;
 }
 
+QSqlQuery& Database::run(const QString& sql, const QVariantList& args)
+{
+    reconnectIfLost();
+    checkValues(args, sql);
+    if (m_observer)
+        m_observer(sql, args);
+    // Statement texts are the program's own, but some are built for a number of values: keep
+    // the cache from growing without end.
+    constexpr qsizetype maxCached = 500;
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        if (m_cache.size() >= maxCached)
+            m_cache.clear();
+        QSqlQuery query(handle());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            const QSqlError error = query.lastError();
+            ++m_statements;
+            fail(error, sql);
+        }
+        it = m_cache.insert(sql, query);
+    }
+    QSqlQuery& query = it.value();
+    for (int i = 0; i < args.size(); ++i)
+        query.bindValue(i, DbValue::toDb(args.at(i)));
+    ++m_statements;
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        fail(error, sql);
+    }
+    return query;
+}
+
+// The helpers below read what they need and then reset the statement (finish), so that a kept
+// statement holds no read lock or open result between uses.
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& args)
 {
-    QSqlQuery query = exec(sql, args);
+    QSqlQuery& query = run(sql, args);
     QList<QSqlRecord> result;
     while (query.next())
         result << query.record();
+    query.finish();
     return result;
 }
 
 std::optional<QSqlRecord> Database::row(const QString& sql, const QVariantList& args)
 {
-    QSqlQuery query = exec(sql, args);
+    QSqlQuery& query = run(sql, args);
+    std::optional<QSqlRecord> result;
     if (query.next())
-        return query.record();
-    return std::nullopt;
+        result = query.record();
+    query.finish();
+    return result;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& args)
 {
-    QSqlQuery query = exec(sql, args);
+    QSqlQuery& query = run(sql, args);
+    QVariant result;
     if (query.next())
-        return query.value(0);
-    return QVariant();
+        result = query.value(0);
+    query.finish();
+    return result;
 }
 
 int Database::execute(const QString& sql, const QVariantList& args)
 {
-    return exec(sql, args).numRowsAffected();
+    QSqlQuery& query = run(sql, args);
+    const int touched = query.numRowsAffected();
+    query.finish();
+    return touched;
 }
 
 qint64 Database::insert(const QString& table, const QStringList& columns, const QVariantList& values)
@@ -188,10 +365,10 @@ qint64 Database::insert(const QString& table, const QStringList& columns, const 
         checkName(c);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
                             .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size()));
-    QSqlQuery query = exec(sql, values);
-    if (!query.next())
+    const QVariant id = scalar(sql, values);
+    if (!id.isValid())
         throw DbError(QStringLiteral("The new row's ID was not returned."), sql);
-    return query.value(0).toLongLong();
+    return id.toLongLong();
 }
 
 void Database::insertRow(const QString& table, const QStringList& columns, const QVariantList& values)
@@ -199,9 +376,9 @@ void Database::insertRow(const QString& table, const QStringList& columns, const
     checkName(table);
     for (const QString& c : columns)
         checkName(c);
-    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-             .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-         values);
+    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+            values);
 }
 
 int Database::updateById(const QString& table, qint64 id, const QStringList& columns,
@@ -221,8 +398,12 @@ int Database::updateById(const QString& table, qint64 id, const QStringList& col
 
 void Database::begin()
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
+    }
+    reconnectIfLost();
+    m_depth = 1;
     m_rollbackOnly = false;
     QSqlQuery query(handle());
     // IMMEDIATE takes SQLite's write lock at once, so two users never deadlock on an upgrade.
@@ -239,6 +420,10 @@ void Database::commit()
         return;
     if (--m_depth > 0)
         return;
+    if (m_lost) {
+        m_rollbackOnly = false;
+        throw DbError(lostText(m_location));
+    }
     QSqlQuery query(handle());
     if (m_rollbackOnly) {
         query.exec(QStringLiteral("ROLLBACK"));
@@ -261,6 +446,8 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
+    if (m_lost)
+        return;   // the server ended the transaction with the connection
     QSqlQuery query(handle());
     if (!query.exec(QStringLiteral("ROLLBACK")))
         fail(query.lastError(), QStringLiteral("ROLLBACK"));
@@ -296,6 +483,14 @@ QString Database::quoteName(const QString& name) const
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void Database::lockForTransaction(qint64 key)
+{
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
+    if (m_engine == Engine::PostgreSQL)
+        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
 }
 
 bool Database::tableExists(const QString& table)

@@ -5,7 +5,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QHash>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,8 +32,13 @@ public:
     QSqlDatabase handle() const;
     QString connectionName() const { return m_name; }
     void close();
+    // Where the connection goes, for messages: the SQLite file's path, or the server's host,
+    // port and database (never the user's password).
+    QString location() const { return m_location; }
 
     // Runs one statement with bound values; the query is positioned before its first row.
+    // The query is the caller's own (prepared for this call only); the helpers below reuse one
+    // prepared statement per statement text instead.
     QSqlQuery exec(const QString& sql, const QVariantList& args = {});
     // All rows of a query.
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& args = {});
@@ -67,6 +74,11 @@ public:
     QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
     QString roundDecimal(const QString& expr, int places) const;       // ROUND on a decimal
     QString quoteName(const QString& name) const;                      // an identifier, quoted
+    // Takes the named lock until the transaction ends, so that what must happen once (creating
+    // the tables, the first administrator) is done by one connection while another waits. On
+    // PostgreSQL an advisory lock; on SQLite the transaction's write lock (BEGIN IMMEDIATE)
+    // already serializes writers. Call it inside a transaction, then check again.
+    void lockForTransaction(qint64 key);
 
     bool tableExists(const QString& table);
 
@@ -76,15 +88,43 @@ public:
     void EmployeeLogin(qint64 userId, const QDateTime& at);
     void EmployeeLogoff(qint64 userId, const QDateTime& at);
 
+    // Called with every statement and its values before it is sent (benchmarks and plan tests
+    // collect the statements of an operation); empty for none.
+    using Observer = std::function<void(const QString& sql, const QVariantList& args)>;
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+    // Prepared statements kept for reuse (a measure for tests).
+    int cachedStatements() const { return int(m_cache.size()); }
+
+    // The texts of the errors this layer raises itself.
+    static QString lostText(const QString& location);
+    static inline const QString NulText = QStringLiteral(
+        "The text holds a NUL character (code 0), which cannot be stored in the database. "
+        "Remove it and try again.");
+
 private:
-    Database(Engine engine, QString name);
+    Database(Engine engine, QString name, QString location);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    // The statements each new connection starts with.
+    void prepareSession();
+    // The cached statement for this text, run with these values; positioned before its first row.
+    QSqlQuery& run(const QString& sql, const QVariantList& args);
+    // After a failure: whether the connection itself is gone (the server ended it).
+    bool connectionLost();
+    // Before a command: reconnects once when the connection was lost, outside a transaction.
+    void reconnectIfLost();
+    [[noreturn]] void failLost(const QString& sql);
+    static void checkValues(const QVariantList& args, const QString& sql);
 
     Engine m_engine;
     QString m_name;
+    QString m_location;
     quint64 m_statements = 0;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_lost = false;
+    QHash<QString, QSqlQuery> m_cache;
+    Observer m_observer;
 };
 
 // All or nothing: begins on construction, rolls back on destruction unless commit() ran.

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace Schema {
 
@@ -157,7 +158,43 @@ void advanceIdentities(Database& db, const QStringList& identityTables)
     }
 }
 
+// Every index of the schema files ("CREATE INDEX IF NOT EXISTS"): made once more is harmless.
+void createSchemaIndexes(Database& db)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sub : subsystems()) {
+        for (const QString& statement : splitStatements(readSchemaFile(sub))) {
+            if (re.match(statement).hasMatch())
+                db.exec(statement);
+        }
+    }
+}
+
+// The upgrades of a database made by an older program, oldest first. Step N turns a database
+// of version N - 1 into version N, in its own transaction. A new database is made at the last
+// version from the schema files directly, so a step must also be reflected there: a new
+// table, column or index goes into its schema.sql as well as into a step here.
+struct Step {
+    int version;
+    void (*apply)(Database&);
+};
+const Step upgradeSteps[] = {
+    {2, createSchemaIndexes},   // indexes for the readers of the large tables
+};
+
+// The lock key under which the schema is created and upgraded.
+constexpr qint64 SchemaLock = 0x5155494C4C0001;
+
 } // namespace
+
+int currentVersion()
+{
+    int version = 1;
+    for (const Step& step : upgradeSteps)
+        version = std::max(version, step.version);
+    return version;
+}
 
 QStringList statementsFor(const QString& schemaText, bool postgres)
 {
@@ -180,16 +217,24 @@ QStringList tableNames()
     return names;
 }
 
-void ensure(Database& db)
+int versionOf(Database& db)
 {
+    if (!db.tableExists(QStringLiteral("SchemaVersion")))
+        return 0;
+    return db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+}
+
+namespace {
+
+// Creates every table, unless another machine did so while this one waited for the lock.
+void create(Database& db)
+{
+    Transaction tx(db);
+    db.lockForTransaction(SchemaLock);
     if (db.tableExists(QStringLiteral("SchemaVersion"))) {
-        const int version = db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
-        if (version > CurrentVersion)
-            throw DbError(QStringLiteral("The database was made by a newer version of Quillory (schema %1).")
-                              .arg(version));
+        tx.commit();
         return;
     }
-    Transaction tx(db);
     if (db.isPostgres())
         db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     QStringList identityTables;
@@ -203,8 +248,45 @@ void ensure(Database& db)
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
-    db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {CurrentVersion});
+    db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {currentVersion()});
     tx.commit();
+}
+
+void checkNotNewer(int version)
+{
+    if (version > currentVersion())
+        throw DbError(QStringLiteral("The database was made by a newer version of Quillory (schema %1).")
+                          .arg(version));
+}
+
+} // namespace
+
+void upgrade(Database& db)
+{
+    int version = versionOf(db);
+    checkNotNewer(version);
+    for (const Step& step : upgradeSteps) {
+        if (step.version <= version)
+            continue;
+        Transaction tx(db);
+        db.lockForTransaction(SchemaLock);
+        // Another machine may have run the step while this one waited.
+        version = versionOf(db);
+        checkNotNewer(version);
+        if (step.version > version) {
+            step.apply(db);
+            db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {step.version});
+            version = step.version;
+        }
+        tx.commit();
+    }
+}
+
+void ensure(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("SchemaVersion")))
+        create(db);
+    upgrade(db);
 }
 
 } // namespace Schema

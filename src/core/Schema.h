@@ -7,11 +7,20 @@ class Database;
 // database, with their seeded rows and the calendar, and a schema version row.
 namespace Schema {
 
-constexpr int CurrentVersion = 1;
+// The version of the schema this program makes and reads: the last upgrade step's number.
+int currentVersion();
 
-// Creates the schema when the database is empty; checks its version otherwise.
+// Creates the schema when the database is empty, under a lock, so that of two machines
+// starting at the same moment one creates the tables and the other waits and goes on.
+// Then brings an older database up to currentVersion(), one numbered step per transaction.
 // Throws DbError when the database holds a newer schema than this program knows.
 void ensure(Database& db);
+
+// The schema version the database holds (0 when it has no schema yet).
+int versionOf(Database& db);
+
+// Brings a database of an older version up to date; what ensure() runs after creating.
+void upgrade(Database& db);
 
 // The subsystem folders whose schema.sql files make up the schema, in creation order.
 QStringList subsystems();

@@ -94,3 +94,7 @@ CREATE TABLE ReferralCompany (
     EnteredBy TEXT,
     EnteredDate DATETIME
 );
+
+-- Indexes for the lists by name.
+CREATE INDEX IF NOT EXISTS IX_Customer_Name ON Customer (Name);
+CREATE INDEX IF NOT EXISTS IX_ReferralCompany_Name ON ReferralCompany (Name);

@@ -3,6 +3,7 @@
 #include "core/DbValue.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QLocale>
 #include <QSqlRecord>
 
@@ -26,6 +27,8 @@ QList<Row> load(Database& db, qint64 busId)
         row.valueId = DbValue::toId(r.value(4));
         row.value = DbValue::toText(r.value(5));
         row.notes = DbValue::toText(r.value(6));
+        row.savedValue = row.value;
+        row.savedNotes = row.notes;
         result.append(row);
     }
     return result;
@@ -102,9 +105,14 @@ void save(Database& db, qint64 busId, const QList<Row>& rows, const QString& use
         "EditedDate, EditedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (BusID, BusWrenchbayFieldID) DO UPDATE SET FieldValue = excluded.FieldValue, "
         "Notes = excluded.Notes, EditedDate = excluded.EditedDate, EditedBy = excluded.EditedBy");
+    const bool anyChange = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.changed(); });
+    if (!anyChange)
+        return;
     Transaction tx(db);
     for (const Row& row : rows) {
-        db.exec(sql, {busId, row.fieldId, Fleet::textValue(row.value), Fleet::textValue(row.notes), now,
+        if (!row.changed())
+            continue;
+        db.execute(sql, {busId, row.fieldId, Fleet::textValue(row.value), Fleet::textValue(row.notes), now,
                       Fleet::textValue(userName), now, Fleet::textValue(userName)});
     }
     tx.commit();

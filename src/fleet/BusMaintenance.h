@@ -24,6 +24,11 @@ struct Row {
     QString field;
     QString value;
     QString notes;
+    // What the database held when the grid was filled: a row is written only when changed.
+    QString savedValue;
+    QString savedNotes;
+
+    bool changed() const { return value != savedValue || notes != savedNotes; }
 };
 
 // Every field definition, by category and name, with the unit's value and notes (empty when
@@ -41,9 +46,9 @@ struct Invalid {
 };
 std::optional<Invalid> firstInvalid(const QList<Row>& rows);
 
-// Writes every row for the unit, changed or not: one insert-or-update per unit and field,
-// all in one transaction. A new row records who entered it; every row records who edited it
-// and when.
+// Writes the rows whose value or notes changed since they were loaded: one insert-or-update
+// per unit and field, all in one transaction; nothing at all when no row changed. A new row
+// records who entered it; every written row records who edited it and when.
 void save(Database& db, qint64 busId, const QList<Row>& rows, const QString& userName, const QDateTime& now);
 
 } // namespace BusMaintenance

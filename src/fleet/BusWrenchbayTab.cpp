@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<bool()> mayChange, QWidget* parent)
     : QWidget(parent), m_unitId(std::move(unitId)), m_mayChange(std::move(mayChange))
@@ -80,8 +81,10 @@ void BusWrenchbayTab::FillMaintenanceGrid()
     g->setFixedRows(1);
 
     const qint64 unit = m_unitId();
+    m_loaded.clear();
     if (unit != 0) {
         const QList<BusMaintenance::Row> rows = BusMaintenance::load(MainMod::db(), unit);
+        m_loaded = rows;
         g->setRows(1 + int(rows.size()));
         for (int i = 0; i < rows.size(); ++i) {
             const BusMaintenance::Row& r = rows.at(i);
@@ -127,6 +130,13 @@ QList<BusMaintenance::Row> BusWrenchbayTab::gridRows() const
         r.field = g->textMatrix(row, ColField);
         r.value = g->textMatrix(row, ColValue);
         r.notes = g->textMatrix(row, ColNotes);
+        // A row that was not filled from the database counts as new: empty when it was saved.
+        const auto loaded = std::find_if(m_loaded.begin(), m_loaded.end(),
+                                         [&](const BusMaintenance::Row& l) { return l.fieldId == r.fieldId; });
+        if (loaded != m_loaded.end()) {
+            r.savedValue = loaded->savedValue;
+            r.savedNotes = loaded->savedNotes;
+        }
         rows << r;
     }
     return rows;

@@ -39,6 +39,7 @@ private:
     void fitNotes();
 
     std::function<qint64()> m_unitId;
+    QList<BusMaintenance::Row> m_loaded;   // the rows as the grid was filled, to find the changes
     std::function<bool()> m_mayChange;
     int m_notesWidth = 0;   // twips: what the notes need, at least
 };

@@ -176,3 +176,8 @@ CREATE TABLE IFTARates (
     EditedDate DATETIME,
     UNIQUE (State)
 );
+
+-- Indexes for the lists by name and a unit's pictures.
+CREATE INDEX IF NOT EXISTS IX_Bus_Name ON Bus (Name);
+CREATE INDEX IF NOT EXISTS IX_Driver_Name ON Driver (Name);
+CREATE INDEX IF NOT EXISTS IX_BusImages_BusID ON BusImages (BusID, ImageName);

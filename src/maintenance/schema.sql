@@ -128,3 +128,7 @@ CREATE TABLE BusWrenchbay (
     EditedBy TEXT,
     UNIQUE (BusID, BusWrenchbayFieldID)
 );
+
+-- Indexes for a unit's tickets and a ticket's actions.
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_BusID ON WrenchbayTicket (BusID);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayAction_TicketID ON WrenchbayAction (TicketID);

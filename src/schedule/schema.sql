@@ -35,3 +35,7 @@ CREATE TABLE DriverLogBook (
     EnteredDate DATETIME,
     EnteredBy TEXT
 );
+
+-- Indexes for the board's readers by unit and by driver over a range of days.
+CREATE INDEX IF NOT EXISTS IX_TourRoute_BusID_StartDate ON TourRoute (BusID, StartDate);
+CREATE INDEX IF NOT EXISTS IX_DriverLogBook_DriverID_LogDate ON DriverLogBook (DriverID, LogDate);

@@ -34,9 +34,15 @@ bool noEmployees(Database& db)
 
 bool addFirstAdministrator(Database& db, const QString& userName, const QString& password, const QDate& today)
 {
+    // Two machines on a new database: the second waits for the first one's transaction and
+    // then finds its administrator.
+    constexpr qint64 FirstAdministratorLock = 0x5155494C4C0002;
     Transaction tx(db);
-    if (!noEmployees(db))
+    db.lockForTransaction(FirstAdministratorLock);
+    if (!noEmployees(db)) {
+        tx.commit();
         return false;
+    }
     const QString name = trimSpaces(userName);
     db.insert(db.userTable(),
               {QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("Type"),

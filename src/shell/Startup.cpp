@@ -8,6 +8,8 @@
 #include "shell/frmLogin.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace MainMod {
 
@@ -45,6 +47,14 @@ bool Start(const StartOptions& options)
     }
     try {
         OpenDatabase();
+    } catch (const DbError& error) {
+        const QString config = QDir::toNativeSeparators(
+            QFileInfo(options.configPath.isEmpty() ? ConfigFile::defaultPath() : options.configPath).absoluteFilePath());
+        ui().error(programTitle, error.text() + QStringLiteral("\n\nThe database is named in config.txt in the "
+                                                                "program's folder (%1).").arg(config));
+        return false;
+    }
+    try {
         LoadCompanySettings();
     } catch (const DbError& error) {
         ui().error(programTitle, error.text());

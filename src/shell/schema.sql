@@ -269,3 +269,8 @@ CREATE TABLE DateRange (
     DateField DATE NOT NULL,
     PRIMARY KEY (DateField)
 );
+
+-- Indexes for the readers of attached documents and of the log-in records.
+CREATE INDEX IF NOT EXISTS IX_DocumentMap_MapType_MapID ON DocumentMap (MapType, MapID);
+CREATE INDEX IF NOT EXISTS IX_Documents_CategoryID ON Documents (CategoryID);
+CREATE INDEX IF NOT EXISTS IX_LogInOff_UserID ON LogInOff (UserID, DateStamp);

@@ -234,3 +234,15 @@ INSERT INTO TourContactType (Name) VALUES
     ('Tour Manager'),
     ('Production Manager'),
     ('Other');
+
+-- Indexes for the readers of tours and their items: by status, by customer, the items of a
+-- unit or a driver over a range of days, and the items that end on or after a day.
+CREATE INDEX IF NOT EXISTS IX_Tour_Status ON Tour (Status);
+CREATE INDEX IF NOT EXISTS IX_Tour_CustomerID ON Tour (CustomerID);
+CREATE INDEX IF NOT EXISTS IX_TourItems_BusID_StartDate ON TourItems (BusID, StartDate);
+CREATE INDEX IF NOT EXISTS IX_TourItems_DriverID_StartDate ON TourItems (DriverID, StartDate);
+CREATE INDEX IF NOT EXISTS IX_TourItems_EndDate_StartDate ON TourItems (EndDate, StartDate);
+-- The longest travel days, which bound the days a search by date must look back and ahead.
+CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysIn ON TourItems (TravelDaysIn);
+CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysOut ON TourItems (TravelDaysOut);
+CREATE INDEX IF NOT EXISTS IX_TourContacts_TourID ON TourContacts (TourID);

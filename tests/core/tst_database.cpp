@@ -2,6 +2,7 @@
 #include "core/DbValue.h"
 #include "core/Schema.h"
 
+#include <QUrl>
 #include <QtTest>
 
 // The database layer on the engine the run was started for.
@@ -131,6 +132,120 @@ private Q_SLOTS:
         db.rows(QStringLiteral("SELECT * FROM tmpProbe"));
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe"));
         QCOMPARE(db.statementCount(), quint64(3));
+    }
+
+    // A repeated statement is prepared once on the connection and reused; on PostgreSQL the
+    // server holds one prepared statement for it.
+    void repeatedStatementIsPreparedOnce()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Name = ?");
+        const QString onServer = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements");
+        db.scalar(sql, {QStringLiteral("a")});
+        if (db.isPostgres())
+            db.scalar(onServer);
+        const int cached = db.cachedStatements();
+        const int prepared = db.isPostgres() ? db.scalar(onServer).toInt() : 0;
+        for (int i = 0; i < 20; ++i) {
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("n%1").arg(i)});
+            QCOMPARE(db.scalar(sql, {QStringLiteral("n%1").arg(i)}).toInt(), 1);
+        }
+        QCOMPARE(db.cachedStatements(), cached + 1);   // the insert
+        if (db.isPostgres())
+            QCOMPARE(db.scalar(onServer).toInt(), prepared + 1);
+        // A statement that failed is still usable afterwards.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Nope = ?"), {1}));
+        QCOMPARE(db.scalar(sql, {QStringLiteral("n3")}).toInt(), 1);
+    }
+
+    // A text holding a NUL is refused with the layer's own message on both engines, and
+    // nothing is written.
+    void nulInATextIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("update") << "update";
+        QTest::newRow("inside a transaction") << "transaction";
+    }
+    void nulInATextIsRefused()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const qint64 id = db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("clean")});
+        const QString bad = QStringLiteral("Bus") + QChar(0) + QStringLiteral("Tours");
+        try {
+            if (how == "insert") {
+                db.insert(QStringLiteral("tmpProbe"), {"Name"}, {bad});
+            } else if (how == "update") {
+                db.updateById(QStringLiteral("tmpProbe"), id, {"Name"}, {bad});
+            } else {
+                Transaction tx(db);
+                db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QStringLiteral("first")});
+                db.insert(QStringLiteral("tmpProbe"), {"Name"}, {bad});
+                tx.commit();
+            }
+            QFAIL("a NUL was accepted");
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), Database::NulText);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM tmpProbe")).toString(), QStringLiteral("clean"));
+    }
+
+    // The server ends the connection (a restart): the next command says the connection was
+    // lost, naming the server and the database but never the password; the one after it
+    // connects again and goes through. A transaction caught by the loss writes nothing.
+    void lostConnectionIsMadeAgainOnce()
+    {
+        if (!TestDb::usingPostgres())
+            QSKIP("PostgreSQL only: an embedded database has no connection to lose.");
+        Fixture f;
+        QUrl url(f.db().isPostgres() ? MainMod::run().ConnectionString : QString());
+        const QString password = QStringLiteral("Hush-Pw-4711");
+        url.setPassword(password);   // the test server trusts any password
+        auto db = Database::connect(url.toString());
+        auto admin = Database::connect(qEnvironmentVariable("QUILLORY_TEST_PG"));
+        const auto kill = [&] {
+            const qint64 pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            QVERIFY(admin->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+            QTest::qWait(100);
+        };
+        const QStringList columns{QStringLiteral("Name")};
+        db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("before")});
+
+        kill();
+        try {
+            db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("lost")});
+            QFAIL("the save went through a lost connection");
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), Database::lostText(db->location()));
+            QVERIFY(error.text().contains(url.host()));
+            QVERIFY(error.text().contains(url.path().mid(1)));
+            QVERIFY(!error.text().contains(password));
+        }
+        db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("after")});
+
+        // Lost inside a transaction: every statement fails until it ends, and nothing stays.
+        {
+            Transaction tx(*db);
+            db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("half")});
+            kill();
+            QVERIFY_THROWS_EXCEPTION(DbError, db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("rest")}));
+            QVERIFY_THROWS_EXCEPTION(DbError, db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("more")}));
+        }
+        {
+            Transaction tx(*db);
+            db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("whole")});
+            tx.commit();
+        }
+        QStringList names;
+        for (const QSqlRecord& r : db->rows(QStringLiteral("SELECT Name FROM Customer ORDER BY ID")))
+            names << r.value(0).toString();
+        QCOMPARE(names, (QStringList{"before", "after", "whole"}));
     }
 
     void engineHelpers_data()

@@ -2,12 +2,30 @@
 #include "core/DbValue.h"
 #include "core/Schema.h"
 
+#include <QMutex>
+#include <QSqlRecord>
 #include <QtTest>
 
 // The schema as created on a new database, on the engine of the run.
 class tst_schema : public QObject
 {
     Q_OBJECT
+
+    static bool indexExists(Database& db, const QString& name)
+    {
+        if (db.isPostgres())
+            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = lower(?)"), {name}).toInt() > 0;
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).toInt() > 0;
+    }
+
+    static QList<int> versions(Database& db)
+    {
+        QList<int> result;
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Version FROM SchemaVersion ORDER BY Version")))
+            result << r.value(0).toInt();
+        return result;
+    }
+
 private Q_SLOTS:
     void everyTableIsThere()
     {
@@ -17,7 +35,7 @@ private Q_SLOTS:
         QCOMPARE(tables.removeDuplicates(), 0);
         for (const QString& t : tables)
             QVERIFY2(f.db().tableExists(t), qPrintable(t));
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), Schema::CurrentVersion);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt(), Schema::currentVersion());
     }
 
     void seededTables_data()
@@ -113,6 +131,73 @@ private Q_SLOTS:
         f.addRow(table, row);
         QVERIFY_THROWS_EXCEPTION(DbError, f.addRow(table, row));
         QCOMPARE(f.count(table), 1);
+    }
+
+    // A new database is made at the newest version, with its indexes, and no step runs on it.
+    void newDatabaseIsAtTheNewestVersion()
+    {
+        Fixture f;
+        QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
+        QVERIFY(indexExists(f.db(), "IX_TourItems_EndDate_StartDate"));
+        Schema::ensure(f.db());
+        QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
+    }
+
+    // A database of the first version gets the indexes through the numbered steps, each once.
+    void olderDatabaseIsUpgradedOnce()
+    {
+        Fixture f;
+        Database& db = f.db();
+        const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
+                                  "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
+                                  "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name"};
+        for (const QString& index : indexes)
+            db.exec(QStringLiteral("DROP INDEX ") + index);
+        db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
+        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {1});
+        f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
+
+        Schema::ensure(db);
+        for (const QString& index : indexes)
+            QVERIFY2(indexExists(db, index), qPrintable(index));
+        QList<int> expected;
+        for (int v = 1; v <= Schema::currentVersion(); ++v)
+            expected << v;
+        QCOMPARE(versions(db), expected);
+        QCOMPARE(f.count(QStringLiteral("Customer")), 1);
+        Schema::ensure(db);
+        QCOMPARE(versions(db), expected);
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        Fixture f;
+        f.db().insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {Schema::currentVersion() + 1});
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::ensure(f.db()));
+    }
+
+    // Two machines starting on an empty database at the same moment: one creates the tables,
+    // the other waits for it and goes on; neither fails.
+    void twoFirstStartsAtOnce()
+    {
+        for (int round = 0; round < 6; ++round) {
+            TestDb::Empty empty;
+            QStringList errors;
+            QMutex lock;
+            TestDb::atOnce(2, [&](int) {
+                try {
+                    auto db = Database::connect(empty.connectionString());
+                    Schema::ensure(*db);
+                } catch (const DbError& error) {
+                    QMutexLocker locked(&lock);
+                    errors << error.text();
+                }
+            });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            auto db = Database::connect(empty.connectionString());
+            QCOMPARE(versions(*db), QList<int>{Schema::currentVersion()});
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BusType")).toInt(), 3);
+        }
     }
 
     void reopeningKeepsTheData()

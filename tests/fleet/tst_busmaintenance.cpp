@@ -114,23 +114,33 @@ private Q_SLOTS:
         QCOMPARE(miles->valueId, value);
     }
 
-    void saveWritesEveryRowWithWhoAndWhen()
+    void saveWritesTheChangedRowsWithWhoAndWhen()
     {
         Fixture f;
         const qint64 bus = f.add("Bus", {{"Name", "Coach"}});
         QList<Row> rows = BusMaintenance::load(f.db(), bus);
         const QDateTime first(QDate(2024, 1, 15), QTime(9, 0));
+        // Nothing changed: no statement at all.
+        f.db().resetStatementCount();
         BusMaintenance::save(f.db(), bus, rows, "anna", first);
-        QCOMPARE(f.count("BusWrenchbay", "BusID = ?", {bus}), rows.size());
-        QCOMPARE(f.count("BusWrenchbay", "FieldValue = '' AND Notes = '' AND EnteredBy = 'anna' AND EditedBy = 'anna'"),
-                 rows.size());
+        QCOMPARE(f.db().statementCount(), quint64(0));
+        QCOMPARE(f.count("BusWrenchbay"), 0);
 
-        // Saved again by someone else: the same rows, edited by them, entered as before.
+        rows[0].value = "4000";
+        rows[1].notes = "checked";
+        BusMaintenance::save(f.db(), bus, rows, "anna", first);
+        QCOMPARE(f.count("BusWrenchbay", "BusID = ? AND EnteredBy = 'anna' AND EditedBy = 'anna'", {bus}), 2);
+        QCOMPARE(f.count("BusWrenchbay"), 2);
+
+        // Saved again by someone else with one row changed: that row alone, edited by them,
+        // entered as before; one statement whatever the number of fields.
         rows = BusMaintenance::load(f.db(), bus);
         rows[0].value = "5000";
         const QDateTime second = first.addDays(1);
+        f.db().resetStatementCount();
         BusMaintenance::save(f.db(), bus, rows, "ben", second);
-        QCOMPARE(f.count("BusWrenchbay"), rows.size());
+        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(f.count("BusWrenchbay"), 2);
         const auto rec = f.db().row("SELECT * FROM BusWrenchbay WHERE BusID = ? AND BusWrenchbayFieldID = ?",
                                     {bus, rows[0].fieldId});
         QCOMPARE(DbValue::toText(rec->value("FieldValue")), QStringLiteral("5000"));
@@ -138,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toDateTime(rec->value("EnteredDate")), first);
         QCOMPARE(DbValue::toText(rec->value("EditedBy")), QStringLiteral("ben"));
         QCOMPARE(DbValue::toDateTime(rec->value("EditedDate")), second);
-        QCOMPARE(f.count("BusWrenchbay", "EditedBy = 'ben'"), rows.size());
+        QCOMPARE(f.count("BusWrenchbay", "EditedBy = 'ben'"), 1);
     }
 
     // A value that another writer added after the grid was read is updated, never doubled.
@@ -167,6 +177,7 @@ private Q_SLOTS:
         Database& db = f.db();
         const qint64 bus = f.add("Bus", {{"Name", "Coach"}});
         QList<Row> rows = BusMaintenance::load(db, bus);
+        rows.first().value = "changed";
         Row broken = rows.first();
         broken.fieldId = 0;
         rows.append(broken);

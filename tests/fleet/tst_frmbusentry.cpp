@@ -626,9 +626,25 @@ private Q_SLOTS:
         g->setTextMatrix(numberRow, 6, "at the yard");
         w.wrenchbay->btnSaveWrenchbay->click();
         QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.count("BusWrenchbay", "BusID = ? AND EnteredBy = 'anna' AND EditedBy = 'anna'", {bus}), fields);
+        // Only the two changed rows are written.
+        QCOMPARE(f.count("BusWrenchbay", "BusID = ? AND EnteredBy = 'anna' AND EditedBy = 'anna'", {bus}), 2);
+        QCOMPARE(f.count("BusWrenchbay"), 2);
         QCOMPARE(f.count("BusWrenchbay", "FieldValue = '125000' AND Notes = 'at the yard'"), 1);
-        QVERIFY(!g->textMatrix(1, 2).isEmpty());  // refilled with the rows' IDs
+        QVERIFY(!g->textMatrix(numberRow, 2).isEmpty());  // refilled with the rows' IDs
+        QCOMPARE(g->rows(), fields + 1);
+
+        // One changed row of many: the right, one write and the refill, however many fields
+        // there are.
+        g->setTextMatrix(numberRow, 6, "at the depot");
+        f.db().resetStatementCount();
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.db().statementCount(), quint64(3));
+        QCOMPARE(f.count("BusWrenchbay", "Notes = 'at the depot'"), 1);
+        // Nothing changed: nothing is written.
+        f.db().resetStatementCount();
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.db().statementCount(), quint64(2));
+        QCOMPARE(f.count("BusWrenchbay"), 2);
     }
 
     void wrenchbaySaveNeedsTheEditRight()

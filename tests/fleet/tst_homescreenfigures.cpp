@@ -121,7 +121,7 @@ private Q_SLOTS:
         }
         f.db().resetStatementCount();
         QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
-        QCOMPARE(f.db().statementCount(), quint64(4));
+        QCOMPARE(f.db().statementCount(), quint64(units.isEmpty() ? 1 : 2));   // whatever the number of units and items
     }
 
     // The main module's functions read today from the run's clock.

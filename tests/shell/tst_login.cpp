@@ -2,6 +2,9 @@
 #include "shell/MDI.h"
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
+#include "shell/Login.h"
+
+#include <QMutex>
 
 #include <QtTest>
 
@@ -212,6 +215,33 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().text, frmFirstAdmin::TakenText);
         QCOMPARE(f.count(f.db().userTable()), 1);
         QVERIFY(MDI::instance().child<frmLogin>());
+    }
+
+    // Two machines adding the first administrator at the same moment: at most one is ever
+    // added, and the other is told so. Repeated, as the race did not show every time.
+    void twoFirstAdministratorsAtOnce()
+    {
+        Fixture f;
+        const QString connection = MainMod::run().ConnectionString;
+        for (int round = 0; round < 25; ++round) {
+            f.db().execute(QStringLiteral("DELETE FROM ") + f.db().userTable());
+            bool added[2] = {false, false};
+            QString errors;
+            QMutex lock;
+            TestDb::atOnce(2, [&](int i) {
+                try {
+                    auto db = Database::connect(connection);
+                    added[i] = Login::addFirstAdministrator(*db, QStringLiteral("Admin%1").arg(i),
+                                                            QStringLiteral("pw"), QDate(2024, 5, 1));
+                } catch (const DbError& error) {
+                    QMutexLocker locked(&lock);
+                    errors += error.text();
+                }
+            });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QCOMPARE(int(added[0]) + int(added[1]), 1);
+            QCOMPARE(f.count(f.db().userTable()), 1);
+        }
     }
 };
 

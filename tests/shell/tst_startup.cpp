@@ -93,6 +93,61 @@ private Q_SLOTS:
         MainMod::resetRun();
     }
 
+    // A database that cannot be opened: the message says what failed and where, and that the
+    // setting is in config.txt; a missing folder is not made (no empty database by mistake).
+    void startMessagesSayWhere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("a folder that does not exist") << "missing" << QStringList{"does not exist"};
+        QTest::newRow("a folder, not a file") << "folder" << QStringList{"a folder, not a database file"};
+        QTest::newRow("a file that is no database") << "garbage" << QStringList{"not a database"};
+        QTest::newRow("a read-only file") << "readonly" << QStringList{"read-only"};
+        QTest::newRow("a server that refuses") << "server" << QStringList{"127.0.0.1", "port 1", "officedb"};
+    }
+    void startMessagesSayWhere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, mentions);
+        QString path = m_dir.filePath(QStringLiteral("db-%1").arg(++m_keys));
+        QString connection = QStringLiteral("sqlite:") + path + QStringLiteral("/quillory.db");
+        if (kind == "missing") {
+            mentions << QDir::toNativeSeparators(path + QStringLiteral("/quillory.db"));
+        } else if (kind == "folder") {
+            QDir().mkpath(path);
+            connection = QStringLiteral("sqlite:") + path;
+            mentions << QDir::toNativeSeparators(path);
+        } else if (kind == "garbage" || kind == "readonly") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == "garbage" ? QByteArray("Road Stars price list, not a database.\n").repeated(200) : QByteArray());
+            file.close();
+            if (kind == "readonly") {
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+                if (QFileInfo(path).isWritable())
+                    QSKIP("The user of this run may write any file (root).");
+            }
+            connection = QStringLiteral("sqlite:") + path;
+            mentions << QDir::toNativeSeparators(path);
+        } else {
+            connection = QStringLiteral("postgresql://nobody@127.0.0.1:1/officedb");
+        }
+        MainMod::resetRun();
+        auto ui = std::make_shared<RecordingUi>();
+        MainMod::run().ui = ui;
+        const QString config = configFor(connection);
+        QVERIFY(!MainMod::Start(options(config)));
+        QCOMPARE(ui->count(), 1);
+        const QString text = ui->last().text;
+        for (const QString& m : mentions)
+            QVERIFY2(text.contains(m), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("config.txt in the program's folder (%1)").arg(QDir::toNativeSeparators(config))),
+                 qPrintable(text));
+        if (kind == "missing")
+            QVERIFY(!QFileInfo::exists(path));
+        MainMod::resetRun();
+    }
+
     void firstStartOpensTheSettingsBesideTheFirstAdministrator()
     {
         Fixture f;

@@ -8,6 +8,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QUuid>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace TestDb {
 
@@ -23,7 +26,7 @@ QString schemaKey()
             if (f.open(QIODevice::ReadOnly))
                 hash.addData(f.readAll());
         }
-        hash.addData(QByteArray::number(Schema::CurrentVersion));
+        hash.addData(QByteArray::number(Schema::currentVersion()));
         key = QString::fromLatin1(hash.result().toHex().left(12));
     }
     return key;
@@ -143,6 +146,48 @@ Fresh::~Fresh()
         QFile::remove(m_file + QStringLiteral("-wal"));
         QFile::remove(m_file + QStringLiteral("-shm"));
     }
+}
+
+Empty::Empty()
+{
+    if (usingPostgres()) {
+        auto admin = Database::connect(pgAdminUri());
+        m_dropName = QStringLiteral("e_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(m_dropName));
+        m_connectionString = pgUriFor(m_dropName);
+    } else {
+        m_file = workFolder() + QStringLiteral("/e-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128));
+        m_connectionString = QStringLiteral("sqlite:") + m_file;
+    }
+}
+
+Empty::~Empty()
+{
+    if (!m_dropName.isEmpty()) {
+        try {
+            auto admin = Database::connect(pgAdminUri());
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_dropName));
+        } catch (...) {
+        }
+    }
+    if (!m_file.isEmpty()) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(m_file + QString::fromLatin1(suffix));
+    }
+}
+
+void atOnce(int count, const std::function<void(int)>& work)
+{
+    std::latch ready(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            ready.arrive_and_wait();
+            work(i);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
 }
 
 } // namespace TestDb

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 // Test support: a fresh database on the engine that test.sh picked, for each test.
@@ -33,6 +34,23 @@ private:
     QString m_dropName;   // PostgreSQL database to drop
     QString m_file;       // SQLite file to delete
 };
+
+// A new database without any table (a first start). Dropped (or deleted) when the object goes.
+class Empty
+{
+public:
+    Empty();
+    ~Empty();
+    QString connectionString() const { return m_connectionString; }
+
+private:
+    QString m_connectionString;
+    QString m_dropName;
+    QString m_file;
+};
+
+// Runs `work` on `count` threads that start at the same moment, each with the thread's index.
+void atOnce(int count, const std::function<void(int)>& work);
 
 } // namespace TestDb
 

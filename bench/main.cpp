@@ -1,0 +1,105 @@
+// quillory_bench: seeds an office of a chosen size and prints, for each operation, the
+// statements sent and the median time of several runs. See the README, "Benchmark".
+#include "Harness.h"
+#include "Ops.h"
+#include "Seed.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "shell/MainMod.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillory_bench"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times Quillory's operations on a seeded office."));
+    parser.addHelpOption();
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("The SQLite file to use."),
+                                    QStringLiteral("path"), QDir::tempPath() + QStringLiteral("/quillory-bench.db"));
+    const QCommandLineOption pg(QStringLiteral("pg"), QStringLiteral("A PostgreSQL address (an empty database, or one this program seeded)."),
+                                QStringLiteral("uri"));
+    const QCommandLineOption units(QStringLiteral("units"), QStringLiteral("Units to seed."), QStringLiteral("n"), QStringLiteral("1000"));
+    const QCommandLineOption customers(QStringLiteral("customers"), QStringLiteral("Customers to seed."), QStringLiteral("n"), QStringLiteral("20000"));
+    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Tour items to seed (two to a tour)."), QStringLiteral("n"), QStringLiteral("200000"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years the items span."), QStringLiteral("n"), QStringLiteral("8"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each operation."), QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption fresh(QStringLiteral("fresh"), QStringLiteral("SQLite: delete the file first and seed anew."));
+    const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans});
+    parser.process(app);
+
+    QString connection;
+    if (parser.isSet(pg)) {
+        connection = parser.value(pg);
+    } else {
+        const QString path = QFileInfo(parser.value(sqlite)).absoluteFilePath();
+        if (parser.isSet(fresh)) {
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(path + QString::fromLatin1(suffix));
+        }
+        connection = QStringLiteral("sqlite:") + path;
+    }
+
+    Bench::OfficeSize size;
+    size.units = parser.value(units).toInt();
+    size.customers = parser.value(customers).toInt();
+    size.items = parser.value(items).toInt();
+    size.years = parser.value(years).toInt();
+
+    QTemporaryDir folder;
+    Bench::Context context;
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::connect(connection);
+        Schema::ensure(*db);
+        if (!Bench::seeded(*db))
+            Bench::seed(*db, size, QDate::currentDate());
+        else
+            std::printf("Using the office already in the database: %lld units, %lld tour items\n",
+                        db->scalar(QStringLiteral("SELECT COUNT(*) FROM Bus")).toLongLong(),
+                        db->scalar(QStringLiteral("SELECT COUNT(*) FROM TourItems")).toLongLong());
+        context.unitId = db->scalar(QStringLiteral("SELECT MIN(ID) FROM Bus WHERE Inactive = 0")).toLongLong();
+    } catch (const DbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+    std::printf("Engine: %s\n\n", db->isPostgres() ? "PostgreSQL" : "SQLite");
+
+    context.configPath = folder.filePath(QStringLiteral("config.txt"));
+    {
+        QFile config(context.configPath);
+        config.open(QIODevice::WriteOnly);
+        const QString dir = folder.path() + QLatin1Char('/');
+        config.write(QStringLiteral("\"Quillory benchmark\"\n\"Connection\",\"%1\"\n\"Pictures\",\"%2\"\n"
+                                    "\"Agreements\",\"%2\"\n\"Documents\",\"%2\"\n\"CompanyDocuments\",\"%2\"\n")
+                         .arg(connection, dir)
+                         .toUtf8());
+    }
+
+    Bench::Harness harness([]() -> Database* { return MainMod::run().DbConnection.get(); });
+    Bench::addShellOps(harness, context);
+    Bench::addCustomerOps(harness, context);
+    Bench::addFleetOps(harness, context);
+
+    int rc = 0;
+    try {
+        const auto results = harness.runAll(std::max(1, parser.value(runs).toInt()));
+        if (parser.isSet(plans) || (db->isPostgres() && size.items >= 100000))
+            Bench::Harness::printPlans(*db, results);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
+        rc = 1;
+    }
+    MainMod::resetRun();
+    return rc;
+}
