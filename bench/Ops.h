@@ -3,6 +3,9 @@
 
 #include <QString>
 
+class Database;
+class QTextStream;
+
 // The operations of the benchmark, by window. Each file adds its operations to the harness;
 // a new window adds a file ops_<window>.cpp and one line in main.cpp.
 namespace Bench {
@@ -23,5 +26,11 @@ void addShellOps(Harness& harness, Context& context);
 void addCustomerOps(Harness& harness, Context& context);
 // Opening the unit window and loading a unit; saving its maintenance grid.
 void addFleetOps(Harness& harness, Context& context);
+
+// Run alone, each on a database of its own (--board, --tours):
+// the schedule board of 200 units and 20,000 items over three years, seeded into the database;
+void runBoard(Database& db, QTextStream& out, int units, int items, int runs);
+// the tour window: opening it, loading a tour of 20 items and saving it (needs a logged-in user).
+void runTourOperations(QTextStream& out);
 
 } // namespace Bench

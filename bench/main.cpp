@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -35,7 +36,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each operation."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption fresh(QStringLiteral("fresh"), QStringLiteral("SQLite: delete the file first and seed anew."));
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans});
+    const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Only the schedule board, on an empty database (with --fresh on SQLite)."));
+    const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours});
     parser.process(app);
 
     QString connection;
@@ -48,6 +51,28 @@ int main(int argc, char* argv[])
                 QFile::remove(path + QString::fromLatin1(suffix));
         }
         connection = QStringLiteral("sqlite:") + path;
+    }
+
+    if (parser.isSet(board) || parser.isSet(tours)) {
+        QTextStream out(stdout);
+        try {
+            auto own = Database::connect(connection);
+            Schema::ensure(*own);
+            if (parser.isSet(board)) {
+                Bench::runBoard(*own, out, 200, 20000, std::max(1, parser.value(runs).toInt()));
+            } else {
+                MainMod::run().DbConnection = std::move(own);
+                MainMod::run().CurrentUserName = QStringLiteral("bench");
+                MainMod::run().CurrentUserType = QStringLiteral("Admin");
+                Bench::runTourOperations(out);
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
+            return 1;
+        }
+        out.flush();
+        MainMod::resetRun();
+        return 0;
     }
 
     Bench::OfficeSize size;

@@ -129,9 +129,9 @@ CREATE TABLE BusExpense (
     EnteredBy TEXT
 );
 -- The expense list filters on the unit, the category and the date.
-CREATE INDEX BusExpense_BusID ON BusExpense (BusID);
-CREATE INDEX BusExpense_CategoryID ON BusExpense (CategoryID);
-CREATE INDEX BusExpense_ExpenseDate ON BusExpense (ExpenseDate);
+CREATE INDEX IF NOT EXISTS BusExpense_BusID ON BusExpense (BusID);
+CREATE INDEX IF NOT EXISTS BusExpense_CategoryID ON BusExpense (CategoryID);
+CREATE INDEX IF NOT EXISTS BusExpense_ExpenseDate ON BusExpense (ExpenseDate);
 
 -- Fuel tax: one odometer reading of a unit in a state.
 CREATE TABLE IFTABusMileage (
@@ -147,7 +147,7 @@ CREATE TABLE IFTABusMileage (
     EditedBy TEXT,
     EditedDate DATETIME
 );
-CREATE INDEX IX_IFTABusMileage_BusID_TranDate ON IFTABusMileage (BusID, TranDate);
+CREATE INDEX IF NOT EXISTS IX_IFTABusMileage_BusID_TranDate ON IFTABusMileage (BusID, TranDate);
 
 -- Fuel tax: one fuel receipt of a unit in a state.
 CREATE TABLE IFTABusReceipt (
@@ -163,7 +163,7 @@ CREATE TABLE IFTABusReceipt (
     EditedBy TEXT,
     EditedDate DATETIME
 );
-CREATE INDEX IX_IFTABusReceipt_BusID_TranDate ON IFTABusReceipt (BusID, TranDate);
+CREATE INDEX IF NOT EXISTS IX_IFTABusReceipt_BusID_TranDate ON IFTABusReceipt (BusID, TranDate);
 
 -- Fuel tax: one rate per state (a fraction: 0.25 is 25 %).
 CREATE TABLE IFTARates (
