@@ -73,4 +73,39 @@ void ReloadSchedule()
         scheduleReload()();
 }
 
+namespace {
+WindowHook& billingRefresh()
+{
+    static WindowHook hook;
+    return hook;
+}
+WindowHook& pricingLock()
+{
+    static WindowHook hook;
+    return hook;
+}
+} // namespace
+
+void setBillingRefresh(WindowHook hook)
+{
+    billingRefresh() = std::move(hook);
+}
+
+void setPricingLock(WindowHook hook)
+{
+    pricingLock() = std::move(hook);
+}
+
+void RefreshBilling(frmRentalEntry& window)
+{
+    if (billingRefresh())
+        billingRefresh()(window);
+}
+
+void ApplyPricingLock(frmRentalEntry& window)
+{
+    if (pricingLock())
+        pricingLock()(window);
+}
+
 } // namespace Tours

@@ -29,4 +29,15 @@ void ReloadSchedule();
 void setTaskListReload(std::function<void()> reload);
 void ReloadTaskList();
 
+// The billing subsystem fills these at start-up. The refresh rebuilds the "Contract Payment
+// Schedule" tab (its invoice and payment lists) for the tour standing in txtID; the pricing lock
+// then enables or locks the item editor from those lists. Loading a tour runs both, New runs the
+// lock, so that a new tour is never locked by the invoices of the tour shown before. Until billing
+// fills them they do nothing.
+using WindowHook = std::function<void(frmRentalEntry& window)>;
+void setBillingRefresh(WindowHook hook);
+void setPricingLock(WindowHook hook);
+void RefreshBilling(frmRentalEntry& window);
+void ApplyPricingLock(frmRentalEntry& window);
+
 } // namespace Tours

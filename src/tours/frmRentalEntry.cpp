@@ -508,6 +508,7 @@ void frmRentalEntry::New()
     cmbTour->selectNone();
     ClearTour();
     ClearItem();
+    Tours::ApplyPricingLock(*this);
     cmbCustomer->setFocus();
 }
 
@@ -590,6 +591,9 @@ void frmRentalEntry::FillForm(qint64 tourID)
         for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
             vsfgItems->addItem(row.join(QLatin1Char('\t')));
         FormatItemsGrid();
+        // The payment tab of this tour, then the lock it decides.
+        Tours::RefreshBilling(*this);
+        Tours::ApplyPricingLock(*this);
     });
     QApplication::restoreOverrideCursor();
 }

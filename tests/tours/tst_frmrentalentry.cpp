@@ -690,6 +690,56 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgItems->rows(), 2);
         QCOMPARE(db.statementCount(), lookups);
     }
+
+    // Loading a tour runs the payment tab's refresh and then the pricing lock, for the tour in
+    // txtID; New runs the lock again so that a new tour is not locked by the last one's invoices.
+    void billingHooksOnLoadAndNew()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Quote - Active"}});
+        QStringList calls;
+        Tours::setBillingRefresh([&](frmRentalEntry& w) { calls << "refresh " + w.txtID->text(); });
+        Tours::setPricingLock([&](frmRentalEntry& w) { calls << "lock " + w.txtID->text(); });
+        {
+            frmRentalEntry w;
+            calls.clear();
+            w.FillForm(tour);
+            QCOMPARE(calls, (QStringList{"refresh " + QString::number(tour), "lock " + QString::number(tour)}));
+            calls.clear();
+            w.btnNew->click();
+            QCOMPARE(calls, QStringList{"lock "});
+        }
+        Tours::setBillingRefresh({});
+        Tours::setPricingLock({});
+    }
+
+    // Opening the window and loading a tour cost the same statements whatever the number of
+    // tours, items and units.
+    void openAndLoadCostFixedStatements()
+    {
+        auto cost = [](int tours, int items) {
+            Fixture f;
+            f.loginAs("anna", "Admin");
+            const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+            for (int u = 0; u < items; ++u)
+                addUnit(f, QStringLiteral("Coach %1").arg(u));
+            qint64 last = 0;
+            for (int t = 0; t < tours; ++t)
+                last = f.add("Tour", {{"TourName", QStringLiteral("Tour %1").arg(t)}, {"CustomerID", acme}});
+            for (int i = 1; i <= items; ++i)
+                f.addRow("TourItems", {{"ID", i}, {"TourID", last}, {"BusID", i}, {"StartDate", QDate(2024, 3, i)},
+                                       {"EndDate", QDate(2024, 3, i + 1)}});
+            f.db().resetStatementCount();
+            frmRentalEntry w;
+            const quint64 open = f.db().statementCount();
+            f.db().resetStatementCount();
+            w.FillForm(last);
+            return qMakePair(open, f.db().statementCount());
+        };
+        QCOMPARE(cost(2, 2), cost(30, 20));
+    }
 };
 
 QTEST_MAIN(tst_frmRentalEntry)
