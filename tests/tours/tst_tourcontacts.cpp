@@ -3,6 +3,9 @@
 #include "tours/TourContactsMenu.h"
 #include "tours/frmTourContacts.h"
 #include "shell/MDI.h"
+#include "shell/PopupMenus.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
@@ -319,6 +322,34 @@ private Q_SLOTS:
         QCOMPARE(w->vsfgContacts->fixedCols(), 3);
         QVERIFY(MDI::frameOf(w)->close());
         QTRY_VERIFY(owner.isEnabled());
+    }
+
+    // Over the search navigator, "Open Tour Contacts" loads the tour into the tour window and
+    // opens its contacts; the tour window is disabled until they close. Auto Populate then takes
+    // the customer chosen in the tour window.
+    void openedThroughTheTourWindow()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 customer = addCustomer(f);
+        const qint64 tour = addTour(f, customer);
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        auto* tourWindow = MDI::instance().child<frmRentalEntry>();
+        auto* contacts = MDI::instance().child<frmTourContacts>();
+        QVERIFY(tourWindow && contacts);
+        QCOMPARE(tourWindow->txtID->text(), QString::number(tour));
+        QCOMPARE(contacts->txtTourID->text(), QString::number(tour));
+        QVERIFY(!tourWindow->isEnabled());
+        tourWindow->cmbCustomer->selectNone();
+        contacts->btnAutoFill->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("No Customer Selected"));
+        tourWindow->cmbCustomer->selectById(customer);
+        contacts->btnAutoFill->click();
+        QCOMPARE(f.count("TourContacts"), 2);
+        contacts->btnExit->click();
+        QTRY_VERIFY(tourWindow->isEnabled());
     }
 };
 
