@@ -37,6 +37,8 @@ public:
 
     // The attachment panel's record: the unit chosen in the unit list, 0 when none.
     qint64 documentRecordId() const override;
+    // Attaching and removing a unit's documents needs the right to change units.
+    bool mayChangeDocuments() override { return mayChange(); }
     // The unit's own documents, those of its maintenance tickets and those of the tickets' actions.
     QList<DocumentSection> documentSections(const DocumentPanelSettings& settings, qint64 recordId) const override;
 

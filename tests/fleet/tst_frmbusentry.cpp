@@ -702,6 +702,32 @@ private Q_SLOTS:
 
     // Update on a ticket's document from the unit's tab links it to the unit once; Remove there
     // is refused while the ticket's link remains.
+    // A user who may only view units can neither attach a document to one nor remove one.
+    void documentsNeedTheRightToChangeUnits()
+    {
+        Fixture f;
+        f.loginAs("vic", "User", {"Bus/Trailer View", "Document Removal"});
+        useFolders();
+        const qint64 bus = addUnit(f, "Coach");
+        const qint64 repairs = f.add("DocumentCategory", {{"Name", "Repairs"}});
+        const qint64 doc = f.add("Documents", {{"Name", "Mirror"}, {"CategoryID", repairs}, {"FileType", "pdf"}});
+        f.add("DocumentMap", {{"ImageID", doc}, {"MapType", "Bus"}, {"MapID", bus}});
+        frmBusEntry w;
+        w.cmbBus->selectById(bus);
+        DocumentPanel* p = w.documents;
+        for (int r = 0; r < p->fgTree->rows(); ++r)
+            if (p->fgTree->textMatrix(r, 0) == "Mirror")
+                p->fgTree->setRow(r);
+        for (QPushButton* button : {p->btnUpdateDocument, p->btnRemoveDocument}) {
+            f.ui().clear();
+            button->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        }
+        QCOMPARE(f.count("Documents"), 1);
+        QCOMPARE(f.count("DocumentMap"), 1);
+    }
+
     void aTicketsDocumentFromTheUnitsTab()
     {
         Fixture f;
