@@ -1,4 +1,5 @@
 #include "schedule/NavigatorMenu.h"
+#include "schedule/frmLogBookTracker.h"
 #include "schedule/frmRouteNavigator.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
@@ -11,6 +12,7 @@ namespace Schedule {
 void ConnectNavigatorCommands()
 {
     MenuCommands::setTarget(QStringLiteral("RouteNavigator"), [] { MDI::instance().load<frmRouteNavigator>(); });
+    MenuCommands::setTarget(QStringLiteral("LogBookTracker"), [] { MDI::instance().load<frmLogBookTracker>(); });
 }
 
 namespace {
