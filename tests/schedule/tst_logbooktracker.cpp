@@ -251,6 +251,24 @@ private Q_SLOTS:
         MDI::instance().area()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A picture of the window (QUILLORY_SHOT_DIR set; run under Xvfb).
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        Office o(f);
+        f.loginAs("ann", "Admin");
+        frmLogBookTracker w;
+        w.resize(1200, 320);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        CalendarGrid* g = w.vsfgSched;
+        g->setLeftCol(g->dayCol(QDate(2008, 4, 1)));
+        QDir().mkpath(dir);
+        QVERIFY(w.grab().save(dir + "/frmLogBookTracker.png"));
+    }
 };
 
 QTEST_MAIN(tst_logbooktracker)

@@ -263,6 +263,25 @@ private Q_SLOTS:
         QVERIFY(text.contains("April 2008"));
         QCOMPARE(f.ui().count(), 0);
     }
+    // A picture of the window (QUILLORY_SHOT_DIR set; run under Xvfb).
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        Routes o(f);
+        f.loginAs("ann", "Admin");
+        frmRouteNavigator w;
+        w.resize(1200, 320);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        CalendarGrid* g = w.vsfgSched;
+        g->setLeftCol(g->dayCol(QDate(2008, 4, 1)));
+        g->setCurrentCell(4, g->dayCol(apr(3)));
+        QDir().mkpath(dir);
+        QVERIFY(w.grab().save(dir + "/frmRouteNavigator.png"));
+    }
 };
 
 QTEST_MAIN(tst_routenavigator)
