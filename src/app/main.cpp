@@ -1,5 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
 #include "tours/ToursMenu.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();
     Schedule::ConnectMenuCommands();
+    Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

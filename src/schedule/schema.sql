@@ -25,15 +25,15 @@ CREATE TABLE TourRoute (
     PRIMARY KEY (TourID, BusID, Row)
 );
 
--- Turned-in driver log books: a row per driver and day. Not unique: two users whose
--- grids were built apart can each record the same day; removing deletes every row
--- of the driver and day.
+-- Turned-in driver log books: one row per driver and day. Recording a day that another
+-- user recorded meanwhile adds nothing; removing deletes the row of the driver and day.
 CREATE TABLE DriverLogBook (
     ID IDENTITY,
     DriverID BIGINT,
     LogDate DATE,
     EnteredDate DATETIME,
-    EnteredBy TEXT
+    EnteredBy TEXT,
+    UNIQUE (DriverID, LogDate)
 );
 
 -- Indexes for the board's readers by unit and by driver over a range of days.

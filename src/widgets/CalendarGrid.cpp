@@ -155,7 +155,7 @@ struct CalendarGrid::Painter {
             const QString text = g.textMatrix(r, cols[k]);
             int m = k + 1;
             // Row 1 (weekdays) and row 2 (day numbers) never hold equal neighbours worth merging.
-            if (!text.isEmpty() && r != 1 && r != 2)
+            if (!text.isEmpty() && r != 1 && r != 2 && (r < HeaderRows || g.m_mergeDays))
                 while (m < cols.size() && cols[m] == cols[m - 1] + 1 && g.textMatrix(r, cols[m]) == text)
                     ++m;
             const QRect run(xs[k], rowRect.top(), xs[m] - xs[k], rowRect.height());
@@ -203,7 +203,8 @@ struct CalendarGrid::Painter {
                 }
             }
             if (!text.trimmed().isEmpty()) {
-                p.setPen(TextColor);
+                const quint32 fore = r >= HeaderRows ? g.cellForeBgr(r, cols[k]) : NoColor;
+                p.setPen(fore == NoColor ? TextColor : colorFromBgr(fore));
                 p.setFont(r == 0 || (r == 2 && g.dateOfCol(cols[k]) == today) ? bold : font);
                 const QRect textRect = run.adjusted(2, 0, -2, 0);
                 p.drawText(textRect, Qt::AlignCenter,
@@ -317,6 +318,7 @@ int CalendarGrid::addRow(const QStringList& fixedTexts, int band)
     const int days = m_span.dayCount();
     row.text.assign(days, QString());
     row.back.assign(days, NoColor);
+    row.fore.assign(days, NoColor);
     row.layers.assign(m_layerCount, std::vector<QString>(days));
     m_rows.push_back(std::move(row));
     return rows() - 1;
@@ -436,6 +438,24 @@ void CalendarGrid::setCellBackColor(int row, int firstCol, int lastCol, quint32 
     viewport()->update();
 }
 
+void CalendarGrid::setCellForeColor(int row, int firstCol, int lastCol, quint32 bgr)
+{
+    Row* r = dataRow(row);
+    if (!r)
+        return;
+    for (int c = std::max(firstCol, fixedCols()); c <= std::min(lastCol, cols() - 1); ++c)
+        r->fore[c - fixedCols()] = bgr;
+    viewport()->update();
+}
+
+quint32 CalendarGrid::cellForeBgr(int row, int col) const
+{
+    const Row* r = dataRow(row);
+    if (!r || col < fixedCols() || col >= cols())
+        return NoColor;
+    return r->fore[col - fixedCols()];
+}
+
 quint32 CalendarGrid::cellBackBgr(int row, int col) const
 {
     const Row* r = dataRow(row);
@@ -452,6 +472,17 @@ QColor CalendarGrid::cellBackColor(int row, int col) const
 
 QColor CalendarGrid::colorFromBgr(quint32 bgr)
 {
+    if (bgr & 0x80000000u) {
+        // A system colour: those the program names, else the window text colour.
+        const QPalette palette = QApplication::palette();
+        switch (bgr & 0xFFu) {
+        case 0x0D: return palette.color(QPalette::Highlight);
+        case 0x0E: return palette.color(QPalette::HighlightedText);
+        case 0x05: return palette.color(QPalette::Base);
+        case 0x0F: return palette.color(QPalette::Button);
+        default: return palette.color(QPalette::WindowText);
+        }
+    }
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
@@ -656,7 +687,7 @@ void CalendarGrid::mousePressEvent(QMouseEvent* event)
     const int top = topRow(), left = leftCol();
     if (event->button() == Qt::RightButton) {
         // The right button drags the row selected before the press, wherever the press was.
-        if (dataRow(m_row)) {
+        if (m_rowsMovable && dataRow(m_row)) {
             m_dragging = true;
             m_dropRow = m_row;
             viewport()->update();

@@ -42,6 +42,8 @@ public:
     static constexpr int TwipsPerPixel = 15;
     static constexpr int DayWidthTwips = 320;
     static constexpr quint32 NoColor = 0xFFFFFFFFu;
+    // The system's highlight colour, as Windows names it (high bit set: a system colour).
+    static constexpr quint32 HighlightColor = 0x8000000Du;
 
     explicit CalendarGrid(QWidget* parent = nullptr);
     ~CalendarGrid() override;
@@ -54,6 +56,10 @@ public:
     // A fixed column whose neighbouring rows of equal text (within equal columns to its left)
     // show the text once.
     void setMergeDown(int col, bool on);
+    // Whether the right button drags data rows (on by default).
+    void setRowsMovable(bool on) { m_rowsMovable = on; }
+    // Whether neighbouring day cells of a data row with equal text show as one bar (on by default).
+    void setMergeDays(bool on) { m_mergeDays = on; }
     // Hidden text layers per day cell (numbered from 0).
     void setLayerCount(int layers);
     int layerCount() const { return m_layerCount; }
@@ -107,6 +113,9 @@ public:
     // Back colours of day cells as Windows colour values (blue-green-red); NoColor: the grid's.
     void setCellBackColor(int row, int firstCol, int lastCol, quint32 bgr);
     quint32 cellBackBgr(int row, int col) const;
+    // Text colours of day cells, likewise; NoColor: the grid's.
+    void setCellForeColor(int row, int firstCol, int lastCol, quint32 bgr);
+    quint32 cellForeBgr(int row, int col) const;
     QColor cellBackColor(int row, int col) const;
     static QColor colorFromBgr(quint32 bgr);
 
@@ -167,6 +176,7 @@ private:
         int band = 0;
         std::vector<QString> text;
         std::vector<quint32> back;
+        std::vector<quint32> fore;
         std::vector<std::vector<QString>> layers;  // [layer][day]
     };
     struct Painter;
@@ -197,5 +207,7 @@ private:
     int m_rowHeight = 20;
     int m_dayWidth = 21;
     bool m_dragging = false;
+    bool m_rowsMovable = true;
+    bool m_mergeDays = true;
     int m_dropRow = -1;
 };

@@ -1,0 +1,202 @@
+#include "schedule/frmLogBookTracker.h"
+#include "schedule/LogBook.h"
+#include "schedule/NavigatorMenu.h"
+#include "widgets/CalendarGrid.h"
+#include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
+#include "shell/Permissions.h"
+#include "shell/PopupMenus.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+constexpr int Twips = 15;
+
+QPushButton* button(const QString& name, const QString& caption, int widthTwips, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFixedWidth(widthTwips / Twips);
+    return b;
+}
+} // namespace
+
+frmLogBookTracker::frmLogBookTracker(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmLogBookTracker"));
+    setWindowTitle(QStringLiteral("Log Book Tracker"));
+
+    btnBack = button(QStringLiteral("btnBack"), QStringLiteral("<<"), 1095, this);
+    btnForward = button(QStringLiteral("btnForward"), QStringLiteral(">>"), 1095, this);
+    auto* label = new QLabel(QStringLiteral("Jump To"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtJumpTo = new QDateEdit(this);
+    dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
+    dtJumpTo->setCalendarPopup(true);
+    dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    dtJumpTo->setFixedWidth(1455 / Twips);
+    btnJumpTo = button(QStringLiteral("btnJumpTo"), QStringLiteral("GO"), 975, this);
+    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("Print"), 1335, this);
+    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Exit"), 1335, this);
+    chkUpdateMode = new QCheckBox(QStringLiteral("Update Mode"), this);
+    chkUpdateMode->setObjectName(QStringLiteral("chkUpdateMode"));
+
+    vsfgSched = new CalendarGrid(this);
+    vsfgSched->setObjectName(QStringLiteral("vsfgSched"));
+    vsfgSched->setFixedColumns({QStringLiteral("ID"), QStringLiteral("Driver")});
+    vsfgSched->setColHidden(0, true);
+    vsfgSched->setRowsMovable(false);
+    vsfgSched->setMergeDays(false);   // every "X" stands in its own day
+    vsfgSched->setLayerCount(1);
+    vsfgSched->setFiller([this](CalendarGrid& grid) { fillRows(grid); });
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(7);
+    bar->addWidget(btnBack);
+    bar->addWidget(btnForward);
+    bar->addSpacing(6);
+    bar->addWidget(label);
+    bar->addWidget(dtJumpTo);
+    bar->addWidget(btnJumpTo);
+    bar->addSpacing(6);
+    bar->addWidget(btnPrint);
+    bar->addWidget(btnExit);
+    bar->addSpacing(12);
+    bar->addWidget(chkUpdateMode);
+    bar->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 0);
+    layout->setSpacing(8);
+    layout->addLayout(bar);
+    layout->addWidget(vsfgSched, 1);
+
+    connect(btnBack, &QPushButton::clicked, this, [this] {
+        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), -1)); });
+    });
+    connect(btnForward, &QPushButton::clicked, this, [this] {
+        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), 1)); });
+    });
+    connect(btnJumpTo, &QPushButton::clicked, this, [this] { withWaitCursor([this] { JumpTo(dtJumpTo->date()); }); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintGrid(); });
+    connect(chkUpdateMode, &QCheckBox::clicked, this, &frmLogBookTracker::updateModeClicked);
+    connect(vsfgSched, &CalendarGrid::mouseUp, this, [this](Qt::MouseButton button, int row, int col) {
+        // A click acts on the day it was released over, which the press made current; the
+        // release that ends a double-click is no second click.
+        const bool afterDoubleClick = std::exchange(m_afterDoubleClick, false);
+        if (button == Qt::LeftButton && !afterDoubleClick && row == vsfgSched->row() && col == vsfgSched->col())
+            ToggleLogBook(row, col);
+    });
+    connect(vsfgSched, &CalendarGrid::doubleClicked, this, [this](int row, int col) {
+        m_afterDoubleClick = true;
+        openTourAt(row, col);
+    });
+
+    const QDate today = MainMod::clock().today();
+    vsfgSched->setToday(today);
+    JumpTo(today);
+}
+
+QSize frmLogBookTracker::sizeHint() const
+{
+    return QSize(17940 / Twips, 9555 / Twips);
+}
+
+void frmLogBookTracker::withWaitCursor(const std::function<void()>& step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmLogBookTracker::JumpTo(const QDate& date)
+{
+    dtJumpTo->setDate(date);
+    vsfgSched->jumpTo(date);
+}
+
+void frmLogBookTracker::Reload()
+{
+    JumpTo(dtJumpTo->date());
+}
+
+void frmLogBookTracker::fillRows(CalendarGrid& grid)
+{
+    MainMod::guarded([&] {
+        const CalendarSpan& span = grid.span();
+        auto rows = LogBook::layOut(LogBook::read(MainMod::db(), span), span);
+        grid.reserveRows(int(rows.size()));
+        for (LogBook::Row& row : rows) {
+            const int r = grid.addRow({QString::number(row.driver.id), row.driver.name});
+            for (size_t d = 0; d < row.fore.size(); ++d)
+                if (row.fore[d] != LogBook::NoColor)
+                    grid.setCellForeColor(r, grid.firstDayCol() + int(d), grid.firstDayCol() + int(d), row.fore[d]);
+            std::vector<std::vector<QString>> layers(1);
+            layers[LayerKey] = std::move(row.key);
+            grid.setRowDays(r, std::move(row.text), std::move(row.back), std::move(layers));
+        }
+    });
+}
+
+void frmLogBookTracker::updateModeClicked(bool ticked)
+{
+    if (!ticked)
+        return;
+    bool allowed = false;
+    MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Log Book Tracker Update")); });
+    if (!allowed) {
+        MainMod::ui().warn(MenuCommands::RefusalTitle, QStringLiteral("You do not have permission edit the Driver Logs."));
+        chkUpdateMode->setChecked(false);
+    }
+}
+
+void frmLogBookTracker::ToggleLogBook(int row, int col)
+{
+    if (!chkUpdateMode->isChecked() || !vsfgSched->isDayCell(row, col))
+        return;
+    const qint64 driverId = vsfgSched->textMatrix(row, 0).toLongLong();
+    const QDate day = vsfgSched->dateOfCol(col);
+    if (vsfgSched->textMatrix(row, col) == LogBook::Mark) {
+        if (MainMod::guarded([&] { LogBook::unmark(MainMod::db(), driverId, day); })) {
+            vsfgSched->setTextMatrix(row, col, QString());
+            vsfgSched->setCellForeColor(row, col, col, CalendarGrid::NoColor);
+        }
+        return;
+    }
+    if (MainMod::guarded([&] {
+            LogBook::mark(MainMod::db(), driverId, day, MainMod::run().CurrentUserName, MainMod::clock().now());
+        })) {
+        vsfgSched->setTextMatrix(row, col, LogBook::Mark);
+        vsfgSched->setCellForeColor(row, col, col, LogBook::MarkColor);
+    }
+}
+
+void frmLogBookTracker::openTourAt(int row, int col)
+{
+    if (!vsfgSched->isDayCell(row, col))
+        return;
+    const QString key = vsfgSched->layerText(LayerKey, row, col);
+    if (key.isEmpty())
+        return;
+    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
+    withWaitCursor([&] {
+        // The tour rights are tested as the pop-up "Open Tour" tests them.
+        if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
+            Schedule::ShowInFront("frmRentalEntry");
+    });
+}
+
+void frmLogBookTracker::PrintGrid(QPrinter* printer)
+{
+    QPrinter own(QPrinter::HighResolution);
+    vsfgSched->printWithDialog(printer ? *printer : own, MainMod::ui());
+}
