@@ -179,8 +179,18 @@ struct Step {
     int version;
     void (*apply)(Database&);
 };
+// One log-book row per driver and day: duplicates that two users once wrote are dropped
+// (the first kept), then the key that the tracker's marking relies on is added.
+void uniqueDriverLogDays(Database& db)
+{
+    db.exec(QStringLiteral("DELETE FROM DriverLogBook WHERE ID NOT IN "
+                           "(SELECT MIN(ID) FROM DriverLogBook GROUP BY DriverID, LogDate)"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_DriverLogBook_Day ON DriverLogBook (DriverID, LogDate)"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
+    {3, uniqueDriverLogDays},   // one log-book row per driver and day
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -169,6 +169,29 @@ private Q_SLOTS:
         QCOMPARE(versions(db), expected);
     }
 
+    // An older log book may hold a driver's day twice: the upgrade keeps the first row and adds
+    // the key, so that the day is never written twice again.
+    void logBookDaysBecomeUnique()
+    {
+        Fixture f;
+        Database& db = f.db();
+        db.exec(QStringLiteral("DROP TABLE DriverLogBook"));
+        db.exec(QStringLiteral("CREATE TABLE DriverLogBook (ID BIGINT, DriverID BIGINT, LogDate DATE, "
+                               "EnteredDate TEXT, EnteredBy TEXT)"));
+        for (const auto& [id, day] : {std::pair{1, "2026-01-02"}, {2, "2026-01-02"}, {3, "2026-01-03"}})
+            db.exec(QStringLiteral("INSERT INTO DriverLogBook (ID, DriverID, LogDate) VALUES (?, 7, ?)"),
+                    {id, QDate::fromString(QString::fromLatin1(day), Qt::ISODate)});
+        db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
+        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {2});
+
+        Schema::ensure(db);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DriverLogBook")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MIN(ID) FROM DriverLogBook")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("INSERT INTO DriverLogBook (ID, DriverID, LogDate) "
+                                                                 "VALUES (4, 7, ?)"),
+                                                  {QDate(2026, 1, 2)}));
+    }
+
     void newerDatabaseIsRefused()
     {
         Fixture f;
