@@ -1,6 +1,7 @@
 #include "schedule/RouteNavigator.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/RouteRecords.h"
 
 #include <QHash>
 
@@ -15,24 +16,7 @@ Data read(Database& db, const CalendarSpan& span)
 
     // Legs reach the navigator through the tour's items: a unit no longer on the tour shows none,
     // and a unit with two items on one tour shows each leg once.
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT DISTINCT TourRoute.BusID, TourRoute.TourID, TourRoute.Row, TourRoute.StartDate, "
-        "TourRoute.EndDate, TourRoute.CityState "
-        "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
-        "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
-        "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
-        "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
-        {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), span.last(), span.first()});
-    while (q.next()) {
-        Leg leg;
-        leg.busId = DbValue::toId(q.value(0));
-        leg.tourId = DbValue::toId(q.value(1));
-        leg.row = int(DbValue::toId(q.value(2)));
-        leg.startDate = DbValue::toDate(q.value(3));
-        leg.endDate = DbValue::toDate(q.value(4));
-        leg.cityState = DbValue::toText(q.value(5));
-        data.legs.append(leg);
-    }
+    data.legs = RouteRecords::LegsOverlapping(db, span.first(), span.last());
     return data;
 }
 

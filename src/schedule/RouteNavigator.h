@@ -1,4 +1,5 @@
 #pragma once
+#include "schedule/RouteLegs.h"
 #include "widgets/CalendarSpan.h"
 
 #include <QDate>
@@ -22,15 +23,9 @@ struct Unit {
     QString name;
 };
 
-// A leg of a unit that is on the leg's tour, of a tour that is no quote, overlapping the span.
-struct Leg {
-    qint64 busId = 0;
-    qint64 tourId = 0;
-    int row = 0;
-    QDate startDate;
-    QDate endDate;
-    QString cityState;
-};
+// A leg of a unit that is on the leg's tour, of a tour that is no quote, overlapping the span
+// (its miles are not read).
+using Leg = RouteLeg;
 
 struct Data {
     QList<Unit> units;   // active, by type and name

@@ -1,6 +1,7 @@
 #include "schedule/ScheduleBoard.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/RouteRecords.h"
 
 #include <QHash>
 #include <algorithm>
@@ -87,18 +88,8 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
     }
 
     // Legs reach the board through the tour's items: a unit no longer on the tour shows none.
-    QSqlQuery legs = db.exec(QStringLiteral(
-             "SELECT DISTINCT TourRoute.BusID, TourRoute.TourID, TourRoute.Row, TourRoute.StartDate, "
-             "TourRoute.EndDate, TourRoute.CityState "
-             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
-             "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
-             "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
-             "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
-             {QuoteClosed, QuoteActive, span.last(), span.first()});
-    while (legs.next()) {
-        data.legs.append({DbValue::toId(legs.value(0)), DbValue::toDate(legs.value(3)), DbValue::toDate(legs.value(4)),
-                          DbValue::toText(legs.value(5))});
-    }
+    for (const RouteLeg& leg : RouteRecords::LegsOverlapping(db, span.first(), span.last()))
+        data.legs.append({leg.busId, leg.startDate, leg.endDate, leg.cityState});
     return data;
 }
 
