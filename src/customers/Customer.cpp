@@ -1,6 +1,7 @@
 #include "customers/Customer.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/RecordRows.h"
 
 #include <QSqlRecord>
 
@@ -79,12 +80,7 @@ std::optional<Customer> Customer::load(Database& db, qint64 id)
 
 QList<EntryRules::NamedId> Customer::list(Database& db)
 {
-    QList<EntryRules::NamedId> result;
-    const auto rows = db.rows(QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name, ID"));
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name, ID"));
 }
 
 std::optional<EntryRules::Refusal> Customer::checkRequired() const
@@ -114,19 +110,15 @@ EntryRules::SaveResult Customer::save(Database& db, const QString& userName, con
     columns << QStringLiteral("Notes");
     values << textValue(Notes);
 
-    if (ID != 0) {
-        if (db.updateById(QStringLiteral("Customer"), ID, columns, values) == 0)
-            return EntryRules::SaveResult::Gone;
-        Name = Name.trimmed();
-        return EntryRules::SaveResult::Changed;
-    }
-    columns.prepend(QStringLiteral("EnteredBy"));
-    values.prepend(textValue(userName));
-    columns.prepend(QStringLiteral("DateEntered"));
-    values.prepend(now);
-    ID = db.insert(QStringLiteral("Customer"), columns, values);
+    const auto result = Records::writeRow(db, QStringLiteral("Customer"), ID, columns, values,
+                                          {QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")},
+                                          {now, textValue(userName)});
+    if (result == EntryRules::SaveResult::Gone)
+        return result;
     Name = Name.trimmed();
-    EnteredBy = userName;
-    DateEntered = now;
-    return EntryRules::SaveResult::Added;
+    if (result == EntryRules::SaveResult::Added) {
+        EnteredBy = userName;
+        DateEntered = now;
+    }
+    return result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ContactCard.h"
 #include "customers/EntryRules.h"
 
 #include <QDateTime>
@@ -8,24 +9,13 @@
 
 class Database;
 
-// An outside firm that earns a referral fee on tour items. Referral companies are never
-// deleted; one that is no longer used is marked inactive, and stays in every list.
-class ReferralCompany
+// An outside firm that earns a referral fee on tour items: the card of an address book (name,
+// address, phones, notes, inactive) and a contact person. Referral companies are never deleted;
+// one that is no longer used is marked inactive, and stays in every list.
+class ReferralCompany : public ContactCard
 {
 public:
-    qint64 ID = 0;   // 0 for a company not saved yet
-    QString Name;
-    QString Address1;
-    QString Address2;
-    QString City;
-    QString State;
-    QString Zip;
     QString Contact;
-    QString Phone1;
-    QString Phone2;
-    QString Phone3;
-    QString Notes;
-    bool Inactive = false;
     QString EnteredBy;     // written once, when the row is added
     QDateTime EnteredDate;
 

@@ -1,6 +1,7 @@
 #include "fleet/BusStyle.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/RecordRows.h"
 
 #include <QSqlRecord>
 
@@ -14,12 +15,7 @@ std::optional<BusStyle> BusStyle::load(Database& db, qint64 id)
 
 QList<Fleet::NamedId> BusStyle::list(Database& db)
 {
-    QList<Fleet::NamedId> result;
-    const auto rows = db.rows(QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
 }
 
 std::optional<Fleet::Refusal> BusStyle::checkRequired() const
@@ -32,13 +28,7 @@ std::optional<Fleet::Refusal> BusStyle::checkRequired() const
 Fleet::SaveResult BusStyle::save(Database& db)
 {
     Name = Name.trimmed();
-    const QStringList columns{QStringLiteral("Name")};
-    const QVariantList values{Fleet::textValue(Name)};
-    if (ID != 0)
-        return db.updateById(QStringLiteral("BusStyle"), ID, columns, values) == 0 ? Fleet::SaveResult::Gone
-                                                                                   : Fleet::SaveResult::Changed;
-    ID = db.insert(QStringLiteral("BusStyle"), columns, values);
-    return Fleet::SaveResult::Added;
+    return Records::writeRow(db, QStringLiteral("BusStyle"), ID, {QStringLiteral("Name")}, {Fleet::textValue(Name)});
 }
 
 Fleet::Refusal BusStyle::goneRefusal()

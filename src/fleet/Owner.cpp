@@ -1,25 +1,9 @@
 #include "fleet/Owner.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/RecordRows.h"
 
 #include <QSqlRecord>
-
-using Fleet::textValue;
-
-namespace {
-
-// The text columns after the name, in the order they are written.
-struct TextColumn {
-    const char* name;
-    QString Owner::*field;
-};
-const TextColumn textColumns[] = {
-    {"Address1", &Owner::Address1}, {"Address2", &Owner::Address2}, {"City", &Owner::City},
-    {"State", &Owner::State},       {"Zip", &Owner::Zip},           {"Phone1", &Owner::Phone1},
-    {"Phone2", &Owner::Phone2},     {"Phone3", &Owner::Phone3},     {"Notes", &Owner::Notes},
-};
-
-} // namespace
 
 std::optional<Owner> Owner::load(Database& db, qint64 id)
 {
@@ -27,11 +11,7 @@ std::optional<Owner> Owner::load(Database& db, qint64 id)
     if (!row)
         return std::nullopt;
     Owner o;
-    o.ID = DbValue::toId(row->value(QStringLiteral("ID")));
-    o.Name = DbValue::toText(row->value(QStringLiteral("Name")));
-    for (const TextColumn& column : textColumns)
-        o.*column.field = DbValue::toText(row->value(QLatin1String(column.name)));
-    o.Inactive = DbValue::toFlag(row->value(QStringLiteral("Inactive")));
+    o.readCard(*row);
     o.DateEntered = DbValue::toDateTime(row->value(QStringLiteral("DateEntered")));
     o.EnteredBy = DbValue::toText(row->value(QStringLiteral("EnteredBy")));
     return o;
@@ -39,12 +19,7 @@ std::optional<Owner> Owner::load(Database& db, qint64 id)
 
 QList<Fleet::NamedId> Owner::list(Database& db)
 {
-    QList<Fleet::NamedId> result;
-    const auto rows = db.rows(QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
 }
 
 std::optional<Fleet::Refusal> Owner::checkRequired() const
@@ -56,25 +31,14 @@ std::optional<Fleet::Refusal> Owner::checkRequired() const
 
 Fleet::SaveResult Owner::save(Database& db, const QString& userName, const QDateTime& now)
 {
-    QStringList columns{QStringLiteral("Name")};
-    QVariantList values{textValue(Name.trimmed())};
-    for (const TextColumn& column : textColumns) {
-        columns << QLatin1String(column.name);
-        values << textValue(this->*column.field);
+    const auto result = writeCard(db, QStringLiteral("Owner"), {}, {},
+                                  {QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")},
+                                  {now, Fleet::textValue(userName)});
+    if (result == Fleet::SaveResult::Added) {
+        DateEntered = now;
+        EnteredBy = userName;
     }
-    columns << QStringLiteral("Inactive");
-    values << (Inactive ? 1 : 0);
-
-    Name = Name.trimmed();
-    if (ID != 0)
-        return db.updateById(QStringLiteral("Owner"), ID, columns, values) == 0 ? Fleet::SaveResult::Gone
-                                                                                : Fleet::SaveResult::Changed;
-    columns << QStringLiteral("DateEntered") << QStringLiteral("EnteredBy");
-    values << now << textValue(userName);
-    ID = db.insert(QStringLiteral("Owner"), columns, values);
-    DateEntered = now;
-    EnteredBy = userName;
-    return Fleet::SaveResult::Added;
+    return result;
 }
 
 Fleet::Refusal Owner::goneRefusal()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ContactCard.h"
 #include "fleet/Bus.h"
 
 #include <QDateTime>
@@ -8,23 +9,12 @@
 
 class Database;
 
-// An owner of units of the fleet. Owners are never deleted; one that no longer owns a unit is
-// marked inactive and stays in the owner window's list.
-class Owner
+// An owner of units of the fleet: the card of an address book (name, address, phones, notes,
+// inactive). Owners are never deleted; one that no longer owns a unit is marked inactive and
+// stays in the owner window's list.
+class Owner : public ContactCard
 {
 public:
-    qint64 ID = 0;   // 0 for an owner not saved yet
-    QString Name;
-    QString Address1;
-    QString Address2;
-    QString City;
-    QString State;   // empty when none is chosen
-    QString Zip;
-    QString Phone1;
-    QString Phone2;
-    QString Phone3;
-    QString Notes;
-    bool Inactive = false;
     QDateTime DateEntered;   // written once, when the row is added
     QString EnteredBy;
 

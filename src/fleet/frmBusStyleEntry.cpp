@@ -1,33 +1,16 @@
 #include "fleet/frmBusStyleEntry.h"
-#include "widgets/PickList.h"
-#include "widgets/TypeAhead.h"
 #include "shell/MainMod.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
-#include <QVBoxLayout>
 
-frmBusStyleEntry::frmBusStyleEntry(QWidget* parent) : EntryWindow(parent)
+frmBusStyleEntry::frmBusStyleEntry(QWidget* parent) : ListEntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmBusStyleEntry"));
     setWindowTitle(Caption);
-
-    auto* pickLabel = new QLabel(QStringLiteral("Select Style"), this);
-    cmbDriver = new PickList(this);
-    cmbDriver->setObjectName(QStringLiteral("cmbDriver"));
-    cmbDriver->setMinimumWidth(260);
-    pickLabel->setBuddy(cmbDriver);
-    cmbDriverID = new QComboBox(this);
-    cmbDriverID->setObjectName(QStringLiteral("cmbDriverID"));
-    cmbDriverID->setVisible(false);
-    MainMod::EnableTypeAhead(cmbDriver);
-    connect(cmbDriver, &PickList::choiceChanged, cmbDriverID, &QComboBox::setCurrentIndex);
-    setRecordList(cmbDriver);
+    makeRecordList(QStringLiteral("Select Style"), 260);
 
     txtID = new QLineEdit(this);
     txtID->setObjectName(QStringLiteral("txtID"));
@@ -37,43 +20,19 @@ frmBusStyleEntry::frmBusStyleEntry(QWidget* parent) : EntryWindow(parent)
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(100);
     txtName->setMinimumWidth(260);
-    txtName->installEventFilter(this);
+    selectAllOnFocus({txtName});
 
     auto* frame = new QGroupBox(this);
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("ID"), txtID);
     form->addRow(QStringLiteral("Name"), txtName);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(pickLabel);
-    top->addWidget(cmbDriver, 1);
-    top->addWidget(cmbDriverID);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(frame);
-    layout->addLayout(makeButtons(Qt::AlignRight, 80));
-
-    setFixedSize(sizeHint());
-    open();
-}
-
-bool frmBusStyleEntry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtName && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtName, &QLineEdit::selectAll);
-    return QWidget::eventFilter(watched, event);
+    finish(frame, makeButtons(Qt::AlignRight, 80));
 }
 
 void frmBusStyleEntry::LoadLists()
 {
-    const auto styles = BusStyle::list(MainMod::db());
-    cmbDriver->clear();
-    cmbDriverID->clear();
-    for (const auto& entry : styles) {
-        cmbDriver->addEntry(entry.name, entry.id);
-        cmbDriverID->addItem(QString::number(entry.id));
-    }
-    cmbDriverID->setCurrentIndex(-1);
+    fillRecordList(BusStyle::list(MainMod::db()));
 }
 
 void frmBusStyleEntry::LoadRecord(const QVariant& id)
@@ -94,21 +53,13 @@ void frmBusStyleEntry::ClearForm()
 
 bool frmBusStyleEntry::CheckRequired()
 {
-    const BusStyle style{0, txtName->text()};
-    if (const auto refusal = style.checkRequired()) {
-        MainMod::ui().message(refusal->title, refusal->text);
-        return false;
-    }
-    return true;
+    return accepted(BusStyle{0, txtName->text()}.checkRequired());
 }
 
 void frmBusStyleEntry::WriteRecord()
 {
     BusStyle style{txtID->text().toLongLong(), txtName->text()};
-    if (style.save(MainMod::db()) == Fleet::SaveResult::Gone) {
-        const auto refusal = BusStyle::goneRefusal();
-        keepForm(refusal.title, refusal.text, Ui::Icon::Warning);
-    }
+    keepFormIfGone(style.save(MainMod::db()), BusStyle::goneRefusal());
 }
 
 QWidget* frmBusStyleEntry::firstField() const

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using WindowChecks::entries;
+
 // The customer window as a user works it: fields filled, buttons clicked, rows and messages checked.
 class tst_frmcustomerentry2 : public QObject
 {
@@ -19,14 +22,6 @@ class tst_frmcustomerentry2 : public QObject
 
     static const inline QString ApostropheName = QStringLiteral("You cannot use apostrophe in Artist names.");
     static const inline QString ApostropheLegal = QStringLiteral("You cannot use apostrophe in Legal Names.");
-
-    static QStringList entries(const QComboBox* list)
-    {
-        QStringList result;
-        for (int i = 0; i < list->count(); ++i)
-            result << list->itemText(i);
-        return result;
-    }
 
     static qint64 addCustomer(Fixture& f, const QString& name, const QVariantMap& more = {})
     {

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "widgets/NotesBox.h"
 #include "customers/frmReferralCompanyEntry.h"
 #include "widgets/PickList.h"
@@ -10,18 +11,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using WindowChecks::entries;
+
 // The referral company window as a user works it.
 class tst_frmreferralcompanyentry : public QObject
 {
     Q_OBJECT
-
-    static QStringList entries(const QComboBox* list)
-    {
-        QStringList result;
-        for (int i = 0; i < list->count(); ++i)
-            result << list->itemText(i);
-        return result;
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
@@ -46,15 +41,7 @@ private Q_SLOTS:
             {"Zip", "txtZip"},       {"Contact", "txtContact"}, {"Phone 1", "txtPhone1"},
             {"Phone 2", "txtPhone2"}, {"Phone 3", "txtPhone3"}, {"Notes", "txtNote"},
             {"", "chkInactive"}};
-        QCOMPARE(form->rowCount(), fields.size());
-        for (int row = 0; row < form->rowCount(); ++row) {
-            QWidget* control = form->itemAt(row, QFormLayout::FieldRole)->widget();
-            QCOMPARE(control->objectName(), fields.at(row).second);
-            auto* label = form->itemAt(row, QFormLayout::LabelRole)
-                              ? qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())
-                              : nullptr;
-            QCOMPARE(label ? label->text() : QString(), fields.at(row).first);
-        }
+        QCOMPARE(WindowChecks::formRows(form), fields);
         QCOMPARE(w.chkInactive->text(), QStringLiteral("Inactive"));
         QVERIFY(!w.txtID->isEnabled());
         QCOMPARE(qobject_cast<TextBox*>(w.txtName)->limit(), 100);

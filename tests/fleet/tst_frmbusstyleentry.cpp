@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/frmBusStyleEntry.h"
 #include "widgets/PickList.h"
 
@@ -6,18 +7,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using WindowChecks::entries;
+
 // The bus style window as a user works it.
 class tst_frmbusstyleentry : public QObject
 {
     Q_OBJECT
-
-    static QStringList entries(const QComboBox* list)
-    {
-        QStringList result;
-        for (int i = 0; i < list->count(); ++i)
-            result << list->itemText(i);
-        return result;
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }

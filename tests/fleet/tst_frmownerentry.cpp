@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/frmOwnerEntry.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
@@ -10,18 +11,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using WindowChecks::entries;
+
 // The owner window as a user works it.
 class tst_frmownerentry : public QObject
 {
     Q_OBJECT
-
-    static QStringList entries(const QComboBox* list)
-    {
-        QStringList result;
-        for (int i = 0; i < list->count(); ++i)
-            result << list->itemText(i);
-        return result;
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
@@ -41,12 +36,7 @@ private Q_SLOTS:
             {"Address 2", "txtAddress2"}, {"City", "txtCity"},    {"State", "cmbState"},
             {"Zip", "txtZip"},         {"Phone 1", "txtPhone1"},  {"Phone 2", "txtPhone2"},
             {"Phone 3", "txtPhone3"},  {"Notes", "txtNote"},      {"", "chkInactive"}};
-        QCOMPARE(form->rowCount(), fields.size());
-        for (int row = 0; row < form->rowCount(); ++row) {
-            QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget()->objectName(), fields.at(row).second);
-            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-            QCOMPARE(label ? qobject_cast<QLabel*>(label->widget())->text() : QString(), fields.at(row).first);
-        }
+        QCOMPARE(WindowChecks::formRows(form), fields);
         QVERIFY(!w.txtID->isEnabled());
         QCOMPARE(w.txtName->maxLength(), 100);
         QCOMPARE(w.txtZip->maxLength(), 50);

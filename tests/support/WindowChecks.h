@@ -1,0 +1,35 @@
+#pragma once
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// What the window tests read off a window's controls.
+namespace WindowChecks {
+
+// The texts of a list's entries, in order.
+inline QStringList entries(const QComboBox* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->itemText(i);
+    return result;
+}
+
+// A form's rows in order: the caption (empty for a row without one) and the field's object name.
+inline QList<QPair<QString, QString>> formRows(const QFormLayout* form)
+{
+    QList<QPair<QString, QString>> rows;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        const auto* caption = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+        rows.append({caption ? caption->text() : QString(),
+                     field && field->widget() ? field->widget()->objectName() : QString()});
+    }
+    return rows;
+}
+
+} // namespace WindowChecks
