@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 // Texts longer than their boxes (written by other means) load whole and are written back whole.
-frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : ContactEntryWindow(Limits::KeepWhole, parent)
+frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : ContactEntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmReferralCompanyEntry"));
     setWindowTitle(Caption);

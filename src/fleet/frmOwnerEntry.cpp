@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 
-frmOwnerEntry::frmOwnerEntry(QWidget* parent) : ContactEntryWindow(Limits::CutOnLoad, parent)
+frmOwnerEntry::frmOwnerEntry(QWidget* parent) : ContactEntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmOwnerEntry"));
     setWindowTitle(Caption);

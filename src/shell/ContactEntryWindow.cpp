@@ -12,17 +12,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-ContactEntryWindow::ContactEntryWindow(Limits limits, QWidget* parent) : ListEntryWindow(parent), m_limits(limits) {}
+ContactEntryWindow::ContactEntryWindow(QWidget* parent) : ListEntryWindow(parent) {}
 
 QLineEdit* ContactEntryWindow::textBox(const QString& name, int limit)
 {
-    QLineEdit* box;
-    if (m_limits == Limits::KeepWhole) {
-        box = new TextBox(limit, this);
-    } else {
-        box = new QLineEdit(this);
-        box->setMaxLength(limit);
-    }
+    QLineEdit* box = new TextBox(limit, this);
     box->setObjectName(name);
     box->setMinimumWidth(260);
     return box;

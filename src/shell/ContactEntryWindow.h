@@ -40,12 +40,9 @@ public:
     QCheckBox* chkInactive = nullptr;
 
 protected:
-    // How the text boxes hold their length limits: CutOnLoad, as QLineEdit::setMaxLength (a
-    // longer stored text is shown cut); KeepWhole, as TextBox (a longer stored text is shown and
-    // written back whole).
-    enum class Limits { CutOnLoad, KeepWhole };
-
-    ContactEntryWindow(Limits limits, QWidget* parent);
+    // The text boxes hold their length limits for typing only (TextBox): a longer stored text is
+    // shown and written back whole.
+    explicit ContactEntryWindow(QWidget* parent);
 
     void makeAddressFields();
     // A text box of the window's own, in the next row of the frame.
@@ -64,7 +61,6 @@ protected:
 private:
     QLineEdit* textBox(const QString& name, int limit);
 
-    Limits m_limits;
     QList<QPair<QString, QWidget*>> m_rows;   // the frame's captions and fields, in order
     QList<QLineEdit*> m_texts;                // the text boxes after the ID
     int m_stateCount = 0;                     // entries of table State in cmbState

@@ -3,6 +3,7 @@
 #include "fleet/frmOwnerEntry.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -38,8 +39,8 @@ private Q_SLOTS:
             {"Phone 3", "txtPhone3"},  {"Notes", "txtNote"},      {"", "chkInactive"}};
         QCOMPARE(WindowChecks::formRows(form), fields);
         QVERIFY(!w.txtID->isEnabled());
-        QCOMPARE(w.txtName->maxLength(), 100);
-        QCOMPARE(w.txtZip->maxLength(), 50);
+        QCOMPARE(qobject_cast<TextBox*>(w.txtName)->limit(), 100);
+        QCOMPARE(qobject_cast<TextBox*>(w.txtZip)->limit(), 50);
         QCOMPARE(w.txtNote->maxLength(), 500);
         QVERIFY(!w.chkInactive->isChecked());
     }
@@ -75,6 +76,24 @@ private Q_SLOTS:
         QTEST(int(f.ui().last().icon), "icon");
         QCOMPARE(f.count("Owner"), 0);
         QCOMPARE(w.txtCity->text(), QStringLiteral("Austin"));
+    }
+
+    // Texts longer than their boxes take (written by other means) load whole and a Save without
+    // a change writes them back as they were.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Owner Entry/Edit"});
+        const QString name = QString("Cumberland Coach Leasing Partners ").repeated(4).trimmed();   // limit 100
+        const QString address = QString("Building C, 2200 Lebanon Pike ").repeated(2).trimmed();      // limit 50
+        const qint64 id = f.add("Owner", {{"Name", name}, {"Address1", address}});
+        frmOwnerEntry w;
+        QVERIFY(w.cmbDriver->selectById(id));
+        QCOMPARE(w.txtName->text(), name);
+        QCOMPARE(w.txtAddress1->text(), address);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Owner", "ID = ? AND Name = ? AND Address1 = ?", {id, name, address}), 1);
     }
 
     // Added with a quote in the name, then renamed by another user: who entered it stays.
