@@ -32,12 +32,11 @@ TabbedEntryWindow::WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-TabbedEntryWindow::TabbedEntryWindow(const QString& editPermission, const Fleet::Refusal& refusal, QWidget* parent)
-    : QWidget(parent), m_permission(editPermission), m_refusal(refusal)
+TabbedEntryWindow::TabbedEntryWindow(const QSize& size, const QString& editPermission, const Fleet::Refusal& refusal,
+                                     QWidget* parent)
+    : QWidget(parent), m_size(size), m_permission(editPermission), m_refusal(refusal)
 {
 }
-
-TabbedEntryWindow::~TabbedEntryWindow() = default;
 
 PickList* TabbedEntryWindow::pickList(const char* name, QWidget* parent)
 {
@@ -70,6 +69,13 @@ void TabbedEntryWindow::makeButtons(QWidget* tab)
     connect(btnNew, &QPushButton::clicked, this, &TabbedEntryWindow::onNew);
     connect(btnSave, &QPushButton::clicked, this, &TabbedEntryWindow::onSave);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QTabWidget* TabbedEntryWindow::makeTabs()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    return SSTab1;
 }
 
 void TabbedEntryWindow::placeTabs(QLabel* label, PickList* recordList)
@@ -116,6 +122,7 @@ void TabbedEntryWindow::selectAllOnFocus(const QList<QLineEdit*>& boxes)
 
 void TabbedEntryWindow::open()
 {
+    resize(m_size);
     SSTab1->setCurrentIndex(0);
     reloadLists();
     ClearDocumentFields();

@@ -20,8 +20,9 @@ class QTabWidget;
 // New, Save and Exit on the first tab; its attached documents on the "Documents" tab; and one
 // right to change records, which Save and the "Documents" tab test.
 //
-// The window creates SSTab1, its fields (txtID and txtName first), the buttons (makeButtons) and
-// documents, lays them out with placeTabs and fillFirstTab, and ends its constructor with open().
+// The window creates its record list, then SSTab1 (makeTabs), and fills the tabs: its fields
+// (txtID and txtName first), the buttons (makeButtons) and documents. It lays them out with
+// placeTabs and fillFirstTab, and ends its constructor with open().
 // A change of the record list's choice, whoever makes it (the user, a caller, New, Save), loads
 // the record (LoadRecord; an empty form without a choice), empties the document fields and fills
 // the record's tabs again (fillRecordTabs).
@@ -33,6 +34,8 @@ class TabbedEntryWindow : public QWidget, public DocumentHost
     Q_OBJECT
 
 public:
+    QSize sizeHint() const override { return m_size; }
+
     // Rebuilds the "Documents" outline for the record chosen in the record list.
     void FillDocumentTree();
 
@@ -50,10 +53,10 @@ public:
     DocumentPanel* documents = nullptr;
 
 protected:
-    // The permission Save and the "Documents" tab test, and the refusal shown (with the warning
-    // icon) to a user who lacks it.
-    TabbedEntryWindow(const QString& editPermission, const Fleet::Refusal& refusal, QWidget* parent);
-    ~TabbedEntryWindow() override;
+    // The window's size, the permission Save and the "Documents" tab test, and the refusal shown
+    // (with the warning icon) to a user who lacks it.
+    TabbedEntryWindow(const QSize& size, const QString& editPermission, const Fleet::Refusal& refusal,
+                      QWidget* parent);
 
     // The window's steps.
     virtual void LoadLists() = 0;    // fill the pick lists (the document categories follow)
@@ -64,6 +67,8 @@ protected:
     virtual void fillRecordTabs() { FillDocumentTree(); }
 
     // Set-up.
+    // SSTab1, after the record list (the order of the Tab key).
+    QTabWidget* makeTabs();
     // btnNew "New", btnSave "Save" and btnExit "Exit" on `tab`, connected; the window places them.
     void makeButtons(QWidget* tab);
     // The row above the tabs (the label and the record list, which searches as the user types),
@@ -74,7 +79,8 @@ protected:
     static void fillFirstTab(QWidget* tab, QLayout* body, QLayout* buttons, int spacing);
     // These boxes select their text when they get the focus.
     void selectAllOnFocus(const QList<QLineEdit*>& boxes);
-    // The end of the constructor: the first tab shown, the lists loaded, the record's tabs empty.
+    // The end of the constructor: the window at its size with the first tab shown, the lists
+    // loaded, the record's tabs empty.
     void open();
 
     // Controls named as the window's.
@@ -116,6 +122,7 @@ private:
     void onChoice();
     void onNew();
 
+    QSize m_size;
     QString m_permission;
     Fleet::Refusal m_refusal;
     PickList* m_list = nullptr;

@@ -49,12 +49,11 @@ FormattedBox* formattedBox(const char* name, const QString& format, QWidget* par
 
 } // namespace
 
-frmBusEntry::frmBusEntry(QWidget* parent) : TabbedEntryWindow(EditPermission, Bus::permissionRefusal(), parent)
+frmBusEntry::frmBusEntry(QWidget* parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, 11220 / Twips), EditPermission, Bus::permissionRefusal(), parent)
 {
     setWindowTitle(Bus::caption());
     buildControls();
-    resize(10155 / Twips, 11220 / Twips);
-
     open();
     bool mayOverride = false;
     MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverridePermission); });
@@ -62,20 +61,11 @@ frmBusEntry::frmBusEntry(QWidget* parent) : TabbedEntryWindow(EditPermission, Bu
     txtMinMonthly->setEnabled(mayOverride);
 }
 
-frmBusEntry::~frmBusEntry() = default;
-
-QSize frmBusEntry::sizeHint() const
-{
-    return {10155 / Twips, 11220 / Twips};
-}
-
 void frmBusEntry::buildControls()
 {
     lblSelectBus = new QLabel(QStringLiteral("Select Bus/Trailer"), this);
     cmbBus = pickList("cmbBus", this);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-
+    makeTabs();
     SSTab1->addTab(buildBusInfoTab(), QStringLiteral("Bus Info"));
     documents = new DocumentPanel(*this,
                                   DocumentPanelSettings{DocumentRecords::BusMap, QStringLiteral("Bus Documents"), true,

@@ -23,8 +23,6 @@ class frmBusEntry : public TabbedEntryWindow
 
 public:
     explicit frmBusEntry(QWidget* parent = nullptr);
-    ~frmBusEntry() override;
-    QSize sizeHint() const override;
 
     // Chooses the unit of this ID in the unit list, which loads it with its pictures, documents
     // and maintenance values; an ID not in the list leaves no unit chosen and the window empty.

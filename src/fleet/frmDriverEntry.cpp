@@ -58,27 +58,18 @@ void clearBox(QLineEdit* box)
 } // namespace
 
 frmDriverEntry::frmDriverEntry(QWidget* parent)
-    : TabbedEntryWindow(EditPermission, Driver::permissionRefusal(), parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, 10920 / Twips), EditPermission, Driver::permissionRefusal(), parent)
 {
     setWindowTitle(Driver::caption());
     buildControls();
-    resize(sizeHint());
     open();
-}
-
-frmDriverEntry::~frmDriverEntry() = default;
-
-QSize frmDriverEntry::sizeHint() const
-{
-    return {10155 / Twips, 10920 / Twips};
 }
 
 void frmDriverEntry::buildControls()
 {
     lblSelectDriver = new QLabel(QStringLiteral("Select Driver"), this);
     cmbDriver = pickList("cmbDriver", this);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    makeTabs();
     SSTab1->addTab(buildDriverInfoTab(), QStringLiteral("Driver Info"));
 
     DocumentPanelSettings settings{DocumentRecords::DriverMap, QStringLiteral("Driver Documents"), true,

@@ -24,8 +24,6 @@ class frmDriverEntry : public TabbedEntryWindow
 
 public:
     explicit frmDriverEntry(QWidget* parent = nullptr);
-    ~frmDriverEntry() override;
-    QSize sizeHint() const override;
 
     // Chooses the driver of this ID in the driver list, which loads him with his documents; an
     // ID not in the list leaves no driver chosen and the window empty.
