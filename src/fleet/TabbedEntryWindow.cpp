@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -95,6 +97,49 @@ void TabbedEntryWindow::placeTabs(QLabel* label, PickList* recordList)
     layout->addWidget(SSTab1, 1);
     MainMod::EnableTypeAhead(recordList);
     connect(recordList, &PickList::choiceChanged, this, &TabbedEntryWindow::onChoice);
+}
+
+TabbedEntryWindow::FieldGrid::FieldGrid(QWidget* tab, int columnWidth) : m_tab(tab), m_grid(new QGridLayout)
+{
+    m_grid->setVerticalSpacing(2);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnStretch(2, 1);
+    m_grid->setColumnMinimumWidth(1, columnWidth);
+    m_grid->setColumnMinimumWidth(2, columnWidth);
+}
+
+QLabel* TabbedEntryWindow::FieldGrid::caption(const QString& text, QWidget* buddy) const
+{
+    auto* label = new QLabel(text, m_tab);
+    label->setBuddy(buddy);
+    return label;
+}
+
+void TabbedEntryWindow::FieldGrid::add(const QString& text, QWidget* first, QWidget* second)
+{
+    const bool notes = qobject_cast<QPlainTextEdit*>(first) != nullptr;
+    m_grid->addWidget(caption(text, first), m_row, 0, notes ? Qt::AlignTop : Qt::Alignment());
+    if (second) {
+        m_grid->addWidget(first, m_row, 1);
+        m_grid->addWidget(second, m_row, 2);
+    } else {
+        m_grid->addWidget(first, m_row, 1, 1, 2);
+    }
+    ++m_row;
+}
+
+void TabbedEntryWindow::FieldGrid::addCheckBox(QCheckBox* box, QLayout* beside)
+{
+    m_grid->addWidget(box, m_row, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+    if (beside)
+        m_grid->addLayout(beside, m_row, 1, 1, 2);
+    ++m_row;
+}
+
+QGridLayout* TabbedEntryWindow::FieldGrid::layout()
+{
+    m_grid->setRowStretch(m_row, 1);
+    return m_grid;
 }
 
 void TabbedEntryWindow::fillFirstTab(QWidget* tab, QLayout* body, QLayout* buttons, int spacing)

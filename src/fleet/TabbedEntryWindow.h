@@ -10,6 +10,7 @@
 class DocumentPanel;
 class PickList;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -74,6 +75,27 @@ protected:
     // The row above the tabs (the label and the record list, which searches as the user types),
     // then SSTab1, which takes the rest of the window.
     void placeTabs(QLabel* label, PickList* recordList);
+    // The first tab's fields in a grid: a caption (the box's buddy; at the top beside a notes box),
+    // then one box across the two other columns or two boxes side by side. The two columns share
+    // the width, each at least `columnWidth`; the rows below the last take the room left.
+    class FieldGrid
+    {
+    public:
+        FieldGrid(QWidget* tab, int columnWidth);
+        // A caption for `buddy` on the tab, for a place of the window's own.
+        QLabel* caption(const QString& text, QWidget* buddy) const;
+        void add(const QString& caption, QWidget* first, QWidget* second = nullptr);
+        // A check box in the caption column, lined up with the captions, with `beside` in the
+        // columns of the boxes.
+        void addCheckBox(QCheckBox* box, QLayout* beside = nullptr);
+        // The grid with its rows.
+        QGridLayout* layout();
+
+    private:
+        QWidget* m_tab;
+        QGridLayout* m_grid;
+        int m_row = 0;
+    };
     // The first tab: its fields and buttons on a page of a fixed width at the top left, the room
     // of a larger window going right and down.
     static void fillFirstTab(QWidget* tab, QLayout* body, QLayout* buttons, int spacing);

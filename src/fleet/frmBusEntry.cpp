@@ -121,52 +121,33 @@ QWidget* frmBusEntry::buildBusInfoTab()
     makeButtons(tab);
     pictures = new BusPicturePanel([this] { return txtID->text().toLongLong(); }, [this] { return mayChange(); }, tab);
 
-    auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(2);
-    int row = 0;
-    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
-        auto* label = new QLabel(caption, tab);
-        label->setBuddy(first);
-        fields->addWidget(label, row, 0, first == txtNotes ? Qt::AlignTop : Qt::Alignment());
-        if (second) {
-            fields->addWidget(first, row, 1);
-            fields->addWidget(second, row, 2);
-        } else {
-            fields->addWidget(first, row, 1, 1, 2);
-        }
-        ++row;
-    };
-    add(QStringLiteral("ID"), txtID);
-    add(QStringLiteral("Name"), txtName);
-    add(QStringLiteral("Type"), cmbType);
-    add(QStringLiteral("Model"), txtModel);
-    add(QStringLiteral("VIN"), txtVIN);
-    add(QStringLiteral("Tag"), txtTag);
-    add(QStringLiteral("State"), cmbState);
-    add(QStringLiteral("Owner"), cmbOwner);
-    add(QStringLiteral("Bunks"), txtBunks);
-    add(QStringLiteral("Lease Amt."), txtLease);
-    add(QStringLiteral("Min. Per Day / Month"), txtMinDaily, txtMinMonthly);
-    add(QStringLiteral("Comm. % / Amt"), txtCommPercent, txtCommAmount);
-    add(QStringLiteral("Satellite Amt"), txtSatellite);
-    add(QStringLiteral("Internet Amt"), txtInternet);
-    add(QStringLiteral("Notes"), txtNotes);
-    add(QStringLiteral("Front Sat. Acc. Card"), txtFrontSatAccCard);
-    add(QStringLiteral("Rear Sat. Acc. Card"), txtRearSatAccCard);
-    add(QStringLiteral("Internet Card"), txtInternetCard);
-    add(QStringLiteral("Driver XM ID"), txtDriverXMID);
-    add(QStringLiteral("Def. Drvr."), cmbDriver);
-    add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
-    add(QStringLiteral("Style"), cmbStyle);
-    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);  // lined up with the labels
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(2, 1);
-    fields->setColumnMinimumWidth(1, 1425 / Twips);
-    fields->setColumnMinimumWidth(2, 1425 / Twips);
-    fields->setRowStretch(row, 1);
+    FieldGrid fields(tab, 1425 / Twips);
+    fields.add(QStringLiteral("ID"), txtID);
+    fields.add(QStringLiteral("Name"), txtName);
+    fields.add(QStringLiteral("Type"), cmbType);
+    fields.add(QStringLiteral("Model"), txtModel);
+    fields.add(QStringLiteral("VIN"), txtVIN);
+    fields.add(QStringLiteral("Tag"), txtTag);
+    fields.add(QStringLiteral("State"), cmbState);
+    fields.add(QStringLiteral("Owner"), cmbOwner);
+    fields.add(QStringLiteral("Bunks"), txtBunks);
+    fields.add(QStringLiteral("Lease Amt."), txtLease);
+    fields.add(QStringLiteral("Min. Per Day / Month"), txtMinDaily, txtMinMonthly);
+    fields.add(QStringLiteral("Comm. % / Amt"), txtCommPercent, txtCommAmount);
+    fields.add(QStringLiteral("Satellite Amt"), txtSatellite);
+    fields.add(QStringLiteral("Internet Amt"), txtInternet);
+    fields.add(QStringLiteral("Notes"), txtNotes);
+    fields.add(QStringLiteral("Front Sat. Acc. Card"), txtFrontSatAccCard);
+    fields.add(QStringLiteral("Rear Sat. Acc. Card"), txtRearSatAccCard);
+    fields.add(QStringLiteral("Internet Card"), txtInternetCard);
+    fields.add(QStringLiteral("Driver XM ID"), txtDriverXMID);
+    fields.add(QStringLiteral("Def. Drvr."), cmbDriver);
+    fields.add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
+    fields.add(QStringLiteral("Style"), cmbStyle);
+    fields.addCheckBox(chkInactive);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(fields, 1);
+    body->addLayout(fields.layout(), 1);
     body->addSpacing(8);
     body->addWidget(pictures, 0);
 

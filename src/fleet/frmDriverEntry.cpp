@@ -147,59 +147,33 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     txtPassword->setEchoMode(QLineEdit::Password);
     makeButtons(tab);
 
-    auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(2);
-    int row = 0;
-    auto label = [&](const QString& caption, QWidget* buddy) {
-        auto* l = new QLabel(caption, tab);
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
-        fields->addWidget(label(caption, first), row, 0, first == txtNote ? Qt::AlignTop : Qt::Alignment());
-        if (second) {
-            fields->addWidget(first, row, 1);
-            fields->addWidget(second, row, 2);
-        } else {
-            fields->addWidget(first, row, 1, 1, 2);
-        }
-        ++row;
-    };
-    add(QStringLiteral("ID"), txtID);
-    add(QStringLiteral("Name"), txtName);
-    add(QStringLiteral("Address 1"), txtAddress1);
-    add(QStringLiteral("Address 2"), txtAddress2);
-    add(QStringLiteral("City"), txtCity);
-    add(QStringLiteral("State"), cmbState);
-    add(QStringLiteral("Zip"), txtZip);
-    add(QStringLiteral("Phone 1"), txtPhone1);
-    add(QStringLiteral("Phone 2"), txtPhone2);
-    add(QStringLiteral("Phone 3"), txtPhone3);
-    add(QStringLiteral("Email"), txtEmail);
-    add(QStringLiteral("Notes"), txtNote);
-    add(QStringLiteral("Default Rate"), txtRate);
-    add(QStringLiteral("SSN"), txtSSN);
-    add(QStringLiteral("Drvs Lic. No."), txtDriversLicenseNo);
-    add(QStringLiteral("Drvs Lic. Exp."), txtDriversLicenseExp);
-    add(QStringLiteral("Passport No."), txtPassportNo);
-    add(QStringLiteral("Passport Exp."), txtPassportExp);
-    {
-        // "Medical Card" [x]   Exp. [          ]
-        auto* medical = new QHBoxLayout;
-        medical->setSpacing(6);
-        medical->addWidget(label(QStringLiteral("Exp."), txtMedicalExp));
-        medical->addWidget(txtMedicalExp, 1);
-        fields->addWidget(chkMedicalCard, row, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-        fields->addLayout(medical, row, 1, 1, 2);
-        ++row;
-    }
-    add(QStringLiteral("Type:"), cmbType, txtType);
-    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(2, 1);
-    fields->setColumnMinimumWidth(1, 1650 / Twips);
-    fields->setColumnMinimumWidth(2, 1650 / Twips);
-    fields->setRowStretch(row, 1);
+    FieldGrid fields(tab, 1650 / Twips);
+    fields.add(QStringLiteral("ID"), txtID);
+    fields.add(QStringLiteral("Name"), txtName);
+    fields.add(QStringLiteral("Address 1"), txtAddress1);
+    fields.add(QStringLiteral("Address 2"), txtAddress2);
+    fields.add(QStringLiteral("City"), txtCity);
+    fields.add(QStringLiteral("State"), cmbState);
+    fields.add(QStringLiteral("Zip"), txtZip);
+    fields.add(QStringLiteral("Phone 1"), txtPhone1);
+    fields.add(QStringLiteral("Phone 2"), txtPhone2);
+    fields.add(QStringLiteral("Phone 3"), txtPhone3);
+    fields.add(QStringLiteral("Email"), txtEmail);
+    fields.add(QStringLiteral("Notes"), txtNote);
+    fields.add(QStringLiteral("Default Rate"), txtRate);
+    fields.add(QStringLiteral("SSN"), txtSSN);
+    fields.add(QStringLiteral("Drvs Lic. No."), txtDriversLicenseNo);
+    fields.add(QStringLiteral("Drvs Lic. Exp."), txtDriversLicenseExp);
+    fields.add(QStringLiteral("Passport No."), txtPassportNo);
+    fields.add(QStringLiteral("Passport Exp."), txtPassportExp);
+    // "Medical Card" [x]   Exp. [          ]
+    auto* medical = new QHBoxLayout;
+    medical->setSpacing(6);
+    medical->addWidget(fields.caption(QStringLiteral("Exp."), txtMedicalExp));
+    medical->addWidget(txtMedicalExp, 1);
+    fields.addCheckBox(chkMedicalCard, medical);
+    fields.add(QStringLiteral("Type:"), cmbType, txtType);
+    fields.addCheckBox(chkInactive);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -210,15 +184,15 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     right->addWidget(chkWebAccess);
     auto* login = new QGridLayout;
     login->setVerticalSpacing(2);
-    login->addWidget(label(QStringLiteral("Username"), txtUsername), 0, 0);
+    login->addWidget(fields.caption(QStringLiteral("Username"), txtUsername), 0, 0);
     login->addWidget(txtUsername, 0, 1);
-    login->addWidget(label(QStringLiteral("Password"), txtPassword), 1, 0);
+    login->addWidget(fields.caption(QStringLiteral("Password"), txtPassword), 1, 0);
     login->addWidget(txtPassword, 1, 1);
     right->addLayout(login);
     right->addStretch(1);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(fields, 1);
+    body->addLayout(fields.layout(), 1);
     body->addSpacing(12);
     auto* rightBox = new QWidget(tab);
     rightBox->setFixedWidth(4095 / Twips);
