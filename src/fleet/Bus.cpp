@@ -21,24 +21,6 @@ QVariant idOrNull(const std::optional<qint64>& id)
     return id ? QVariant(*id) : QVariant();
 }
 
-QList<Fleet::NamedId> namedIds(Database& db, const QString& sql)
-{
-    QList<Fleet::NamedId> result;
-    const auto rows = db.rows(sql);
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
-}
-
-QStringList names(Database& db, const QString& sql)
-{
-    QStringList result;
-    for (const QSqlRecord& r : db.rows(sql))
-        result << DbValue::toText(r.value(0));
-    return result;
-}
-
 } // namespace
 
 std::optional<Bus> Bus::load(Database& db, qint64 id)
@@ -88,7 +70,7 @@ std::optional<Bus> Bus::load(Database& db, qint64 id)
 Fleet::SaveResult Bus::save(Database& db, const QString& userName, const QDateTime& now)
 {
     const QString name = Name.trimmed();
-    QStringList columns{
+    const QStringList columns{
         QStringLiteral("Name"),       QStringLiteral("Type"),          QStringLiteral("Model"),
         QStringLiteral("VIN"),        QStringLiteral("Tag"),           QStringLiteral("State"),
         QStringLiteral("OwnerID"),    QStringLiteral("Bunks"),         QStringLiteral("Lease"),
@@ -97,7 +79,7 @@ Fleet::SaveResult Bus::save(Database& db, const QString& userName, const QDateTi
         QStringLiteral("RearSatAccessCard"), QStringLiteral("InternetCard"), QStringLiteral("DriverXMID"),
         QStringLiteral("DefaultDriver"), QStringLiteral("DefaultAddDriver"), QStringLiteral("Inactive"),
         QStringLiteral("MinDailyRate"), QStringLiteral("MinMonthlyRate"), QStringLiteral("StyleID")};
-    QVariantList values{
+    const QVariantList values{
         textValue(name), textValue(Type), textValue(Model),
         textValue(VIN), textValue(Tag), textValue(State),
         OwnerID, textValue(Bunks), Lease,
@@ -107,21 +89,10 @@ Fleet::SaveResult Bus::save(Database& db, const QString& userName, const QDateTi
         idOrNull(DefaultDriver), idOrNull(DefaultAddDriver), Inactive ? 1 : 0,
         MinDailyRate, MinMonthlyRate, StyleID};
 
-    if (ID != 0) {
-        if (db.updateById(QStringLiteral("Bus"), ID, columns, values) == 0)
-            return Fleet::SaveResult::Gone;
+    const Fleet::SaveResult result = Fleet::writeEntered(db, QStringLiteral("Bus"), *this, columns, values, userName, now);
+    if (result != Fleet::SaveResult::Gone)
         Name = name;
-        return Fleet::SaveResult::Changed;
-    }
-    columns.prepend(QStringLiteral("EnteredBy"));
-    values.prepend(textValue(userName));
-    columns.prepend(QStringLiteral("DateEntered"));
-    values.prepend(now);
-    ID = db.insert(QStringLiteral("Bus"), columns, values);
-    Name = name;
-    EnteredBy = userName;
-    DateEntered = now;
-    return Fleet::SaveResult::Added;
+    return result;
 }
 
 std::optional<Fleet::Refusal> Bus::checkRequired(const QString& name, const QString& type,
@@ -188,7 +159,7 @@ Fleet::Refusal Bus::minimumRateRefusal()
 
 Fleet::Refusal Bus::permissionRefusal()
 {
-    return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
+    return Fleet::permissionRefusal(QStringLiteral("save"));
 }
 
 Fleet::Refusal Bus::goneRefusal()
@@ -199,11 +170,11 @@ Fleet::Refusal Bus::goneRefusal()
 BusLists BusLists::load(Database& db)
 {
     BusLists lists;
-    lists.drivers = namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
-    lists.states = names(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
-    lists.styles = namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
-    lists.types = names(db, QStringLiteral("SELECT Name FROM BusType ORDER BY Name"));
-    lists.units = namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
-    lists.owners = namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
+    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
+    lists.styles = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
+    lists.types = Fleet::texts(db, QStringLiteral("SELECT Name FROM BusType ORDER BY Name"));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
+    lists.owners = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
     return lists;
 }

@@ -6,20 +6,9 @@
 #include <QVariant>
 #include <optional>
 
-#include "core/DbValue.h"
-#include "core/RecordTypes.h"
+#include "fleet/FleetRecords.h"
 
 class Database;
-
-// The record types the unit classes share with the other subsystems.
-namespace Fleet {
-
-using Records::NamedId;
-using Records::Refusal;
-using Records::SaveResult;
-using DbValue::textValue;
-
-} // namespace Fleet
 
 // A unit of the fleet: a bus, a trailer or a sub-lease bus. Units are never deleted; one that
 // is no longer used is marked inactive. The unit window writes the whole row at every save.

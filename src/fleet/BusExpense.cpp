@@ -4,20 +4,6 @@
 
 #include <QSqlRecord>
 
-namespace {
-
-QList<Fleet::NamedId> namedIds(Database& db, const QString& sql)
-{
-    QList<Fleet::NamedId> result;
-    const auto rows = db.rows(sql);
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
-}
-
-} // namespace
-
 std::optional<BusExpense> BusExpense::load(Database& db, qint64 id)
 {
     const auto row = db.row(QStringLiteral("SELECT * FROM BusExpense WHERE ID = ?"), {id});
@@ -59,19 +45,11 @@ std::optional<double> BusExpense::readAmount(const QString& text)
 
 Fleet::SaveResult BusExpense::save(Database& db, const QString& userName, const QDateTime& now)
 {
-    QStringList columns{QStringLiteral("ExpenseDate"), QStringLiteral("BusID"),  QStringLiteral("CategoryID"),
-                        QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Billable")};
-    QVariantList values{DbValue::orNull(ExpenseDate), BusID, CategoryID, Fleet::textValue(Description), Amount,
-                        Billable ? 1 : 0};
-    if (ID != 0)
-        return db.updateById(QStringLiteral("BusExpense"), ID, columns, values) == 0 ? Fleet::SaveResult::Gone
-                                                                                     : Fleet::SaveResult::Changed;
-    columns << QStringLiteral("DateEntered") << QStringLiteral("EnteredBy");
-    values << now << Fleet::textValue(userName);
-    ID = db.insert(QStringLiteral("BusExpense"), columns, values);
-    DateEntered = now;
-    EnteredBy = userName;
-    return Fleet::SaveResult::Added;
+    const QStringList columns{QStringLiteral("ExpenseDate"), QStringLiteral("BusID"),  QStringLiteral("CategoryID"),
+                              QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Billable")};
+    const QVariantList values{DbValue::orNull(ExpenseDate), BusID, CategoryID, Fleet::textValue(Description), Amount,
+                              Billable ? 1 : 0};
+    return Fleet::writeEntered(db, QStringLiteral("BusExpense"), *this, columns, values, userName, now);
 }
 
 bool BusExpense::remove(Database& db, qint64 id)
@@ -81,7 +59,7 @@ bool BusExpense::remove(Database& db, qint64 id)
 
 Fleet::Refusal BusExpense::deleteRefusal()
 {
-    return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to delete this record.")};
+    return Fleet::permissionRefusal(QStringLiteral("delete"));
 }
 
 Fleet::Refusal BusExpense::goneRefusal()
@@ -92,8 +70,8 @@ Fleet::Refusal BusExpense::goneRefusal()
 ExpenseLists ExpenseLists::load(Database& db)
 {
     ExpenseLists lists;
-    lists.units = namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
-    lists.categories = namedIds(db, QStringLiteral("SELECT ID, Name FROM ExpenseCategory ORDER BY Name, ID"));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
+    lists.categories = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM ExpenseCategory ORDER BY Name, ID"));
     return lists;
 }
 

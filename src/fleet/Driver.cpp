@@ -70,7 +70,8 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         QStringLiteral("SSN"),        QStringLiteral("DriversLicenseNo"), QStringLiteral("DriversLicenseExpiration"),
         QStringLiteral("PassportNo"), QStringLiteral("PassportExpiration"), QStringLiteral("MedicalCard"),
         QStringLiteral("MedicalExpiration"), QStringLiteral("Inactive"), QStringLiteral("WrenchbayEnabled"),
-        QStringLiteral("Username"),   QStringLiteral("Password")};
+        QStringLiteral("Username"),   QStringLiteral("Password"),   QStringLiteral("DriverType"),
+        QStringLiteral("DriverTypeText")};
     QVariantList values{
         textValue(name),     textValue(Address1), textValue(Address2),
         textValue(City),     textValue(State),    textValue(Zip),
@@ -79,9 +80,8 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         textValue(SSN),      textValue(DriversLicenseNo), textValue(DriversLicenseExpiration),
         textValue(PassportNo), textValue(PassportExpiration), MedicalCard ? 1 : 0,
         textValue(MedicalExpiration), Inactive ? 1 : 0, WrenchbayEnabled ? 1 : 0,
-        textValue(Username), textValue(Password)};
-    const QStringList typeColumns{QStringLiteral("DriverType"), QStringLiteral("DriverTypeText")};
-    const QVariantList typeValues{textValue(DriverType), textValue(DriverTypeText)};
+        textValue(Username), textValue(Password), textValue(DriverType),
+        textValue(DriverTypeText)};
     const QStringList photoColumns{QStringLiteral("Image"), QStringLiteral("ImageBlob")};
 
     // A new photo is written first, under a temporary name in the picture folder; it is
@@ -114,32 +114,21 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         blob = DriverPhoto::blobBytes(photo.picture);
     }
 
-    Transaction tx(db);
-    Fleet::SaveResult result = Fleet::SaveResult::Changed;
-    if (ID != 0) {
-        columns += typeColumns;
-        values += typeValues;
-        if (photo.action == Photo::Action::Store) {
-            columns += photoColumns;
-            values += QVariantList{DriverPhoto::fileName(ID, storedAs.extension), blob};
-        } else if (photo.action == Photo::Action::Clear) {
-            columns += photoColumns;
-            values += QVariantList{DbValue::null(), DbValue::null()};
-        }
-        if (db.updateById(QStringLiteral("Driver"), ID, columns, values) == 0)
-            return Fleet::SaveResult::Gone;
-    } else {
-        // The new row's photo columns stay NULL until its ID is known.
-        ID = db.insert(QStringLiteral("Driver"),
-                       QStringList{QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")} + columns + typeColumns,
-                       QVariantList{now, textValue(userName)} + values + typeValues);
-        if (photo.action == Photo::Action::Store)
-            db.updateById(QStringLiteral("Driver"), ID, photoColumns,
-                          {DriverPhoto::fileName(ID, storedAs.extension), blob});
-        DateEntered = now;
-        EnteredBy = userName;
-        result = Fleet::SaveResult::Added;
+    // A new row's photo columns stay NULL until its ID is known.
+    if (ID != 0 && photo.action == Photo::Action::Store) {
+        columns += photoColumns;
+        values += QVariantList{DriverPhoto::fileName(ID, storedAs.extension), blob};
+    } else if (ID != 0 && photo.action == Photo::Action::Clear) {
+        columns += photoColumns;
+        values += QVariantList{DbValue::null(), DbValue::null()};
     }
+    Transaction tx(db);
+    const Fleet::SaveResult result =
+        Fleet::writeEntered(db, QStringLiteral("Driver"), *this, columns, values, userName, now);
+    if (result == Fleet::SaveResult::Gone)
+        return result;
+    if (result == Fleet::SaveResult::Added && photo.action == Photo::Action::Store)
+        db.updateById(QStringLiteral("Driver"), ID, photoColumns, {DriverPhoto::fileName(ID, storedAs.extension), blob});
 
     if (photo.action == Photo::Action::Store) {
         const QString image = DriverPhoto::fileName(ID, storedAs.extension);
@@ -194,7 +183,7 @@ Fleet::Refusal Driver::rateRefusal()
 
 Fleet::Refusal Driver::permissionRefusal()
 {
-    return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
+    return Fleet::permissionRefusal(QStringLiteral("save"));
 }
 
 Fleet::Refusal Driver::goneRefusal()
@@ -205,9 +194,7 @@ Fleet::Refusal Driver::goneRefusal()
 DriverLists DriverLists::load(Database& db)
 {
     DriverLists lists;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID, Name FROM Driver ORDER BY Name, ID")))
-        lists.drivers.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
-        lists.states << DbValue::toText(r.value(0));
+    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver ORDER BY Name, ID"));
+    lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
     return lists;
 }

@@ -1,4 +1,5 @@
 #include "fleet/IFTA.h"
+#include "fleet/FleetRecords.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 
@@ -12,12 +13,8 @@ namespace IFTA {
 Lists Lists::load(Database& db)
 {
     Lists lists;
-    const auto units = db.rows(QStringLiteral("SELECT ID,Name FROM Bus ORDER BY Name, ID"));
-    lists.units.reserve(units.size());
-    for (const QSqlRecord& r : units)
-        lists.units.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
-        lists.states << DbValue::toText(r.value(0));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID,Name FROM Bus ORDER BY Name, ID"));
+    lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
     return lists;
 }
 
@@ -55,6 +52,46 @@ QString auditText(const QString& user, const QDateTime& when)
 {
     const QString at = when.isValid() ? QLocale::system().toString(when, QLocale::ShortFormat) : QString();
     return user + QStringLiteral(" - ") + at;
+}
+
+QList<QSqlRecord> unitRows(Database& db, const QString& table, const QStringList& columns, qint64 busId,
+                           const QDate& start, const QDate& end)
+{
+    return db.rows(QStringLiteral("SELECT ID, BusID, TranDate, State, %1, EnteredBy, EnteredDate, EditedBy, EditedDate "
+                                  "FROM %2 WHERE BusID = ? AND TranDate >= ? AND TranDate <= ? "
+                                  "ORDER BY TranDate DESC, State, ID")
+                       .arg(columns.join(QStringLiteral(", ")), table),
+                   {busId, start, end});
+}
+
+void readUnitRow(UnitRow& row, const QSqlRecord& r)
+{
+    row.ID = DbValue::toId(r.value(0));
+    row.BusID = DbValue::toId(r.value(1));
+    row.TranDate = DbValue::toDate(r.value(2));
+    row.State = DbValue::toText(r.value(3));
+    row.EnteredBy = DbValue::toText(r.value(7));
+    row.EnteredDate = DbValue::toDateTime(r.value(8));
+    row.EditedBy = DbValue::toText(r.value(9));
+    row.EditedDate = DbValue::toDateTime(r.value(10));
+}
+
+SaveResult saveUnitRow(Database& db, const QString& table, UnitRow& row, const QStringList& columns,
+                       const QVariantList& values, const QString& userName, const QDateTime& now)
+{
+    row.EditedBy = userName;
+    row.EditedDate = now;
+    const QStringList written = QStringList{QStringLiteral("BusID"), QStringLiteral("TranDate"), QStringLiteral("State")}
+                                + columns + QStringList{QStringLiteral("EditedBy"), QStringLiteral("EditedDate")};
+    const QVariantList writtenValues = QVariantList{row.BusID, row.TranDate, DbValue::textValue(row.State)} + values
+                                       + QVariantList{DbValue::textValue(userName), now};
+    if (row.ID != 0)
+        return db.updateById(table, row.ID, written, writtenValues) > 0 ? SaveResult::Changed : SaveResult::Gone;
+    row.EnteredBy = userName;
+    row.EnteredDate = now;
+    row.ID = db.insert(table, written + QStringList{QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate")},
+                       writtenValues + QVariantList{DbValue::textValue(userName), now});
+    return SaveResult::Added;
 }
 
 } // namespace IFTA

@@ -9,53 +9,25 @@
 namespace {
 
 const QString RequiredTitle = QStringLiteral("Required Fields");
+const QString Table = QStringLiteral("IFTABusMileage");
+const QStringList Columns{QStringLiteral("Odometer"), QStringLiteral("TollMiles"), QStringLiteral("Notes")};
 
 } // namespace
 
 QList<IFTAMileage> IFTAMileage::list(Database& db, qint64 busId, const QDate& start, const QDate& end)
 {
-    const auto rows = db.rows(QStringLiteral(
-        "SELECT ID, BusID, TranDate, State, Odometer, TollMiles, Notes, EnteredBy, EnteredDate, EditedBy, EditedDate "
-        "FROM IFTABusMileage WHERE BusID = ? AND TranDate >= ? AND TranDate <= ? "
-        "ORDER BY TranDate DESC, State, ID"), {busId, start, end});
-    QList<IFTAMileage> result;
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows) {
-        IFTAMileage m;
-        m.ID = DbValue::toId(r.value(0));
-        m.BusID = DbValue::toId(r.value(1));
-        m.TranDate = DbValue::toDate(r.value(2));
-        m.State = DbValue::toText(r.value(3));
-        m.Odometer = int(DbValue::toId(r.value(4)));
-        m.TollMiles = int(DbValue::toId(r.value(5)));
-        m.Notes = DbValue::toText(r.value(6));
-        m.EnteredBy = DbValue::toText(r.value(7));
-        m.EnteredDate = DbValue::toDateTime(r.value(8));
-        m.EditedBy = DbValue::toText(r.value(9));
-        m.EditedDate = DbValue::toDateTime(r.value(10));
-        result.append(m);
-    }
-    return result;
+    return IFTA::listUnitRows<IFTAMileage>(db, Table, Columns, busId, start, end,
+                                           [](IFTAMileage& m, const QSqlRecord& r) {
+                                               m.Odometer = int(DbValue::toId(r.value(4)));
+                                               m.TollMiles = int(DbValue::toId(r.value(5)));
+                                               m.Notes = DbValue::toText(r.value(6));
+                                           });
 }
 
 IFTA::SaveResult IFTAMileage::save(Database& db, const QString& userName, const QDateTime& now)
 {
-    EditedBy = userName;
-    EditedDate = now;
-    const QStringList columns{QStringLiteral("BusID"),     QStringLiteral("TranDate"), QStringLiteral("State"),
-                              QStringLiteral("Odometer"),  QStringLiteral("TollMiles"), QStringLiteral("Notes"),
-                              QStringLiteral("EditedBy"),  QStringLiteral("EditedDate")};
-    const QVariantList values{BusID, TranDate, DbValue::textValue(State), Odometer, TollMiles,
-                              DbValue::textValue(Notes), DbValue::textValue(userName), now};
-    if (ID != 0)
-        return db.updateById(QStringLiteral("IFTABusMileage"), ID, columns, values) > 0 ? IFTA::SaveResult::Changed
-                                                                                       : IFTA::SaveResult::Gone;
-    EnteredBy = userName;
-    EnteredDate = now;
-    ID = db.insert(QStringLiteral("IFTABusMileage"),
-                   columns + QStringList{QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate")},
-                   values + QVariantList{DbValue::textValue(userName), now});
-    return IFTA::SaveResult::Added;
+    return IFTA::saveUnitRow(db, Table, *this, Columns, {Odometer, TollMiles, DbValue::textValue(Notes)}, userName,
+                             now);
 }
 
 std::optional<int> IFTAMileage::wholeMiles(const QString& text)

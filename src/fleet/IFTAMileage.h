@@ -11,18 +11,10 @@ class Database;
 
 // One odometer reading of a unit in a state, for the fuel-tax return. Readings are added and
 // changed in the fuel-tax window and never deleted.
-struct IFTAMileage {
-    qint64 ID = 0;   // 0 for a reading not saved yet
-    qint64 BusID = 0;
-    QDate TranDate;
-    QString State;
+struct IFTAMileage : IFTA::UnitRow {
     int Odometer = 0;
     int TollMiles = 0;
     QString Notes;
-    QString EnteredBy;
-    QDateTime EnteredDate;
-    QString EditedBy;
-    QDateTime EditedDate;
 
     // The unit's readings from start to end, both days included: the newest first, readings of
     // one day by state. One statement.

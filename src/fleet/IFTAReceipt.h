@@ -12,18 +12,10 @@ class Database;
 // One fuel receipt of a unit in a state, for the fuel-tax return. Receipts are added and changed
 // in the fuel-tax window and never deleted. The extended price is computed where it is shown and
 // never stored.
-struct IFTAReceipt {
-    qint64 ID = 0;   // 0 for a receipt not saved yet
-    qint64 BusID = 0;
-    QDate TranDate;
-    QString State;
+struct IFTAReceipt : IFTA::UnitRow {
     double Gallons = 0;
     double PriceEach = 0;
     QString RefNumber;
-    QString EnteredBy;
-    QDateTime EnteredDate;
-    QString EditedBy;
-    QDateTime EditedDate;
 
     // Gallons times price each, unrounded.
     double priceExt() const { return Gallons * PriceEach; }

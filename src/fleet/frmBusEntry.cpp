@@ -14,7 +14,6 @@
 #include "shell/Permissions.h"
 #include "widgets/TypeAhead.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,11 +32,6 @@ constexpr int Twips = 15;
 constexpr int NotesLength = 500;
 const QString EditPermission = QStringLiteral("Bus/Trailer Entry/Edit");
 const QString RateOverridePermission = QStringLiteral("Minimum Bus Rate Override");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
 {
@@ -54,60 +47,25 @@ FormattedBox* formattedBox(const char* name, const QString& format, QWidget* par
     return box;
 }
 
-PickList* pickList(const char* name, QWidget* parent)
-{
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None)
-{
-    MainMod::ui().message(refusal.title, refusal.text, icon);
-}
-
 } // namespace
 
-frmBusEntry::frmBusEntry(QWidget* parent) : QWidget(parent)
+frmBusEntry::frmBusEntry(QWidget* parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, 11220 / Twips), EditPermission, Bus::permissionRefusal(), parent)
 {
     setWindowTitle(Bus::caption());
     buildControls();
-    resize(10155 / Twips, 11220 / Twips);
-
-    SSTab1->setCurrentIndex(0);
-    LoadLists();
-    ClearDocumentFields();
-    FillDocumentTree();
-    FillMaintenanceGrid();
+    open();
     bool mayOverride = false;
     MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverridePermission); });
     txtMinDaily->setEnabled(mayOverride);
     txtMinMonthly->setEnabled(mayOverride);
 }
 
-frmBusEntry::~frmBusEntry() = default;
-
-QSize frmBusEntry::sizeHint() const
-{
-    return {10155 / Twips, 11220 / Twips};
-}
-
 void frmBusEntry::buildControls()
 {
     lblSelectBus = new QLabel(QStringLiteral("Select Bus/Trailer"), this);
     cmbBus = pickList("cmbBus", this);
-    lblSelectBus->setBuddy(cmbBus);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-
+    makeTabs();
     SSTab1->addTab(buildBusInfoTab(), QStringLiteral("Bus Info"));
     documents = new DocumentPanel(*this,
                                   DocumentPanelSettings{DocumentRecords::BusMap, QStringLiteral("Bus Documents"), true,
@@ -117,32 +75,15 @@ void frmBusEntry::buildControls()
     wrenchbay = new BusWrenchbayTab([this] { return documentRecordId(); }, [this] { return mayChange(); }, SSTab1);
     SSTab1->addTab(wrenchbay, QStringLiteral("Wrenchbay"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblSelectBus);
-    cmbBus->setFixedWidth(4125 / Twips);
-    top->addWidget(cmbBus);
-    top->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(150 / Twips, 120 / Twips, 150 / Twips, 150 / Twips);
-    layout->setSpacing(4);
-    layout->addLayout(top);
-    layout->addWidget(SSTab1, 1);
-
-    MainMod::EnableTypeAhead(cmbBus);
+    placeTabs(lblSelectBus, cmbBus);
     MainMod::EnableTypeAhead(cmbOwner);
     MainMod::EnableTypeAhead(cmbState);
 
-    connect(cmbBus, &PickList::choiceChanged, this, &frmBusEntry::onUnitChosen);
-    connect(btnNew, &QPushButton::clicked, this, &frmBusEntry::onNew);
-    connect(btnSave, &QPushButton::clicked, this, &frmBusEntry::onSave);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPurchaseAgreement, &QPushButton::clicked, this, &frmBusEntry::onPurchaseAgreement);
     for (QWidget* box : {static_cast<QWidget*>(txtCommAmount), static_cast<QWidget*>(txtCommPercent)})
         box->installEventFilter(this);
-    for (QLineEdit* box : {txtName, txtModel, txtVIN, txtTag, txtBunks, txtFrontSatAccCard, txtRearSatAccCard,
-                           txtInternetCard, txtDriverXMID, static_cast<QLineEdit*>(txtLease),
-                           static_cast<QLineEdit*>(txtSatellite)})
-        box->installEventFilter(this);
+    selectAllOnFocus({txtName, txtModel, txtVIN, txtTag, txtBunks, txtFrontSatAccCard, txtRearSatAccCard,
+                      txtInternetCard, txtDriverXMID, txtLease, txtSatellite});
 }
 
 QWidget* frmBusEntry::buildBusInfoTab()
@@ -175,61 +116,38 @@ QWidget* frmBusEntry::buildBusInfoTab()
     cmbDriver = pickList("cmbDriver", tab);
     cmbAddDriver = pickList("cmbAddDriver", tab);
     cmbStyle = pickList("cmbStyle", tab);
-    chkInactive = new QCheckBox(QStringLiteral("Inactive"), tab);
-    chkInactive->setObjectName(QStringLiteral("chkInactive"));
-    chkInactive->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    chkInactive = checkBox("chkInactive", QStringLiteral("Inactive"), tab);
     btnPurchaseAgreement = button("btnPurchaseAgreement", QStringLiteral("Purchase Agreement"), tab);
-    btnNew = button("btnNew", QStringLiteral("New"), tab);
-    btnSave = button("btnSave", QStringLiteral("Save"), tab);
-    btnExit = button("btnExit", QStringLiteral("Exit"), tab);
+    makeButtons(tab);
     pictures = new BusPicturePanel([this] { return txtID->text().toLongLong(); }, [this] { return mayChange(); }, tab);
 
-    auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(2);
-    int row = 0;
-    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
-        auto* label = new QLabel(caption, tab);
-        label->setBuddy(first);
-        fields->addWidget(label, row, 0, first == txtNotes ? Qt::AlignTop : Qt::Alignment());
-        if (second) {
-            fields->addWidget(first, row, 1);
-            fields->addWidget(second, row, 2);
-        } else {
-            fields->addWidget(first, row, 1, 1, 2);
-        }
-        ++row;
-    };
-    add(QStringLiteral("ID"), txtID);
-    add(QStringLiteral("Name"), txtName);
-    add(QStringLiteral("Type"), cmbType);
-    add(QStringLiteral("Model"), txtModel);
-    add(QStringLiteral("VIN"), txtVIN);
-    add(QStringLiteral("Tag"), txtTag);
-    add(QStringLiteral("State"), cmbState);
-    add(QStringLiteral("Owner"), cmbOwner);
-    add(QStringLiteral("Bunks"), txtBunks);
-    add(QStringLiteral("Lease Amt."), txtLease);
-    add(QStringLiteral("Min. Per Day / Month"), txtMinDaily, txtMinMonthly);
-    add(QStringLiteral("Comm. % / Amt"), txtCommPercent, txtCommAmount);
-    add(QStringLiteral("Satellite Amt"), txtSatellite);
-    add(QStringLiteral("Internet Amt"), txtInternet);
-    add(QStringLiteral("Notes"), txtNotes);
-    add(QStringLiteral("Front Sat. Acc. Card"), txtFrontSatAccCard);
-    add(QStringLiteral("Rear Sat. Acc. Card"), txtRearSatAccCard);
-    add(QStringLiteral("Internet Card"), txtInternetCard);
-    add(QStringLiteral("Driver XM ID"), txtDriverXMID);
-    add(QStringLiteral("Def. Drvr."), cmbDriver);
-    add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
-    add(QStringLiteral("Style"), cmbStyle);
-    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);  // lined up with the labels
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(2, 1);
-    fields->setColumnMinimumWidth(1, 1425 / Twips);
-    fields->setColumnMinimumWidth(2, 1425 / Twips);
-    fields->setRowStretch(row, 1);
+    FieldGrid fields(tab, 1425 / Twips);
+    fields.add(QStringLiteral("ID"), txtID);
+    fields.add(QStringLiteral("Name"), txtName);
+    fields.add(QStringLiteral("Type"), cmbType);
+    fields.add(QStringLiteral("Model"), txtModel);
+    fields.add(QStringLiteral("VIN"), txtVIN);
+    fields.add(QStringLiteral("Tag"), txtTag);
+    fields.add(QStringLiteral("State"), cmbState);
+    fields.add(QStringLiteral("Owner"), cmbOwner);
+    fields.add(QStringLiteral("Bunks"), txtBunks);
+    fields.add(QStringLiteral("Lease Amt."), txtLease);
+    fields.add(QStringLiteral("Min. Per Day / Month"), txtMinDaily, txtMinMonthly);
+    fields.add(QStringLiteral("Comm. % / Amt"), txtCommPercent, txtCommAmount);
+    fields.add(QStringLiteral("Satellite Amt"), txtSatellite);
+    fields.add(QStringLiteral("Internet Amt"), txtInternet);
+    fields.add(QStringLiteral("Notes"), txtNotes);
+    fields.add(QStringLiteral("Front Sat. Acc. Card"), txtFrontSatAccCard);
+    fields.add(QStringLiteral("Rear Sat. Acc. Card"), txtRearSatAccCard);
+    fields.add(QStringLiteral("Internet Card"), txtInternetCard);
+    fields.add(QStringLiteral("Driver XM ID"), txtDriverXMID);
+    fields.add(QStringLiteral("Def. Drvr."), cmbDriver);
+    fields.add(QStringLiteral("Def. Add. Drvr."), cmbAddDriver);
+    fields.add(QStringLiteral("Style"), cmbStyle);
+    fields.addCheckBox(chkInactive);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(fields, 1);
+    body->addLayout(fields.layout(), 1);
     body->addSpacing(8);
     body->addWidget(pictures, 0);
 
@@ -237,25 +155,12 @@ QWidget* frmBusEntry::buildBusInfoTab()
     for (QPushButton* b : {btnPurchaseAgreement, btnNew, btnSave, btnExit})
         buttons->addWidget(b);
     buttons->addStretch(1);
-
-    // The tab's controls keep their size when the window grows; the room goes right and down.
-    auto* page = new QWidget(tab);
-    page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    page->setFixedWidth(9555 / Twips);
-    auto* content = new QVBoxLayout(page);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(6);
-    content->addLayout(body, 1);
-    content->addLayout(buttons);
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);
+    fillFirstTab(tab, body, buttons, 6);
     return tab;
 }
 
 void frmBusEntry::LoadLists()
 {
-    WaitCursor wait;
     BusLists lists;
     MainMod::guarded([&] { lists = BusLists::load(MainMod::db()); });
 
@@ -279,13 +184,10 @@ void frmBusEntry::LoadLists()
     cmbOwner->addEntry(Bus::noAnswer(), qint64(0));
     for (const Fleet::NamedId& o : lists.owners)
         cmbOwner->addEntry(o.name, o.id);
-    MainMod::guarded([&] { documents->FillCategoryLists(); });
 }
 
-void frmBusEntry::onUnitChosen()
+void frmBusEntry::fillRecordTabs()
 {
-    LoadBus();
-    ClearDocumentFields();
     FillDocumentTree();
     FillMaintenanceGrid();
 }
@@ -302,17 +204,11 @@ int frmBusEntry::driverIndex(qint64 driverId, const QString& name)
     return index;
 }
 
-void frmBusEntry::LoadBus()
+void frmBusEntry::LoadRecord()
 {
-    if (cmbBus->currentName().isEmpty()) {
-        ClearForm();
+    const std::optional<Bus> loaded = loadChosen(&Bus::load);
+    if (!loaded)
         return;
-    }
-    std::optional<Bus> loaded;
-    if (!MainMod::guarded([&] { loaded = Bus::load(MainMod::db(), cmbBus->currentId()); }) || !loaded) {
-        ClearForm();
-        return;
-    }
     const Bus& b = *loaded;
     txtID->setText(QString::number(b.ID));
     txtName->setText(b.Name);
@@ -380,50 +276,9 @@ void frmBusEntry::FillMaintenanceGrid()
     MainMod::guarded([this] { wrenchbay->FillMaintenanceGrid(); });
 }
 
-void frmBusEntry::FillDocumentTree()
-{
-    MainMod::guarded([this] { documents->FillDocumentTree(); });
-}
-
-void frmBusEntry::ClearDocumentFields()
-{
-    documents->ClearDocumentFields();
-}
-
-qint64 frmBusEntry::documentRecordId() const
-{
-    return cmbBus->currentName().isEmpty() ? 0 : cmbBus->currentId();
-}
-
 QList<DocumentSection> frmBusEntry::documentSections(const DocumentPanelSettings&, qint64 recordId) const
 {
     return BusDocuments::sections(recordId);
-}
-
-void frmBusEntry::SelectBus(const QString& id)
-{
-    bool ok = false;
-    const qint64 unit = id.trimmed().toLongLong(&ok);
-    if (!ok || !cmbBus->selectById(unit))
-        cmbBus->selectNone();
-}
-
-void frmBusEntry::onNew()
-{
-    cmbBus->selectNone();
-    txtID->clear();
-    ClearForm();
-    txtName->setFocus();
-}
-
-bool frmBusEntry::mayChange()
-{
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(EditPermission); }))
-        return false;
-    if (!allowed)
-        tell(Bus::permissionRefusal(), Ui::Icon::Warning);
-    return allowed;
 }
 
 void frmBusEntry::onSave()
@@ -477,19 +332,8 @@ void frmBusEntry::onSave()
     b.MinMonthlyRate = *minMonthly;
     b.StyleID = cmbStyle->currentName().isEmpty() ? 0 : cmbStyle->currentId();
 
-    Fleet::SaveResult result = Fleet::SaveResult::Gone;
-    if (!MainMod::guarded([&] {
-            result = b.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
-        }))
-        return;  // the window keeps what the user typed
-    if (result == Fleet::SaveResult::Gone) {
-        tell(Bus::goneRefusal());
-        return;
-    }
-    txtID->setText(QString::number(b.ID));
-    cmbBus->selectNone();
-    ClearForm();
-    LoadLists();
+    writeRecord([&] { return b.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
+                Bus::goneRefusal());
 }
 
 void frmBusEntry::onPurchaseAgreement()
@@ -520,9 +364,6 @@ bool frmBusEntry::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             checkCommission(watched == txtCommAmount);
-    } else if (event->type() == QEvent::FocusIn) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && watched != txtCommAmount && watched != txtCommPercent)
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
-    return QWidget::eventFilter(watched, event);
+    return TabbedEntryWindow::eventFilter(watched, event);
 }

@@ -13,9 +13,7 @@
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,7 +23,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,11 +30,6 @@ namespace {
 constexpr int Twips = 15;
 constexpr int NotesLength = 500;
 const QString EditPermission = QStringLiteral("Driver Entry/Edit");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
 {
@@ -63,62 +55,21 @@ void clearBox(QLineEdit* box)
         box->setMaxLength(limit);
 }
 
-PickList* pickList(const char* name, QWidget* parent)
-{
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
-}
-
-QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None)
-{
-    MainMod::ui().message(refusal.title, refusal.text, icon);
-}
-
 } // namespace
 
-frmDriverEntry::frmDriverEntry(QWidget* parent) : QWidget(parent)
+frmDriverEntry::frmDriverEntry(QWidget* parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, 10920 / Twips), EditPermission, Driver::permissionRefusal(), parent)
 {
     setWindowTitle(Driver::caption());
     buildControls();
-    resize(sizeHint());
-
-    SSTab1->setCurrentIndex(0);
-    LoadLists();
-    ClearDocumentFields();
-    FillDocumentTree();
-}
-
-frmDriverEntry::~frmDriverEntry() = default;
-
-QSize frmDriverEntry::sizeHint() const
-{
-    return {10155 / Twips, 10920 / Twips};
+    open();
 }
 
 void frmDriverEntry::buildControls()
 {
     lblSelectDriver = new QLabel(QStringLiteral("Select Driver"), this);
     cmbDriver = pickList("cmbDriver", this);
-    lblSelectDriver->setBuddy(cmbDriver);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    makeTabs();
     SSTab1->addTab(buildDriverInfoTab(), QStringLiteral("Driver Info"));
 
     DocumentPanelSettings settings{DocumentRecords::DriverMap, QStringLiteral("Driver Documents"), true,
@@ -127,30 +78,13 @@ void frmDriverEntry::buildControls()
     documents = new DocumentPanel(*this, settings, SSTab1);
     SSTab1->addTab(documents, QStringLiteral("Documents"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(lblSelectDriver);
-    cmbDriver->setFixedWidth(4125 / Twips);
-    top->addWidget(cmbDriver);
-    top->addStretch(1);
-    // The tabs take the window's size less 300 twips across and 1200 down.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(150 / Twips, 120 / Twips, 150 / Twips, 150 / Twips);
-    layout->setSpacing(4);
-    layout->addLayout(top);
-    layout->addWidget(SSTab1, 1);
-
-    MainMod::EnableTypeAhead(cmbDriver);
+    placeTabs(lblSelectDriver, cmbDriver);
     MainMod::EnableTypeAhead(cmbState);
 
-    connect(cmbDriver, &PickList::choiceChanged, this, &frmDriverEntry::onDriverChosen);
     connect(cmbType, &PickList::choiceChanged, this, &frmDriverEntry::onTypeChosen);
     connect(btnLoadPic, &QPushButton::clicked, this, &frmDriverEntry::onLoadPicture);
-    connect(btnNew, &QPushButton::clicked, this, &frmDriverEntry::onNew);
-    connect(btnSave, &QPushButton::clicked, this, &frmDriverEntry::onSave);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    for (QLineEdit* box : {txtName, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone1, txtPhone2, txtPhone3,
-                           txtEmail, static_cast<QLineEdit*>(txtRate)})
-        box->installEventFilter(this);
+    selectAllOnFocus({txtName, txtAddress1, txtAddress2, txtCity, txtZip, txtPhone1, txtPhone2, txtPhone3, txtEmail,
+                      txtRate});
 }
 
 QWidget* frmDriverEntry::buildDriverInfoTab()
@@ -211,63 +145,35 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     txtUsername = textBox("txtUsername", 50, tab);
     txtPassword = textBox("txtPassword", 50, tab);
     txtPassword->setEchoMode(QLineEdit::Password);
-    btnNew = button("btnNew", QStringLiteral("New"), tab);
-    btnSave = button("btnSave", QStringLiteral("Save"), tab);
-    btnExit = button("btnExit", QStringLiteral("Exit"), tab);
+    makeButtons(tab);
 
-    auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(2);
-    int row = 0;
-    auto label = [&](const QString& caption, QWidget* buddy) {
-        auto* l = new QLabel(caption, tab);
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto add = [&](const QString& caption, QWidget* first, QWidget* second = nullptr) {
-        fields->addWidget(label(caption, first), row, 0, first == txtNote ? Qt::AlignTop : Qt::Alignment());
-        if (second) {
-            fields->addWidget(first, row, 1);
-            fields->addWidget(second, row, 2);
-        } else {
-            fields->addWidget(first, row, 1, 1, 2);
-        }
-        ++row;
-    };
-    add(QStringLiteral("ID"), txtID);
-    add(QStringLiteral("Name"), txtName);
-    add(QStringLiteral("Address 1"), txtAddress1);
-    add(QStringLiteral("Address 2"), txtAddress2);
-    add(QStringLiteral("City"), txtCity);
-    add(QStringLiteral("State"), cmbState);
-    add(QStringLiteral("Zip"), txtZip);
-    add(QStringLiteral("Phone 1"), txtPhone1);
-    add(QStringLiteral("Phone 2"), txtPhone2);
-    add(QStringLiteral("Phone 3"), txtPhone3);
-    add(QStringLiteral("Email"), txtEmail);
-    add(QStringLiteral("Notes"), txtNote);
-    add(QStringLiteral("Default Rate"), txtRate);
-    add(QStringLiteral("SSN"), txtSSN);
-    add(QStringLiteral("Drvs Lic. No."), txtDriversLicenseNo);
-    add(QStringLiteral("Drvs Lic. Exp."), txtDriversLicenseExp);
-    add(QStringLiteral("Passport No."), txtPassportNo);
-    add(QStringLiteral("Passport Exp."), txtPassportExp);
-    {
-        // "Medical Card" [x]   Exp. [          ]
-        auto* medical = new QHBoxLayout;
-        medical->setSpacing(6);
-        medical->addWidget(label(QStringLiteral("Exp."), txtMedicalExp));
-        medical->addWidget(txtMedicalExp, 1);
-        fields->addWidget(chkMedicalCard, row, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-        fields->addLayout(medical, row, 1, 1, 2);
-        ++row;
-    }
-    add(QStringLiteral("Type:"), cmbType, txtType);
-    fields->addWidget(chkInactive, row++, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(2, 1);
-    fields->setColumnMinimumWidth(1, 1650 / Twips);
-    fields->setColumnMinimumWidth(2, 1650 / Twips);
-    fields->setRowStretch(row, 1);
+    FieldGrid fields(tab, 1650 / Twips);
+    fields.add(QStringLiteral("ID"), txtID);
+    fields.add(QStringLiteral("Name"), txtName);
+    fields.add(QStringLiteral("Address 1"), txtAddress1);
+    fields.add(QStringLiteral("Address 2"), txtAddress2);
+    fields.add(QStringLiteral("City"), txtCity);
+    fields.add(QStringLiteral("State"), cmbState);
+    fields.add(QStringLiteral("Zip"), txtZip);
+    fields.add(QStringLiteral("Phone 1"), txtPhone1);
+    fields.add(QStringLiteral("Phone 2"), txtPhone2);
+    fields.add(QStringLiteral("Phone 3"), txtPhone3);
+    fields.add(QStringLiteral("Email"), txtEmail);
+    fields.add(QStringLiteral("Notes"), txtNote);
+    fields.add(QStringLiteral("Default Rate"), txtRate);
+    fields.add(QStringLiteral("SSN"), txtSSN);
+    fields.add(QStringLiteral("Drvs Lic. No."), txtDriversLicenseNo);
+    fields.add(QStringLiteral("Drvs Lic. Exp."), txtDriversLicenseExp);
+    fields.add(QStringLiteral("Passport No."), txtPassportNo);
+    fields.add(QStringLiteral("Passport Exp."), txtPassportExp);
+    // "Medical Card" [x]   Exp. [          ]
+    auto* medical = new QHBoxLayout;
+    medical->setSpacing(6);
+    medical->addWidget(fields.caption(QStringLiteral("Exp."), txtMedicalExp));
+    medical->addWidget(txtMedicalExp, 1);
+    fields.addCheckBox(chkMedicalCard, medical);
+    fields.add(QStringLiteral("Type:"), cmbType, txtType);
+    fields.addCheckBox(chkInactive);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -278,15 +184,15 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     right->addWidget(chkWebAccess);
     auto* login = new QGridLayout;
     login->setVerticalSpacing(2);
-    login->addWidget(label(QStringLiteral("Username"), txtUsername), 0, 0);
+    login->addWidget(fields.caption(QStringLiteral("Username"), txtUsername), 0, 0);
     login->addWidget(txtUsername, 0, 1);
-    login->addWidget(label(QStringLiteral("Password"), txtPassword), 1, 0);
+    login->addWidget(fields.caption(QStringLiteral("Password"), txtPassword), 1, 0);
     login->addWidget(txtPassword, 1, 1);
     right->addLayout(login);
     right->addStretch(1);
 
     auto* body = new QHBoxLayout;
-    body->addLayout(fields, 1);
+    body->addLayout(fields.layout(), 1);
     body->addSpacing(12);
     auto* rightBox = new QWidget(tab);
     rightBox->setFixedWidth(4095 / Twips);
@@ -300,25 +206,12 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
         b->setMinimumWidth(1095 / Twips);
         buttons->addWidget(b);
     }
-
-    // The tab's controls keep their size when the window grows; the room goes right and down.
-    auto* page = new QWidget(tab);
-    page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    page->setFixedWidth(9555 / Twips);
-    auto* content = new QVBoxLayout(page);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(8);
-    content->addLayout(body, 1);
-    content->addLayout(buttons);
-    auto* layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);
+    fillFirstTab(tab, body, buttons, 8);
     return tab;
 }
 
 void frmDriverEntry::LoadLists()
 {
-    WaitCursor wait;
     DriverLists lists;
     MainMod::guarded([&] { lists = DriverLists::load(MainMod::db()); });
     cmbState->clear();
@@ -326,17 +219,9 @@ void frmDriverEntry::LoadLists()
     cmbDriver->clear();
     for (const Fleet::NamedId& d : lists.drivers)
         cmbDriver->addEntry(d.name, d.id);
-    MainMod::guarded([&] { documents->FillCategoryLists(); });
     cmbType->clear();
     cmbType->addEntries(Driver::types());
     txtType->setEnabled(false);
-}
-
-void frmDriverEntry::onDriverChosen()
-{
-    LoadDriver();
-    ClearDocumentFields();
-    FillDocumentTree();
 }
 
 void frmDriverEntry::onTypeChosen()
@@ -344,17 +229,11 @@ void frmDriverEntry::onTypeChosen()
     txtType->setEnabled(cmbType->currentName() == Driver::otherType());
 }
 
-void frmDriverEntry::LoadDriver()
+void frmDriverEntry::LoadRecord()
 {
-    if (cmbDriver->currentName().isEmpty()) {
-        ClearForm();
+    const std::optional<Driver> loaded = loadChosen(&Driver::load);
+    if (!loaded)
         return;
-    }
-    std::optional<Driver> loaded;
-    if (!MainMod::guarded([&] { loaded = Driver::load(MainMod::db(), cmbDriver->currentId()); }) || !loaded) {
-        ClearForm();
-        return;
-    }
     const Driver& d = *loaded;
     txtID->setText(QString::number(d.ID));
     setStored(txtName, d.Name);
@@ -448,52 +327,6 @@ void frmDriverEntry::onLoadPicture()
     showPicture(DriverPhoto::scaledToFrame(picture));
 }
 
-void frmDriverEntry::FillDocumentTree()
-{
-    MainMod::guarded([this] { documents->FillDocumentTree(); });
-}
-
-void frmDriverEntry::ClearDocumentFields()
-{
-    documents->ClearDocumentFields();
-}
-
-qint64 frmDriverEntry::documentRecordId() const
-{
-    return cmbDriver->currentName().isEmpty() ? 0 : cmbDriver->currentId();
-}
-
-bool frmDriverEntry::mayChangeDocuments()
-{
-    return mayChange();
-}
-
-void frmDriverEntry::SelectDriver(const QString& id)
-{
-    bool ok = false;
-    const qint64 driver = id.trimmed().toLongLong(&ok);
-    if (!ok || !cmbDriver->selectById(driver))
-        cmbDriver->selectNone();
-}
-
-void frmDriverEntry::onNew()
-{
-    cmbDriver->selectNone();
-    txtID->clear();
-    ClearForm();
-    txtName->setFocus();
-}
-
-bool frmDriverEntry::mayChange()
-{
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(EditPermission); }))
-        return false;
-    if (!allowed)
-        tell(Driver::permissionRefusal(), Ui::Icon::Warning);
-    return allowed;
-}
-
 void frmDriverEntry::onSave()
 {
     if (!mayChange())
@@ -555,33 +388,14 @@ void frmDriverEntry::onSave()
         photo.name = txtImage->text();
     }
 
-    Fleet::SaveResult result = Fleet::SaveResult::Gone;
-    bool saved = false;
     try {
-        saved = MainMod::guarded([&] {
-            result = d.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now(), photo,
-                            MainMod::run().ImageFolder);
-        });
+        writeRecord(
+            [&] {
+                return d.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now(), photo,
+                              MainMod::run().ImageFolder);
+            },
+            Driver::goneRefusal());
     } catch (const DocumentError& error) {
-        tell({QStringLiteral("Picture Not Saved"), error.text()}, Ui::Icon::Warning);
+        tell({QStringLiteral("Picture Not Saved"), error.text()}, Ui::Icon::Warning);   // the window keeps what was typed
     }
-    if (!saved)
-        return;   // the window keeps what the user typed
-    if (result == Fleet::SaveResult::Gone) {
-        tell(Driver::goneRefusal());
-        return;
-    }
-    txtID->setText(QString::number(d.ID));
-    cmbDriver->selectNone();
-    ClearForm();
-    LoadLists();
-}
-
-bool frmDriverEntry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,10 +1,8 @@
 #pragma once
-#include "attachments/DocumentHost.h"
+#include "fleet/TabbedEntryWindow.h"
 
 #include <QImage>
-#include <QWidget>
 
-class DocumentPanel;
 class FormattedBox;
 class NotesBox;
 class PickList;
@@ -13,41 +11,29 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 // The driver window, "Driver Entry/Edit": the company's drivers with their photo ("Driver
-// Info") and attached documents ("Documents"). Drivers are never deleted.
+// Info") and attached documents ("Documents"). Drivers are never deleted. Attaching and removing
+// a driver's documents needs the right to change drivers.
 //
 // Another window opens a driver by choosing its ID in the driver list, which loads it as a
 // choice by the user does (Fleet::OpenDriver).
-class frmDriverEntry : public QWidget, public DocumentHost
+class frmDriverEntry : public TabbedEntryWindow
 {
     Q_OBJECT
 
 public:
     explicit frmDriverEntry(QWidget* parent = nullptr);
-    ~frmDriverEntry() override;
-    QSize sizeHint() const override;
 
-    // Rebuilds the "Documents" outline for the driver chosen in the driver list.
-    void FillDocumentTree();
     // Chooses the driver of this ID in the driver list, which loads him with his documents; an
     // ID not in the list leaves no driver chosen and the window empty.
-    void SelectDriver(const QString& id);
+    void SelectDriver(const QString& id) { selectRecord(id); }
 
-    // The attachment panel's record: the driver chosen in the driver list, 0 when none.
-    qint64 documentRecordId() const override;
-    // Attaching and removing a driver's documents needs the right to change drivers.
-    bool mayChangeDocuments() override;
-
-    // Above the tabs.
+    // Above the tabs (SSTab1).
     QLabel* lblSelectDriver;
     PickList* cmbDriver;   // every driver by name, inactive ones too, with his ID
-    QTabWidget* SSTab1;
 
-    // "Driver Info", left column.
-    QLineEdit* txtID;
-    QLineEdit* txtName;
+    // "Driver Info", left column: txtID and txtName, then
     QLineEdit* txtAddress1;
     QLineEdit* txtAddress2;
     QLineEdit* txtCity;
@@ -80,35 +66,24 @@ public:
     QCheckBox* chkWebAccess;
     QLineEdit* txtUsername;
     QLineEdit* txtPassword;       // shown masked
-
-    QPushButton* btnNew;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
-
-    // "Documents".
-    DocumentPanel* documents;
+    // Below both columns: btnNew, btnSave and btnExit. "Documents": documents.
 
     // The picture in the photo box.
     const QImage& picture() const { return m_picture; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void LoadLists() override;
+    void LoadRecord() override;   // the driver chosen in the driver list, with his photo
+    void ClearForm() override;
+    void onSave() override;
 
 private:
     void buildControls();
     QWidget* buildDriverInfoTab();
-    void LoadLists();
-    void LoadDriver();
-    void ClearForm();
-    void ClearDocumentFields();
     void showPhoto(const QString& image);
     void showPicture(const QImage& picture);
-    void onDriverChosen();
     void onTypeChosen();
     void onLoadPicture();
-    void onNew();
-    void onSave();
-    bool mayChange();
 
     QImage m_picture;
 };
