@@ -1,4 +1,5 @@
 #include "fleet/frmBusStyleEntry.h"
+#include "widgets/TextBox.h"
 #include "shell/MainMod.h"
 
 #include <QFormLayout>
@@ -16,9 +17,8 @@ frmBusStyleEntry::frmBusStyleEntry(QWidget* parent) : ListEntryWindow(parent)
     txtID->setObjectName(QStringLiteral("txtID"));
     txtID->setEnabled(false);
     txtID->setFixedWidth(110);
-    txtName = new QLineEdit(this);
+    txtName = new TextBox(100, this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(100);
     txtName->setMinimumWidth(260);
     selectAllOnFocus({txtName});
 

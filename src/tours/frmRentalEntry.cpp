@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "widgets/TextBox.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
 #include "tours/frmLoadTourByID.h"
@@ -46,12 +47,11 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
-QLineEdit* textBox(const QString& name, QWidget* parent, int maxLength = 0)
+// The limit holds for typing only: a longer stored text loads and saves whole.
+QLineEdit* textBox(const QString& name, QWidget* parent, int limit = TextBox::NoLimit)
 {
-    auto* box = new QLineEdit(parent);
+    auto* box = new TextBox(limit, parent);
     box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "widgets/TextBox.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/Lookups.h"
@@ -207,8 +208,8 @@ QWidget* frmRentalEntry::buildPricingTab()
     cmbInternetRateType = list("cmbInternetRateType");
     for (PickList* l : {cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
         l->setEnabled(false);
-    txtMiscDesc = line("txtMiscDesc");
-    txtMiscDesc->setMaxLength(50);
+    txtMiscDesc = new TextBox(50, page);
+    txtMiscDesc->setObjectName(QStringLiteral("txtMiscDesc"));
 
     auto* charges = new QGridLayout;
     charges->setVerticalSpacing(2);

@@ -2,6 +2,7 @@
 #include "WindowChecks.h"
 #include "fleet/frmBusStyleEntry.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,7 @@ private Q_SLOTS:
         f.loginAs("anna", "User");
         frmBusStyleEntry w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Bus Style Entry/Edit"));
-        QCOMPARE(w.txtName->maxLength(), 100);
+        QCOMPARE(qobject_cast<TextBox*>(w.txtName)->limit(), 100);
         QVERIFY(!w.txtID->isEnabled());
         w.txtName->setText(name);
         QVERIFY(!w.Save());

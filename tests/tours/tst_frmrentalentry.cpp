@@ -476,6 +476,43 @@ private Q_SLOTS:
         Tours::setScheduleReload({});
     }
 
+    // Texts longer than their boxes take (written by other means) load whole and are saved back
+    // as they were, in the header and in an item passing through the editor.
+    void longStoredTextsKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        w.btnSave->click();
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        const QString tourName = QString("The Long Goodbye Farewell Tour ").repeated(4).trimmed();   // limit 100
+        const QString address = QString("Gate 7, Municipal Auditorium ").repeated(2).trimmed();      // limit 50
+        const QString misc = QString("Extra bay cleaning after the fair ").repeated(2).trimmed();      // limit 50
+        f.db().execute("UPDATE Tour SET TourName = ?, Address1 = ? WHERE ID = ?", {tourName, address, id});
+        f.db().execute("UPDATE TourItems SET PickupAddress = ?, MiscDesc = ? WHERE TourID = ?", {address, misc, id});
+
+        frmRentalEntry again;
+        again.FillForm(id);
+        QCOMPARE(again.txtTour->text(), tourName);
+        QCOMPARE(again.txtAddress1->text(), address);
+        again.vsfgItems->select(1, 3);
+        again.LoadItemIntoEditor();
+        QCOMPARE(again.txtPickupAddress->text(), address);
+        QCOMPARE(again.txtMiscDesc->text(), misc);
+        again.btnUpdate->click();
+        again.btnSave->click();
+        QCOMPARE(f.count("Tour", "ID = ? AND TourName = ? AND Address1 = ?", {id, tourName, address}), 1);
+        QCOMPARE(f.count("TourItems", "TourID = ? AND PickupAddress = ? AND MiscDesc = ?", {id, address, misc}), 1);
+    }
+
     void loadItemIntoEditorAndUpdateUnchanged()
     {
         Fixture f;
