@@ -1,4 +1,5 @@
 #pragma once
+#include "schedule/UnitCalendar.h"
 #include "widgets/CalendarSpan.h"
 
 #include <QDate>
@@ -16,21 +17,8 @@ class Database;
 //   const auto rows = RouteNavigator::layOut(data, span);
 namespace RouteNavigator {
 
-struct Unit {
-    qint64 busId = 0;
-    QString type;
-    QString name;
-};
-
-// A leg of a unit that is on the leg's tour, of a tour that is no quote, overlapping the span.
-struct Leg {
-    qint64 busId = 0;
-    qint64 tourId = 0;
-    int row = 0;
-    QDate startDate;
-    QDate endDate;
-    QString cityState;
-};
+using Unit = UnitCalendar::Unit;
+using Leg = UnitCalendar::Leg;
 
 struct Data {
     QList<Unit> units;   // active, by type and name

@@ -22,15 +22,6 @@ int wholeDays(const QVariant& value)
     return value.isNull() ? 0 : int(std::trunc(DbValue::toDouble(value)));
 }
 
-QList<Unit> units(Database& db, const QString& sql, const QVariantList& args)
-{
-    QList<Unit> out;
-    QSqlQuery q = db.exec(sql, args);
-    while (q.next())
-        out.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1)), DbValue::toText(q.value(2))});
-    return out;
-}
-
 } // namespace
 
 quint32 statusColor(const QString& status)
@@ -56,13 +47,13 @@ int Item::length() const
 Data read(Database& db, const CalendarSpan& span, const QString& userName)
 {
     Data data;
-    data.contracts = units(db, QStringLiteral(
+    data.contracts = UnitCalendar::readUnits(db, QStringLiteral(
         "SELECT Bus.ID, Bus.Type, Bus.Name FROM Bus LEFT JOIN ScheduleNavigatorOrder "
         "ON Bus.ID = ScheduleNavigatorOrder.BusID AND ScheduleNavigatorOrder.UserName = ? "
         "WHERE Bus.Inactive = 0 "
         "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type, Bus.Name, Bus.ID"),
         {DbValue::textValue(userName)});
-    data.quotes = units(db, QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type, Name, ID"), {});
+    data.quotes = UnitCalendar::activeUnits(db);
 
     QSqlQuery r = db.exec(QStringLiteral(
              "SELECT TourItems.BusID, Tour.ID, Customer.Name, Tour.TourName, Tour.Status, TourItems.ID, "
@@ -86,19 +77,7 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         data.items.append(item);
     }
 
-    // Legs reach the board through the tour's items: a unit no longer on the tour shows none.
-    QSqlQuery legs = db.exec(QStringLiteral(
-             "SELECT DISTINCT TourRoute.BusID, TourRoute.TourID, TourRoute.Row, TourRoute.StartDate, "
-             "TourRoute.EndDate, TourRoute.CityState "
-             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
-             "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
-             "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
-             "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
-             {QuoteClosed, QuoteActive, span.last(), span.first()});
-    while (legs.next()) {
-        data.legs.append({DbValue::toId(legs.value(0)), DbValue::toDate(legs.value(3)), DbValue::toDate(legs.value(4)),
-                          DbValue::toText(legs.value(5))});
-    }
+    data.legs = UnitCalendar::readLegs(db, span);
     return data;
 }
 
