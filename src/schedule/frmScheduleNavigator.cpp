@@ -1,8 +1,8 @@
 #include "schedule/frmScheduleNavigator.h"
+#include "schedule/NavigatorMenu.h"
 #include "schedule/ScheduleBoard.h"
 #include "widgets/CalendarGrid.h"
 #include "shell/Lookups.h"
-#include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 frmScheduleNavigator::frmScheduleNavigator(QWidget* parent)
@@ -138,20 +136,9 @@ void frmScheduleNavigator::openTourAt(int row, int col)
         return;
     const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
     withWaitCursor([&] {
-        if (!PopupMenus::open(QStringLiteral("OpenTour"), tourId))
-            return;
-        // Bring the tour window to the front, restored.
-        MDI* frame = MDI::existing();
-        if (!frame)
-            return;
-        for (QMdiSubWindow* sub : frame->area()->subWindowList()) {
-            if (sub->widget() && sub->widget()->inherits("frmRentalEntry")) {
-                sub->showNormal();
-                frame->area()->setActiveSubWindow(sub);
-                sub->raise();
-                break;
-            }
-        }
+        // The tour window comes to the front, restored.
+        if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
+            Schedule::ShowInFront("frmRentalEntry");
     });
 }
 
