@@ -5,7 +5,6 @@
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
-#include "shell/PopupMenus.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -106,15 +105,7 @@ void frmLogBookTracker::openTourAt(int row, int col)
 {
     if (!vsfgSched->isDayCell(row, col))
         return;
-    const QString key = vsfgSched->layerText(LayerKey, row, col);
-    if (key.isEmpty())
-        return;
-    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
-    withWaitCursor([&] {
-        // The tour rights are tested as the pop-up "Open Tour" tests them.
-        if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
-            Schedule::ShowInFront("frmRentalEntry");
-    });
+    Schedule::OpenBookedTour(vsfgSched->layerText(LayerKey, row, col));
 }
 
 void frmLogBookTracker::PrintGrid(QPrinter* printer)

@@ -6,7 +6,6 @@
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
-#include "shell/PopupMenus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,15 +130,7 @@ void frmScheduleNavigator::openTourAt(int row, int col)
 {
     if (m_redacted || !vsfgSched->isDayCell(row, col))
         return;
-    const QString key = vsfgSched->layerText(LayerKey, row, col);
-    if (key.isEmpty())
-        return;
-    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
-    withWaitCursor([&] {
-        // The tour window comes to the front, restored.
-        if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
-            Schedule::ShowInFront("frmRentalEntry");
-    });
+    Schedule::OpenBookedTour(vsfgSched->layerText(LayerKey, row, col));
 }
 
 void frmScheduleNavigator::SaveOrder()
