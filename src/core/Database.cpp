@@ -114,7 +114,10 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         if (dbName.isEmpty())
             dbName = QStringLiteral("quillory");
         handle.setDatabaseName(dbName);
-        QStringList options{QStringLiteral("connect_timeout=10")};
+        // No JIT compiling: the office's statements are short, and the server compiles anew on
+        // every run of a statement whose estimate crosses its threshold (the status-bar figures
+        // of a large office took 100 ms of compiling for 3 ms of work).
+        QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c jit=off'")};
         const QUrlQuery query(url);
         for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
             static const QStringList allowed{QStringLiteral("sslmode"), QStringLiteral("application_name"),
@@ -462,6 +465,13 @@ QString Database::likeNoCase(const QString& expr) const
 {
     return m_engine == Engine::SQLite ? expr + QStringLiteral(" LIKE ?")
                                       : expr + QStringLiteral(" ILIKE ?");
+}
+
+QString Database::equalsExactly(const QString& expr) const
+{
+    // Text columns compare without case on both engines (NOCASE, CITEXT); this one does not.
+    return m_engine == Engine::SQLite ? expr + QStringLiteral(" = ? COLLATE BINARY")
+                                      : QStringLiteral("CAST(%1 AS TEXT) = ?").arg(expr);
 }
 
 QString Database::addDays(const QString& dateExpr, const QString& daysExpr) const

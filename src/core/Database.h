@@ -71,6 +71,7 @@ public:
     // The engine differences, as SQL fragments.
     QString userTable() const;                                          // the User table, quoted
     QString likeNoCase(const QString& expr) const;                     // "expr LIKE ?" ignoring case
+    QString equalsExactly(const QString& expr) const;                  // "expr = ?" minding case
     QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
     QString roundDecimal(const QString& expr, int places) const;       // ROUND on a decimal
     QString quoteName(const QString& name) const;                      // an identifier, quoted

@@ -1,19 +1,21 @@
 #pragma once
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-// A unit's route on a tour as the route window edits it: legs numbered from 1, each a place with
-// its days and the miles from the place of the leg before (0 for the first leg).
+// A leg of a unit's route on a tour: legs numbered from 1, each a place with its days and the
+// miles from the place of the leg before (0 for the first leg). The route window edits these,
+// the route records read and write them, the board and the route navigator show them.
 struct RouteLeg {
     qint64 tourId = 0;
     qint64 busId = 0;
     int row = 0;
-    QString cityState;
-    QString startDate;   // short date text, as shown
-    QString endDate;
-    int miles = 0;
+    QString cityState;   // "City, ST" as typed
+    QDate startDate;
+    QDate endDate;
+    int miles = 0;       // MileageBetween
 };
 
 // The edits of a route, computed on a copy: an edit either succeeds whole or leaves the legs as

@@ -1,4 +1,5 @@
 #include "schedule/RouteNavigator.h"
+#include "schedule/RouteRecords.h"
 
 #include <QHash>
 
@@ -6,7 +7,9 @@ namespace RouteNavigator {
 
 Data read(Database& db, const CalendarSpan& span)
 {
-    return {UnitCalendar::activeUnits(db), UnitCalendar::readLegs(db, span)};
+    // Legs reach the navigator through the tour's items: a unit no longer on the tour shows none,
+    // and a unit with two items on one tour shows each leg once.
+    return {UnitCalendar::activeUnits(db), RouteRecords::LegsOverlapping(db, span.first(), span.last())};
 }
 
 QString legKey(const Leg& leg)

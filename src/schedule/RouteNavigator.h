@@ -1,4 +1,5 @@
 #pragma once
+#include "schedule/RouteLegs.h"
 #include "schedule/UnitCalendar.h"
 #include "widgets/CalendarSpan.h"
 
@@ -18,7 +19,10 @@ class Database;
 namespace RouteNavigator {
 
 using Unit = UnitCalendar::Unit;
-using Leg = UnitCalendar::Leg;
+
+// A leg of a unit that is on the leg's tour, of a tour that is no quote, overlapping the span
+// (its miles are not read).
+using Leg = RouteLeg;
 
 struct Data {
     QList<Unit> units;   // active, by type and name

@@ -1,8 +1,6 @@
 #include "schedule/RouteRecords.h"
 #include "core/Database.h"
-#include "core/DateHelpers.h"
 #include "core/DbValue.h"
-#include "core/Format.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -11,23 +9,38 @@ namespace RouteRecords {
 
 namespace {
 
-QString dateText(const QVariant& stored)
+void refuseNegativeMiles(const QList<RouteLeg>& legs)
 {
-    const QDate d = DbValue::toDate(stored);
-    return d.isValid() ? Format::date(d) : QString();
+    for (const RouteLeg& leg : legs)
+        if (leg.miles < 0)
+            throw DbError(QStringLiteral("The route of %1 has negative miles; it was not saved.").arg(leg.cityState));
 }
 
+// Writes the legs numbered from 1, whatever numbers they carry.
 void insertLegs(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>& legs, int totalMiles,
                 const QString& user, const QDateTime& at)
 {
-    static const QStringList columns{"TourID",         "BusID",        "Row",       "CityState",  "StartDate",
+    static const QStringList columns{"TourID",         "BusID",          "Row",          "CityState", "StartDate",
                                      "EndDate",        "MileageBetween", "TotalMileage", "EnteredBy", "EnteredDate"};
+    int row = 0;
     for (const RouteLeg& leg : legs)
         db.insertRow(QStringLiteral("TourRoute"), columns,
-                     {tourId, busId, leg.row, DbValue::textValue(leg.cityState),
-                      DbValue::orNull(MainMod::TextToDate(leg.startDate)),
-                      DbValue::orNull(MainMod::TextToDate(leg.endDate)), leg.miles, totalMiles,
-                      DbValue::textValue(user), at});
+                     {tourId, busId, ++row, DbValue::textValue(leg.cityState), DbValue::orNull(leg.startDate),
+                      DbValue::orNull(leg.endDate), leg.miles, totalMiles, DbValue::textValue(user),
+                      DbValue::orNull(at)});
+}
+
+// A stored leg from the columns TourID, BusID, Row, CityState, StartDate, EndDate, in that order.
+RouteLeg legOf(const QSqlRecord& r)
+{
+    RouteLeg leg;
+    leg.tourId = DbValue::toId(r.value(0));
+    leg.busId = DbValue::toId(r.value(1));
+    leg.row = int(DbValue::toId(r.value(2)));
+    leg.cityState = DbValue::toText(r.value(3));
+    leg.startDate = DbValue::toDate(r.value(4));
+    leg.endDate = DbValue::toDate(r.value(5));
+    return leg;
 }
 
 } // namespace
@@ -68,13 +81,7 @@ StoredRoute LoadRoute(Database& db, qint64 tourId, qint64 busId)
              "SELECT TourID, BusID, Row, CityState, StartDate, EndDate, MileageBetween, TotalMileage "
              "FROM TourRoute WHERE BusID = ? AND TourID = ? ORDER BY Row"),
                                        {busId, tourId})) {
-        RouteLeg leg;
-        leg.tourId = DbValue::toId(r.value(0));
-        leg.busId = DbValue::toId(r.value(1));
-        leg.row = int(DbValue::toId(r.value(2)));
-        leg.cityState = DbValue::toText(r.value(3));
-        leg.startDate = dateText(r.value(4));
-        leg.endDate = dateText(r.value(5));
+        RouteLeg leg = legOf(r);
         leg.miles = int(DbValue::toId(r.value(6)));
         route.legs.append(leg);
         route.totalMileage = int(DbValue::toId(r.value(7)));
@@ -82,9 +89,27 @@ StoredRoute LoadRoute(Database& db, qint64 tourId, qint64 busId)
     return route;
 }
 
+QList<RouteLeg> LegsOverlapping(Database& db, const QDate& first, const QDate& last)
+{
+    // Legs reach the readers through the tour's items: a unit no longer on the tour shows none,
+    // and a unit with two items on one tour shows each leg once.
+    QList<RouteLeg> legs;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT DISTINCT TourRoute.TourID, TourRoute.BusID, TourRoute.Row, TourRoute.CityState, "
+             "TourRoute.StartDate, TourRoute.EndDate "
+             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
+             "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
+             "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
+             "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
+                                       {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), last, first}))
+        legs.append(legOf(r));
+    return legs;
+}
+
 void SaveRoute(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>& legs, const QString& user,
                const QDateTime& at)
 {
+    refuseNegativeMiles(legs);
     Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TourRoute WHERE BusID = ? AND TourID = ?"), {busId, tourId});
     insertLegs(db, tourId, busId, legs, RouteLegs::total(legs), user, at);
@@ -94,6 +119,7 @@ void SaveRoute(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>&
 void CopyRouteToAll(Database& db, qint64 tourId, const QList<qint64>& busIds, const QList<RouteLeg>& legs,
                     const QString& user, const QDateTime& at)
 {
+    refuseNegativeMiles(legs);
     Transaction t(db);
     db.execute(QStringLiteral("DELETE FROM TourRoute WHERE TourID = ?"), {tourId});
     const int totalMiles = RouteLegs::total(legs);

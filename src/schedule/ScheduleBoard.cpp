@@ -1,6 +1,7 @@
 #include "schedule/ScheduleBoard.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/RouteRecords.h"
 
 #include <QHash>
 #include <algorithm>
@@ -77,7 +78,9 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         data.items.append(item);
     }
 
-    data.legs = UnitCalendar::readLegs(db, span);
+    // Legs reach the board through the tour's items: a unit no longer on the tour shows none.
+    for (const RouteLeg& leg : RouteRecords::LegsOverlapping(db, span.first(), span.last()))
+        data.legs.append({leg.busId, leg.startDate, leg.endDate, leg.cityState});
     return data;
 }
 

@@ -59,7 +59,12 @@ struct Item {
 };
 
 // A route leg of a contract tour's unit that overlaps the span.
-using Leg = UnitCalendar::Leg;
+struct Leg {
+    qint64 busId = 0;
+    QDate startDate;
+    QDate endDate;
+    QString cityState;
+};
 
 struct Data {
     QList<Unit> contracts;   // in the user's order, then type and name

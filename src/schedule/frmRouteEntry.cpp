@@ -58,6 +58,12 @@ bool ask(const QString& title, const QString& text)
     return MainMod::ui().message(title, text, Ui::Icon::None, Ui::Buttons::YesNo) == Ui::Answer::Yes;
 }
 
+// A leg's day as the grid shows it: short date text, nothing for no day.
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? Format::date(d) : QString();
+}
+
 } // namespace
 
 frmRouteEntry::frmRouteEntry(QWidget* parent) : QWidget(parent)
@@ -291,7 +297,7 @@ void frmRouteEntry::showLegs(const QList<RouteLeg>& legs)
     vsfgRouteList->addItem(Headers.join(u'\t'));
     for (const RouteLeg& leg : legs)
         vsfgRouteList->addItem(QStringList{QString::number(leg.tourId), QString::number(leg.busId),
-                                           QString::number(leg.row), leg.cityState, leg.startDate, leg.endDate,
+                                           QString::number(leg.row), leg.cityState, dateText(leg.startDate), dateText(leg.endDate),
                                            QString::number(leg.miles)}
                                    .join(u'\t'));
     FormatRouteGrid();
@@ -307,8 +313,8 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
         leg.busId = vsfgRouteList->textMatrix(r, ColBus).toLongLong();
         leg.row = vsfgRouteList->textMatrix(r, ColRow).toInt();
         leg.cityState = vsfgRouteList->textMatrix(r, ColPlace);
-        leg.startDate = vsfgRouteList->textMatrix(r, ColStart);
-        leg.endDate = vsfgRouteList->textMatrix(r, ColEnd);
+        leg.startDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
+        leg.endDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
         leg.miles = vsfgRouteList->textMatrix(r, ColMiles).toInt();
         legs.append(leg);
     }
@@ -445,8 +451,8 @@ void frmRouteEntry::onAddUpdate()
             leg.tourId = TourCombo->currentId();
             leg.busId = BusCombo->currentId();
             leg.cityState = place;
-            leg.startDate = Format::date(dtpStartDate->date());
-            leg.endDate = Format::date(dtpEndDate->date());
+            leg.startDate = dtpStartDate->date();
+            leg.endDate = dtpEndDate->date();
             if (!inPlace)
                 edit = RouteLegs::placeLeg(legs, editing ? index : 0, *newRow, leg, distance());
             else if (editing)

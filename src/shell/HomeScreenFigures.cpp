@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QLabel>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <QSqlRecord>
@@ -25,70 +24,106 @@ struct TypeFigures {
     double rateSum = 0;
 };
 
-// The day a booking holds its unit from, and the day it holds it to, counting its travel days
-// as whole days: part of a day before the start takes that day, part of a day after the end
-// does not reach the next (as a date-time of midnight moved by the travel days would fall).
-QDate heldFrom(const QDate& start, double travelIn)
+// Travel days beyond a year either side are taken as a year: no booking travels longer, and the
+// tests below stay a short list of bound dates.
+constexpr int MaxTravelDays = 366;
+
+int clampDays(double days)
 {
-    return start.addDays(-qint64(std::ceil(travelIn)));
+    return int(std::clamp(days, double(-MaxTravelDays), double(MaxTravelDays)));
 }
 
-QDate heldTo(const QDate& end, double travelOut)
+// The test that a booking holds its unit on the day through its travel days in, as stored
+// columns compared with bound dates: part of a day before the start takes that day, so an item
+// with k - 1 < travel days <= k is held from k days before its start, and holds the day when it
+// starts no later than k days after it. One branch for each whole number of days the stored
+// values span (a handful), so an index can still serve the dates and no date arithmetic runs on
+// the columns. Empty travel days count as none.
+QString heldFromTest(int lowest, int highest, const QDate& day, QVariantList& args)
 {
-    return end.addDays(qint64(std::floor(travelOut)));
+    QString sql = QStringLiteral("(CASE WHEN TourItems.TravelDaysIn IS NULL THEN TourItems.StartDate <= ?");
+    args << day;
+    for (int k = lowest; k < highest; ++k) {
+        sql += QStringLiteral(" WHEN TourItems.TravelDaysIn <= ? THEN TourItems.StartDate <= ?");
+        args << k << day.addDays(k);
+    }
+    sql += QStringLiteral(" ELSE TourItems.StartDate <= ? END)");
+    args << day.addDays(highest);
+    return sql;
 }
 
-// Both unit types from two statements, each run once: the active units by type (with the
-// longest travel days of any item, which bound the items that can hold a unit on the day), and
-// the contracted items on active units whose dates come near the day. Both filter stored
-// columns with bound values, so the indexes on the items' dates serve them; the exact test of
-// the travel days is made here. The items come first, and each item's tour is looked up by
+// The same for the travel days out: part of a day after the end does not reach the next, so an
+// item with k <= travel days < k + 1 is held to k days after its end.
+QString heldToTest(int lowest, int highest, const QDate& day, QVariantList& args)
+{
+    QString sql = QStringLiteral("(CASE WHEN TourItems.TravelDaysOut IS NULL THEN TourItems.EndDate >= ?");
+    args << day;
+    for (int k = lowest; k < highest; ++k) {
+        sql += QStringLiteral(" WHEN TourItems.TravelDaysOut < ? THEN TourItems.EndDate >= ?");
+        args << k + 1 << day.addDays(-k);
+    }
+    sql += QStringLiteral(" ELSE TourItems.EndDate >= ? END)");
+    args << day.addDays(-highest);
+    return sql;
+}
+
+// Both unit types from two statements, each run once, whatever the number of units and items:
+// the active units by type (with the range of the items' travel days, which bounds the items
+// that can hold a unit on the day), and the bookings that hold an active unit on the day,
+// totalled by type in the database. Both filter stored columns with bound values, so the index
+// on the items' dates serves them. The items come first, and each item's tour is looked up by
 // its key: most tours have a contract status, so neither engine must start from the tours
 // (CROSS JOIN keeps SQLite, which has no statistics, to that order).
 QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
 {
     QHash<QString, int> units;   // active units by type, the type in lower case
-    double maxIn = 0;
-    double maxOut = 0;
+    double minIn = 0, maxIn = 0, minOut = 0, maxOut = 0;
     const auto unitRows = db.rows(QStringLiteral(
-        "SELECT Type, COUNT(*), (SELECT MAX(TravelDaysIn) FROM TourItems), "
-        "(SELECT MAX(TravelDaysOut) FROM TourItems) FROM Bus WHERE Inactive = 0 GROUP BY Type"));
+        "SELECT Type, COUNT(*), (SELECT MIN(TravelDaysIn) FROM TourItems), (SELECT MAX(TravelDaysIn) FROM TourItems), "
+        "(SELECT MIN(TravelDaysOut) FROM TourItems), (SELECT MAX(TravelDaysOut) FROM TourItems) "
+        "FROM Bus WHERE Inactive = 0 GROUP BY Type"));
     for (const QSqlRecord& r : unitRows) {
         units[DbValue::toText(r.value(0)).toLower()] += r.value(1).toInt();
-        maxIn = std::max(maxIn, DbValue::toDouble(r.value(2)));
-        maxOut = std::max(maxOut, DbValue::toDouble(r.value(3)));
+        minIn = DbValue::toDouble(r.value(2));
+        maxIn = DbValue::toDouble(r.value(3));
+        minOut = DbValue::toDouble(r.value(4));
+        maxOut = DbValue::toDouble(r.value(5));
     }
     QHash<QString, TypeFigures> result;
     if (unitRows.isEmpty())
         return result;
 
-    const auto items = db.rows(QStringLiteral(
-        "SELECT Bus.Type, TourItems.BusID, TourItems.BusRate, TourItems.BusRateType, TourItems.StartDate, "
-        "TourItems.EndDate, TourItems.TravelDaysIn, TourItems.TravelDaysOut "
+    // Empty travel days count as none, so the branches always take in 0.
+    const int inLow = std::min(0, clampDays(std::ceil(minIn)));
+    const int inHigh = std::max(0, clampDays(std::ceil(maxIn)));
+    const int outLow = std::min(0, clampDays(std::floor(minOut)));
+    const int outHigh = std::max(0, clampDays(std::floor(maxOut)));
+    QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), day.addDays(inHigh),
+                      QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
+                      QStringLiteral("Contract - Signed")};
+    const QString heldFrom = heldFromTest(inLow, inHigh, day, args);
+    const QString heldTo = heldToTest(outLow, outHigh, day, args);
+    const auto booked = db.rows(QStringLiteral(
+        "SELECT Bus.Type, COUNT(*), COUNT(TourItems.BusRate), "
+        "SUM(CASE WHEN TourItems.BusRate IS NULL THEN 0 WHEN %1 THEN TourItems.BusRate "
+        "ELSE TourItems.BusRate * 12.0 / 365.0 END), COUNT(DISTINCT TourItems.BusID) "
         "FROM TourItems CROSS JOIN Bus "
         "WHERE TourItems.EndDate >= ? AND TourItems.StartDate <= ? AND TourItems.BusID = Bus.ID "
-        "AND Bus.Inactive = 0 AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?)"),
-        {day.addDays(-qint64(std::floor(std::max(0.0, maxOut)))), day.addDays(qint64(std::ceil(std::max(0.0, maxIn)))),
-         QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
-         QStringLiteral("Contract - Signed")});
-    QHash<QString, QSet<qint64>> heldUnits;
-    for (const QSqlRecord& r : items) {
-        const QDate from = heldFrom(DbValue::toDate(r.value(4)), DbValue::toDouble(r.value(6)));
-        const QDate to = heldTo(DbValue::toDate(r.value(5)), DbValue::toDouble(r.value(7)));
-        if (!(from <= day && to >= day))
-            continue;
+        "AND Bus.Inactive = 0 AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?) "
+        "AND %2 AND %3 GROUP BY Bus.Type")
+            .arg(db.equalsExactly(QStringLiteral("TourItems.BusRateType")), heldFrom, heldTo),
+        args);
+    QHash<QString, int> heldUnits;
+    for (const QSqlRecord& r : booked) {
         const QString type = DbValue::toText(r.value(0)).toLower();
         TypeFigures& f = result[type];
-        ++f.rows;
-        heldUnits[type].insert(DbValue::toId(r.value(1)));
-        if (r.value(2).isNull())
-            continue;
-        const double rate = DbValue::toMoney(r.value(2));
-        ++f.booked;
-        f.rateSum += DbValue::toText(r.value(3)) == QLatin1String("Per Day") ? rate : rate * 12.0 / 365.0;
+        f.rows += r.value(1).toInt();
+        f.booked += r.value(2).toInt();
+        f.rateSum += DbValue::toDouble(r.value(3));
+        heldUnits[type] += r.value(4).toInt();
     }
     for (auto it = units.cbegin(); it != units.cend(); ++it)
-        result[it.key()].rows += it.value() - int(heldUnits.value(it.key()).size());
+        result[it.key()].rows += it.value() - heldUnits.value(it.key());
     return result;
 }
 

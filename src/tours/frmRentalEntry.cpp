@@ -512,22 +512,13 @@ void frmRentalEntry::New()
     cmbCustomer->setFocus();
 }
 
-void frmRentalEntry::FillCustomerAddress()
+void frmRentalEntry::showAddress(const QSqlRecord& row)
 {
-    if (!cmbCustomer->hasChoice())
-        return;
-    const auto row = MainMod::db().row(QStringLiteral("SELECT * FROM Customer WHERE ID = ?"), {cmbCustomer->currentId()});
-    if (!row)
-        return;
-    auto text = [&](const char* col) { return DbValue::toText(row->value(QLatin1String(col))); };
+    auto text = [&](const char* col) { return DbValue::toText(row.value(QLatin1String(col))); };
     txtAddress1->setText(text("Address1"));
     txtAddress2->setText(text("Address2"));
     txtCity->setText(text("City"));
     txtZip->setText(text("Zip"));
-    if (text("State").isEmpty())
-        cmbState->selectNone();
-    else
-        cmbState->selectText(text("State"));
     txtContact1->setText(text("Contact1"));
     txtPhone1->setText(text("Phone1"));
     txtFax1->setText(text("Fax1"));
@@ -536,6 +527,21 @@ void frmRentalEntry::FillCustomerAddress()
     txtPhone2->setText(text("Phone2"));
     txtFax2->setText(text("Fax2"));
     txtEmail2->setText(text("Email2"));
+}
+
+void frmRentalEntry::FillCustomerAddress()
+{
+    if (!cmbCustomer->hasChoice())
+        return;
+    const auto row = MainMod::db().row(QStringLiteral("SELECT * FROM Customer WHERE ID = ?"), {cmbCustomer->currentId()});
+    if (!row)
+        return;
+    auto text = [&](const char* col) { return DbValue::toText(row->value(QLatin1String(col))); };
+    showAddress(*row);
+    if (text("State").isEmpty())
+        cmbState->selectNone();
+    else
+        cmbState->selectText(text("State"));
     txtPickupPhone->setText(text("Phone1"));
     txtEndPhone->setText(text("Phone1"));
     txtPickupContact->setPlainText(text("Contact1"));
@@ -558,20 +564,10 @@ void frmRentalEntry::FillForm(qint64 tourID)
         auto text = [&](const char* col) { return DbValue::toText(tour->value(QLatin1String(col))); };
         txtID->setText(QString::number(DbValue::toId(tour->value("ID"))));
         cmbCustomer->selectById(DbValue::toId(tour->value("CustomerID")));
-        txtAddress1->setText(text("Address1"));
-        txtAddress2->setText(text("Address2"));
-        txtCity->setText(text("City"));
+        showAddress(*tour);
+        // A tour without a state keeps the one its customer's choice showed.
         if (!text("State").isEmpty())
             cmbState->selectText(text("State"));
-        txtZip->setText(text("Zip"));
-        txtContact1->setText(text("Contact1"));
-        txtPhone1->setText(text("Phone1"));
-        txtFax1->setText(text("Fax1"));
-        txtEmail1->setText(text("Email1"));
-        txtContact2->setText(text("Contact2"));
-        txtPhone2->setText(text("Phone2"));
-        txtFax2->setText(text("Fax2"));
-        txtEmail2->setText(text("Email2"));
         txtTour->setText(text("TourName"));
         if (text("Status").isEmpty())
             cmbStatus->selectNone();

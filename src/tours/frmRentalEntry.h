@@ -9,6 +9,7 @@ class FormattedBox;
 class PickList;
 class QButtonGroup;
 class QCheckBox;
+class QSqlRecord;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -211,6 +212,9 @@ private:
     void LoadLists();
     void applyRatePermission();
     void runCommand(const QString& permission, const QString& refusal, const QString& name, bool disables);
+    // The address boxes (but the state) and both contacts of a customer or tour row (the two
+    // tables name the columns alike).
+    void showAddress(const QSqlRecord& row);
     // Events.
     void onBusChosen();
     void onBusLeft();

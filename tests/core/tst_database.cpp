@@ -72,6 +72,20 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"Alpha", "beta", "GAMMA"}));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE ") + db.likeNoCase(QStringLiteral("Name")),
                            {QStringLiteral("gam%")}).toInt(), 1);
+        // ... unless a statement asks for the exact text.
+        const QString exact = QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE ") + db.equalsExactly(QStringLiteral("Name"));
+        QCOMPARE(db.scalar(exact, {QStringLiteral("ALPHA")}).toInt(), 0);
+        QCOMPARE(db.scalar(exact, {QStringLiteral("Alpha")}).toInt(), 1);
+    }
+
+    // The server compiles no statement: its compiling costs more than the office's short
+    // statements take to run.
+    void serverCompilesNothing()
+    {
+        if (!TestDb::usingPostgres())
+            QSKIP("PostgreSQL only");
+        Fixture f;
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
     }
 
     void updateReportsRowsTouched()

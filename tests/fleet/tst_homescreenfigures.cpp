@@ -19,8 +19,8 @@ struct Item {
     QString status;
     int start = 0;
     int end = 0;
-    int travelIn = 0;
-    int travelOut = 0;
+    QVariant travelIn = 0;   // invalid: NULL
+    QVariant travelOut = 0;
     QVariant rate;  // invalid: NULL
     QString rateType = QStringLiteral("Per Day");
 };
@@ -64,6 +64,16 @@ private Q_SLOTS:
             << buses(2)
             << QList<Item>{{0, Verbal, -9, -2, 0, 2, 250.0}, {1, Verbal, -9, -3, 0, 2, 900.0}}
             << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $250.00", noTrailers1, noRate};
+        QTest::newRow("part days of travel: before the start a whole day, after the end none")
+            << buses(4)
+            << QList<Item>{{0, Signed, 2, 10, 1.5, 0, 100.0}, {1, Signed, 3, 10, 2.5, 0, 200.0},
+                           {2, Signed, -5, -2, 0, 1.9, 300.0}, {3, Signed, -5, -2, 0, 2.0, 400.0}}
+            << QStringList{"Bus Utilization: 75.0%", "Avg Rate: $233.33", noTrailers1, noRate};
+        QTest::newRow("negative travel days shorten the booking, empty ones count as none")
+            << buses(4)
+            << QList<Item>{{0, Signed, 0, 5, -1, 0, 100.0}, {1, Signed, -3, 0, 0, -1, 100.0},
+                           {2, Signed, 0, 0, QVariant(), QVariant(), 700.0}, {3, Signed, 1, 2, QVariant(), 0, 900.0}}
+            << QStringList{"Bus Utilization: 25.0%", "Avg Rate: $700.00", noTrailers1, noRate};
         QTest::newRow("two items on one unit and an idle unit")
             << buses(2)
             << QList<Item>{{0, Verbal, -1, 1, 0, 0, 300.0}, {0, Committed, 0, 5, 0, 0, 9125.0, "Per Month"}}

@@ -355,9 +355,16 @@ private Q_SLOTS:
         w.FillForm(QString::number(t.tour), QString::number(t.coach));
         type(w, Charlotte);
         type(w, Asheville);
-        // Two legs with one number: the second insert fails after the delete has run.
-        w.vsfgRouteList->setTextMatrix(3, 2, "2");
-        w.vsfgRouteList->setTextMatrix(2, 2, "2");
+        // The database refuses the last leg: its insert fails after the delete has run.
+        if (f.db().isPostgres()) {
+            f.db().exec("CREATE FUNCTION refuse_leg() RETURNS trigger AS $$ BEGIN "
+                        "IF NEW.CityState = 'Asheville, NC' THEN RAISE EXCEPTION 'leg refused'; END IF; "
+                        "RETURN NEW; END $$ LANGUAGE plpgsql");
+            f.db().exec("CREATE TRIGGER refuse_leg BEFORE INSERT ON TourRoute FOR EACH ROW EXECUTE FUNCTION refuse_leg()");
+        } else {
+            f.db().exec("CREATE TEMP TRIGGER refuse_leg BEFORE INSERT ON TourRoute WHEN NEW.CityState = 'Asheville, NC' "
+                        "BEGIN SELECT RAISE(ABORT, 'leg refused'); END");
+        }
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(storedLegs(f, t.tour, t.coach), QStringList{Raleigh + "=0/0"});

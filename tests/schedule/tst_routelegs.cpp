@@ -28,7 +28,7 @@ QList<RouteLeg> route(const QString& places)
         leg.busId = 3;
         leg.row = int(legs.size()) + 1;
         leg.cityState = p;
-        leg.startDate = QStringLiteral("01/0%1/2025").arg(leg.row);
+        leg.startDate = QDate(2025, 1, leg.row);
         leg.miles = legs.isEmpty() ? 0 : std::max(0, distance(legs.back().cityState, p));
         legs.append(leg);
     }
@@ -41,7 +41,7 @@ RouteLeg newLeg(const QString& place)
     leg.tourId = 7;
     leg.busId = 3;
     leg.cityState = place;
-    leg.startDate = QStringLiteral("02/01/2025");
+    leg.startDate = QDate(2025, 2, 1);
     return leg;
 }
 
@@ -129,8 +129,8 @@ private Q_SLOTS:
     {
         // The arrow buttons carry place, dates and miles; the numbers stay in their rows.
         const RouteLegs::Edit edit = RouteLegs::moveDown(route("A B C"), 1, distance);
-        QCOMPARE(edit.legs[0].startDate, "01/02/2025");
-        QCOMPARE(edit.legs[1].startDate, "01/01/2025");
+        QCOMPARE(edit.legs[0].startDate, QDate(2025, 1, 2));
+        QCOMPARE(edit.legs[1].startDate, QDate(2025, 1, 1));
         QCOMPARE(edit.legs[1].row, 2);
     }
 

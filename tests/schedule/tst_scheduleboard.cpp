@@ -1,6 +1,5 @@
 #include "BoardFixture.h"
 #include "schedule/ScheduleBoard.h"
-#include "schedule/TourRoute.h"
 
 #include <QtTest>
 
@@ -220,38 +219,6 @@ private Q_SLOTS:
         const qint64 later = unit(f, "0 Later");
         QCOMPARE(order("ann"), QList<qint64>({b, a, c, later}));
         QCOMPARE(read(f.db(), Span, "ann").quotes.first().busId, later);
-    }
-
-    // A unit's legs on a tour: replaced whole, numbered without gaps, the total on every leg.
-    void routeLegs()
-    {
-        Fixture f;
-        const QDateTime now(QDate(2008, 3, 1), QTime(9, 30));
-        QList<TourRoute::Leg> legs{{7, "Austin, TX", mar(1), mar(2), 0}, {9, "Dallas, TX", mar(3), mar(4), 195},
-                                   {2, "Tulsa, OK", mar(5), mar(5), 257}};
-        TourRoute::save(f.db(), 5, 1, legs, "ann", now);
-        TourRoute::save(f.db(), 5, 2, legs.mid(0, 1), "ann", now);
-        const auto stored = TourRoute::read(f.db(), 5, 1);
-        QCOMPARE(stored.size(), 3);
-        QCOMPARE(stored.at(0).row, 1);
-        QCOMPARE(stored.at(2).row, 3);
-        QCOMPARE(stored.at(2).cityState, QString("Tulsa, OK"));
-        QCOMPARE(f.count("TourRoute", "TourID = 5 AND BusID = 1 AND TotalMileage = 452"), 3);
-        QCOMPARE(f.db().scalar("SELECT SUM(MileageBetween) FROM TourRoute WHERE TourID = 5 AND BusID = 1").toInt(), 452);
-
-        // Negative miles are refused and the stored legs stay.
-        legs[1].mileageBetween = -1;
-        QVERIFY_THROWS_EXCEPTION(DbError, TourRoute::save(f.db(), 5, 1, legs, "ann", now));
-        QCOMPARE(TourRoute::read(f.db(), 5, 1).size(), 3);
-
-        // No legs removes them; every unit of the tour gets the same legs once.
-        TourRoute::save(f.db(), 5, 1, {}, "ann", now);
-        QCOMPARE(f.count("TourRoute", "TourID = 5 AND BusID = 1"), 0);
-        legs[1].mileageBetween = 10;
-        TourRoute::saveForUnits(f.db(), 5, {3, 4, 3}, legs.mid(0, 2), "ann", now);
-        QCOMPARE(f.count("TourRoute", "TourID = 5"), 4);
-        QCOMPARE(f.count("TourRoute", "TourID = 5 AND BusID = 2"), 0);
-        QCOMPARE(f.count("TourRoute", "TourID = 5 AND TotalMileage = 10"), 4);
     }
 };
 
