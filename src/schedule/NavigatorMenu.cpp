@@ -3,7 +3,9 @@
 #include "schedule/frmRouteNavigator.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -48,6 +50,17 @@ void ShowInFront(const char* className)
             showSub(frame->area(), sub);
             return;
         }
+}
+
+void OpenBookedTour(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
+        ShowInFront("frmRentalEntry");
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace Schedule

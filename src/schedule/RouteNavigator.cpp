@@ -1,6 +1,4 @@
 #include "schedule/RouteNavigator.h"
-#include "core/Database.h"
-#include "core/DbValue.h"
 #include "schedule/RouteRecords.h"
 
 #include <QHash>
@@ -9,15 +7,9 @@ namespace RouteNavigator {
 
 Data read(Database& db, const CalendarSpan& span)
 {
-    Data data;
-    QSqlQuery u = db.exec(QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type, Name, ID"));
-    while (u.next())
-        data.units.append({DbValue::toId(u.value(0)), DbValue::toText(u.value(1)), DbValue::toText(u.value(2))});
-
     // Legs reach the navigator through the tour's items: a unit no longer on the tour shows none,
     // and a unit with two items on one tour shows each leg once.
-    data.legs = RouteRecords::LegsOverlapping(db, span.first(), span.last());
-    return data;
+    return {UnitCalendar::activeUnits(db), RouteRecords::LegsOverlapping(db, span.first(), span.last())};
 }
 
 QString legKey(const Leg& leg)

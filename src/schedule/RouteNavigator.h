@@ -1,5 +1,6 @@
 #pragma once
 #include "schedule/RouteLegs.h"
+#include "schedule/UnitCalendar.h"
 #include "widgets/CalendarSpan.h"
 
 #include <QDate>
@@ -17,11 +18,7 @@ class Database;
 //   const auto rows = RouteNavigator::layOut(data, span);
 namespace RouteNavigator {
 
-struct Unit {
-    qint64 busId = 0;
-    QString type;
-    QString name;
-};
+using Unit = UnitCalendar::Unit;
 
 // A leg of a unit that is on the leg's tour, of a tour that is no quote, overlapping the span
 // (its miles are not read).

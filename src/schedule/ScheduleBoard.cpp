@@ -23,15 +23,6 @@ int wholeDays(const QVariant& value)
     return value.isNull() ? 0 : int(std::trunc(DbValue::toDouble(value)));
 }
 
-QList<Unit> units(Database& db, const QString& sql, const QVariantList& args)
-{
-    QList<Unit> out;
-    QSqlQuery q = db.exec(sql, args);
-    while (q.next())
-        out.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1)), DbValue::toText(q.value(2))});
-    return out;
-}
-
 } // namespace
 
 quint32 statusColor(const QString& status)
@@ -57,13 +48,13 @@ int Item::length() const
 Data read(Database& db, const CalendarSpan& span, const QString& userName)
 {
     Data data;
-    data.contracts = units(db, QStringLiteral(
+    data.contracts = UnitCalendar::readUnits(db, QStringLiteral(
         "SELECT Bus.ID, Bus.Type, Bus.Name FROM Bus LEFT JOIN ScheduleNavigatorOrder "
         "ON Bus.ID = ScheduleNavigatorOrder.BusID AND ScheduleNavigatorOrder.UserName = ? "
         "WHERE Bus.Inactive = 0 "
         "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type, Bus.Name, Bus.ID"),
         {DbValue::textValue(userName)});
-    data.quotes = units(db, QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type, Name, ID"), {});
+    data.quotes = UnitCalendar::activeUnits(db);
 
     QSqlQuery r = db.exec(QStringLiteral(
              "SELECT TourItems.BusID, Tour.ID, Customer.Name, Tour.TourName, Tour.Status, TourItems.ID, "

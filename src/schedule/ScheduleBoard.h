@@ -1,4 +1,5 @@
 #pragma once
+#include "schedule/UnitCalendar.h"
 #include "widgets/CalendarSpan.h"
 
 #include <QDate>
@@ -39,11 +40,7 @@ inline const QString TravelOverText = QStringLiteral("  ");
 // The colour of a tour status; NoColor for a status the board does not colour.
 quint32 statusColor(const QString& status);
 
-struct Unit {
-    qint64 busId = 0;
-    QString type;
-    QString name;
-};
+using Unit = UnitCalendar::Unit;
 
 // A tour item whose own days overlap the span.
 struct Item {

@@ -5,89 +5,30 @@
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
-#include "shell/PopupMenus.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <utility>
 
-namespace {
-constexpr int Twips = 15;
-
-QPushButton* button(const QString& name, const QString& caption, int widthTwips, QWidget* parent)
+frmLogBookTracker::frmLogBookTracker(QWidget* parent)
+    : CalendarWindow(QStringLiteral("frmLogBookTracker"), QStringLiteral("Log Book Tracker"), {1095, 1335}, parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFixedWidth(widthTwips / Twips);
-    return b;
-}
-} // namespace
-
-frmLogBookTracker::frmLogBookTracker(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("frmLogBookTracker"));
-    setWindowTitle(QStringLiteral("Log Book Tracker"));
-
-    btnBack = button(QStringLiteral("btnBack"), QStringLiteral("<<"), 1095, this);
-    btnForward = button(QStringLiteral("btnForward"), QStringLiteral(">>"), 1095, this);
-    auto* label = new QLabel(QStringLiteral("Jump To"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    dtJumpTo = new QDateEdit(this);
-    dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
-    dtJumpTo->setCalendarPopup(true);
-    dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    dtJumpTo->setFixedWidth(1455 / Twips);
-    btnJumpTo = button(QStringLiteral("btnJumpTo"), QStringLiteral("GO"), 975, this);
-    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("Print"), 1335, this);
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Exit"), 1335, this);
+    lblJumpTo->setObjectName(QStringLiteral("Label1"));
+    lblJumpTo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     chkUpdateMode = new QCheckBox(QStringLiteral("Update Mode"), this);
     chkUpdateMode->setObjectName(QStringLiteral("chkUpdateMode"));
 
-    vsfgSched = new CalendarGrid(this);
-    vsfgSched->setObjectName(QStringLiteral("vsfgSched"));
     vsfgSched->setFixedColumns({QStringLiteral("ID"), QStringLiteral("Driver")});
     vsfgSched->setColHidden(0, true);
     vsfgSched->setRowsMovable(false);
     vsfgSched->setMergeDays(false);   // every "X" stands in its own day
     vsfgSched->setLayerCount(1);
-    vsfgSched->setFiller([this](CalendarGrid& grid) { fillRows(grid); });
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(7);
-    bar->addWidget(btnBack);
-    bar->addWidget(btnForward);
-    bar->addSpacing(6);
-    bar->addWidget(label);
-    bar->addWidget(dtJumpTo);
-    bar->addWidget(btnJumpTo);
-    bar->addSpacing(6);
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExit);
     bar->addSpacing(12);
     bar->addWidget(chkUpdateMode);
     bar->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 0);
-    layout->setSpacing(8);
-    layout->addLayout(bar);
-    layout->addWidget(vsfgSched, 1);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), -1)); });
-    });
-    connect(btnForward, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), 1)); });
-    });
-    connect(btnJumpTo, &QPushButton::clicked, this, [this] { withWaitCursor([this] { JumpTo(dtJumpTo->date()); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintGrid(); });
     connect(chkUpdateMode, &QCheckBox::clicked, this, &frmLogBookTracker::updateModeClicked);
     connect(vsfgSched, &CalendarGrid::mouseUp, this, [this](Qt::MouseButton button, int row, int col) {
         // A click acts on the day it was released over, which the press made current; the
@@ -101,32 +42,12 @@ frmLogBookTracker::frmLogBookTracker(QWidget* parent) : QWidget(parent)
         openTourAt(row, col);
     });
 
-    const QDate today = MainMod::clock().today();
-    vsfgSched->setToday(today);
-    JumpTo(today);
+    start(MainMod::clock().today());
 }
 
 QSize frmLogBookTracker::sizeHint() const
 {
     return QSize(17940 / Twips, 9555 / Twips);
-}
-
-void frmLogBookTracker::withWaitCursor(const std::function<void()>& step)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    step();
-    QApplication::restoreOverrideCursor();
-}
-
-void frmLogBookTracker::JumpTo(const QDate& date)
-{
-    dtJumpTo->setDate(date);
-    vsfgSched->jumpTo(date);
-}
-
-void frmLogBookTracker::Reload()
-{
-    JumpTo(dtJumpTo->date());
 }
 
 void frmLogBookTracker::fillRows(CalendarGrid& grid)
@@ -184,19 +105,10 @@ void frmLogBookTracker::openTourAt(int row, int col)
 {
     if (!vsfgSched->isDayCell(row, col))
         return;
-    const QString key = vsfgSched->layerText(LayerKey, row, col);
-    if (key.isEmpty())
-        return;
-    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
-    withWaitCursor([&] {
-        // The tour rights are tested as the pop-up "Open Tour" tests them.
-        if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
-            Schedule::ShowInFront("frmRentalEntry");
-    });
+    Schedule::OpenBookedTour(vsfgSched->layerText(LayerKey, row, col));
 }
 
 void frmLogBookTracker::PrintGrid(QPrinter* printer)
 {
-    QPrinter own(QPrinter::HighResolution);
-    vsfgSched->printWithDialog(printer ? *printer : own, MainMod::ui());
+    printGrid(printer, MainMod::ui());
 }

@@ -1,13 +1,7 @@
 #pragma once
-#include <QDate>
-#include <QWidget>
-#include <functional>
+#include "widgets/CalendarWindow.h"
 
-class CalendarGrid;
 class QCheckBox;
-class QDateEdit;
-class QPrinter;
-class QPushButton;
 
 // The log-book tracker, "Log Book Tracker": every active driver over five months, the days he
 // works on a tour item coloured by his contract flag, a red "X" on each day whose log book is in.
@@ -15,7 +9,7 @@ class QPushButton;
 // With "Update Mode" ticked (for users holding "Log Book Tracker Update") a click on a day of a
 // driver records that day's log book, or removes it where the day shows "X". A double-click on a
 // coloured day opens the tour.
-class frmLogBookTracker : public QWidget
+class frmLogBookTracker : public CalendarWindow
 {
     Q_OBJECT
 
@@ -25,27 +19,20 @@ public:
     explicit frmLogBookTracker(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
-    void JumpTo(const QDate& date);
-    void Reload();
     void PrintGrid(QPrinter* printer = nullptr);
     // The click of Update Mode on a cell: records or removes the day's log book. Only a day cell
     // of a driver row acts.
     void ToggleLogBook(int row, int col);
 
-    QPushButton* btnBack;
-    QPushButton* btnForward;
-    QDateEdit* dtJumpTo;
-    QPushButton* btnJumpTo;
-    QPushButton* btnPrint;
-    QPushButton* btnExit;
     QCheckBox* chkUpdateMode;
-    CalendarGrid* vsfgSched;
+
+protected:
+    void fillRows(CalendarGrid& grid) override;
+    void printClicked() override { PrintGrid(); }
 
 private:
-    void fillRows(CalendarGrid& grid);
     void updateModeClicked(bool ticked);
     void openTourAt(int row, int col);
-    void withWaitCursor(const std::function<void()>& step);
 
     bool m_afterDoubleClick = false;
 };

@@ -8,87 +8,32 @@
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
 
-#include <QApplication>
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int Twips = 15;
 constexpr int FixedCols = 4;
-
-QPushButton* button(const QString& name, const QString& caption, int widthTwips, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFixedWidth(widthTwips / Twips);
-    return b;
-}
 } // namespace
 
-frmRouteNavigator::frmRouteNavigator(QWidget* parent) : QWidget(parent)
+frmRouteNavigator::frmRouteNavigator(QWidget* parent)
+    : CalendarWindow(QStringLiteral("frmRouteNavigator"), QStringLiteral("Route Navigator"), {1095, 1335}, parent)
 {
-    setObjectName(QStringLiteral("frmRouteNavigator"));
-    setWindowTitle(QStringLiteral("Route Navigator"));
-
-    btnBack = button(QStringLiteral("btnBack"), QStringLiteral("<<"), 1095, this);
-    btnForward = button(QStringLiteral("btnForward"), QStringLiteral(">>"), 1095, this);
-    dtJumpTo = new QDateEdit(this);
-    dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
-    dtJumpTo->setCalendarPopup(true);
-    dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    dtJumpTo->setFixedWidth(1455 / Twips);
-    btnJumpTo = button(QStringLiteral("btnJumpTo"), QStringLiteral("GO"), 975, this);
-    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("Print"), 1335, this);
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Exit"), 1335, this);
     txtCityState = new QLineEdit(this);
     txtCityState->setObjectName(QStringLiteral("txtCityState"));
     txtCityState->setReadOnly(true);
     txtCityState->setFixedWidth(3495 / Twips);
 
-    vsfgSched = new CalendarGrid(this);
-    vsfgSched->setObjectName(QStringLiteral("vsfgSched"));
     vsfgSched->setFixedColumns({QStringLiteral("Status"), QStringLiteral("Type"), QStringLiteral("ID"),
                                 QStringLiteral("Bus/Trailer")});
     for (int c = 0; c < 3; ++c)
         vsfgSched->setColHidden(c, true);
     vsfgSched->setRowsMovable(false);
     vsfgSched->setLayerCount(2);
-    vsfgSched->setFiller([this](CalendarGrid& grid) { fillRows(grid); });
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(7);
-    bar->addWidget(btnBack);
-    bar->addWidget(btnForward);
-    bar->addSpacing(6);
-    bar->addWidget(new QLabel(QStringLiteral("Jump To"), this));
-    bar->addWidget(dtJumpTo);
-    bar->addWidget(btnJumpTo);
-    bar->addSpacing(6);
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExit);
     bar->addSpacing(6);
     bar->addWidget(txtCityState);
     bar->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 0);
-    layout->setSpacing(8);
-    layout->addLayout(bar);
-    layout->addWidget(vsfgSched, 1);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), -1)); });
-    });
-    connect(btnForward, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), 1)); });
-    });
-    connect(btnJumpTo, &QPushButton::clicked, this, [this] { withWaitCursor([this] { JumpTo(dtJumpTo->date()); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintGrid(); });
     connect(vsfgSched, &CalendarGrid::cellHovered, this, &frmRouteNavigator::hover);
     connect(vsfgSched, &CalendarGrid::rowColChanged, this, [this] { showCurrent(); });
     connect(vsfgSched, &CalendarGrid::mouseUp, this, [this](Qt::MouseButton button, int, int) {
@@ -97,33 +42,12 @@ frmRouteNavigator::frmRouteNavigator(QWidget* parent) : QWidget(parent)
     });
     connect(vsfgSched, &CalendarGrid::doubleClicked, this, &frmRouteNavigator::openLegAt);
 
-    const QDate today = MainMod::clock().today();
-    vsfgSched->setToday(today);
-    JumpTo(today);
+    start(MainMod::clock().today());
 }
 
 QSize frmRouteNavigator::sizeHint() const
 {
     return QSize(17940 / Twips, 9555 / Twips);
-}
-
-void frmRouteNavigator::withWaitCursor(const std::function<void()>& step)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    step();
-    QApplication::restoreOverrideCursor();
-}
-
-void frmRouteNavigator::JumpTo(const QDate& date)
-{
-    dtJumpTo->setDate(date);
-    m_hoverRow = m_hoverCol = 0;
-    vsfgSched->jumpTo(date);
-}
-
-void frmRouteNavigator::Reload()
-{
-    JumpTo(dtJumpTo->date());
 }
 
 void frmRouteNavigator::fillRows(CalendarGrid& grid)
@@ -202,6 +126,5 @@ void frmRouteNavigator::openLegAt(int row, int col)
 
 void frmRouteNavigator::PrintGrid(QPrinter* printer)
 {
-    QPrinter own(QPrinter::HighResolution);
-    vsfgSched->printWithDialog(printer ? *printer : own, MainMod::ui());
+    printGrid(printer, MainMod::ui());
 }

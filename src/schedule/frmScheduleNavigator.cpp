@@ -1,52 +1,21 @@
 #include "schedule/frmScheduleNavigator.h"
+#include "schedule/NavigatorMenu.h"
 #include "schedule/ScheduleBoard.h"
 #include "widgets/CalendarGrid.h"
 #include "shell/Lookups.h"
-#include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
-#include "shell/PopupMenus.h"
 
-#include <QApplication>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-constexpr int Twips = 15;
-
-QPushButton* button(const QString& name, const QString& caption, int widthTwips, QWidget* parent)
+frmScheduleNavigator::frmScheduleNavigator(QWidget* parent)
+    : CalendarWindow(QStringLiteral("frmScheduleNavigator"), QStringLiteral("Schedule Navigator"), {855, 975}, parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFixedWidth(widthTwips / Twips);
-    return b;
-}
-} // namespace
-
-frmScheduleNavigator::frmScheduleNavigator(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("frmScheduleNavigator"));
-    setWindowTitle(QStringLiteral("Schedule Navigator"));
-
-    btnBack = button(QStringLiteral("btnBack"), QStringLiteral("<<"), 855, this);
-    btnForward = button(QStringLiteral("btnForward"), QStringLiteral(">>"), 855, this);
-    dtJumpTo = new QDateEdit(this);
-    dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
-    dtJumpTo->setCalendarPopup(true);
-    dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    dtJumpTo->setFixedWidth(1455 / Twips);
-    btnJumpTo = button(QStringLiteral("btnJumpTo"), QStringLiteral("GO"), 975, this);
-    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("Print"), 975, this);
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Exit"), 975, this);
-    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("Save"), 975, this);
+    btnSave = makeButton(QStringLiteral("btnSave"), QStringLiteral("Save"), 975);
     txtDriver = new QLineEdit(this);
     txtDriver->setObjectName(QStringLiteral("txtDriver"));
     txtDriver->setReadOnly(true);
@@ -56,49 +25,21 @@ frmScheduleNavigator::frmScheduleNavigator(QWidget* parent) : QWidget(parent)
     txtCityState->setReadOnly(true);
     txtCityState->setMinimumWidth(2400 / Twips);
 
-    vsfgSched = new CalendarGrid(this);
-    vsfgSched->setObjectName(QStringLiteral("vsfgSched"));
     vsfgSched->setFixedColumns({QStringLiteral("Status"), QStringLiteral("Type"), QStringLiteral("ID"),
                                 QStringLiteral("Bus/Trailer")});
     vsfgSched->setColHidden(2, true);
     vsfgSched->setMergeDown(0, true);
     vsfgSched->setMergeDown(1, true);
     vsfgSched->setLayerCount(2);
-    vsfgSched->setFiller([this](CalendarGrid& grid) { fillRows(grid); });
 
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(7);
-    bar->addWidget(btnBack);
-    bar->addWidget(btnForward);
-    bar->addSpacing(6);
-    bar->addWidget(new QLabel(QStringLiteral("Jump To"), this));
-    bar->addWidget(dtJumpTo);
-    bar->addWidget(btnJumpTo);
-    bar->addSpacing(6);
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExit);
     bar->addWidget(btnSave);
     bar->addSpacing(6);
     bar->addWidget(new QLabel(QStringLiteral("Driver/Add. Driver"), this));
     bar->addWidget(txtDriver, 3);
     bar->addWidget(new QLabel(QStringLiteral("Route:"), this));
     bar->addWidget(txtCityState, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 0);
-    layout->setSpacing(8);
-    layout->addLayout(bar);
-    layout->addWidget(vsfgSched, 1);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), -1)); });
-    });
-    connect(btnForward, &QPushButton::clicked, this, [this] {
-        withWaitCursor([this] { JumpTo(CalendarSpan::addMonths(vsfgSched->currentDate(), 1)); });
-    });
-    connect(btnJumpTo, &QPushButton::clicked, this, [this] { withWaitCursor([this] { JumpTo(dtJumpTo->date()); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveOrder(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintBoard(); });
     connect(vsfgSched, &CalendarGrid::cellHovered, this, &frmScheduleNavigator::showPointer);
     connect(vsfgSched, &CalendarGrid::rowColChanged, this, &frmScheduleNavigator::showDrivers);
     connect(vsfgSched, &CalendarGrid::doubleClicked, this, &frmScheduleNavigator::openTourAt);
@@ -106,9 +47,7 @@ frmScheduleNavigator::frmScheduleNavigator(QWidget* parent) : QWidget(parent)
     // The view holds until the window closes.
     MainMod::guarded([this] { m_redacted = !MainMod::HasPermission(QStringLiteral("Schedule Navigator")); });
     MainMod::run().ScheduleNavigatorOpen = true;
-    const QDate today = MainMod::clock().today();
-    vsfgSched->setToday(today);
-    JumpTo(today);
+    start(MainMod::clock().today());
 }
 
 frmScheduleNavigator::~frmScheduleNavigator()
@@ -121,24 +60,10 @@ QSize frmScheduleNavigator::sizeHint() const
     return QSize(15015 / Twips, 9345 / Twips);
 }
 
-void frmScheduleNavigator::withWaitCursor(const std::function<void()>& step)
+void frmScheduleNavigator::forgetRows()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    step();
-    QApplication::restoreOverrideCursor();
-}
-
-void frmScheduleNavigator::JumpTo(const QDate& date)
-{
-    dtJumpTo->setDate(date);
     m_driversKey.clear();
     m_drivers.clear();
-    vsfgSched->jumpTo(date);
-}
-
-void frmScheduleNavigator::Reload()
-{
-    JumpTo(dtJumpTo->date());
 }
 
 void frmScheduleNavigator::fillRows(CalendarGrid& grid)
@@ -205,26 +130,7 @@ void frmScheduleNavigator::openTourAt(int row, int col)
 {
     if (m_redacted || !vsfgSched->isDayCell(row, col))
         return;
-    const QString key = vsfgSched->layerText(LayerKey, row, col);
-    if (key.isEmpty())
-        return;
-    const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
-    withWaitCursor([&] {
-        if (!PopupMenus::open(QStringLiteral("OpenTour"), tourId))
-            return;
-        // Bring the tour window to the front, restored.
-        MDI* frame = MDI::existing();
-        if (!frame)
-            return;
-        for (QMdiSubWindow* sub : frame->area()->subWindowList()) {
-            if (sub->widget() && sub->widget()->inherits("frmRentalEntry")) {
-                sub->showNormal();
-                frame->area()->setActiveSubWindow(sub);
-                sub->raise();
-                break;
-            }
-        }
-    });
+    Schedule::OpenBookedTour(vsfgSched->layerText(LayerKey, row, col));
 }
 
 void frmScheduleNavigator::SaveOrder()
@@ -248,6 +154,5 @@ void frmScheduleNavigator::PrintBoard(QPrinter* printer)
         MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
         return;
     }
-    QPrinter own(QPrinter::HighResolution);
-    vsfgSched->printWithDialog(printer ? *printer : own, MainMod::ui());
+    printGrid(printer, MainMod::ui());
 }

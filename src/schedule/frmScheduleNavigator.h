@@ -1,12 +1,7 @@
 #pragma once
-#include <QDate>
-#include <QWidget>
+#include "widgets/CalendarWindow.h"
 
-class CalendarGrid;
-class QDateEdit;
 class QLineEdit;
-class QPrinter;
-class QPushButton;
 
 // The schedule board, "Schedule Navigator": every active unit over five months, a Contracts and
 // a Quotes row each, every booked day carrying its customer and tour in the colour of the tour's
@@ -14,8 +9,9 @@ class QPushButton;
 // route city (LayerCity); they move with their row when the user drags it.
 //
 // The user's permissions fix the view when the window opens: the full view for "Schedule
-// Navigator", else the redacted view, whose bookings read "TOUR" and open nothing.
-class frmScheduleNavigator : public QWidget
+// Navigator", else the redacted view, whose bookings read "TOUR" and open nothing. Reload rebuilds
+// the board at the picker's date (the tour window's Save, the board's own Save).
+class frmScheduleNavigator : public CalendarWindow
 {
     Q_OBJECT
 
@@ -28,10 +24,6 @@ public:
     ~frmScheduleNavigator() override;
     QSize sizeHint() const override;
 
-    // Rebuilds the board around the date and scrolls to it; the picker shows the date.
-    void JumpTo(const QDate& date);
-    // Rebuilds the board at the picker's date (the tour window's Save, the board's own Save).
-    void Reload();
     bool redacted() const { return m_redacted; }
     // Saves the order of the Contracts band for the logged-in user, then reloads.
     void SaveOrder();
@@ -39,24 +31,20 @@ public:
     // defaults to the system's; tests pass a PDF printer.
     void PrintBoard(QPrinter* printer = nullptr);
 
-    QPushButton* btnBack;
-    QPushButton* btnForward;
-    QDateEdit* dtJumpTo;
-    QPushButton* btnJumpTo;
-    QPushButton* btnPrint;
-    QPushButton* btnExit;
     QPushButton* btnSave;
     QLineEdit* txtDriver;
     QLineEdit* txtCityState;
-    CalendarGrid* vsfgSched;
+
+protected:
+    void fillRows(CalendarGrid& grid) override;
+    void printClicked() override { PrintBoard(); }
+    void forgetRows() override;
 
 private:
-    void fillRows(CalendarGrid& grid);
     void showPointer(int row, int col);
     void showDrivers(int row, int col);
     QString driversOf(const QString& key);
     void openTourAt(int row, int col);
-    void withWaitCursor(const std::function<void()>& step);
 
     bool m_redacted = true;
     QString m_driversKey;     // the last key whose drivers were read, and them

@@ -1,11 +1,17 @@
 #pragma once
 #include "TestDb.h"
+#include "widgets/CalendarGrid.h"
+#include "widgets/CalendarWindow.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QMouseEvent>
 #include <QString>
 
 // Rows of units, customers, tours, items and route legs as the windows that own them write them,
-// for the schedule board's tests.
+// for the tests of the schedule board and the other calendar windows; the pointer over a cell of
+// such a window, and pictures of it.
 namespace BoardFixture {
 
 inline qint64 unit(Fixture& f, const QString& name, const QString& type = QStringLiteral("Bus"), bool inactive = false)
@@ -43,6 +49,27 @@ inline void leg(Fixture& f, qint64 tourId, qint64 busId, int row, const QString&
     f.addRow(QStringLiteral("TourRoute"), {{"TourID", tourId}, {"BusID", busId}, {"Row", row}, {"CityState", city},
                                            {"StartDate", start}, {"EndDate", end}, {"MileageBetween", 0},
                                            {"TotalMileage", 0}});
+}
+
+// Moves the pointer over the centre of a cell of the window's grid; a row below 0 moves it to the
+// grid's top left corner.
+inline void hover(CalendarWindow& w, int row, int col)
+{
+    const QPoint at = row < 0 ? QPoint(1, 1) : w.vsfgSched->cellRect(row, col).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w.vsfgSched->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.vsfgSched->viewport(), &move);
+}
+
+// Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
+// Xvfb); true when it is saved, or when no folder is set.
+inline bool shoot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QDir().mkpath(dir);
+    return w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace BoardFixture

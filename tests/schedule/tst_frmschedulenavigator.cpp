@@ -51,14 +51,6 @@ struct Office {
     }
 };
 
-void hover(frmScheduleNavigator& w, int row, int col)
-{
-    const QPoint at = row < 0 ? QPoint(1, 1) : w.vsfgSched->cellRect(row, col).center();
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w.vsfgSched->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.vsfgSched->viewport(), &move);
-}
-
 } // namespace
 
 // The schedule board window: its views, the pointer display, opening a tour, moving and saving
@@ -68,15 +60,6 @@ class tst_frmschedulenavigator : public QObject
     Q_OBJECT
 
     QStringList m_opened;
-
-    void shoot(QWidget& w, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + "/" + name + ".png"));
-    }
 
 private Q_SLOTS:
     void init()
@@ -321,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.vsfgSched->setCurrentCell(4, w.vsfgSched->dayCol(mar(17)));
             hover(w, 4, w.vsfgSched->dayCol(mar(17)));
-            shoot(w, "board");
+            QVERIFY(shoot(w, "board"));
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir + "/board.pdf");
@@ -332,7 +315,7 @@ private Q_SLOTS:
         w.resize(1300, 640);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        shoot(w, "board-redacted");
+        QVERIFY(shoot(w, "board-redacted"));
     }
 };
 

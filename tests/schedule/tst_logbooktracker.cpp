@@ -266,8 +266,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         CalendarGrid* g = w.vsfgSched;
         g->setLeftCol(g->dayCol(QDate(2008, 4, 1)));
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + "/frmLogBookTracker.png"));
+        QVERIFY(shoot(w, "frmLogBookTracker"));
     }
 };
 

@@ -59,14 +59,6 @@ struct Routes {
     }
 };
 
-void hover(frmRouteNavigator& w, int row, int col)
-{
-    const QPoint at = w.vsfgSched->cellRect(row, col).center();
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w.vsfgSched->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.vsfgSched->viewport(), &move);
-}
-
 } // namespace
 
 // The route navigator: the legs on their days, read in a fixed number of statements; the box and
@@ -279,8 +271,7 @@ private Q_SLOTS:
         CalendarGrid* g = w.vsfgSched;
         g->setLeftCol(g->dayCol(QDate(2008, 4, 1)));
         g->setCurrentCell(4, g->dayCol(apr(3)));
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + "/frmRouteNavigator.png"));
+        QVERIFY(shoot(w, "frmRouteNavigator"));
     }
 };
 
