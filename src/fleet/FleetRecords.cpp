@@ -5,16 +5,6 @@
 
 namespace Fleet {
 
-QList<NamedId> namedIds(Database& db, const QString& sql)
-{
-    QList<NamedId> result;
-    const auto rows = db.rows(sql);
-    result.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
-    return result;
-}
-
 QStringList texts(Database& db, const QString& sql)
 {
     QStringList result;

@@ -7,6 +7,7 @@
 
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/RecordRows.h"
 #include "core/RecordTypes.h"
 
 // What the fleet's records share with the other subsystems (the record types) and among
@@ -17,10 +18,9 @@ namespace Fleet {
 using Records::NamedId;
 using Records::Refusal;
 using Records::SaveResult;
+using Records::namedIds;   // the entries of a pick list from a query of ID and name
 using DbValue::textValue;
 
-// The entries of a pick list from a query of ID and name, in the query's order. One statement.
-QList<NamedId> namedIds(Database& db, const QString& sql);
 // The first column of a query as texts, in the query's order. One statement.
 QStringList texts(Database& db, const QString& sql);
 
@@ -35,13 +35,14 @@ template <class Record>
 SaveResult writeEntered(Database& db, const QString& table, Record& record, const QStringList& columns,
                         const QVariantList& values, const QString& userName, const QDateTime& now)
 {
-    if (record.ID != 0)
-        return db.updateById(table, record.ID, columns, values) == 0 ? SaveResult::Gone : SaveResult::Changed;
-    record.ID = db.insert(table, QStringList{QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")} + columns,
-                          QVariantList{now, textValue(userName)} + values);
-    record.DateEntered = now;
-    record.EnteredBy = userName;
-    return SaveResult::Added;
+    const SaveResult result = Records::writeRow(db, table, record.ID, columns, values,
+                                                {QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")},
+                                                {now, textValue(userName)});
+    if (result == SaveResult::Added) {
+        record.DateEntered = now;
+        record.EnteredBy = userName;
+    }
+    return result;
 }
 
 } // namespace Fleet
