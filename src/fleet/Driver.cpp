@@ -26,18 +26,8 @@ std::optional<Driver> Driver::load(Database& db, qint64 id)
     auto text = [&r](const char* column) { return DbValue::toText(r.value(QLatin1String(column))); };
     auto flag = [&r](const char* column) { return DbValue::toFlag(r.value(QLatin1String(column))); };
     Driver d;
-    d.ID = DbValue::toId(r.value(QStringLiteral("ID")));
-    d.Name = text("Name");
-    d.Address1 = text("Address1");
-    d.Address2 = text("Address2");
-    d.City = text("City");
-    d.State = text("State");
-    d.Zip = text("Zip");
-    d.Phone1 = text("Phone1");
-    d.Phone2 = text("Phone2");
-    d.Phone3 = text("Phone3");
+    d.readCard(r);
     d.Email = text("Email");
-    d.Notes = text("Notes");
     d.DefaultRate = DbValue::toMoney(r.value(QStringLiteral("DefaultRate")));
     d.SSN = text("SSN");
     d.DriversLicenseNo = text("DriversLicenseNo");
@@ -46,7 +36,6 @@ std::optional<Driver> Driver::load(Database& db, qint64 id)
     d.PassportExpiration = text("PassportExpiration");
     d.MedicalCard = flag("MedicalCard");
     d.MedicalExpiration = text("MedicalExpiration");
-    d.Inactive = flag("Inactive");
     d.WrenchbayEnabled = flag("WrenchbayEnabled");
     d.Username = text("Username");
     d.Password = text("Password");
@@ -61,25 +50,19 @@ std::optional<Driver> Driver::load(Database& db, qint64 id)
 Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDateTime& now, const Photo& photo,
                                const QString& folder)
 {
-    const QString name = Name.trimmed();
+    // The driver's own columns; the contact card writes its own before them.
     QStringList columns{
-        QStringLiteral("Name"),       QStringLiteral("Address1"),   QStringLiteral("Address2"),
-        QStringLiteral("City"),       QStringLiteral("State"),      QStringLiteral("Zip"),
-        QStringLiteral("Phone1"),     QStringLiteral("Phone2"),     QStringLiteral("Phone3"),
-        QStringLiteral("Email"),      QStringLiteral("Notes"),      QStringLiteral("DefaultRate"),
+        QStringLiteral("Email"),      QStringLiteral("DefaultRate"),
         QStringLiteral("SSN"),        QStringLiteral("DriversLicenseNo"), QStringLiteral("DriversLicenseExpiration"),
         QStringLiteral("PassportNo"), QStringLiteral("PassportExpiration"), QStringLiteral("MedicalCard"),
-        QStringLiteral("MedicalExpiration"), QStringLiteral("Inactive"), QStringLiteral("WrenchbayEnabled"),
+        QStringLiteral("MedicalExpiration"), QStringLiteral("WrenchbayEnabled"),
         QStringLiteral("Username"),   QStringLiteral("Password"),   QStringLiteral("DriverType"),
         QStringLiteral("DriverTypeText")};
     QVariantList values{
-        textValue(name),     textValue(Address1), textValue(Address2),
-        textValue(City),     textValue(State),    textValue(Zip),
-        textValue(Phone1),   textValue(Phone2),   textValue(Phone3),
-        textValue(Email),    textValue(Notes),    DefaultRate,
+        textValue(Email),    DefaultRate,
         textValue(SSN),      textValue(DriversLicenseNo), textValue(DriversLicenseExpiration),
         textValue(PassportNo), textValue(PassportExpiration), MedicalCard ? 1 : 0,
-        textValue(MedicalExpiration), Inactive ? 1 : 0, WrenchbayEnabled ? 1 : 0,
+        textValue(MedicalExpiration), WrenchbayEnabled ? 1 : 0,
         textValue(Username), textValue(Password), textValue(DriverType),
         textValue(DriverTypeText)};
     const QStringList photoColumns{QStringLiteral("Image"), QStringLiteral("ImageBlob")};
@@ -124,9 +107,14 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
     }
     Transaction tx(db);
     const Fleet::SaveResult result =
-        Fleet::writeEntered(db, QStringLiteral("Driver"), *this, columns, values, userName, now);
+        writeCard(db, QStringLiteral("Driver"), columns, values,
+                  {QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")}, {now, textValue(userName)});
     if (result == Fleet::SaveResult::Gone)
         return result;
+    if (result == Fleet::SaveResult::Added) {
+        DateEntered = now;
+        EnteredBy = userName;
+    }
     if (result == Fleet::SaveResult::Added && photo.action == Photo::Action::Store)
         db.updateById(QStringLiteral("Driver"), ID, photoColumns, {DriverPhoto::fileName(ID, storedAs.extension), blob});
 
@@ -142,7 +130,6 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         if (photo.action == Photo::Action::Clear)
             Image.clear();
     }
-    Name = name;
     return result;
 }
 

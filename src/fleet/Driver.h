@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ContactCard.h"
 #include "fleet/Bus.h"
 
 #include <QDateTime>
@@ -16,21 +17,12 @@ class Database;
 //
 // Username and Password are the driver's login to the company's web site, which reads them as
 // they are stored: they are kept as typed and never written to a log or a message.
-class Driver
+//
+// The name, address, phones, notes and the inactive flag are the contact card's.
+class Driver : public ContactCard
 {
 public:
-    qint64 ID = 0;   // 0 for a driver not saved yet
-    QString Name;
-    QString Address1;
-    QString Address2;
-    QString City;
-    QString State;   // empty when none is chosen
-    QString Zip;
-    QString Phone1;
-    QString Phone2;
-    QString Phone3;
     QString Email;
-    QString Notes;
     double DefaultRate = 0;
     QString SSN;
     QString DriversLicenseNo;
@@ -39,7 +31,6 @@ public:
     QString PassportExpiration;
     bool MedicalCard = false;
     QString MedicalExpiration;
-    bool Inactive = false;
     bool WrenchbayEnabled = false;
     QString Username;
     QString Password;
