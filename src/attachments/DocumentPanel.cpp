@@ -1,4 +1,5 @@
 #include "attachments/DocumentPanel.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "platform/Desktop.h"
 #include "widgets/DocumentViewer.h"
@@ -24,26 +25,6 @@ namespace {
 
 // Outline columns: name, type, then the hidden document ID, category ID and link ID.
 enum { ColName, ColType, ColDocID, ColCatID, ColLinkID, ColCount };
-
-class WaitCursor
-{
-public:
-    explicit WaitCursor(bool on = true) : m_on(on)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_on;
-};
 
 const QString FileErrorTitle = QStringLiteral("File Error");
 

@@ -1,4 +1,5 @@
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "widgets/PickList.h"
 #include "attachments/DocumentCategories.h"
@@ -97,16 +98,10 @@ void frmDocumentCategoryEntry::ClearForm()
 
 void frmDocumentCategoryEntry::LoadCategoryList()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     cmbCategory->clear();
-    try {
-        for (const auto& c : DocumentCategories::list())
-            cmbCategory->addEntry(c.name, c.id);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
-    QGuiApplication::restoreOverrideCursor();
+    for (const auto& c : DocumentCategories::list())
+        cmbCategory->addEntry(c.name, c.id);
 }
 
 void frmDocumentCategoryEntry::LoadCategory()

@@ -1,4 +1,5 @@
 #include "customers/frmCustomerEntry2.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
 #include "widgets/MaskedPhoneBox.h"
@@ -25,12 +26,6 @@ namespace {
 const int BoxWidth = 230;
 const int RoleBoxWidth = 380;
 const int PhoneWidth = 130;
-
-// The hourglass while the lists fill.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // No box of this window selects its text when it gets the focus (a line edit would on Tab).
 class KeepCursorOnFocus : public QObject

@@ -1,4 +1,5 @@
 #include "fleet/BusPicturePanel.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "fleet/BusPictures.h"
 #include "shell/MainMod.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int IdRole = Qt::UserRole;
 constexpr int TypeRole = Qt::UserRole + 1;
-
-// The wait pointer while a picture is read or written.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void tell(const Fleet::Refusal& refusal)
 {

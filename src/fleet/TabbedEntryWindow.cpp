@@ -24,16 +24,6 @@ constexpr int Twips = 15;
 
 } // namespace
 
-TabbedEntryWindow::WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TabbedEntryWindow::WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 TabbedEntryWindow::TabbedEntryWindow(const QSize& size, const QString& editPermission, const Fleet::Refusal& refusal,
                                      QWidget* parent)
     : QWidget(parent), m_size(size), m_permission(editPermission), m_refusal(refusal)

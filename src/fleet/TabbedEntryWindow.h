@@ -3,6 +3,7 @@
 #include "core/Services.h"
 #include "fleet/FleetRecords.h"
 #include "shell/MainMod.h"
+#include "widgets/WaitCursor.h"
 
 #include <QSet>
 #include <QWidget>
@@ -130,11 +131,6 @@ protected:
     void writeRecord(const std::function<Fleet::SaveResult()>& write, const Fleet::Refusal& gone);
 
     static void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None);
-
-    struct WaitCursor {
-        WaitCursor();
-        ~WaitCursor();
-    };
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

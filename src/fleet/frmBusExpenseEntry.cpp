@@ -1,4 +1,5 @@
 #include "fleet/frmBusExpenseEntry.h"
+#include "widgets/WaitCursor.h"
 #include "fleet/frmBusExpenseNavigator.h"
 #include "core/Numbers.h"
 #include "widgets/FormattedBox.h"
@@ -162,9 +163,8 @@ void frmBusExpenseEntry::FillForm()
     const qint64 key = id.toLongLong(&isNumber);
     std::optional<BusExpense> expense;
     if (isNumber) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         MainMod::guarded([&] { expense = BusExpense::load(MainMod::db(), key); });
-        QApplication::restoreOverrideCursor();
     }
     ClearForm();
     if (!expense)

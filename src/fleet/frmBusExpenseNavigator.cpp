@@ -1,4 +1,5 @@
 #include "fleet/frmBusExpenseNavigator.h"
+#include "widgets/WaitCursor.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "core/Numbers.h"
 #include "widgets/FlexGrid.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr int Twips = 15;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QDateEdit* datePicker(const char* name, QWidget* parent)
 {

@@ -1,4 +1,5 @@
 #include "fleet/frmIFTA.h"
+#include "widgets/WaitCursor.h"
 #include "fleet/IFTA.h"
 #include "fleet/IFTAMileage.h"
 #include "fleet/IFTARates.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 constexpr int RateWidth = 1200;   // twips: room to type a rate
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 template <class W>
 W* named(W* widget, const char* name)

@@ -1,4 +1,5 @@
 #include "schedule/NavigatorMenu.h"
+#include "widgets/WaitCursor.h"
 #include "schedule/frmLogBookTracker.h"
 #include "schedule/frmRouteNavigator.h"
 #include "shell/MDI.h"
@@ -57,10 +58,9 @@ void OpenBookedTour(const QString& key)
     if (key.isEmpty())
         return;
     const QString tourId = key.left(key.indexOf(QLatin1Char(':')));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     if (PopupMenus::open(QStringLiteral("OpenTour"), tourId))
         ShowInFront("frmRentalEntry");
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace Schedule

@@ -1,4 +1,5 @@
 #include "schedule/frmCustomerNavigator.h"
+#include "widgets/WaitCursor.h"
 #include "customers/Customer.h"
 #include "shell/MainMod.h"
 #include "shell/PopupMenus.h"
@@ -20,15 +21,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
 {

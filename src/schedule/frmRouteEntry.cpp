@@ -1,4 +1,5 @@
 #include "schedule/frmRouteEntry.h"
+#include "widgets/WaitCursor.h"
 #include "schedule/RouteMapView.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/RouteRecords.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr int Twips = 15;
 const QStringList Headers{"TourID", "TourLineID", "Row", "City, State", "Start Date", "End Date", "Miles"};
 enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles };
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {

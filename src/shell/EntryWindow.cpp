@@ -1,4 +1,5 @@
 #include "shell/EntryWindow.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/PickList.h"
 #include "widgets/FormattedBox.h"
 #include "shell/MainMod.h"
@@ -54,9 +55,10 @@ QHBoxLayout* EntryWindow::makeButtons(Qt::Alignment side, int minimumWidth)
 
 void EntryWindow::open()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    MainMod::guarded([this]() { LoadLists(); });
-    QGuiApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        MainMod::guarded([this]() { LoadLists(); });
+    }
     ClearForm();
 }
 
@@ -124,9 +126,10 @@ bool EntryWindow::Save()
         m_quiet = false;
     }
     ClearForm();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    MainMod::guarded([this]() { LoadLists(); });
-    QGuiApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        MainMod::guarded([this]() { LoadLists(); });
+    }
     Q_EMIT saved();
     return true;
 }

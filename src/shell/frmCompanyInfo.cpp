@@ -1,4 +1,5 @@
 #include "shell/frmCompanyInfo.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
@@ -66,14 +67,15 @@ frmCompanyInfo::frmCompanyInfo(QWidget* parent) : QWidget(parent)
     connect(btnSave, &QPushButton::clicked, this, &frmCompanyInfo::Save);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MainMod::guarded([this] {
-        for (const QSqlRecord& rec : MainMod::db().rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
-            cmbState->addItem(rec.value(0).toString());
-        cmbState->setCurrentIndex(-1);
-        LoadCompany();
-    });
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        MainMod::guarded([this] {
+            for (const QSqlRecord& rec : MainMod::db().rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
+                cmbState->addItem(rec.value(0).toString());
+            cmbState->setCurrentIndex(-1);
+            LoadCompany();
+        });
+    }
     txtCompany->setFocus();
 }
 

@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
@@ -553,7 +554,7 @@ void frmRentalEntry::FillForm(qint64 tourID)
         ClearTour();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     ClearTour();
     ClearItem();
     MainMod::guarded([&] {
@@ -591,19 +592,19 @@ void frmRentalEntry::FillForm(qint64 tourID)
         Tours::RefreshBilling(*this);
         Tours::ApplyPricingLock(*this);
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void frmRentalEntry::LoadTourList()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cmbTour->clear();
-    for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral(
-             "SELECT Customer.Name AS CustomerName,Tour.ID,TourName FROM Tour "
-             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name,TourName")))
-        cmbTour->addEntry(DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2)),
-                          DbValue::toId(r.value(1)));
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        cmbTour->clear();
+        for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral(
+                 "SELECT Customer.Name AS CustomerName,Tour.ID,TourName FROM Tour "
+                 "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name,TourName")))
+            cmbTour->addEntry(DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2)),
+                              DbValue::toId(r.value(1)));
+    }
     if (!txtID->text().isEmpty())
         cmbTour->selectById(txtID->text().toLongLong());
 }
@@ -655,12 +656,14 @@ bool frmRentalEntry::SaveTour()
             cells << vsfgItems->textMatrix(r, c);
         rows << cells;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<qint64> id;
-    const bool written = MainMod::guarded([&] {
-        id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now());
-    });
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = MainMod::guarded([&] {
+            id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now());
+        });
+    }
     if (!written)
         return false;
     if (!id) {
@@ -688,11 +691,10 @@ void frmRentalEntry::runCommand(const QString& permission, const QString& refusa
     const Tours::TourCommand command = Tours::tourCommand(name);
     if (tour <= 0 || !command)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     if (disables)
         setEnabled(false);
     MainMod::guarded([&] { command(tour); });
-    QApplication::restoreOverrideCursor();
 }
 
 void frmRentalEntry::LoadContacts()

@@ -1,4 +1,5 @@
 #include "tours/frmTourContacts.h"
+#include "widgets/WaitCursor.h"
 #include "core/DbValue.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -21,11 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 const QStringList Headers = {
     QStringLiteral("ID"),    QStringLiteral("TourID"),  QStringLiteral("Type"),    QStringLiteral("Company"),

@@ -1,4 +1,5 @@
 #include "widgets/CalendarWindow.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/CalendarGrid.h"
 
 #include <QApplication>
@@ -82,9 +83,8 @@ void CalendarWindow::start(const QDate& today)
 
 void CalendarWindow::withWaitCursor(const std::function<void()>& step)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     step();
-    QApplication::restoreOverrideCursor();
 }
 
 void CalendarWindow::JumpTo(const QDate& date)
