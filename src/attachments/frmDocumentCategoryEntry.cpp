@@ -1,4 +1,5 @@
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "widgets/SelectAllOnFocus.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "widgets/PickList.h"
@@ -55,7 +56,7 @@ frmDocumentCategoryEntry::frmDocumentCategoryEntry(QWidget* parent) : QWidget(pa
     Label1->setObjectName(QStringLiteral("Label1"));
     txtName = new TextBox(100, Frame1);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->installEventFilter(this);
+    selectAllOnFocus(txtName);   // after the click that gave it the focus, too
     Label1->setBuddy(txtName);
     auto* info = new QGridLayout(Frame1);
     info->addWidget(Label17, 0, 0);
@@ -176,10 +177,3 @@ void frmDocumentCategoryEntry::Delete()
     MainMod::guarded([this] { LoadCategoryList(); });
 }
 
-bool frmDocumentCategoryEntry::eventFilter(QObject* watched, QEvent* event)
-{
-    // The name's whole text is selected when it takes the focus (after the click that gave it).
-    if (watched == txtName && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtName, &QLineEdit::selectAll);
-    return QWidget::eventFilter(watched, event);
-}

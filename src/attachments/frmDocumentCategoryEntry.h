@@ -34,9 +34,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void New();
     void Save();

@@ -1,4 +1,5 @@
 #include "fleet/TabbedEntryWindow.h"
+#include "widgets/SelectAllOnFocus.h"
 #include "attachments/DocumentPanel.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -149,10 +150,8 @@ void TabbedEntryWindow::fillFirstTab(QWidget* tab, QLayout* body, QLayout* butto
 
 void TabbedEntryWindow::selectAllOnFocus(const QList<QLineEdit*>& boxes)
 {
-    for (QLineEdit* box : boxes) {
-        m_selectAll.insert(box);
-        box->installEventFilter(this);
-    }
+    for (QLineEdit* box : boxes)
+        ::selectAllOnFocus(box);
 }
 
 void TabbedEntryWindow::open()
@@ -247,11 +246,4 @@ void TabbedEntryWindow::tell(const Fleet::Refusal& refusal, Ui::Icon icon)
     MainMod::ui().message(refusal.title, refusal.text, icon);
 }
 
-bool TabbedEntryWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && m_selectAll.contains(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
-    return QWidget::eventFilter(watched, event);
-}
+

@@ -132,8 +132,6 @@ protected:
 
     static void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool hasChoice() const;
     qint64 chosenId() const;
@@ -144,7 +142,6 @@ private:
     QString m_permission;
     Fleet::Refusal m_refusal;
     PickList* m_list = nullptr;
-    QSet<QObject*> m_selectAll;
 };
 
 template <class Record>

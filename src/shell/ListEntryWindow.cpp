@@ -1,4 +1,5 @@
 #include "shell/ListEntryWindow.h"
+#include "widgets/SelectAllOnFocus.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 #include "shell/MainMod.h"
@@ -44,21 +45,8 @@ void ListEntryWindow::fillRecordList(const QList<Records::NamedId>& entries)
 
 void ListEntryWindow::selectAllOnFocus(const QList<QLineEdit*>& boxes)
 {
-    for (QLineEdit* box : boxes) {
-        m_selectAll.append(box);
-        box->installEventFilter(this);
-    }
-}
-
-bool ListEntryWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        for (QLineEdit* box : std::as_const(m_selectAll)) {
-            if (box == watched)
-                QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        }
-    }
-    return EntryWindow::eventFilter(watched, event);
+    for (QLineEdit* box : boxes)
+        ::selectAllOnFocus(box);
 }
 
 void ListEntryWindow::finish(QWidget* frame, QLayout* buttons)

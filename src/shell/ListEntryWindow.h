@@ -54,9 +54,6 @@ protected:
     // For WriteRecord: a save that found its row deleted keeps the form and shows the refusal.
     void keepFormIfGone(Records::SaveResult result, const Records::Refusal& refusal);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLabel* m_caption = nullptr;
-    QList<QLineEdit*> m_selectAll;
 };

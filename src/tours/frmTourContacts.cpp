@@ -1,4 +1,5 @@
 #include "tours/frmTourContacts.h"
+#include "widgets/SelectAllOnFocus.h"
 #include "widgets/WaitCursor.h"
 #include "core/DbValue.h"
 #include "shell/MainMod.h"
@@ -146,9 +147,9 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     layout->addWidget(vsfgContacts, 1);
 
     // The whole text is selected when the focus enters these boxes (not State, not Notes).
-    for (QWidget* box : std::initializer_list<QWidget*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
-                                                       txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
-        box->installEventFilter(this);
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
+                                                           txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
+        selectAllOnFocus(box);
 
     connect(btnUpdate, &QPushButton::clicked, this, &frmTourContacts::UpdateContact);
     connect(btnDelete, &QPushButton::clicked, this, &frmTourContacts::DeleteContact);
@@ -192,14 +193,6 @@ QLineEdit* frmTourContacts::textBox(const char* name, int maxLength, int width)
     return box;
 }
 
-bool frmTourContacts::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void frmTourContacts::LoadContacts(const QString& tourId)
 {

@@ -68,9 +68,6 @@ Q_SIGNALS:
     // The window is going away, however it was closed: its opener enables itself again.
     void closed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void UpdateContact();
     void DeleteContact();
