@@ -481,6 +481,14 @@ QString Database::addDays(const QString& dateExpr, const QString& daysExpr) cons
     return QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(dateExpr, daysExpr);
 }
 
+QString Database::daysBetween(const QString& fromExpr, const QString& toExpr) const
+{
+    // Written the same way wherever it is used: an index on it serves only the same text.
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("(julianday(%2) - julianday(%1))").arg(fromExpr, toExpr);
+    return QStringLiteral("(%2 - %1)").arg(fromExpr, toExpr);
+}
+
 QString Database::roundDecimal(const QString& expr, int places) const
 {
     if (m_engine == Engine::SQLite)

@@ -73,6 +73,7 @@ public:
     QString likeNoCase(const QString& expr) const;                     // "expr LIKE ?" ignoring case
     QString equalsExactly(const QString& expr) const;                  // "expr = ?" minding case
     QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
+    QString daysBetween(const QString& fromExpr, const QString& toExpr) const; // whole days from one date to another
     QString roundDecimal(const QString& expr, int places) const;       // ROUND on a decimal
     QString quoteName(const QString& name) const;                      // an identifier, quoted
     // Takes the named lock until the transaction ends, so that what must happen once (creating

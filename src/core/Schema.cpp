@@ -188,9 +188,20 @@ void uniqueDriverLogDays(Database& db)
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_DriverLogBook_Day ON DriverLogBook (DriverID, LogDate)"));
 }
 
+// The days from a tour item's start to its end, indexed: the longest item bounds how far
+// before a day a search by dates must look for the items that hold a unit on it. The two
+// engines write the expression apart, so the index is made here rather than in the tours'
+// schema file, and readers write it through the same Database::daysBetween.
+void createItemLengthIndex(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourItems_Days ON TourItems (%1)")
+                .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
+    {4, createItemLengthIndex}, // the tour items' length in days
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -255,6 +266,7 @@ void create(Database& db)
                 identityTables << quotedTableOf(statement);
         }
     }
+    createItemLengthIndex(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));

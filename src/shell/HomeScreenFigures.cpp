@@ -68,26 +68,32 @@ QString heldToTest(int lowest, int highest, const QDate& day, QVariantList& args
 }
 
 // Both unit types from two statements, each run once, whatever the number of units and items:
-// the active units by type (with the range of the items' travel days, which bounds the items
-// that can hold a unit on the day), and the bookings that hold an active unit on the day,
-// totalled by type in the database. Both filter stored columns with bound values, so the index
-// on the items' dates serves them. The items come first, and each item's tour is looked up by
-// its key: most tours have a contract status, so neither engine must start from the tours
-// (CROSS JOIN keeps SQLite, which has no statistics, to that order).
+// the active units by type (with the range of the items' travel days and the length of the
+// longest item, which bound the items that can hold a unit on the day), and the bookings that
+// hold an active unit on the day, totalled by type in the database. Both filter stored columns
+// with bound values, so the index on the items' dates serves them: an item that holds the day
+// starts no later than the longest travel days in after it, so it ends no later than that and
+// the longest item after it, and only the items ending in that window are read. Each item's
+// tour and unit are looked up by their keys rather than joined: the engines cannot estimate how
+// few items the two date ranges leave, and a join chosen on that guess (the units scanned
+// against every item) costs far more than a lookup per item.
 QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
 {
     QHash<QString, int> units;   // active units by type, the type in lower case
-    double minIn = 0, maxIn = 0, minOut = 0, maxOut = 0;
+    double minIn = 0, maxIn = 0, minOut = 0, maxOut = 0, longest = 0;
     const auto unitRows = db.rows(QStringLiteral(
         "SELECT Type, COUNT(*), (SELECT MIN(TravelDaysIn) FROM TourItems), (SELECT MAX(TravelDaysIn) FROM TourItems), "
-        "(SELECT MIN(TravelDaysOut) FROM TourItems), (SELECT MAX(TravelDaysOut) FROM TourItems) "
-        "FROM Bus WHERE Inactive = 0 GROUP BY Type"));
+        "(SELECT MIN(TravelDaysOut) FROM TourItems), (SELECT MAX(TravelDaysOut) FROM TourItems), "
+        "(SELECT MAX(%1) FROM TourItems) "
+        "FROM Bus WHERE Inactive = 0 GROUP BY Type")
+            .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
     for (const QSqlRecord& r : unitRows) {
         units[DbValue::toText(r.value(0)).toLower()] += r.value(1).toInt();
         minIn = DbValue::toDouble(r.value(2));
         maxIn = DbValue::toDouble(r.value(3));
         minOut = DbValue::toDouble(r.value(4));
         maxOut = DbValue::toDouble(r.value(5));
+        longest = DbValue::toDouble(r.value(6));
     }
     QHash<QString, TypeFigures> result;
     if (unitRows.isEmpty())
@@ -98,23 +104,29 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     const int inHigh = std::max(0, clampDays(std::ceil(maxIn)));
     const int outLow = std::min(0, clampDays(std::floor(minOut)));
     const int outHigh = std::max(0, clampDays(std::floor(maxOut)));
-    QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), day.addDays(inHigh),
+    // A day more than the longest item, for a stored date that carries a time of day.
+    constexpr double MaxItemDays = 100000;
+    const int lastEnd = inHigh + int(std::clamp(std::ceil(longest), -MaxItemDays, MaxItemDays)) + 1;
+    QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), day.addDays(lastEnd), day.addDays(inHigh),
                       QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
                       QStringLiteral("Contract - Signed")};
     const QString heldFrom = heldFromTest(inLow, inHigh, day, args);
     const QString heldTo = heldToTest(outLow, outHigh, day, args);
     const auto booked = db.rows(QStringLiteral(
-        "SELECT Bus.Type, COUNT(*), COUNT(TourItems.BusRate), "
+        "SELECT (SELECT Bus.Type FROM Bus WHERE Bus.ID = TourItems.BusID AND Bus.Inactive = 0), COUNT(*), "
+        "COUNT(TourItems.BusRate), "
         "SUM(CASE WHEN TourItems.BusRate IS NULL THEN 0 WHEN %1 THEN TourItems.BusRate "
         "ELSE TourItems.BusRate * 12.0 / 365.0 END), COUNT(DISTINCT TourItems.BusID) "
-        "FROM TourItems CROSS JOIN Bus "
-        "WHERE TourItems.EndDate >= ? AND TourItems.StartDate <= ? AND TourItems.BusID = Bus.ID "
-        "AND Bus.Inactive = 0 AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?) "
-        "AND %2 AND %3 GROUP BY Bus.Type")
+        "FROM TourItems "
+        "WHERE TourItems.EndDate >= ? AND TourItems.EndDate <= ? AND TourItems.StartDate <= ? "
+        "AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?) "
+        "AND %2 AND %3 GROUP BY 1")
             .arg(db.equalsExactly(QStringLiteral("TourItems.BusRateType")), heldFrom, heldTo),
         args);
     QHash<QString, int> heldUnits;
     for (const QSqlRecord& r : booked) {
+        if (r.value(0).isNull())   // the items of inactive or unknown units
+            continue;
         const QString type = DbValue::toText(r.value(0)).toLower();
         TypeFigures& f = result[type];
         f.rows += r.value(1).toInt();

@@ -245,4 +245,6 @@ CREATE INDEX IF NOT EXISTS IX_TourItems_EndDate_StartDate ON TourItems (EndDate,
 -- The longest travel days, which bound the days a search by date must look back and ahead.
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysIn ON TourItems (TravelDaysIn);
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysOut ON TourItems (TravelDaysOut);
+-- The items' length in days (EndDate less StartDate) is indexed too, as IX_TourItems_Days; the
+-- engines write that expression apart, so the program makes it with the other upgrades.
 CREATE INDEX IF NOT EXISTS IX_TourContacts_TourID ON TourContacts (TourID);

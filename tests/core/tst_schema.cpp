@@ -139,6 +139,7 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
         QVERIFY(indexExists(f.db(), "IX_TourItems_EndDate_StartDate"));
+        QVERIFY(indexExists(f.db(), "IX_TourItems_Days"));
         Schema::ensure(f.db());
         QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
     }
@@ -150,7 +151,8 @@ private Q_SLOTS:
         Database& db = f.db();
         const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
                                   "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
-                                  "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name"};
+                                  "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
+                                  "IX_TourItems_Days"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

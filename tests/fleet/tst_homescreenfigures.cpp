@@ -74,6 +74,11 @@ private Q_SLOTS:
             << QList<Item>{{0, Signed, 0, 5, -1, 0, 100.0}, {1, Signed, -3, 0, 0, -1, 100.0},
                            {2, Signed, 0, 0, QVariant(), QVariant(), 700.0}, {3, Signed, 1, 2, QVariant(), 0, 900.0}}
             << QStringList{"Bus Utilization: 25.0%", "Avg Rate: $700.00", noTrailers1, noRate};
+        QTest::newRow("a booking longer than the rest holds the day from months before")
+            << buses(3)
+            << QList<Item>{{0, Signed, -200, 100, 0, 0, 400.0}, {1, Signed, -3, 2, 1, 1, 600.0},
+                           {2, Signed, 1, 400, 0, 0, 900.0}}
+            << QStringList{"Bus Utilization: 66.7%", "Avg Rate: $500.00", noTrailers1, noRate};
         QTest::newRow("two items on one unit and an idle unit")
             << buses(2)
             << QList<Item>{{0, Verbal, -1, 1, 0, 0, 300.0}, {0, Committed, 0, 5, 0, 0, 9125.0, "Per Month"}}

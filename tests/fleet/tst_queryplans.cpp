@@ -35,7 +35,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("rangeOf");   // a step the plan must hold: the range that bounds the rows
-        QTest::newRow("status-bar figures") << "figures" << "SEARCH TourItems USING INDEX IX_TourItems_EndDate_StartDate";
+        QTest::newRow("status-bar figures") << "figures" << "SEARCH TourItems USING INDEX IX_TourItems_EndDate_StartDate (EndDate>? AND EndDate<?)";
         QTest::newRow("a unit's documents") << "documents" << "SEARCH DocumentMap USING INDEX IX_DocumentMap_MapType_MapID";
         QTest::newRow("a unit's pictures") << "pictures" << "SEARCH BusImages USING INDEX IX_BusImages_BusID";
         QTest::newRow("a unit's maintenance values") << "maintenance" << "SEARCH WB USING INDEX";
