@@ -345,6 +345,27 @@ private Q_SLOTS:
         QCOMPARE(MainMod::GetRouteMileage(t.tour, t.coach), -1);
     }
 
+    void savingALoadedRouteKeepsItsLegsWhole()
+    {
+        // A place with a tab in it (pasted from a spreadsheet) is one cell of the grid: loading
+        // and saving the route gives back the same place, days and miles.
+        Fixture f;
+        f.loginAs("rita", "User", {"Route Entry/Edit"});
+        const TourRows t = addTour(f);
+        addLeg(f, t.tour, t.coach, 1, Nashville, 0, 180);
+        addLeg(f, t.tour, t.coach, 2, QStringLiteral("Knoxville,\tTN"), 180, 180);
+        frmRouteEntry w;
+        w.FillForm(QString::number(t.tour), QString::number(t.coach));
+        QCOMPARE(w.vsfgRouteList->textMatrix(2, 3), QStringLiteral("Knoxville,\tTN"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(storedLegs(f, t.tour, t.coach), (QStringList{Nashville + "=0/180", "Knoxville,\tTN=180/180"}));
+        const auto row = f.db().row("SELECT StartDate, EndDate FROM TourRoute WHERE TourID = ? AND BusID = ? AND Row = 2",
+                                    {t.tour, t.coach});
+        QCOMPARE(DbValue::toDate(row->value(0)), QDate(2025, 6, 2));
+        QCOMPARE(DbValue::toDate(row->value(1)), QDate(2025, 6, 3));
+    }
+
     void failedSaveKeepsTheOldLegs()
     {
         Fixture f;
