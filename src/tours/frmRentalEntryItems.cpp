@@ -858,12 +858,12 @@ void frmRentalEntry::UpdateItem()
     const int n = txtTourItemID->text().toInt();
     const bool editing = n >= 1 && n < vsfgItems->rows();
     const QString number = editing ? QString::number(n) : QString::number(vsfgItems->rows());
-    const QString row = itemRow(editorItem(), number).join(QLatin1Char('\t'));
+    const QStringList row = itemRow(editorItem(), number);
     if (editing) {
         vsfgItems->removeItem(n);
-        vsfgItems->addItem(row, n);
+        addItemRow(row, n);
     } else {
-        vsfgItems->addItem(row);
+        addItemRow(row);
     }
     FormatItemsGrid();
     SSTab1->setCurrentIndex(0);
@@ -976,6 +976,16 @@ void frmRentalEntry::SetupItemsGrid()
     vsfgItems->addItem(ItemCol::headers().join(QLatin1Char('\t')) + QLatin1Char('\t'));
     vsfgItems->setFixedRows(1);
     vsfgItems->setFixedCols(2);
+}
+
+// Cell by cell, not as one tab-separated text: a tab in the notes or the pickup contacts stays
+// in its own cell instead of pushing the item's later cells into the wrong columns.
+int frmRentalEntry::addItemRow(const QStringList& cells, int at)
+{
+    const int row = vsfgItems->addItem(QString(), at);
+    for (int c = 0; c < cells.size() && c < vsfgItems->cols(); ++c)
+        vsfgItems->setTextMatrix(row, c, cells.at(c));
+    return row;
 }
 
 void frmRentalEntry::FormatItemsGrid()
