@@ -896,10 +896,16 @@ void frmRentalEntry::LoadItemIntoEditor()
     } else {
         cmbBus->selectNone();
     }
+    // A row without a driver (or a state, below) shows none: neither the unit's default driver
+    // nor that of the item shown before, which Update would otherwise write into this row.
     if (!cell(ItemCol::DriverID).isEmpty())
         chooseDriver(cmbDriver, cell(ItemCol::DriverID).toLongLong(), cell(ItemCol::Driver));
+    else
+        cmbDriver->selectNone();
     if (!cell(ItemCol::AddDriverID).isEmpty())
         chooseDriver(cmbAddDriver, cell(ItemCol::AddDriverID).toLongLong(), cell(ItemCol::AddDriver));
+    else
+        cmbAddDriver->selectNone();
     txtDiscountDays->setText(cell(ItemCol::DiscountDays));
     txtTravelIn->setText(cell(ItemCol::TravelIn));
     txtTravelOut->setText(cell(ItemCol::TravelOut));
@@ -950,7 +956,9 @@ void frmRentalEntry::LoadItemIntoEditor()
     for (int i = 0; i < fields.size(); ++i) {
         const QString text = cell(ItemCol::PickupFirst + i);
         if (auto* list = qobject_cast<PickList*>(fields[i])) {
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                list->selectNone();
+            else
                 list->selectText(text);
         } else if (auto* notes = qobject_cast<QPlainTextEdit*>(fields[i])) {
             notes->setPlainText(text);
