@@ -139,6 +139,26 @@ private Q_SLOTS:
         QVERIFY(w.txtContactID->text().isEmpty());
     }
 
+    // A stored text holding a tab is shown in its own cell and loads into its field as stored,
+    // so that Update without a change writes it back unchanged.
+    void storedTabsKeptThroughLoadAndUpdate()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 tour = addTour(f, 0);
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Promoter"}, {"Name", "Acme\tWest"},
+                               {"Contact", "Sam"}, {"City", "Austin"}});
+        frmTourContacts w;
+        w.LoadContacts(QString::number(tour));
+        QCOMPARE(w.vsfgContacts->textMatrix(1, 3), QStringLiteral("Acme\tWest"));
+        QCOMPARE(w.vsfgContacts->textMatrix(1, 4), QStringLiteral("Sam"));
+        w.vsfgContacts->setRow(1);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Acme\tWest"));
+        QCOMPARE(w.txtContact->text(), QStringLiteral("Sam"));
+        w.btnUpdate->click();
+        QCOMPARE(f.count("TourContacts", "Name = ? AND Contact = ? AND City = ?", {"Acme\tWest", "Sam", "Austin"}), 1);
+    }
+
     // View-only users are refused Update, Delete and Auto Populate, and nothing is written.
     void refusals()
     {
