@@ -11,6 +11,8 @@
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 // The contacts of a tour: the rules of a contact, and the window as a user works it.
@@ -370,6 +372,29 @@ private Q_SLOTS:
         QCOMPARE(f.count("TourContacts"), 2);
         contacts->btnExit->click();
         QTRY_VERIFY(tourWindow->isEnabled());
+    }
+
+    // The tour window closed by its frame's close box while its contacts stay open: Auto Populate
+    // no longer asks the closed window for the customer, and takes the one stored with the tour.
+    void autoPopulateAfterTheTourWindowClosed()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI::instance().area()->closeAllSubWindows();
+        const qint64 customer = addCustomer(f);
+        const qint64 tour = addTour(f, customer);
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        QPointer<frmRentalEntry> tourWindow = MDI::instance().child<frmRentalEntry>();
+        QPointer<frmTourContacts> contacts = MDI::instance().child<frmTourContacts>();
+        QVERIFY(tourWindow && contacts);
+        QVERIFY(MDI::frameOf(tourWindow)->close());
+        QTRY_VERIFY(!tourWindow);
+        contacts->btnAutoFill->click();
+        QCOMPARE(f.count("TourContacts", "TourID = ?", {tour}), 2);
+        contacts->btnExit->click();
+        QTRY_VERIFY(!contacts);
     }
 };
 
