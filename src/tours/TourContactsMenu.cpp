@@ -23,8 +23,11 @@ void ConnectContactCommands()
     // The tour window's "Tour Contacts": the window's tour and the customer chosen in it.
     setTourCommand(QStringLiteral("TourContacts"), [](qint64 tourId) {
         frmRentalEntry* tour = OpenTourWindow();
-        ShowTourContacts(tourId > 0 ? QString::number(tourId) : QString(), tour,
-                         [tour] { return tour->cmbCustomer->currentId(); });
+        frmTourContacts* contacts = ShowTourContacts(tourId > 0 ? QString::number(tourId) : QString(), tour,
+                                                     [tour] { return tour->cmbCustomer->currentId(); });
+        // The tour window can be closed while its contacts stay open: from then on Auto Populate
+        // takes the customer stored with the tour, never the closed window's.
+        QObject::connect(tour, &QObject::destroyed, contacts, [contacts] { contacts->setCustomerSource({}); });
     });
     // Over the search navigator: the tour into the tour window, then its contacts.
     PopupMenus::setTarget(QStringLiteral("OpenTourContacts"), [](const QString& id) {

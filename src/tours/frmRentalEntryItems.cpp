@@ -858,12 +858,12 @@ void frmRentalEntry::UpdateItem()
     const int n = txtTourItemID->text().toInt();
     const bool editing = n >= 1 && n < vsfgItems->rows();
     const QString number = editing ? QString::number(n) : QString::number(vsfgItems->rows());
-    const QString row = itemRow(editorItem(), number).join(QLatin1Char('\t'));
+    const QStringList row = itemRow(editorItem(), number);
     if (editing) {
         vsfgItems->removeItem(n);
-        vsfgItems->addItem(row, n);
+        addItemRow(row, n);
     } else {
-        vsfgItems->addItem(row);
+        addItemRow(row);
     }
     FormatItemsGrid();
     SSTab1->setCurrentIndex(0);
@@ -896,10 +896,16 @@ void frmRentalEntry::LoadItemIntoEditor()
     } else {
         cmbBus->selectNone();
     }
+    // A row without a driver (or a state, below) shows none: neither the unit's default driver
+    // nor that of the item shown before, which Update would otherwise write into this row.
     if (!cell(ItemCol::DriverID).isEmpty())
         chooseDriver(cmbDriver, cell(ItemCol::DriverID).toLongLong(), cell(ItemCol::Driver));
+    else
+        cmbDriver->selectNone();
     if (!cell(ItemCol::AddDriverID).isEmpty())
         chooseDriver(cmbAddDriver, cell(ItemCol::AddDriverID).toLongLong(), cell(ItemCol::AddDriver));
+    else
+        cmbAddDriver->selectNone();
     txtDiscountDays->setText(cell(ItemCol::DiscountDays));
     txtTravelIn->setText(cell(ItemCol::TravelIn));
     txtTravelOut->setText(cell(ItemCol::TravelOut));
@@ -950,7 +956,9 @@ void frmRentalEntry::LoadItemIntoEditor()
     for (int i = 0; i < fields.size(); ++i) {
         const QString text = cell(ItemCol::PickupFirst + i);
         if (auto* list = qobject_cast<PickList*>(fields[i])) {
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                list->selectNone();
+            else
                 list->selectText(text);
         } else if (auto* notes = qobject_cast<QPlainTextEdit*>(fields[i])) {
             notes->setPlainText(text);
@@ -976,6 +984,16 @@ void frmRentalEntry::SetupItemsGrid()
     vsfgItems->addItem(ItemCol::headers().join(QLatin1Char('\t')) + QLatin1Char('\t'));
     vsfgItems->setFixedRows(1);
     vsfgItems->setFixedCols(2);
+}
+
+// Cell by cell, not as one tab-separated text: a tab in the notes or the pickup contacts stays
+// in its own cell instead of pushing the item's later cells into the wrong columns.
+int frmRentalEntry::addItemRow(const QStringList& cells, int at)
+{
+    const int row = vsfgItems->addItem(QString(), at);
+    for (int c = 0; c < cells.size() && c < vsfgItems->cols(); ++c)
+        vsfgItems->setTextMatrix(row, c, cells.at(c));
+    return row;
 }
 
 void frmRentalEntry::FormatItemsGrid()

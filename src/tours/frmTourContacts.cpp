@@ -30,14 +30,6 @@ const QStringList Headers = {
     QStringLiteral("Zip"),   QStringLiteral("Phone"),   QStringLiteral("Cell"),    QStringLiteral("Fax"),
     QStringLiteral("Email"), QStringLiteral("Website"), QStringLiteral("Notes"),   QStringLiteral("Entered")};
 
-// A cell holds one line: tabs and line breaks would split the row when it is added.
-QString cell(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return t;
-}
-
 } // namespace
 
 frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
@@ -227,10 +219,11 @@ void frmTourContacts::FillForm()
             const QStringList cells = {QString::number(c.ID), QString::number(c.TourID), c.ContactType, c.Name,
                                        c.Contact, c.Address, c.City, c.State, c.Zip, c.Phone, c.Cell, c.Fax,
                                        c.Email, c.Website, notes, entered};
-            QStringList clean;
-            for (const QString& s : cells)
-                clean.append(cell(s));
-            const int row = vsfgContacts->addItem(clean.join(QLatin1Char('\t')));
+            // Cell by cell: a tab in a stored text stays in its cell, and loads into its field
+            // as stored.
+            const int row = vsfgContacts->addItem(QString());
+            for (int col = 0; col < cells.size(); ++col)
+                vsfgContacts->setTextMatrix(row, col, cells.at(col));
             // The notes as stored, line breaks included, for the fields.
             vsfgContacts->setRowData(row, c.Notes);
         }

@@ -558,6 +558,89 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgItems->rows(), 3);
     }
 
+    // A tab typed into (or stored in) an item's notes stays in its own cell: the item's other
+    // cells keep their columns through Update, Save and loading the tour again.
+    void tabsInItemTextsStayInTheirCells()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        w.txtPriceNotes->setPlainText("Bring\tcables");
+        w.txtPickupContact->setPlainText("Kim\t555-0101");
+        w.txtPickupNote->setPlainText("Door\tB");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        auto check = [](const FlexGrid* g) {
+            QCOMPARE(g->textMatrix(1, ItemCol::PriceNotes), QStringLiteral("Bring\tcables"));
+            QCOMPARE(g->textMatrix(1, ItemCol::BusRate), QStringLiteral("450"));
+            QCOMPARE(g->textMatrix(1, ItemCol::BusPmt), QStringLiteral("Contract"));
+            QCOMPARE(g->textMatrix(1, ItemCol::PickupContacts), QStringLiteral("Kim\t555-0101"));
+            QCOMPARE(g->textMatrix(1, ItemCol::HotelRoomAtPickup), QString());
+            QCOMPARE(g->textMatrix(1, ItemCol::PickupNotes), QStringLiteral("Door\tB"));
+            QCOMPARE(g->textMatrix(1, ItemCol::Commission), QStringLiteral("45"));
+            QCOMPARE(g->textMatrix(1, ItemCol::ReferralAmount), QStringLiteral("0"));
+            QCOMPARE(g->textMatrix(1, 102), QString());
+        };
+        check(w.vsfgItems);
+        w.btnSave->click();
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(f.count("TourItems", "TourID = ? AND PriceNotes = ? AND BusRate = 450 AND BusContract = 1",
+                         {id, "Bring\tcables"}),
+                 1);
+        check(w.vsfgItems);
+        frmRentalEntry again;
+        again.FillForm(id);
+        check(again.vsfgItems);
+    }
+
+    // An item loaded into the editor takes none of the drivers or states of the item shown before
+    // (nor the unit's default driver) where its own row has none: Update leaves its row as it was.
+    void loadedItemWithoutDriversOrStatesKeepsNone()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 al = addDriver(f, "Al", 300);
+        const qint64 bo = addDriver(f, "Bo", 250);
+        addUnit(f, "Coach A");
+        addUnit(f, "Coach B", {{"DefaultDriver", bo}});
+        frmRentalEntry w;
+        w.cmbDriver->selectById(al);
+        w.cmbAddDriver->selectById(bo);
+        w.cmbPickupState->selectText("TN");
+        w.cmbEndState->selectText("TX");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        w.cmbBus->selectText("Coach B");
+        w.cmbDriver->selectNone();
+        enterItem(w, "Coach B", "500", QDate(2024, 3, 6), 3);
+        QCOMPARE(w.vsfgItems->textMatrix(1, ItemCol::DriverID), QString::number(al));
+        QCOMPARE(w.vsfgItems->textMatrix(1, ItemCol::PickupState), QStringLiteral("TN"));
+        QCOMPARE(w.vsfgItems->textMatrix(2, ItemCol::DriverID), QString());
+        QCOMPARE(w.vsfgItems->textMatrix(2, ItemCol::AddDriverID), QString());
+        QCOMPARE(w.vsfgItems->textMatrix(2, ItemCol::PickupState), QString());
+        const QString second = w.vsfgItems->rowText(2);
+
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.cmbDriver->currentId(), al);
+        QCOMPARE(w.cmbEndState->currentName(), QStringLiteral("TX"));
+        w.vsfgItems->select(2, 3);
+        w.LoadItemIntoEditor();
+        QVERIFY(!w.cmbDriver->hasChoice());
+        QVERIFY(!w.cmbAddDriver->hasChoice());
+        QVERIFY(!w.cmbPickupState->hasChoice());
+        QVERIFY(!w.cmbEndState->hasChoice());
+        QCOMPARE(w.txtDriverRate->plainText(), w.vsfgItems->textMatrix(2, ItemCol::DriverRate));
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rowText(2), second);
+    }
+
     void scheduleConflictWarning()
     {
         Fixture f;

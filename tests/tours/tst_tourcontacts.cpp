@@ -11,6 +11,8 @@
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 // The contacts of a tour: the rules of a contact, and the window as a user works it.
@@ -137,6 +139,26 @@ private Q_SLOTS:
         w.vsfgContacts->setRow(0);
         QVERIFY(w.txtName->text().isEmpty());
         QVERIFY(w.txtContactID->text().isEmpty());
+    }
+
+    // A stored text holding a tab is shown in its own cell and loads into its field as stored,
+    // so that Update without a change writes it back unchanged.
+    void storedTabsKeptThroughLoadAndUpdate()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 tour = addTour(f, 0);
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Promoter"}, {"Name", "Acme\tWest"},
+                               {"Contact", "Sam"}, {"City", "Austin"}});
+        frmTourContacts w;
+        w.LoadContacts(QString::number(tour));
+        QCOMPARE(w.vsfgContacts->textMatrix(1, 3), QStringLiteral("Acme\tWest"));
+        QCOMPARE(w.vsfgContacts->textMatrix(1, 4), QStringLiteral("Sam"));
+        w.vsfgContacts->setRow(1);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Acme\tWest"));
+        QCOMPARE(w.txtContact->text(), QStringLiteral("Sam"));
+        w.btnUpdate->click();
+        QCOMPARE(f.count("TourContacts", "Name = ? AND Contact = ? AND City = ?", {"Acme\tWest", "Sam", "Austin"}), 1);
     }
 
     // View-only users are refused Update, Delete and Auto Populate, and nothing is written.
@@ -350,6 +372,29 @@ private Q_SLOTS:
         QCOMPARE(f.count("TourContacts"), 2);
         contacts->btnExit->click();
         QTRY_VERIFY(tourWindow->isEnabled());
+    }
+
+    // The tour window closed by its frame's close box while its contacts stay open: Auto Populate
+    // no longer asks the closed window for the customer, and takes the one stored with the tour.
+    void autoPopulateAfterTheTourWindowClosed()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI::instance().area()->closeAllSubWindows();
+        const qint64 customer = addCustomer(f);
+        const qint64 tour = addTour(f, customer);
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        QPointer<frmRentalEntry> tourWindow = MDI::instance().child<frmRentalEntry>();
+        QPointer<frmTourContacts> contacts = MDI::instance().child<frmTourContacts>();
+        QVERIFY(tourWindow && contacts);
+        QVERIFY(MDI::frameOf(tourWindow)->close());
+        QTRY_VERIFY(!tourWindow);
+        contacts->btnAutoFill->click();
+        QCOMPARE(f.count("TourContacts", "TourID = ?", {tour}), 2);
+        contacts->btnExit->click();
+        QTRY_VERIFY(!contacts);
     }
 };
 
