@@ -291,15 +291,10 @@ void frmRouteEntry::showLegs(const QList<RouteLeg>& legs)
     vsfgRouteList->setRows(0);
     vsfgRouteList->setCols(int(Headers.size()));
     vsfgRouteList->addItem(Headers.join(u'\t'));
-    for (const RouteLeg& leg : legs) {
-        // Cell by cell: a tab in a place is part of the place, not the start of the next column.
-        const QStringList cells{QString::number(leg.tourId), QString::number(leg.busId),
-                                QString::number(leg.row), leg.cityState, dateText(leg.startDate), dateText(leg.endDate),
-                                QString::number(leg.miles)};
-        const int r = vsfgRouteList->addItem(QString());
-        for (int c = 0; c < cells.size(); ++c)
-            vsfgRouteList->setTextMatrix(r, c, cells[c]);
-    }
+    // Cell by cell: a tab in a place is part of the place, not the start of the next column.
+    for (const RouteLeg& leg : legs)
+        vsfgRouteList->addRow({QString::number(leg.tourId), QString::number(leg.busId), QString::number(leg.row),
+                               leg.cityState, dateText(leg.startDate), dateText(leg.endDate), QString::number(leg.miles)});
     FormatRouteGrid();
     vsfgRouteList->setRedraw(true);
 }

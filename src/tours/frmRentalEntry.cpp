@@ -586,7 +586,7 @@ void frmRentalEntry::FillForm(qint64 tourID)
                              + generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
         vsfgItems->setRedraw(false);
         for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
-            addItemRow(row);
+            vsfgItems->addRow(row);
         FormatItemsGrid();
         // The payment tab of this tour, then the lock it decides.
         Tours::RefreshBilling(*this);

@@ -55,8 +55,6 @@ public:
     // Items grid.
     void SetupItemsGrid();
     void FormatItemsGrid();
-    // Adds an item row (its cells in the grid's layout) at the position, at the end for -1.
-    int addItemRow(const QStringList& cells, int at = -1);
     void MoveItemUp(int row, bool wholeRow);
     void MoveItemDown(int row, bool wholeRow);
     void RemoveItem();

@@ -861,9 +861,9 @@ void frmRentalEntry::UpdateItem()
     const QStringList row = itemRow(editorItem(), number);
     if (editing) {
         vsfgItems->removeItem(n);
-        addItemRow(row, n);
+        vsfgItems->addRow(row, n);
     } else {
-        addItemRow(row);
+        vsfgItems->addRow(row);
     }
     FormatItemsGrid();
     SSTab1->setCurrentIndex(0);
@@ -988,14 +988,6 @@ void frmRentalEntry::SetupItemsGrid()
 
 // Cell by cell, not as one tab-separated text: a tab in the notes or the pickup contacts stays
 // in its own cell instead of pushing the item's later cells into the wrong columns.
-int frmRentalEntry::addItemRow(const QStringList& cells, int at)
-{
-    const int row = vsfgItems->addItem(QString(), at);
-    for (int c = 0; c < cells.size() && c < vsfgItems->cols(); ++c)
-        vsfgItems->setTextMatrix(row, c, cells.at(c));
-    return row;
-}
-
 void frmRentalEntry::FormatItemsGrid()
 {
     vsfgItems->setRedraw(false);

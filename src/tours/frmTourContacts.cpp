@@ -221,9 +221,7 @@ void frmTourContacts::FillForm()
                                        c.Email, c.Website, notes, entered};
             // Cell by cell: a tab in a stored text stays in its cell, and loads into its field
             // as stored.
-            const int row = vsfgContacts->addItem(QString());
-            for (int col = 0; col < cells.size(); ++col)
-                vsfgContacts->setTextMatrix(row, col, cells.at(col));
+            const int row = vsfgContacts->addRow(cells);
             // The notes as stored, line breaks included, for the fields.
             vsfgContacts->setRowData(row, c.Notes);
         }

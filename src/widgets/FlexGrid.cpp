@@ -294,6 +294,14 @@ int FlexGrid::addItem(const QString& tabbedText, int at)
     return m_model->insertRowText(at, tabbedText);
 }
 
+int FlexGrid::addRow(const QStringList& cells, int at)
+{
+    const int row = m_model->insertRowText(at, QString());
+    for (int c = 0; c < cells.size() && c < cols(); ++c)
+        m_model->setText(row, c, cells.at(c));
+    return row;
+}
+
 void FlexGrid::removeItem(int row)
 {
     m_model->removeRowAt(row);

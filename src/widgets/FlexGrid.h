@@ -68,6 +68,9 @@ public:
     QString textDisplay(int row, int col) const { return m_model->displayText(row, col); }
     // Adds a row from tab-separated cell texts at the position (at the end for -1); returns it.
     int addItem(const QString& tabbedText, int at = -1);
+    // Adds a row from its cells as they are (a tab in a text stays in its cell), at the position
+    // (at the end for -1); returns it. For rows of stored texts, which may hold tabs.
+    int addRow(const QStringList& cells, int at = -1);
     void removeItem(int row);
     // The cells of a row joined by tabs.
     QString rowText(int row) const;

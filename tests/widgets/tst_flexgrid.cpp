@@ -55,6 +55,22 @@ private Q_SLOTS:
         QCOMPARE(g.rows(), 2);
     }
 
+    // A row of stored texts keeps a tab inside its cell; extra cells are dropped here too.
+    void rowsOfCellsKeepTheirTabs()
+    {
+        FlexGrid g;
+        fillList(g);
+        const int row = g.addRow({QStringLiteral("4"), QStringLiteral("Knoxville,\tTN"), QStringLiteral("12"),
+                                  QStringLiteral("2024-02-01"), QStringLiteral("extra")}, 1);
+        QCOMPARE(row, 1);
+        QCOMPARE(g.rows(), 6);
+        QCOMPARE(g.textMatrix(1, 1), QStringLiteral("Knoxville,\tTN"));
+        QCOMPARE(g.textMatrix(1, 2), QStringLiteral("12"));
+        QCOMPARE(g.textMatrix(1, 3), QStringLiteral("2024-02-01"));
+        QCOMPARE(g.textMatrix(2, 0), QStringLiteral("3"));
+        QCOMPARE(g.textMatrix(g.addRow({QStringLiteral("9")}), 0), QStringLiteral("9"));
+    }
+
     void displayFormatsLeaveTheTextAlone()
     {
         FlexGrid g;
