@@ -26,9 +26,10 @@ QVariant idOrNull(const std::optional<qint64>& id)
 std::optional<Bus> Bus::load(Database& db, qint64 id)
 {
     const auto row = db.row(QStringLiteral(
-        "SELECT Bus.*, D1.Name AS DefaultDriverName, D2.Name AS DefaultAddDriverName FROM Bus "
+        "SELECT Bus.*, D1.Name AS DefaultDriverName, D2.Name AS DefaultAddDriverName, S.Name AS StyleName FROM Bus "
         "LEFT JOIN Driver D1 ON D1.ID = Bus.DefaultDriver "
-        "LEFT JOIN Driver D2 ON D2.ID = Bus.DefaultAddDriver WHERE Bus.ID = ?"), {id});
+        "LEFT JOIN Driver D2 ON D2.ID = Bus.DefaultAddDriver "
+        "LEFT JOIN BusStyle S ON S.ID = Bus.StyleID WHERE Bus.ID = ?"), {id});
     if (!row)
         return std::nullopt;
     const QSqlRecord& r = *row;
@@ -64,6 +65,7 @@ std::optional<Bus> Bus::load(Database& db, qint64 id)
     b.StyleID = DbValue::toId(r.value(QStringLiteral("StyleID")));
     b.DefaultDriverName = text("DefaultDriverName");
     b.DefaultAddDriverName = text("DefaultAddDriverName");
+    b.StyleName = text("StyleName");
     return b;
 }
 

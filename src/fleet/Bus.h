@@ -47,8 +47,10 @@ public:
     // active drivers can still be shown. Never written.
     QString DefaultDriverName;
     QString DefaultAddDriverName;
+    // The style's name, so that a style added since the lists were filled can still be shown.
+    QString StyleName;
 
-    // The unit with this ID and its default drivers' names, in one statement; nothing when
+    // The unit with this ID and its default drivers' and style's names, in one statement; nothing when
     // there is no such row. NULL amounts and minimum rates load as 0, NULL texts as empty text.
     static std::optional<Bus> load(Database& db, qint64 id);
 

@@ -172,6 +172,7 @@ void frmBusEntry::LoadLists()
     }
     cmbState->clear();
     cmbState->addEntries(lists.states);
+    m_stateCount = cmbState->count();
     cmbStyle->clear();
     for (const Fleet::NamedId& s : lists.styles)
         cmbStyle->addEntry(s.name, s.id);
@@ -216,10 +217,7 @@ void frmBusEntry::LoadRecord()
     txtModel->setText(b.Model);
     txtVIN->setText(b.VIN);
     txtTag->setText(b.Tag);
-    if (b.State.isEmpty())
-        cmbState->selectNone();
-    else
-        cmbState->selectText(b.State);
+    chooseStored(cmbState, b.State, m_stateCount);
     cmbOwner->selectById(b.OwnerID);
     txtBunks->setText(b.Bunks);
     txtLease->setPlainText(Numbers::write(b.Lease));
@@ -243,10 +241,13 @@ void frmBusEntry::LoadRecord()
     chkInactive->setChecked(b.Inactive);
     txtMinDaily->setPlainText(Numbers::write(b.MinDailyRate));
     txtMinMonthly->setPlainText(Numbers::write(b.MinMonthlyRate));
-    if (b.StyleID != 0)
-        cmbStyle->selectById(b.StyleID);
-    else
+    if (b.StyleID == 0) {
         cmbStyle->selectNone();
+    } else if (!cmbStyle->selectById(b.StyleID) && !b.StyleName.isEmpty()) {
+        // A style added by another user since the lists were filled.
+        cmbStyle->addEntry(b.StyleName, b.StyleID);
+        cmbStyle->selectById(b.StyleID);
+    }
     FillImageList();
 }
 
@@ -259,8 +260,9 @@ void frmBusEntry::ClearForm()
     for (FormattedBox* box : {txtLease, txtMinDaily, txtMinMonthly, txtCommPercent, txtCommAmount, txtSatellite,
                               txtInternet})
         box->clear();
-    for (PickList* list : {cmbType, cmbState, cmbDriver, cmbAddDriver, cmbStyle})
+    for (PickList* list : {cmbType, cmbDriver, cmbAddDriver, cmbStyle})
         list->selectNone();
+    chooseStored(cmbState, QString(), m_stateCount);
     cmbOwner->selectById(qint64(0));
     chkInactive->setChecked(false);
     pictures->clearAll();

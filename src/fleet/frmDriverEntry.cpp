@@ -216,6 +216,7 @@ void frmDriverEntry::LoadLists()
     MainMod::guarded([&] { lists = DriverLists::load(MainMod::db()); });
     cmbState->clear();
     cmbState->addEntries(lists.states);
+    m_stateCount = cmbState->count();
     cmbDriver->clear();
     for (const Fleet::NamedId& d : lists.drivers)
         cmbDriver->addEntry(d.name, d.id);
@@ -254,8 +255,7 @@ void frmDriverEntry::LoadRecord()
     setStored(txtMedicalExp, d.MedicalExpiration);
     setStored(txtUsername, d.Username);
     setStored(txtPassword, d.Password);
-    if (d.State.isEmpty() || !cmbState->selectText(d.State))
-        cmbState->selectNone();
+    chooseStored(cmbState, d.State, m_stateCount);
     txtRate->setPlainText(Numbers::write(d.DefaultRate));
     chkMedicalCard->setChecked(d.MedicalCard);
     chkInactive->setChecked(d.Inactive);
@@ -276,7 +276,7 @@ void frmDriverEntry::ClearForm()
                            txtPassportExp, txtUsername, txtPassword, txtType, txtMedicalExp})
         clearBox(box);
     txtNote->clear();
-    cmbState->selectNone();
+    chooseStored(cmbState, QString(), m_stateCount);
     cmbType->selectNone();
     txtRate->setPlainText(QStringLiteral("0"));
     chkInactive->setChecked(false);

@@ -86,4 +86,5 @@ private:
     void onLoadPicture();
 
     QImage m_picture;
+    int m_stateCount = 0;   // the entries of table State in cmbState
 };

@@ -224,6 +224,41 @@ private Q_SLOTS:
         QCOMPARE(f.count("Bus", "ID = ? AND Name = ? AND VIN = ? AND DriverXMID = ? AND Notes = ?", {bus, name, vin, card, notes}), 1);
     }
 
+    // A stored state that table State does not hold, and a style that another user added after
+    // the lists were filled, are shown and written back by a Save, not emptied.
+    void storedChoicesOutsideTheListsKept()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 ontario = addUnit(f, "Coach 40", {{"State", "ON"}});
+        const qint64 styled = addUnit(f, "Coach 41");
+        frmBusEntry w;
+        const int states = w.cmbState->count();
+        const qint64 style = f.add("BusStyle", {{"Name", "Sleeper"}});
+        f.db().execute("UPDATE Bus SET StyleID = ? WHERE ID = ?", {style, styled});
+
+        QVERIFY(w.cmbBus->selectById(styled));
+        QCOMPARE(w.cmbStyle->currentName(), QStringLiteral("Sleeper"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toId(f.db().scalar("SELECT StyleID FROM Bus WHERE ID = ?", {styled})), style);
+
+        QVERIFY(w.cmbBus->selectById(ontario));
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("ON"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.db().scalar("SELECT State FROM Bus WHERE ID = ?", {ontario}).toString(), QStringLiteral("ON"));
+
+        // The kept state is offered for its own unit only.
+        QVERIFY(w.cmbBus->selectById(ontario));
+        QVERIFY(w.cmbBus->selectById(styled));
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
+        QCOMPARE(w.cmbState->count(), states);
+        QVERIFY(w.cmbBus->selectById(ontario));
+        w.btnNew->click();
+        QCOMPARE(w.cmbState->count(), states);
+    }
+
     // Typing in the unit list chooses and loads a unit; only the unit, owner and state lists search.
     void typeAheadInTheUnitList()
     {

@@ -258,6 +258,28 @@ private Q_SLOTS:
         QCOMPARE(w.txtID->text(), QString());
     }
 
+    // A stored state that table State does not hold is shown and written back by a Save, not
+    // refused as missing; the next driver's list holds the table's states only.
+    void storedStateOutsideTheListKept()
+    {
+        Fixture f;
+        f.loginAs("bob", "User", {Edit});
+        const qint64 ontario = addDriver(f, "Marie", {{"State", "ON"}});
+        const qint64 other = addDriver(f, "Dale");
+        frmDriverEntry w;
+        const int states = w.cmbState->count();
+        w.cmbDriver->selectById(ontario);
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("ON"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.db().scalar("SELECT State FROM Driver WHERE ID = ?", {ontario}).toString(), QStringLiteral("ON"));
+
+        w.cmbDriver->selectById(ontario);
+        w.cmbDriver->selectById(other);
+        QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
+        QCOMPARE(w.cmbState->count(), states);
+    }
+
     void viewerMayBrowseButNotSave()
     {
         Fixture f;
