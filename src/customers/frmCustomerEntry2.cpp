@@ -277,7 +277,6 @@ void frmCustomerEntry2::LoadLists()
     WaitCursor wait;
     MainMod::guarded([this] {
         MainMod::FillStateLists(stateLists());
-        m_stateCount = cmbState->count();
         const auto customers = Customer::list(MainMod::db());
         cmbCustomer->clear();
         for (const auto& entry : customers)
@@ -321,24 +320,6 @@ void frmCustomerEntry2::SelectCustomer(const QString& id)
     cmbCustomer->setCurrentIndex(index);
 }
 
-namespace {
-
-// Chooses a stored state. One that is not in table State is kept as an extra entry of the list,
-// so that the next save writes it back unchanged instead of emptying it.
-void chooseState(PickList* list, const QString& state)
-{
-    if (state.isEmpty()) {
-        list->selectNone();
-        return;
-    }
-    if (!list->selectText(state)) {
-        list->addEntry(state);
-        list->selectText(state);
-    }
-}
-
-} // namespace
-
 void frmCustomerEntry2::showCustomer(const Customer& c)
 {
     txtID->setText(QString::number(c.ID));
@@ -347,7 +328,7 @@ void frmCustomerEntry2::showCustomer(const Customer& c)
     txtAddress1->setText(c.Address1);
     txtAddress2->setText(c.Address2);
     txtCity->setText(c.City);
-    chooseState(cmbState, c.State);
+    cmbState->selectStored(c.State);
     txtZip->setText(c.Zip);
     txtWebsite->setText(c.Website);
     txtContact1->setText(c.Contact1);
@@ -367,7 +348,7 @@ void frmCustomerEntry2::showCustomer(const Customer& c)
         r.txtContact->setText(from.Contact);
         r.txtAddress->setText(from.Address);
         r.txtCity->setText(from.City);
-        chooseState(r.cmbState, from.State);
+        r.cmbState->selectStored(from.State);
         r.txtZip->setText(from.Zip);
         r.txtPhone->setPhoneText(from.Phone);
         r.txtCell->setPhoneText(from.Cell);
@@ -439,12 +420,8 @@ void frmCustomerEntry2::ClearForm()
     }
     txtNotes->clear();
     lblEnteredBy->clear();
-    for (PickList* list : stateLists()) {
-        list->selectNone();
-        // Drop a state kept for the customer shown before.
-        while (list->count() > m_stateCount)
-            list->removeItem(list->count() - 1);
-    }
+    for (PickList* list : stateLists())
+        list->selectStored(QString());   // drops a state kept for the customer shown before
     chkInactive->setChecked(false);
 }
 

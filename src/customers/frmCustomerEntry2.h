@@ -105,5 +105,4 @@ private:
     void showCustomer(const Customer& c);
     QList<PickList*> stateLists() const;
 
-    int m_stateCount = 0;   // entries of table State in each state list
 };

@@ -246,15 +246,3 @@ void TabbedEntryWindow::tell(const Fleet::Refusal& refusal, Ui::Icon icon)
     MainMod::ui().message(refusal.title, refusal.text, icon);
 }
 
-void TabbedEntryWindow::chooseStored(PickList* list, const QString& text, int tableEntries)
-{
-    list->selectNone();
-    while (list->count() > tableEntries)
-        list->removeItem(list->count() - 1);
-    if (text.isEmpty() || list->selectText(text))
-        return;
-    list->addEntry(text);
-    list->selectText(text);
-}
-
-

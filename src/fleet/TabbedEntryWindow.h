@@ -132,12 +132,6 @@ protected:
 
     static void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None);
 
-    // Chooses a stored text in a list of names whose first `tableEntries` come from a table (the
-    // states). A text the table does not hold is kept as an extra entry after them, so that a
-    // Save writes it back instead of emptying it; the extra entry of the record shown before
-    // goes. Empty text chooses nothing.
-    static void chooseStored(PickList* list, const QString& text, int tableEntries);
-
 private:
     bool hasChoice() const;
     qint64 chosenId() const;

@@ -172,7 +172,6 @@ void frmBusEntry::LoadLists()
     }
     cmbState->clear();
     cmbState->addEntries(lists.states);
-    m_stateCount = cmbState->count();
     cmbStyle->clear();
     for (const Fleet::NamedId& s : lists.styles)
         cmbStyle->addEntry(s.name, s.id);
@@ -217,7 +216,7 @@ void frmBusEntry::LoadRecord()
     txtModel->setText(b.Model);
     txtVIN->setText(b.VIN);
     txtTag->setText(b.Tag);
-    chooseStored(cmbState, b.State, m_stateCount);
+    cmbState->selectStored(b.State);
     cmbOwner->selectById(b.OwnerID);
     txtBunks->setText(b.Bunks);
     txtLease->setPlainText(Numbers::write(b.Lease));
@@ -262,7 +261,7 @@ void frmBusEntry::ClearForm()
         box->clear();
     for (PickList* list : {cmbType, cmbDriver, cmbAddDriver, cmbStyle})
         list->selectNone();
-    chooseStored(cmbState, QString(), m_stateCount);
+    cmbState->selectStored(QString());
     cmbOwner->selectById(qint64(0));
     chkInactive->setChecked(false);
     pictures->clearAll();

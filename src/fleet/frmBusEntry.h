@@ -86,5 +86,4 @@ private:
     void checkCommission(bool leavingAmount);
 
     bool m_checkingCommission = false;
-    int m_stateCount = 0;   // the entries of table State in cmbState
 };

@@ -216,7 +216,6 @@ void frmDriverEntry::LoadLists()
     MainMod::guarded([&] { lists = DriverLists::load(MainMod::db()); });
     cmbState->clear();
     cmbState->addEntries(lists.states);
-    m_stateCount = cmbState->count();
     cmbDriver->clear();
     for (const Fleet::NamedId& d : lists.drivers)
         cmbDriver->addEntry(d.name, d.id);
@@ -255,7 +254,7 @@ void frmDriverEntry::LoadRecord()
     setStored(txtMedicalExp, d.MedicalExpiration);
     setStored(txtUsername, d.Username);
     setStored(txtPassword, d.Password);
-    chooseStored(cmbState, d.State, m_stateCount);
+    cmbState->selectStored(d.State);
     txtRate->setPlainText(Numbers::write(d.DefaultRate));
     chkMedicalCard->setChecked(d.MedicalCard);
     chkInactive->setChecked(d.Inactive);
@@ -276,7 +275,7 @@ void frmDriverEntry::ClearForm()
                            txtPassportExp, txtUsername, txtPassword, txtType, txtMedicalExp})
         clearBox(box);
     txtNote->clear();
-    chooseStored(cmbState, QString(), m_stateCount);
+    cmbState->selectStored(QString());
     cmbType->selectNone();
     txtRate->setPlainText(QStringLiteral("0"));
     chkInactive->setChecked(false);

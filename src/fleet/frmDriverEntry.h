@@ -86,5 +86,4 @@ private:
     void onLoadPicture();
 
     QImage m_picture;
-    int m_stateCount = 0;   // the entries of table State in cmbState
 };

@@ -79,7 +79,6 @@ void ContactEntryWindow::finishCard()
 void ContactEntryWindow::loadStates()
 {
     MainMod::FillStateLists({cmbState});
-    m_stateCount = cmbState->count();
 }
 
 void ContactEntryWindow::showCard(const ContactCard& card)
@@ -89,11 +88,7 @@ void ContactEntryWindow::showCard(const ContactCard& card)
     txtAddress1->setText(card.Address1);
     txtAddress2->setText(card.Address2);
     txtCity->setText(card.City);
-    if (!card.State.isEmpty() && !cmbState->selectText(card.State)) {
-        // A state that table State no longer holds is kept, so that a save writes it back.
-        cmbState->addEntry(card.State);
-        cmbState->selectText(card.State);
-    }
+    cmbState->selectStored(card.State);
     txtZip->setText(card.Zip);
     txtPhone1->setText(card.Phone1);
     txtPhone2->setText(card.Phone2);
@@ -124,9 +119,7 @@ void ContactEntryWindow::ClearForm()
     for (QLineEdit* box : std::as_const(m_texts))
         box->clear();
     txtNote->clear();
-    cmbState->selectNone();
-    while (cmbState->count() > m_stateCount)
-        cmbState->removeItem(cmbState->count() - 1);
+    cmbState->selectStored(QString());
     chkInactive->setChecked(false);
 }
 

@@ -63,5 +63,4 @@ private:
 
     QList<QPair<QString, QWidget*>> m_rows;   // the frame's captions and fields, in order
     QList<QLineEdit*> m_texts;                // the text boxes after the ID
-    int m_stateCount = 0;                     // entries of table State in cmbState
 };

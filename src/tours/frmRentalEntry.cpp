@@ -493,7 +493,7 @@ void frmRentalEntry::ClearTour()
     for (QLineEdit* box : {txtAddress1, txtAddress2, txtCity, txtZip, txtContact1, txtPhone1, txtFax1, txtEmail1,
                            txtContact2, txtPhone2, txtFax2, txtEmail2})
         box->clear();
-    cmbState->selectNone();
+    cmbState->selectStored(QString());
     for (FormattedBox* box : {txtTotalTourBudget, txtTotalContract, txtTotalClient, txtTotalDriver})
         box->clear();
     lblEnteredBy->clear();
@@ -539,10 +539,7 @@ void frmRentalEntry::FillCustomerAddress()
         return;
     auto text = [&](const char* col) { return DbValue::toText(row->value(QLatin1String(col))); };
     showAddress(*row);
-    if (text("State").isEmpty())
-        cmbState->selectNone();
-    else
-        cmbState->selectText(text("State"));
+    cmbState->selectStored(text("State"));
     txtPickupPhone->setText(text("Phone1"));
     txtEndPhone->setText(text("Phone1"));
     txtPickupContact->setPlainText(text("Contact1"));
@@ -568,7 +565,7 @@ void frmRentalEntry::FillForm(qint64 tourID)
         showAddress(*tour);
         // A tour without a state keeps the one its customer's choice showed.
         if (!text("State").isEmpty())
-            cmbState->selectText(text("State"));
+            cmbState->selectStored(text("State"));
         txtTour->setText(text("TourName"));
         if (text("Status").isEmpty())
             cmbStatus->selectNone();

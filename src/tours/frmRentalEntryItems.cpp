@@ -562,10 +562,7 @@ void frmRentalEntry::showItem(const TourItem& item)
     for (int i = 0; i < fields.size(); ++i) {
         const QString text = item.pickup[size_t(i)];
         if (auto* list = qobject_cast<PickList*>(fields[i])) {
-            if (text.isEmpty())
-                list->selectNone();
-            else
-                list->selectText(text);
+            list->selectStored(text);
         } else if (auto* notes = qobject_cast<QPlainTextEdit*>(fields[i])) {
             notes->setPlainText(text);
         } else {
@@ -956,10 +953,7 @@ void frmRentalEntry::LoadItemIntoEditor()
     for (int i = 0; i < fields.size(); ++i) {
         const QString text = cell(ItemCol::PickupFirst + i);
         if (auto* list = qobject_cast<PickList*>(fields[i])) {
-            if (text.isEmpty())
-                list->selectNone();
-            else
-                list->selectText(text);
+            list->selectStored(text);
         } else if (auto* notes = qobject_cast<QPlainTextEdit*>(fields[i])) {
             notes->setPlainText(text);
         } else {

@@ -154,7 +154,6 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     WaitCursor wait;
     MainMod::guarded([this] {
         MainMod::FillStateLists({cmbState});
-        m_stateCount = cmbState->count();
         cmbType->addItems(TourContacts::contactTypes(MainMod::db()));
         cmbType->setCurrentIndex(-1);
         cmbType->setEditText(QString());
@@ -248,9 +247,7 @@ void frmTourContacts::ClearContact()
     for (FormattedBox* box : {txtPhone, txtCell, txtFax})
         box->clear();
     txtNotes->clear();
-    cmbState->selectNone();
-    while (cmbState->count() > m_stateCount)
-        cmbState->removeItem(cmbState->count() - 1);
+    cmbState->selectStored(QString());
 }
 
 void frmTourContacts::LoadRow(int row)
@@ -267,12 +264,7 @@ void frmTourContacts::LoadRow(int row)
     txtContact->setText(text(4));
     txtAddress->setText(text(5));
     txtCity->setText(text(6));
-    const QString state = text(7);
-    if (!state.isEmpty() && !cmbState->selectText(state)) {
-        // A state that is not in table State is kept, so that Update writes it back.
-        cmbState->addEntry(state);
-        cmbState->selectText(state);
-    }
+    cmbState->selectStored(text(7));
     txtZip->setText(text(8));
     txtPhone->setPlainText(text(9));
     txtCell->setPlainText(text(10));

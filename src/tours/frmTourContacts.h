@@ -80,5 +80,4 @@ private:
 
     std::function<qint64()> m_customerSource;
     QPointer<QWidget> m_owner;
-    int m_stateCount = 0;
 };

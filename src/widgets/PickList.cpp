@@ -77,6 +77,38 @@ void PickList::clear()
     QComboBox::clear();
     --m_filling;
     m_lastIndex = -1;
+    m_storedIndex = -1;
+}
+
+void PickList::selectStored(const QString& text)
+{
+    const int old = m_storedIndex >= 0 && m_storedIndex < count() && itemText(m_storedIndex) == m_storedText
+                        ? m_storedIndex : -1;
+    int target = text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString);
+    if (target >= 0 && target == old && itemText(old) != text)
+        target = -1;   // the extra entry in another case: the stored text replaces it
+    int extra = target >= 0 && target == old ? old : -1;
+    if (!text.isEmpty() && target < 0) {
+        addEntry(text);
+        extra = count() - 1;
+    }
+    // Straight from the old choice to the new one: one signal, none for the entry that goes.
+    if (text.isEmpty())
+        selectNone();
+    else if (extra >= 0)
+        setCurrentIndex(extra);
+    else
+        selectText(text);
+    if (old >= 0 && old != extra) {
+        ++m_filling;
+        removeItem(old);
+        --m_filling;
+        m_lastIndex = currentIndex();   // the same entry, maybe one place up
+        if (extra > old)
+            --extra;
+    }
+    m_storedIndex = extra;
+    m_storedText = text;
 }
 
 bool PickList::selectById(const QVariant& id)

@@ -41,6 +41,11 @@ public:
     // Chooses the entry with this text, compared exactly first, then without regard to case.
     // A text that is not in the list chooses nothing and returns false.
     bool selectText(const QString& text);
+    // Chooses a name as a record stored it. One the list does not hold (a state that table State
+    // no longer has) is added as an extra entry at the end and chosen, so that a save writes it
+    // back instead of emptying it; the extra entry goes again at the next selectStored (of
+    // another record, or of an empty text, which chooses nothing) and at clear().
+    void selectStored(const QString& text);
     // Chooses nothing.
     void selectNone() { setCurrentIndex(-1); }
 
@@ -70,4 +75,6 @@ private:
     QAbstractItemModel* m_idModel = nullptr;
     int m_filling = 0;
     int m_lastIndex = -1;
+    int m_storedIndex = -1;   // the extra entry selectStored added, or -1
+    QString m_storedText;
 };

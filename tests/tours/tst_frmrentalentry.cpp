@@ -599,6 +599,47 @@ private Q_SLOTS:
         check(again.vsfgItems);
     }
 
+    // States that table State does not hold (stored by another program, or since removed) are
+    // kept through loading, Update and Save, for the tour and its pick-up and drop-off; the next
+    // tour shown does not offer them.
+    void storedStatesOutsideTheListKept()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+        w.btnSave->click();
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        f.db().exec("UPDATE Tour SET State = 'ON' WHERE ID = ?", {id});
+        f.db().exec("UPDATE TourItems SET PickupState = 'ON', EndingState = 'QC' WHERE TourID = ?", {id});
+
+        frmRentalEntry again;
+        again.FillForm(id);
+        QCOMPARE(again.cmbState->currentName(), QStringLiteral("ON"));
+        QCOMPARE(again.vsfgItems->textMatrix(1, ItemCol::PickupState), QStringLiteral("ON"));
+        again.vsfgItems->select(1, 3);
+        again.LoadItemIntoEditor();
+        QCOMPARE(again.cmbPickupState->currentName(), QStringLiteral("ON"));
+        QCOMPARE(again.cmbEndState->currentName(), QStringLiteral("QC"));
+        again.btnUpdate->click();
+        again.btnSave->click();
+        QCOMPARE(f.count("Tour", "ID = ? AND State = 'ON'", {id}), 1);
+        QCOMPARE(f.count("TourItems", "TourID = ? AND PickupState = 'ON' AND EndingState = 'QC'", {id}), 1);
+        again.btnNew->click();
+        for (PickList* list : {again.cmbState, again.cmbPickupState, again.cmbEndState}) {
+            QVERIFY(!list->hasChoice());
+            QCOMPARE(list->findText(QStringLiteral("ON")), -1);
+            QCOMPARE(list->findText(QStringLiteral("QC")), -1);
+        }
+    }
+
     // An item loaded into the editor takes none of the drivers or states of the item shown before
     // (nor the unit's default driver) where its own row has none: Update leaves its row as it was.
     void loadedItemWithoutDriversOrStatesKeepsNone()

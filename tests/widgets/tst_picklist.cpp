@@ -95,6 +95,39 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 2);
     }
 
+    // A stored name the list lacks is kept as one extra entry, which the next stored name (of
+    // another record, or none) and clear() take away again; a name the list holds adds nothing.
+    void storedNamesOutsideTheList()
+    {
+        PickList list;
+        list.addEntries({QStringLiteral("AK"), QStringLiteral("TX")});
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+        list.selectStored(QStringLiteral("ON"));
+        QCOMPARE(list.currentName(), QStringLiteral("ON"));
+        QCOMPARE(list.count(), 3);
+        list.selectStored(QStringLiteral("QC"));
+        QCOMPARE(list.currentName(), QStringLiteral("QC"));
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.findText(QStringLiteral("ON")), -1);
+        list.selectStored(QStringLiteral("tx"));
+        QCOMPARE(list.currentName(), QStringLiteral("TX"));
+        QCOMPARE(list.count(), 2);
+        list.selectStored(QStringLiteral("BC"));
+        list.selectStored(QString());
+        QVERIFY(!list.hasChoice());
+        QCOMPARE(list.count(), 2);
+        // ON, QC, TX, BC, none: one signal for each change of choice.
+        QCOMPARE(spy.count(), 5);
+        list.selectStored(QStringLiteral("on"));
+        list.selectStored(QStringLiteral("ON"));   // the stored text as it is, case and all
+        QCOMPARE(list.currentName(), QStringLiteral("ON"));
+        QCOMPARE(list.count(), 3);
+        list.clear();
+        list.addEntries({QStringLiteral("AK"), QStringLiteral("BC")});
+        list.selectStored(QString());   // BC is now the table's own entry: it stays
+        QCOMPARE(list.count(), 2);
+    }
+
     // A second list on idModel() shows the IDs at the same positions, through every refill, and
     // finds an entry by its ID's text.
     void idListFollowsTheEntries()
