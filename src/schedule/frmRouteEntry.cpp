@@ -255,8 +255,7 @@ void frmRouteEntry::FillForm(const QString& tourID, const QString& busID)
         return;
     }
     // Choosing the entries that were chosen already loads nothing: load the legs once more.
-    ClearLine();
-    MainMod::guarded([&] { LoadRoute(BusCombo->currentId(), TourCombo->currentId()); });
+    loadChosenRoute();
 }
 
 void frmRouteEntry::onTourChosen()
@@ -272,8 +271,17 @@ void frmRouteEntry::onUnitChosen()
 {
     if (!BusCombo->hasChoice() || !TourCombo->hasChoice())
         return;
+    loadChosenRoute();
+}
+
+void frmRouteEntry::loadChosenRoute()
+{
     ClearLine();
-    MainMod::guarded([this] { LoadRoute(BusCombo->currentId(), TourCombo->currentId()); });
+    if (MainMod::guarded([this] { LoadRoute(BusCombo->currentId(), TourCombo->currentId()); }))
+        return;
+    vsfgRouteList->setRows(0);
+    txtTotalMileage->clear();
+    BusCombo->selectNone();
 }
 
 void frmRouteEntry::LoadRoute(qint64 busID, qint64 tourID)

@@ -83,6 +83,10 @@ private:
 
     void onTourChosen();
     void onUnitChosen();
+    // Loads the chosen unit's legs into an empty edit line. When they cannot be read, no unit
+    // stays chosen: the grid must not keep the unit shown before, which Save would write over
+    // the chosen one.
+    void loadChosenRoute();
     void onLegClicked(int row);
     void onAddUpdate();
     void onDelete();

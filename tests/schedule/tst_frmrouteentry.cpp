@@ -392,6 +392,29 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgRouteList->rows(), 4);   // the window keeps what the user did
     }
 
+    void failedLoadLeavesNoUnitToSaveOver()
+    {
+        // The trailer's legs cannot be read: the coach's legs must not stay on show for a Save
+        // to write them onto the trailer.
+        Fixture f;
+        f.loginAs("rita", "User", {"Route Entry/Edit"});
+        const TourRows t = addTour(f);
+        addLeg(f, t.tour, t.coach, 1, Nashville, 0, 180);
+        addLeg(f, t.tour, t.trailer, 1, Raleigh, 0, 0);
+        frmRouteEntry w;
+        w.FillForm(QString::number(t.tour), QString::number(t.coach));
+        QCOMPARE(gridLegs(w).size(), 1);
+        f.db().exec("ALTER TABLE TourRoute RENAME TO TourRouteAway");
+        w.BusCombo->selectById(t.trailer);
+        f.db().exec("ALTER TABLE TourRouteAway RENAME TO TourRoute");
+        QCOMPARE(f.ui().count(), 1);
+        QVERIFY(!w.BusCombo->hasChoice());
+        QCOMPARE(w.vsfgRouteList->rows(), 0);
+        w.btnSave->click();
+        QCOMPARE(storedLegs(f, t.tour, t.trailer), QStringList{Raleigh + "=0/0"});
+        QCOMPARE(storedLegs(f, t.tour, t.coach), QStringList{Nashville + "=0/180"});
+    }
+
     void copyToAllWritesEachUnitOnce()
     {
         Fixture f;
