@@ -119,6 +119,12 @@ StoreResult addPicture(Database& db, const QString& folder, qint64 busId, const 
                        const QString& fileType, const QImage& image)
 {
     StoreResult result;
+    if (folder.trimmed().isEmpty()) {
+        // Without a picture folder the file would land wherever the program was started.
+        result.refusal = Fleet::Refusal{QStringLiteral("Picture Not Saved"),
+                                        QStringLiteral("The picture folder is not set in config.txt. Nothing was saved.")};
+        return result;
+    }
     QString type = fileType;
     const QByteArray format = fileType.toLower().toLatin1();
     const bool writable = QImageWriter::supportedImageFormats().contains(format);

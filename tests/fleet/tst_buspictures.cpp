@@ -143,11 +143,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         const qint64 bus = f.add("Bus", {{"Name", "Coach"}});
-        const auto stored = BusPictures::addPicture(f.db(), blocked, bus, "Front", "png", picture(20, 20));
-        QVERIFY(!stored.entry);
-        QVERIFY(stored.refusal);
-        QCOMPARE(stored.refusal->title, QStringLiteral("Picture Not Saved"));
-        QCOMPARE(f.count("BusImages"), 0);
+        // Neither does a missing picture folder, which writes no file either.
+        for (const QString& folder : {blocked, QString()}) {
+            const auto stored = BusPictures::addPicture(f.db(), folder, bus, "Front", "png", picture(20, 20));
+            QVERIFY(!stored.entry);
+            QVERIFY(stored.refusal);
+            QCOMPARE(stored.refusal->title, QStringLiteral("Picture Not Saved"));
+            QCOMPARE(f.count("BusImages"), 0);
+        }
     }
 };
 
