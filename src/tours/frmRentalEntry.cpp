@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "widgets/NotesBox.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "tours/ItemColumns.h"
@@ -179,7 +180,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     txtEmail1 = textBox(QStringLiteral("txtEmail1"), page, 100);
     txtTour = textBox(QStringLiteral("txtTour"), page, 100);
     cmbStatus = pickList("cmbStatus", page);
-    txtNotes = new QPlainTextEdit(page);
+    txtNotes = new NotesBox(500, page);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setFixedHeight(900 / Twips);
     txtContact2 = textBox(QStringLiteral("txtContact2"), page, 100);
@@ -330,7 +331,7 @@ QWidget* frmRentalEntry::buildPickupTab()
     cmbPickupState = pickList("cmbPickupState", page);
     txtPickupZip = textBox(QStringLiteral("txtPickupZip"), page, 50);
     txtPickupPhone = textBox(QStringLiteral("txtPickupPhone"), page, 50);
-    txtPickupContact = new QPlainTextEdit(page);
+    txtPickupContact = new NotesBox(500, page);
     txtPickupContact->setObjectName(QStringLiteral("txtPickupContact"));
     txtHotelRoom = textBox(QStringLiteral("txtHotelRoom"), page, 50);
     txtFirstDrive = textBox(QStringLiteral("txtFirstDrive"), page, 100);
@@ -343,7 +344,7 @@ QWidget* frmRentalEntry::buildPickupTab()
     txtEndPhone = textBox(QStringLiteral("txtEndPhone"), page, 50);
     txtMinBunks = textBox(QStringLiteral("txtMinBunks"), page, 100);
     txtPassengers = textBox(QStringLiteral("txtPassengers"), page, 100);
-    txtPickupNote = new QPlainTextEdit(page);
+    txtPickupNote = new NotesBox(5000, page);
     txtPickupNote->setObjectName(QStringLiteral("txtPickupNote"));
     txtPickupContact->setMaximumHeight(1800 / Twips);
     btnUpdate2 = button("btnUpdate2", QStringLiteral("Update"), page);

@@ -3,6 +3,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -193,7 +194,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     left->addLayout(days);
     left->addSpacing(8);
     left->addLayout(quantities);
-    txtPriceNotes = new QPlainTextEdit(page);
+    txtPriceNotes = new NotesBox(500, page);
     txtPriceNotes->setObjectName(QStringLiteral("txtPriceNotes"));
     left->addWidget(new QLabel(QStringLiteral("Notes"), page));
     left->addWidget(txtPriceNotes, 1);

@@ -9,6 +9,7 @@
 #include "shell/Permissions.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
+#include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 
 #include <QCheckBox>
@@ -496,8 +497,10 @@ private Q_SLOTS:
         const QString tourName = QString("The Long Goodbye Farewell Tour ").repeated(4).trimmed();   // limit 100
         const QString address = QString("Gate 7, Municipal Auditorium ").repeated(2).trimmed();      // limit 50
         const QString misc = QString("Extra bay cleaning after the fair ").repeated(2).trimmed();      // limit 50
-        f.db().execute("UPDATE Tour SET TourName = ?, Address1 = ? WHERE ID = ?", {tourName, address, id});
-        f.db().execute("UPDATE TourItems SET PickupAddress = ?, MiscDesc = ? WHERE TourID = ?", {address, misc, id});
+        const QString notes = QString("Load-in at noon, crew of six. ").repeated(20).trimmed();         // limit 500
+        f.db().execute("UPDATE Tour SET TourName = ?, Address1 = ?, Notes = ? WHERE ID = ?", {tourName, address, notes, id});
+        f.db().execute("UPDATE TourItems SET PickupAddress = ?, MiscDesc = ?, PriceNotes = ? WHERE TourID = ?",
+                       {address, misc, notes, id});
 
         frmRentalEntry again;
         again.FillForm(id);
@@ -507,10 +510,21 @@ private Q_SLOTS:
         again.LoadItemIntoEditor();
         QCOMPARE(again.txtPickupAddress->text(), address);
         QCOMPARE(again.txtMiscDesc->text(), misc);
+        QCOMPARE(again.txtPriceNotes->toPlainText(), notes);
         again.btnUpdate->click();
         again.btnSave->click();
-        QCOMPARE(f.count("Tour", "ID = ? AND TourName = ? AND Address1 = ?", {id, tourName, address}), 1);
-        QCOMPARE(f.count("TourItems", "TourID = ? AND PickupAddress = ? AND MiscDesc = ?", {id, address, misc}), 1);
+        QCOMPARE(f.count("Tour", "ID = ? AND TourName = ? AND Address1 = ? AND Notes = ?", {id, tourName, address, notes}), 1);
+        QCOMPARE(f.count("TourItems", "TourID = ? AND PickupAddress = ? AND MiscDesc = ? AND PriceNotes = ?",
+                         {id, address, misc, notes}),
+                 1);
+        // What is typed stops at each notes box's own limit.
+        const QList<std::pair<QPlainTextEdit*, int>> limits{
+            {again.txtNotes, 500}, {again.txtPriceNotes, 500}, {again.txtPickupContact, 500}, {again.txtPickupNote, 5000}};
+        for (const auto& [box, limit] : limits) {
+            auto* notesBox = qobject_cast<NotesBox*>(box);
+            QVERIFY2(notesBox, qPrintable(box->objectName()));
+            QCOMPARE(notesBox->maxLength(), limit);
+        }
     }
 
     void loadItemIntoEditorAndUpdateUnchanged()
