@@ -164,7 +164,8 @@ void DocumentPanel::FillDocumentTree()
     fgTree->setFixedCols(0);
     fgTree->setOutlineCol(ColName);
     for (const DocumentSection& section : m_host.documentSections(m_settings, record)) {
-        const int root = fgTree->addItem(section.caption);
+        // Stored texts go in cell by cell: a tab in a name must not push the hidden IDs aside.
+        const int root = fgTree->addRow({section.caption});
         fgTree->setIsNode(root, true, 0);
         fgTree->setCellBold(root, ColName, section.bold);
         QString previous;
@@ -173,7 +174,7 @@ void DocumentPanel::FillDocumentTree()
             // Categories compare as the database sorts them, without regard to case, so that
             // two categories of one name stay one node.
             if (first || d.categoryName.compare(previous, Qt::CaseInsensitive) != 0) {
-                const int node = fgTree->addItem(d.categoryName);
+                const int node = fgTree->addRow({d.categoryName});
                 fgTree->setIsNode(node, true, 1);
                 fgTree->setCellBold(node, ColName, true);
             }
@@ -183,7 +184,7 @@ void DocumentPanel::FillDocumentTree()
                                     d.documentId > 0 ? QString::number(d.documentId) : QString(),
                                     d.categoryId > 0 ? QString::number(d.categoryId) : QString(),
                                     d.linkId > 0 ? QString::number(d.linkId) : QString()};
-            fgTree->addItem(cells.join(QLatin1Char('\t')));
+            fgTree->addRow(cells);
         }
     }
     for (int c = ColDocID; c < ColCount; ++c) {

@@ -409,6 +409,34 @@ private Q_SLOTS:
         QCOMPARE(host.panel->cmbDoc_Category->currentId(), b);
     }
 
+    void aTabInANameStaysInItsCell()
+    {
+        // A file name may hold tabs, and so may the document name taken from it; the outline's
+        // hidden IDs must stay where they are, or a choice would act on another document.
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"));
+        MainMod::run().DocumentFolder = m_docs->path();
+        const qint64 cat = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Shop\t\tNotes"}});
+        const qint64 other = attach(choose(QStringLiteral("other.png"), "o"), cat, DocumentRecords::TicketMap, 5);
+        const QString name = QStringLiteral("scan\t\t%1").arg(other);
+        const qint64 doc = attach(choose(name + QStringLiteral(".pdf"), "x"), cat, DocumentRecords::TicketMap, 5);
+        TestHost host(ticket);
+        DocumentPanel* p = host.panel;
+        host.load(5);
+        QCOMPARE(rowOf(p->fgTree, QStringLiteral("Shop\t\tNotes")), 1);
+        QVERIFY(p->fgTree->textMatrix(1, 2).isEmpty());   // a category row, not a document
+
+        pick(p, name);
+        QCOMPARE(fields(p), (QStringList{QString::number(doc), QString(), name, "pdf"}));
+        QCOMPARE(p->cmbDoc_Category->currentId(), cat);
+        p->txtDoc_Name->setText(QStringLiteral("renamed"));
+        p->btnUpdateDocument->click();
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT Name FROM Documents WHERE ID = ?"), {other})),
+                 QStringLiteral("other"));
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT Name FROM Documents WHERE ID = ?"), {doc})),
+                 QStringLiteral("renamed"));
+    }
+
     void aMissingPictureShowsNotFound()
     {
         Fixture f;
