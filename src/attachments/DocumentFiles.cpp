@@ -97,6 +97,17 @@ QString storedPath(qint64 documentId, const QString& type)
     return QDir(folder()).filePath(QStringLiteral("%1.%2").arg(documentId).arg(type));
 }
 
+QString storedFileOfRow(qint64 documentId, const QString& storedType)
+{
+    if (documentId <= 0 || storedType.isEmpty() || folder().isEmpty() || storedType.contains(QLatin1Char('/'))
+        || storedType.contains(QLatin1Char('\\')) || storedType.contains(QChar(u'\0')))
+        return QString();
+    const QString path = QDir(folder()).filePath(QStringLiteral("%1.%2").arg(documentId).arg(storedType));
+    if (QFileInfo(path).absolutePath() != QDir(folder()).absolutePath())
+        return QString();
+    return path;
+}
+
 QString notFoundPath()
 {
     return folder().isEmpty() ? QString() : QDir(folder()).filePath(QStringLiteral("NotFound.bmp"));

@@ -43,6 +43,10 @@ QString folder();
 // The stored file of a document; empty when the type is not one the dialog offers or the
 // folder is not set.
 QString storedPath(qint64 documentId, const QString& type);
+// The stored file of a document row, to delete it with the row: the type stored with the row,
+// offered by the dialog or not (older rows may carry any type), so long as it names a file
+// inside the folder; empty otherwise.
+QString storedFileOfRow(qint64 documentId, const QString& storedType);
 // The picture shown for a picture document whose file is missing.
 QString notFoundPath();
 

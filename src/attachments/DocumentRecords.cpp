@@ -129,7 +129,7 @@ Removal remove(qint64 documentId, const QString& mapType, qint64 recordId)
         db.execute(QStringLiteral("DELETE FROM Documents WHERE ID = ?"), {documentId});
         tx.commit();
     }
-    const QString file = DocumentFiles::storedPath(documentId, storedType);
+    const QString file = DocumentFiles::storedFileOfRow(documentId, storedType);
     if (MainMod::FileExists(file) && !QFile::remove(file))
         result.fileLeft = file;
     return result;

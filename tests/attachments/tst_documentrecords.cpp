@@ -295,6 +295,36 @@ private Q_SLOTS:
         QCOMPARE(dirs.storedFiles(), QStringList{QStringLiteral("%1.png").arg(shared)});
     }
 
+    void removeDeletesTheFileOfAnOlderType()
+    {
+        // Rows written before the type check (a dropped Word file) keep their file in the folder;
+        // removing such a document must not leave its file behind, nor reach outside the folder.
+        Fixture f;
+        Folders dirs;
+        auto oldRow = [&](const QString& type) {
+            const qint64 id = f.add(QStringLiteral("Documents"), {{"Name", "old"}, {"CategoryID", 1}, {"FileType", type}});
+            f.add(QStringLiteral("DocumentMap"), {{"ImageID", id}, {"MapType", "Bus"}, {"MapID", 2}});
+            return id;
+        };
+        const qint64 word = oldRow(QStringLiteral("docx"));
+        QFile(dirs.stored(QStringLiteral("%1.docx").arg(word))).open(QIODevice::WriteOnly);
+        const auto removal = DocumentRecords::remove(word, DocumentRecords::BusMap, 2);
+        QVERIFY(!removal.usedElsewhere);
+        QVERIFY(removal.fileLeft.isEmpty());
+        QCOMPARE(f.count(QStringLiteral("Documents"), QStringLiteral("ID = ?"), {word}), 0);
+        QVERIFY(dirs.storedFiles().isEmpty());
+
+        // A type that holds a path: the file it would name lies outside the folder and stays.
+        const QString outside = dirs.chosen.filePath(QStringLiteral("outside"));
+        QFile(outside).open(QIODevice::WriteOnly);
+        const qint64 odd = oldRow(QStringLiteral("x/../../%1/outside").arg(QFileInfo(dirs.chosen.path()).fileName()));
+        QDir(dirs.documents.path()).mkdir(QStringLiteral("%1.x").arg(odd));
+        QVERIFY(QFileInfo(dirs.stored(QStringLiteral("%1.x/../../%2/outside").arg(odd).arg(QFileInfo(dirs.chosen.path()).fileName()))).isFile());
+        QVERIFY(!DocumentRecords::remove(odd, DocumentRecords::BusMap, 2).usedElsewhere);
+        QCOMPARE(f.count(QStringLiteral("Documents"), QStringLiteral("ID = ?"), {odd}), 0);
+        QVERIFY(QFile::exists(outside));
+    }
+
     void listingIsByCategoryNameAndType()
     {
         Fixture f;
