@@ -858,6 +858,9 @@ bool CalendarGrid::printWithDialog(QPrinter& printer, Ui& ui, const QString& doc
     printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    print(printer);
+    if (print(printer) == 0) {
+        ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
+        return false;
+    }
     return true;
 }

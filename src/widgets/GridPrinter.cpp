@@ -194,7 +194,10 @@ bool printWithDialog(FlexGrid& grid, QPrinter& printer, const Options& options, 
     printer.setPageMargins(inches, QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    print(grid, printer);
+    if (print(grid, printer) == 0) {
+        ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
+        return false;
+    }
     return true;
 }
 

@@ -246,6 +246,11 @@ private Q_SLOTS:
 
         ui.printerChosen = false;
         QVERIFY(!g.printWithDialog(printer, ui));
+        QCOMPARE(ui.count(), 0);
+        ui.printerChosen = true;
+        printer.setOutputFileName(dir.filePath("no such folder/board.pdf"));
+        QVERIFY(!g.printWithDialog(printer, ui));
+        QCOMPARE(ui.count(), 1);
     }
 };
 

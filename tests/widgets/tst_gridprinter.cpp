@@ -85,6 +85,13 @@ private Q_SLOTS:
         printer.setOutputFileName(dir.filePath(QStringLiteral("none.pdf")));
         QVERIFY(!MainMod::PrintGrid(g, printer));
         QVERIFY(!QFile::exists(printer.outputFileName()));
+        QCOMPARE(m_ui->count(), 0);
+        // A printer that cannot be opened is told, not taken for printed.
+        m_ui->printerChosen = true;
+        printer.setOutputFileName(dir.filePath(QStringLiteral("no such folder/none.pdf")));
+        QVERIFY(!MainMod::PrintGrid(g, printer));
+        QCOMPARE(m_ui->count(), 1);
+        QCOMPARE(m_ui->last().text, QStringLiteral("The printer could not be opened, so nothing was printed."));
     }
 
     void outlinesAndMergesPrint()
