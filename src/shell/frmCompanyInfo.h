@@ -5,8 +5,8 @@
 #include <array>
 
 class FormattedBox;
+class PickList;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +27,7 @@ public:
     QLineEdit* txtAddress1;
     QLineEdit* txtAddress2;
     QLineEdit* txtCity;
-    QComboBox* cmbState;
+    PickList* cmbState;
     QLineEdit* txtZip;
     FormattedBox* txtPhone;
     FormattedBox* txtFax;

@@ -2,6 +2,7 @@
 #include "shell/Company.h"
 #include "core/DbValue.h"
 #include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
 #include "shell/MDI.h"
 #include "shell/frmCompanyInfo.h"
 
@@ -146,6 +147,29 @@ private Q_SLOTS:
         QCOMPARE(column(f, QStringLiteral("HotelBuyOutContract")).toString(), Company::DriverCollect);
         QCOMPARE(column(f, QStringLiteral("Tax10")).toInt(), 1);
         QCOMPARE(DbValue::toDate(column(f, QStringLiteral("CommissionInvoiceStartDate"))), QDate(2011, 7, 1));
+    }
+
+    // A state that table State does not hold (a row written before the list changed) is shown
+    // and saved back as stored, not refused as missing.
+    void storedStateOutsideTheListIsKept()
+    {
+        Fixture f;
+        Company::Row r;
+        r.Name = QStringLiteral("Road Stars");
+        r.State = QStringLiteral("ON");
+        r.KeyPressDelay = 1;
+        for (auto& text : r.responsibility)
+            text = Company::Contract;
+        Company::saveRow(f.db(), r);
+
+        frmCompanyInfo* w = open();
+        QVERIFY(w);
+        QCOMPARE(w->cmbState->currentText(), QStringLiteral("ON"));
+        w->txtTaxRate->setText(QStringLiteral("7"));
+        w->btnSave->click();
+        QVERIFY(f.ui().shown.isEmpty());
+        QCOMPARE(column(f, QStringLiteral("State")).toString(), QStringLiteral("ON"));
+        QCOMPARE(column(f, QStringLiteral("TaxRate")).toDouble(), 7.0);
     }
 
     void keyPressDelay_data()
