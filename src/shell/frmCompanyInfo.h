@@ -1,11 +1,11 @@
 #pragma once
 #include "shell/Company.h"
+#include "widgets/PickList.h"
 
 #include <QWidget>
 #include <array>
 
 class FormattedBox;
-class PickList;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;

@@ -2,7 +2,6 @@
 #include "shell/Company.h"
 #include "core/DbValue.h"
 #include "widgets/FormattedBox.h"
-#include "widgets/PickList.h"
 #include "shell/MDI.h"
 #include "shell/frmCompanyInfo.h"
 
