@@ -2,6 +2,7 @@
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "core/Numbers.h"
@@ -71,8 +72,8 @@ frmCompanyInfo::frmCompanyInfo(QWidget* parent) : QWidget(parent)
         WaitCursor wait;
         MainMod::guarded([this] {
             for (const QSqlRecord& rec : MainMod::db().rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
-                cmbState->addItem(rec.value(0).toString());
-            cmbState->setCurrentIndex(-1);
+                cmbState->addEntry(rec.value(0).toString());
+            cmbState->selectNone();
             LoadCompany();
         });
     }
@@ -104,9 +105,8 @@ QWidget* frmCompanyInfo::buildAddressBlock()
     txtAddress1 = textBox(QStringLiteral("txtAddress1"));
     txtAddress2 = textBox(QStringLiteral("txtAddress2"));
     txtCity = textBox(QStringLiteral("txtCity"));
-    cmbState = new QComboBox(this);
+    cmbState = new PickList(this);
     cmbState->setObjectName(QStringLiteral("cmbState"));
-    cmbState->setEditable(false);
     cmbState->setMaxVisibleItems(15);
     txtZip = textBox(QStringLiteral("txtZip"));
     txtPhone = formattedBox(QStringLiteral("txtPhone"), FormattedBox::Phone);
@@ -324,7 +324,8 @@ void frmCompanyInfo::LoadCompany()
     txtAddress1->setText(r.Address1);
     txtAddress2->setText(r.Address2);
     txtCity->setText(r.City);
-    cmbState->setCurrentIndex(r.State.isEmpty() ? -1 : cmbState->findText(r.State, Qt::MatchFixedString));
+    // A state that table State does not hold is kept, so that Save writes it back.
+    cmbState->selectStored(r.State);
     txtZip->setText(r.Zip);
     txtPhone->setPlainText(r.Phone);
     txtFax->setPlainText(r.Fax);

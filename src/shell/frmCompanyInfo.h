@@ -1,12 +1,12 @@
 #pragma once
 #include "shell/Company.h"
+#include "widgets/PickList.h"
 
 #include <QWidget>
 #include <array>
 
 class FormattedBox;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +27,7 @@ public:
     QLineEdit* txtAddress1;
     QLineEdit* txtAddress2;
     QLineEdit* txtCity;
-    QComboBox* cmbState;
+    PickList* cmbState;
     QLineEdit* txtZip;
     FormattedBox* txtPhone;
     FormattedBox* txtFax;

@@ -148,6 +148,29 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toDate(column(f, QStringLiteral("CommissionInvoiceStartDate"))), QDate(2011, 7, 1));
     }
 
+    // A state that table State does not hold (a row written before the list changed) is shown
+    // and saved back as stored, not refused as missing.
+    void storedStateOutsideTheListIsKept()
+    {
+        Fixture f;
+        Company::Row r;
+        r.Name = QStringLiteral("Road Stars");
+        r.State = QStringLiteral("ON");
+        r.KeyPressDelay = 1;
+        for (auto& text : r.responsibility)
+            text = Company::Contract;
+        Company::saveRow(f.db(), r);
+
+        frmCompanyInfo* w = open();
+        QVERIFY(w);
+        QCOMPARE(w->cmbState->currentText(), QStringLiteral("ON"));
+        w->txtTaxRate->setText(QStringLiteral("7"));
+        w->btnSave->click();
+        QVERIFY(f.ui().shown.isEmpty());
+        QCOMPARE(column(f, QStringLiteral("State")).toString(), QStringLiteral("ON"));
+        QCOMPARE(column(f, QStringLiteral("TaxRate")).toDouble(), 7.0);
+    }
+
     void keyPressDelay_data()
     {
         QTest::addColumn<QString>("typed");
