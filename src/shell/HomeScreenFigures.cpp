@@ -33,37 +33,32 @@ int clampDays(double days)
     return int(std::clamp(days, double(-MaxTravelDays), double(MaxTravelDays)));
 }
 
-// The test that a booking holds its unit on the day through its travel days in, as stored
-// columns compared with bound dates: part of a day before the start takes that day, so an item
-// with k - 1 < travel days <= k is held from k days before its start, and holds the day when it
-// starts no later than k days after it. One branch for each whole number of days the stored
-// values span (a handful), so an index can still serve the dates and no date arithmetic runs on
-// the columns. Empty travel days count as none.
-QString heldFromTest(int lowest, int highest, const QDate& day, QVariantList& args)
+// The test that a booking holds its unit on the day through its travel days, as stored columns
+// compared with bound dates. Travel days count as whole days, the fraction dropped (as the
+// schedule board counts them): an item with k <= travel days < k + 1 (k >= 1), or
+// k - 1 < travel days <= k (k <= -1), is held k days before its start (travel days in, `sign`
+// -1: it holds the day when it starts no later than k days after it) or after its end (travel
+// days out, `sign` 1: it holds the day when it ends no earlier than k days before it). One
+// branch for each whole number of days the stored values span (a handful), so an index can
+// still serve the dates and no date arithmetic runs on the columns. Empty travel days count as
+// none.
+QString heldTest(const QString& days, const QString& dateTest, int sign, int lowest, int highest, const QDate& day,
+                 QVariantList& args)
 {
-    QString sql = QStringLiteral("(CASE WHEN TourItems.TravelDaysIn IS NULL THEN TourItems.StartDate <= ?");
+    QString sql = QStringLiteral("(CASE WHEN %1 IS NULL THEN %2").arg(days, dateTest);
     args << day;
-    for (int k = lowest; k < highest; ++k) {
-        sql += QStringLiteral(" WHEN TourItems.TravelDaysIn <= ? THEN TourItems.StartDate <= ?");
-        args << k << day.addDays(k);
-    }
-    sql += QStringLiteral(" ELSE TourItems.StartDate <= ? END)");
-    args << day.addDays(highest);
-    return sql;
-}
-
-// The same for the travel days out: part of a day after the end does not reach the next, so an
-// item with k <= travel days < k + 1 is held to k days after its end.
-QString heldToTest(int lowest, int highest, const QDate& day, QVariantList& args)
-{
-    QString sql = QStringLiteral("(CASE WHEN TourItems.TravelDaysOut IS NULL THEN TourItems.EndDate >= ?");
-    args << day;
-    for (int k = lowest; k < highest; ++k) {
-        sql += QStringLiteral(" WHEN TourItems.TravelDaysOut < ? THEN TourItems.EndDate >= ?");
-        args << k + 1 << day.addDays(-k);
-    }
-    sql += QStringLiteral(" ELSE TourItems.EndDate >= ? END)");
-    args << day.addDays(-highest);
+    auto branch = [&](const QString& test, int bound, int k) {
+        sql += QStringLiteral(" WHEN %1 %2 ? THEN %3").arg(days, test, dateTest);
+        args << bound << day.addDays(-sign * k);
+    };
+    for (int k = lowest; k < 0; ++k)
+        branch(QStringLiteral("<="), k, k);
+    if (highest > 0)
+        branch(QStringLiteral("<"), 1, 0);
+    for (int k = 1; k < highest; ++k)
+        branch(QStringLiteral("<"), k + 1, k);
+    sql += QStringLiteral(" ELSE %1 END)").arg(dateTest);
+    args << day.addDays(-sign * highest);
     return sql;
 }
 
@@ -99,19 +94,22 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     if (unitRows.isEmpty())
         return result;
 
-    // Empty travel days count as none, so the branches always take in 0.
-    const int inLow = std::min(0, clampDays(std::ceil(minIn)));
-    const int inHigh = std::max(0, clampDays(std::ceil(maxIn)));
-    const int outLow = std::min(0, clampDays(std::floor(minOut)));
-    const int outHigh = std::max(0, clampDays(std::floor(maxOut)));
+    // Whole travel days, the fraction dropped; empty ones count as none, so the branches always
+    // take in 0.
+    const int inLow = std::min(0, clampDays(std::trunc(minIn)));
+    const int inHigh = std::max(0, clampDays(std::trunc(maxIn)));
+    const int outLow = std::min(0, clampDays(std::trunc(minOut)));
+    const int outHigh = std::max(0, clampDays(std::trunc(maxOut)));
     // A day more than the longest item, for a stored date that carries a time of day.
     constexpr double MaxItemDays = 100000;
     const int lastEnd = inHigh + int(std::clamp(std::ceil(longest), -MaxItemDays, MaxItemDays)) + 1;
     QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), day.addDays(lastEnd), day.addDays(inHigh),
                       QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
                       QStringLiteral("Contract - Signed")};
-    const QString heldFrom = heldFromTest(inLow, inHigh, day, args);
-    const QString heldTo = heldToTest(outLow, outHigh, day, args);
+    const QString heldFrom = heldTest(QStringLiteral("TourItems.TravelDaysIn"), QStringLiteral("TourItems.StartDate <= ?"),
+                                      -1, inLow, inHigh, day, args);
+    const QString heldTo = heldTest(QStringLiteral("TourItems.TravelDaysOut"), QStringLiteral("TourItems.EndDate >= ?"),
+                                    1, outLow, outHigh, day, args);
     const auto booked = db.rows(QStringLiteral(
         "SELECT (SELECT Bus.Type FROM Bus WHERE Bus.ID = TourItems.BusID AND Bus.Inactive = 0), COUNT(*), "
         "COUNT(TourItems.BusRate), "

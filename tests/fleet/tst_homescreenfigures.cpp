@@ -64,11 +64,12 @@ private Q_SLOTS:
             << buses(2)
             << QList<Item>{{0, Verbal, -9, -2, 0, 2, 250.0}, {1, Verbal, -9, -3, 0, 2, 900.0}}
             << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $250.00", noTrailers1, noRate};
-        QTest::newRow("part days of travel: before the start a whole day, after the end none")
-            << buses(4)
-            << QList<Item>{{0, Signed, 2, 10, 1.5, 0, 100.0}, {1, Signed, 3, 10, 2.5, 0, 200.0},
-                           {2, Signed, -5, -2, 0, 1.9, 300.0}, {3, Signed, -5, -2, 0, 2.0, 400.0}}
-            << QStringList{"Bus Utilization: 75.0%", "Avg Rate: $233.33", noTrailers1, noRate};
+        QTest::newRow("part days of travel count as whole days, the fraction dropped")
+            << buses(6)
+            << QList<Item>{{0, Signed, 1, 10, 1.5, 0, 100.0}, {1, Signed, 2, 10, 1.9, 0, 200.0},
+                           {2, Signed, -5, -2, 0, 2.0, 300.0}, {3, Signed, -5, -2, 0, 1.9, 400.0},
+                           {4, Signed, -5, 1, 0, -1.5, 500.0}, {5, Signed, 1, 5, -0.5, 0, 600.0}}
+            << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $300.00", noTrailers1, noRate};
         QTest::newRow("negative travel days shorten the booking, empty ones count as none")
             << buses(4)
             << QList<Item>{{0, Signed, 0, 5, -1, 0, 100.0}, {1, Signed, -3, 0, 0, -1, 100.0},
