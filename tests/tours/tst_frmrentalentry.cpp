@@ -59,6 +59,20 @@ QStringList column(const FlexGrid* grid, int col)
     return out;
 }
 
+// A tour of one customer with one item on a new unit, saved through the window; its ID.
+qint64 savedOneItemTour(Fixture& f)
+{
+    const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+    addUnit(f, "Coach A");
+    frmRentalEntry w;
+    w.cmbCustomer->selectById(acme);
+    w.txtTour->setText("Spring Run");
+    w.cmbStatus->selectText("Quote - Active");
+    enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
+    w.btnSave->click();
+    return w.txtID->text().toLongLong();
+}
+
 } // namespace
 
 class tst_frmRentalEntry : public QObject
@@ -484,15 +498,7 @@ private Q_SLOTS:
         Fixture f;
         f.loginAs("anna", "Admin");
         contractDefaults();
-        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
-        addUnit(f, "Coach A");
-        frmRentalEntry w;
-        w.cmbCustomer->selectById(acme);
-        w.txtTour->setText("Spring Run");
-        w.cmbStatus->selectText("Quote - Active");
-        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
-        w.btnSave->click();
-        const qint64 id = w.txtID->text().toLongLong();
+        const qint64 id = savedOneItemTour(f);
         QVERIFY(id > 0);
         const QString tourName = QString("The Long Goodbye Farewell Tour ").repeated(4).trimmed();   // limit 100
         const QString address = QString("Gate 7, Municipal Auditorium ").repeated(2).trimmed();      // limit 50
@@ -621,15 +627,7 @@ private Q_SLOTS:
         Fixture f;
         f.loginAs("anna", "Admin");
         contractDefaults();
-        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
-        addUnit(f, "Coach A");
-        frmRentalEntry w;
-        w.cmbCustomer->selectById(acme);
-        w.txtTour->setText("Spring Run");
-        w.cmbStatus->selectText("Quote - Active");
-        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 5);
-        w.btnSave->click();
-        const qint64 id = w.txtID->text().toLongLong();
+        const qint64 id = savedOneItemTour(f);
         QVERIFY(id > 0);
         f.db().exec("UPDATE Tour SET State = 'ON' WHERE ID = ?", {id});
         f.db().exec("UPDATE TourItems SET PickupState = 'ON', EndingState = 'QC' WHERE TourID = ?", {id});
