@@ -92,9 +92,7 @@ QString folder()
 
 QString storedPath(qint64 documentId, const QString& type)
 {
-    if (documentId <= 0 || !isAllowedType(type) || folder().isEmpty())
-        return QString();
-    return QDir(folder()).filePath(QStringLiteral("%1.%2").arg(documentId).arg(type));
+    return isAllowedType(type) ? storedFileOfRow(documentId, type) : QString();
 }
 
 QString storedFileOfRow(qint64 documentId, const QString& storedType)

@@ -5,6 +5,7 @@
 #include "widgets/PickList.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
+#include "shell/SharedProcedures.h"
 #include "core/Numbers.h"
 
 #include <QApplication>
@@ -71,9 +72,7 @@ frmCompanyInfo::frmCompanyInfo(QWidget* parent) : QWidget(parent)
     {
         WaitCursor wait;
         MainMod::guarded([this] {
-            for (const QSqlRecord& rec : MainMod::db().rows(QStringLiteral("SELECT State FROM State ORDER BY State")))
-                cmbState->addEntry(rec.value(0).toString());
-            cmbState->selectNone();
+            MainMod::FillStateLists({cmbState});
             LoadCompany();
         });
     }

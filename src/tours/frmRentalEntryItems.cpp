@@ -856,6 +856,7 @@ void frmRentalEntry::UpdateItem()
     const int n = txtTourItemID->text().toInt();
     const bool editing = n >= 1 && n < vsfgItems->rows();
     const QString number = editing ? QString::number(n) : QString::number(vsfgItems->rows());
+    // Cell by cell (addRow): a tab in the notes or the pickup contacts stays in its own cell.
     const QStringList row = itemRow(editorItem(), number);
     if (editing) {
         vsfgItems->removeItem(n);
@@ -981,8 +982,6 @@ void frmRentalEntry::SetupItemsGrid()
     vsfgItems->setFixedCols(2);
 }
 
-// Cell by cell, not as one tab-separated text: a tab in the notes or the pickup contacts stays
-// in its own cell instead of pushing the item's later cells into the wrong columns.
 void frmRentalEntry::FormatItemsGrid()
 {
     vsfgItems->setRedraw(false);
