@@ -1,5 +1,6 @@
 #pragma once
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "widgets/CalendarGrid.h"
 #include "widgets/CalendarWindow.h"
 
@@ -13,6 +14,8 @@
 // for the tests of the schedule board and the other calendar windows; the pointer over a cell of
 // such a window, and pictures of it.
 namespace BoardFixture {
+
+using WindowChecks::shoot;
 
 inline qint64 unit(Fixture& f, const QString& name, const QString& type = QStringLiteral("Bus"), bool inactive = false)
 {
@@ -59,17 +62,6 @@ inline void hover(CalendarWindow& w, int row, int col)
     QMouseEvent move(QEvent::MouseMove, QPointF(at), w.vsfgSched->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w.vsfgSched->viewport(), &move);
-}
-
-// Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
-// Xvfb); true when it is saved, or when no folder is set.
-inline bool shoot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (dir.isEmpty())
-        return true;
-    QDir().mkpath(dir);
-    return w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace BoardFixture

@@ -1,5 +1,8 @@
 #pragma once
 #include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
 #include <QFormLayout>
 #include <QLabel>
 #include <QList>
@@ -30,6 +33,17 @@ inline QList<QPair<QString, QString>> formRows(const QFormLayout* form)
                      field && field->widget() ? field->widget()->objectName() : QString()});
     }
     return rows;
+}
+
+// Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
+// Xvfb); true when it is saved, or when no folder is set.
+inline bool shoot(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QDir().mkpath(dir);
+    return w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace WindowChecks

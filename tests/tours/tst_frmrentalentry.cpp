@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "tours/ItemColumns.h"
 #include "tours/frmRentalEntry.h"
 #include "tours/ToursMenu.h"
@@ -912,6 +913,36 @@ private Q_SLOTS:
             return qMakePair(open, f.db().statementCount());
         };
         QCOMPARE(cost(2, 2), cost(30, 20));
+    }
+
+    // Pictures of the window with a loaded tour, one for each tab (QUILLORY_SHOT_DIR set; run
+    // under Xvfb).
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme Touring"}, {"Address1", "12 Music Row"},
+                                               {"City", "Nashville"}, {"State", "TN"}, {"Zip", "37203"},
+                                               {"Phone1", "6155550100"}, {"Contact1", "Dana Reed"}});
+        addUnit(f, "Coach A");
+        addUnit(f, "Coach B");
+        addDriver(f, "Joe Smith", 250);
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Contract - Signed");
+        enterItem(w, "Coach A", "450", QDate(2024, 3, 4), 12);
+        enterItem(w, "Coach B", "500", QDate(2024, 3, 6), 9);
+        w.btnSave->click();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmRentalEntry-%1").arg(tab)));
+        }
     }
 };
 
