@@ -23,7 +23,7 @@ void start(Context& context)
     const MainMod::StartOptions options{
         context.configPath,
         QStringLiteral("quillory-bench-%1-%2").arg(QCoreApplication::applicationPid()).arg(++context.keys)};
-    if (!MainMod::Start(options))
+    if (MainMod::Start(options) != MainMod::StartResult::Started)
         throw std::runtime_error("The program did not start: see config.txt and the database.");
 }
 

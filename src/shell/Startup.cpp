@@ -37,13 +37,13 @@ void OpenDatabase()
 
 } // namespace
 
-bool Start(const StartOptions& options)
+StartResult Start(const StartOptions& options)
 {
     try {
         ReadConfig(options.configPath);
     } catch (const ConfigError& error) {
         ui().error(programTitle, error.text());
-        return false;
+        return StartResult::Failed;
     }
     try {
         OpenDatabase();
@@ -52,13 +52,13 @@ bool Start(const StartOptions& options)
             QFileInfo(options.configPath.isEmpty() ? ConfigFile::defaultPath() : options.configPath).absoluteFilePath());
         ui().error(programTitle, error.text() + QStringLiteral("\n\nThe database is named in config.txt in the "
                                                                 "program's folder (%1).").arg(config));
-        return false;
+        return StartResult::Failed;
     }
     try {
         LoadCompanySettings();
     } catch (const DbError& error) {
         ui().error(programTitle, error.text());
-        return false;
+        return StartResult::Failed;
     }
 
     auto copy = std::make_shared<SingleCopy>(options.singleCopyKey.isEmpty() ? SingleCopy::defaultKey()
@@ -66,7 +66,7 @@ bool Start(const StartOptions& options)
     if (!copy->acquire()) {
         ui().message(QStringLiteral("Application Already Running"),
                      QStringLiteral("This application is already running."));
-        return false;
+        return StartResult::SecondCopy;
     }
     run().singleCopy = copy;
 
@@ -74,14 +74,15 @@ bool Start(const StartOptions& options)
     frame.show();
     frame.DisableAllButExit();
     frmLogin::Start();
-    return true;
+    return StartResult::Started;
 }
 
 int Main(QApplication& app)
 {
-    if (!Start()) {
+    const StartResult started = Start();
+    if (started != StartResult::Started) {
         resetRun();
-        return 0;
+        return started == StartResult::Failed ? 1 : 0;
     }
     const int rc = app.exec();
     resetRun();

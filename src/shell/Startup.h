@@ -12,11 +12,13 @@ struct StartOptions {
 
 // Start-up up to the login window: reads config.txt, opens the connection, loads the company
 // settings (or opens their window on an empty table), refuses a second copy, shows the main
-// frame with only File > Exit enabled and opens the login window. Returns false when the
-// program is to end: a failure (already shown) or a second copy.
-bool Start(const StartOptions& options = {});
+// frame with only File > Exit enabled and opens the login window. Anything but Started means
+// the program is to end: a failure (already shown) or a second copy (already told).
+enum class StartResult { Started, SecondCopy, Failed };
+StartResult Start(const StartOptions& options = {});
 
-// The program's start: Start, then the event loop until ExitApplication.
+// The program's start: Start, then the event loop until ExitApplication. Ends with 1 when the
+// start failed, so that whatever launched the program can tell; a second copy ends with 0.
 int Main(QApplication& app);
 
 } // namespace MainMod

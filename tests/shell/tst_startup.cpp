@@ -72,7 +72,7 @@ private Q_SLOTS:
         auto ui = std::make_shared<RecordingUi>();
         MainMod::run().ui = ui;
         const QString path = exists ? writeConfig(text) : m_dir.filePath(QStringLiteral("missing.txt"));
-        QVERIFY(!MainMod::Start(options(path)));
+        QCOMPARE(MainMod::Start(options(path)), MainMod::StartResult::Failed);
         QCOMPARE(ui->count(), 1);
         QCOMPARE(ui->last().title, QStringLiteral("Quillory"));
         QVERIFY(!ui->last().text.isEmpty());
@@ -87,7 +87,7 @@ private Q_SLOTS:
         MainMod::resetRun();
         auto ui = std::make_shared<RecordingUi>();
         MainMod::run().ui = ui;
-        QVERIFY(!MainMod::Start(options(configFor(QStringLiteral("mysql://nowhere/quillory")))));
+        QCOMPARE(MainMod::Start(options(configFor(QStringLiteral("mysql://nowhere/quillory")))), MainMod::StartResult::Failed);
         QCOMPARE(ui->count(), 1);
         QVERIFY(!MDI::existing());
         MainMod::resetRun();
@@ -136,7 +136,7 @@ private Q_SLOTS:
         auto ui = std::make_shared<RecordingUi>();
         MainMod::run().ui = ui;
         const QString config = configFor(connection);
-        QVERIFY(!MainMod::Start(options(config)));
+        QCOMPARE(MainMod::Start(options(config)), MainMod::StartResult::Failed);
         QCOMPARE(ui->count(), 1);
         const QString text = ui->last().text;
         for (const QString& m : mentions)
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void firstStartOpensTheSettingsBesideTheFirstAdministrator()
     {
         Fixture f;
-        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QCOMPARE(MainMod::Start(options(configFor(MainMod::run().ConnectionString))), MainMod::StartResult::Started);
         QVERIFY(f.ui().shown.isEmpty());
         MDI& frame = MDI::instance();
         QVERIFY(frame.isVisible());
@@ -185,7 +185,7 @@ private Q_SLOTS:
         const MainMod::StartOptions o = options(configFor(MainMod::run().ConnectionString));
         SingleCopy first(o.singleCopyKey);
         QVERIFY(first.acquire());
-        QVERIFY(!MainMod::Start(o));
+        QCOMPARE(MainMod::Start(o), MainMod::StartResult::SecondCopy);
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, QStringLiteral("Application Already Running"));
         QCOMPARE(f.ui().last().text, QStringLiteral("This application is already running."));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         Fixture f;
         addCompany(f);
         f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"));
-        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QCOMPARE(MainMod::Start(options(configFor(MainMod::run().ConnectionString))), MainMod::StartResult::Started);
         QVERIFY(MDI::instance().child<frmLogin>());
         QVERIFY(!MDI::instance().child<frmCompanyInfo>());
         int ended = 0;
@@ -228,7 +228,7 @@ private Q_SLOTS:
         Fixture f;
         addCompany(f);
         const qint64 anna = f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("Admin"));
-        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QCOMPARE(MainMod::Start(options(configFor(MainMod::run().ConnectionString))), MainMod::StartResult::Started);
         frmLogin* login = MDI::instance().child<frmLogin>();
         login->txtUsername->setText(QStringLiteral("anna"));
         login->txtPassword->setText(QStringLiteral("pw"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
             addCompany(f);
             user = f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("User"));
         }
-        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QCOMPARE(MainMod::Start(options(configFor(MainMod::run().ConnectionString))), MainMod::StartResult::Started);
         MDI& frame = MDI::instance();
         if (logIn) {
             frmLogin* login = frame.child<frmLogin>();
@@ -305,7 +305,7 @@ private Q_SLOTS:
         Fixture f;
         addCompany(f);
         f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("User"));
-        QVERIFY(MainMod::Start(options(configFor(MainMod::run().ConnectionString))));
+        QCOMPARE(MainMod::Start(options(configFor(MainMod::run().ConnectionString))), MainMod::StartResult::Started);
         MDI& frame = MDI::instance();
         frmLogin* login = frame.child<frmLogin>();
         login->txtUsername->setText(QStringLiteral("Anna"));
