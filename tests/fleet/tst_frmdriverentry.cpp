@@ -231,6 +231,7 @@ private Q_SLOTS:
         // Stored texts longer than their boxes are shown whole and saved back unchanged.
         QCOMPARE(w.txtNote->toPlainText().size(), 600);
         QCOMPARE(w.txtAddress2->text().size(), 70);
+        QCOMPARE(w.txtAddress2->cursorPosition(), 0);   // shown from its beginning
 
         w.txtType->setText("Weekends");
         w.cmbType->selectText("Full Time");
@@ -563,6 +564,9 @@ private Q_SLOTS:
         const QSize view = viewer->size();
         const int tree = w.documents->fgTree->height();
         const QSize nameField = w.txtName->size();
+        // The type list as wide as its longest type; the description beside it takes the rest.
+        QVERIFY(w.cmbType->width() >= w.cmbType->sizeHint().width());
+        QVERIFY(w.txtType->width() > w.cmbType->width());
         w.resize(w.width() + 200, w.height() + 100);
         QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
         QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
