@@ -44,6 +44,12 @@ private Q_SLOTS:
         QVERIFY(!w.chkBillable->isChecked());
         QVERIFY(!w.txtID->isEnabled());
         QCOMPARE(w.txtDesc->maxLength(), 500);
+        // The Tab key goes through the buttons from the left, Delete first.
+        QStringList buttons;
+        for (QWidget* x = w.chkBillable->nextInFocusChain(); buttons.size() < 4; x = x->nextInFocusChain())
+            if (qobject_cast<QPushButton*>(x))
+                buttons << x->objectName();
+        QCOMPARE(buttons, (QStringList{"btnDelete", "btnNew", "btnSave", "btnExit"}));
         w.btnNew->click();
         QVERIFY(w.chkBillable->isChecked());
     }
