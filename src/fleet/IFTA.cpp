@@ -50,7 +50,12 @@ std::optional<double> numeric(const QString& typed)
 
 QString auditText(const QString& user, const QDateTime& when)
 {
-    const QString at = when.isValid() ? QLocale::system().toString(when, QLocale::ShortFormat) : QString();
+    // Month/day/year as the office writes dates (the grids' date columns too), whatever the
+    // machine's regional settings; the time is left out at midnight.
+    QString at;
+    if (when.isValid())
+        at = when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("M/d/yyyy"))
+                                        : when.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
     return user + QStringLiteral(" - ") + at;
 }
 

@@ -35,8 +35,8 @@ struct Lists {
 // and for a text that is not a number as a whole ("12 miles", "abc", "25%").
 std::optional<double> numeric(const QString& text);
 
-// A grid's "Entered" or "Edited" cell: the user, " - " and the date and time; a part that is not
-// stored shows as nothing.
+// A grid's "Entered" or "Edited" cell: the user, " - " and the date and time in month/day/year
+// ("anna - 1/15/2024 9:05:00 AM"); a part that is not stored shows as nothing.
 QString auditText(const QString& user, const QDateTime& when);
 
 // What a unit's fuel-tax rows (odometer readings, fuel receipts) share: the unit, the day and the

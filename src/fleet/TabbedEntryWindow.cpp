@@ -119,6 +119,13 @@ void TabbedEntryWindow::FieldGrid::add(const QString& text, QWidget* first, QWid
     ++m_row;
 }
 
+void TabbedEntryWindow::FieldGrid::addRow(const QString& text, QWidget* buddy, QLayout* row)
+{
+    m_grid->addWidget(caption(text, buddy), m_row, 0);
+    m_grid->addLayout(row, m_row, 1, 1, 2);
+    ++m_row;
+}
+
 void TabbedEntryWindow::FieldGrid::addCheckBox(QCheckBox* box, QLayout* beside)
 {
     m_grid->addWidget(box, m_row, 0, Qt::AlignLeft | Qt::AlignAbsolute);
@@ -173,6 +180,10 @@ void TabbedEntryWindow::reloadLists()
 void TabbedEntryWindow::onChoice()
 {
     LoadRecord();
+    // A loaded text longer than its box shows its beginning, not its end.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
     ClearDocumentFields();
     fillRecordTabs();
 }

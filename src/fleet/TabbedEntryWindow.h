@@ -86,6 +86,8 @@ protected:
         // A caption for `buddy` on the tab, for a place of the window's own.
         QLabel* caption(const QString& text, QWidget* buddy) const;
         void add(const QString& caption, QWidget* first, QWidget* second = nullptr);
+        // A caption for `buddy` with a row of boxes laid out by the window across the box columns.
+        void addRow(const QString& caption, QWidget* buddy, QLayout* row);
         // A check box in the caption column, lined up with the captions, with `beside` in the
         // columns of the boxes.
         void addCheckBox(QCheckBox* box, QLayout* beside = nullptr);

@@ -115,6 +115,8 @@ frmBusExpenseEntry::frmBusExpenseEntry(QWidget* parent) : EntryWindow(parent)
     btnDelete->setAutoDefault(false);
     btnDelete->setMinimumWidth(80);
     buttons->insertWidget(0, btnDelete);   // Delete at the left, the others at the right
+    setTabOrder(chkBillable, btnDelete);    // and first of the four in the Tab order too
+    setTabOrder(btnDelete, btnNew);
     connect(btnDelete, &QPushButton::clicked, this, &frmBusExpenseEntry::Delete);
 
     auto* layout = new QVBoxLayout(this);

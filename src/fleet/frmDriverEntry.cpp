@@ -172,7 +172,13 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     medical->addWidget(fields.caption(QStringLiteral("Exp."), txtMedicalExp));
     medical->addWidget(txtMedicalExp, 1);
     fields.addCheckBox(chkMedicalCard, medical);
-    fields.add(QStringLiteral("Type:"), cmbType, txtType);
+    // The list as wide as its types, the description box taking the rest of the row.
+    auto* type = new QHBoxLayout;
+    type->setSpacing(6);
+    cmbType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    type->addWidget(cmbType, 0);
+    type->addWidget(txtType, 1);
+    fields.addRow(QStringLiteral("Type:"), cmbType, type);
     fields.addCheckBox(chkInactive);
 
     auto* right = new QVBoxLayout;

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/BusPicturePanel.h"
 #include "fleet/BusPictures.h"
 #include "fleet/FleetMenu.h"
@@ -858,6 +859,72 @@ private Q_SLOTS:
         qInfo() << "opening:" << few.first << "loading:" << few.second;
         QCOMPARE(few.first, quint64(8));   // six lists, the categories, the override right
         QCOMPARE(few.second, quint64(6));  // the unit, its pictures, three outline sections, the grid
+    }
+
+    // Pictures of every tab with a realistic unit loaded, for looking at the window by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        useFolders();
+        const qint64 owner = f.add("Owner", {{"Name", "Blue Ridge Coach Leasing"}});
+        const qint64 style = f.add("BusStyle", {{"Name", "Prevost H3-45 Entertainer"}});
+        const qint64 dale = f.add("Driver", {{"Name", "Dale Whitfield"}, {"Inactive", 0}});
+        const qint64 joe = f.add("Driver", {{"Name", "Joe Smith"}, {"Inactive", 0}});
+        const qint64 bus = addUnit(f, "Coach 12 - Silver Eagle",
+                                   {{"Model", "H3-45 VIP"}, {"VIN", "2PCH33491XC712345"}, {"Tag", "TN-4821"},
+                                    {"OwnerID", owner}, {"StyleID", style}, {"DefaultDriver", dale},
+                                    {"DefaultAddDriver", joe}, {"Lease", 1250}, {"CommPercent", 0.15},
+                                    {"Satellite", 89.95}, {"Internet", 59.99}, {"MinDailyRate", 650},
+                                    {"MinMonthlyRate", 18500},
+                                    {"Notes", "Front lounge re-upholstered 2024.\nSpare keys in the office safe."},
+                                    {"FrontSatAccessCard", "R1234-5678-90"}, {"RearSatAccessCard", "R9876-5432-10"},
+                                    {"InternetCard", "VZ-55501234"}, {"DriverXMID", "XM-0012-3345"}});
+        addUnit(f, "Coach 14 - Star Liner");
+        auto picture = [&](const QString& name, const QColor& colour, const QSize& size) {
+            const qint64 id = f.add("BusImages", {{"BusID", bus}, {"ImageName", name}, {"FileType", "png"}});
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colour);
+            image.save(QDir(MainMod::run().ImageFolder).filePath(QStringLiteral("%1.png").arg(id)));
+        };
+        picture("Front", Qt::darkCyan, QSize(247, 185));
+        picture("Rear lounge", Qt::darkRed, QSize(185, 247));
+        const qint64 titles = f.add("DocumentCategory", {{"Name", "Titles"}});
+        const qint64 photos = f.add("DocumentCategory", {{"Name", "Photos"}});
+        auto attach = [&](const QString& name, qint64 category, const QString& type, qint64 record) {
+            const qint64 doc = f.add("Documents", {{"Name", name}, {"CategoryID", category}, {"FileType", "png"}});
+            f.add("DocumentMap", {{"ImageID", doc}, {"MapType", type}, {"MapID", record}});
+            QImage image(600, 400, QImage::Format_RGB32);
+            image.fill(Qt::lightGray);
+            image.save(QDir(MainMod::run().DocumentFolder).filePath(QStringLiteral("%1.png").arg(doc)));
+        };
+        attach("Certificate of title", titles, "Bus", bus);
+        attach("Registration 2024", titles, "Bus", bus);
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
+        attach("Cracked windshield", photos, "WB Ticket", ticket);
+        const QList<std::pair<QString, QString>> values{{"Engine Service Interval (Miles)", "15000"},
+                                                        {"Current Miles", "412587"}};
+        for (const auto& [field, value] : values) {
+            const QVariant fieldId = f.db().scalar("SELECT ID FROM BusWrenchbayFields WHERE Name = ?", {field});
+            if (fieldId.isValid())
+                f.add("BusWrenchbay", {{"BusID", bus}, {"BusWrenchbayFieldID", fieldId}, {"FieldValue", value},
+                                       {"Notes", "checked at the yard"}});
+        }
+
+        frmBusEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbBus->selectById(bus));
+        w.pictures->lstImages->setCurrentRow(0);
+        for (int r = 0; r < w.documents->fgTree->rows(); ++r)
+            if (w.documents->fgTree->textMatrix(r, 0) == "Certificate of title")
+                w.documents->fgTree->setRow(r);
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusEntry-%1").arg(tab)));
+        }
     }
 };
 

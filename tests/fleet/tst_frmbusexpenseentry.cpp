@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
@@ -43,6 +44,12 @@ private Q_SLOTS:
         QVERIFY(!w.chkBillable->isChecked());
         QVERIFY(!w.txtID->isEnabled());
         QCOMPARE(w.txtDesc->maxLength(), 500);
+        // The Tab key goes through the buttons from the left, Delete first.
+        QStringList buttons;
+        for (QWidget* x = w.chkBillable->nextInFocusChain(); buttons.size() < 4; x = x->nextInFocusChain())
+            if (qobject_cast<QPushButton*>(x))
+                buttons << x->objectName();
+        QCOMPARE(buttons, (QStringList{"btnDelete", "btnNew", "btnSave", "btnExit"}));
         w.btnNew->click();
         QVERIFY(w.chkBillable->isChecked());
     }
@@ -205,6 +212,28 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Record Not Found"));
         QCOMPARE(f.count("BusExpense"), 0);
         QCOMPARE(w.txtDesc->toPlainText(), QStringLiteral("diesel, 80 gal"));
+    }
+
+    // A picture of the window with a realistic expense loaded, for looking at it by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 bus = f.add("Bus", {{"Name", "Coach 12 - Silver Eagle"}});
+        const qint64 id = f.add("BusExpense", {{"BusID", bus}, {"CategoryID", category(f, "Tires")},
+                                               {"Description", "Two steer tires replaced at Love's, Amarillo TX.\n"
+                                                               "Invoice 55-10231."},
+                                               {"ExpenseDate", QDate(2024, 3, 14)}, {"Amount", 1234.56},
+                                               {"Billable", 1}, {"EnteredBy", "anna"},
+                                               {"DateEntered", QDateTime(QDate(2024, 3, 15), QTime(9, 41, 7))}});
+        frmBusExpenseEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.txtID->setText(QString::number(id));
+        w.FillForm();
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusExpenseEntry")));
     }
 };
 

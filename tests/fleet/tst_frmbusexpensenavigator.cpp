@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -242,6 +243,27 @@ private Q_SLOTS:
         entry.btnDelete->click();
         QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to delete this record."));
         QCOMPARE(f.count("BusExpense"), 1);
+    }
+
+    // A picture of the list with some expenses, for looking at it by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 coach = f.add("Bus", {{"Name", "Coach 12 - Silver Eagle"}});
+        const qint64 trailer = f.add("Bus", {{"Name", "Trailer 3"}});
+        expense(f, coach, category(f, "Tires"), "Two steer tires replaced at Love's, Amarillo TX", QDate(2024, 3, 14),
+                1234.56, 1);
+        expense(f, coach, category(f, "Fuel"), "Diesel, Flying J", QDate(2024, 3, 2), 812.4, 0);
+        expense(f, coach, category(f, "Fuel"), "Refund of a double charge", QDate(2024, 3, 9), -45, 0);
+        expense(f, trailer, category(f, "Cleaning"), "Wash", QDate(2024, 4, 1), 60, 1);
+        expense(f, trailer, category(f, "Cleaning"), "Detail, inside and out", QDate(2024, 4, 20), 12500, 1);
+        frmBusExpenseNavigator w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusExpenseNavigator")));
     }
 };
 

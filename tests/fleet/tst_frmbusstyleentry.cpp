@@ -82,6 +82,22 @@ private Q_SLOTS:
         QVERIFY(w.Save());
         QCOMPARE(f.count("BusStyle", "Name = 'Prevost X3-45'"), 2);
     }
+
+    // A picture of the window with a style loaded, for looking at it by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.add("BusStyle", {{"Name", "Prevost H3-45 VIP Entertainer, 12 bunks, rear lounge"}});
+        const qint64 id = f.add("BusStyle", {{"Name", "Prevost X3-45 Entertainer"}});
+        frmBusStyleEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbDriver->selectById(id));
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusStyleEntry")));
+    }
 };
 
 QTEST_MAIN(tst_frmbusstyleentry)

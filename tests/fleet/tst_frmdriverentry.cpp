@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "attachments/DocumentPanel.h"
 #include "core/DbValue.h"
 #include "fleet/FleetMenu.h"
@@ -230,6 +231,7 @@ private Q_SLOTS:
         // Stored texts longer than their boxes are shown whole and saved back unchanged.
         QCOMPARE(w.txtNote->toPlainText().size(), 600);
         QCOMPARE(w.txtAddress2->text().size(), 70);
+        QCOMPARE(w.txtAddress2->cursorPosition(), 0);   // shown from its beginning
 
         w.txtType->setText("Weekends");
         w.cmbType->selectText("Full Time");
@@ -562,6 +564,9 @@ private Q_SLOTS:
         const QSize view = viewer->size();
         const int tree = w.documents->fgTree->height();
         const QSize nameField = w.txtName->size();
+        // The type list as wide as its longest type; the description beside it takes the rest.
+        QVERIFY(w.cmbType->width() >= w.cmbType->sizeHint().width());
+        QVERIFY(w.txtType->width() > w.cmbType->width());
         w.resize(w.width() + 200, w.height() + 100);
         QTRY_COMPARE(w.SSTab1->width(), tabs.width() + 200);
         QCOMPARE(w.SSTab1->height(), tabs.height() + 100);
@@ -569,6 +574,48 @@ private Q_SLOTS:
         QCOMPARE(viewer->height(), view.height() + 100);
         QCOMPARE(w.documents->fgTree->height(), tree + 100);
         QCOMPARE(w.txtName->size(), nameField);
+    }
+
+    // Pictures of both tabs with a realistic driver loaded, for looking at the window by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        useFolders();
+        QDir().mkpath(MainMod::run().DocumentFolder);
+        const qint64 id = addDriver(f, "Dale Whitfield",
+                                    {{"Address1", "1407 Music Valley Dr."}, {"Address2", "Apt. 12B"},
+                                     {"City", "Nashville"}, {"Zip", "37214-1102"}, {"Phone1", "(615) 555-0142"},
+                                     {"Phone2", "615-555-0199"}, {"Phone3", "6155550123"},
+                                     {"Email", "dale.whitfield@example.com"},
+                                     {"Notes", "Prefers west-coast runs.\nCDL class A, passenger endorsement."},
+                                     {"DefaultRate", 275.5}, {"SSN", "123-45-6789"}, {"DriversLicenseNo", "TN 0412 5587"},
+                                     {"DriversLicenseExpiration", "08/31/2027"}, {"PassportNo", "512345678"},
+                                     {"PassportExpiration", "2031-04"}, {"MedicalCard", 1},
+                                     {"MedicalExpiration", "11/30/2025"}, {"WrenchbayEnabled", 1},
+                                     {"Username", "dwhitfield"}, {"Password", "s3cret!"}, {"DriverType", "Other"},
+                                     {"DriverTypeText", "Seasonal, spring tours only"}});
+        addDriver(f, "Joe Smith");
+        writePicture(QDir(MainMod::run().ImageFolder).filePath(QStringLiteral("Driver%1.png").arg(id)), QSize(180, 240));
+        f.db().execute("UPDATE Driver SET Image = ? WHERE ID = ?", {QStringLiteral("Driver%1.png").arg(id), id});
+        const qint64 licences = f.add("DocumentCategory", {{"Name", "Licences"}});
+        for (const char* name : {"CDL front", "Medical card"}) {
+            const qint64 doc = f.add("Documents", {{"Name", name}, {"CategoryID", licences}, {"FileType", "png"}});
+            f.add("DocumentMap", {{"ImageID", doc}, {"MapType", "Driver"}, {"MapID", id}});
+            writePicture(QDir(MainMod::run().DocumentFolder).filePath(QStringLiteral("%1.png").arg(doc)), QSize(600, 380));
+        }
+
+        frmDriverEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbDriver->selectById(id));
+        w.documents->fgTree->setRow(2);
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmDriverEntry-%1").arg(tab)));
+        }
     }
 };
 

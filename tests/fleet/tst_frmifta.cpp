@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/frmIFTA.h"
 #include "core/DbValue.h"
@@ -293,6 +294,44 @@ private Q_SLOTS:
         QCOMPARE(w->txtNotes->text(), QStringLiteral("typed"));
         w->btnExit->click();
         QTRY_VERIFY(!MDI::instance().child<frmIFTA>());
+    }
+
+    // Pictures of the three tabs with readings, receipts and rates of today, a reading and a
+    // receipt chosen into the editors, for looking at the window by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const QDate today = f.clock().today();
+        const qint64 coach = addUnit(f, "Coach 12 - Silver Eagle");
+        addUnit(f, "Trailer 3");
+        addReading(f, coach, today, "TN", 412587);
+        const qint64 reading = addReading(f, coach, today, "KY", 412790);
+        f.db().execute("UPDATE IFTABusMileage SET TollMiles = 38, Notes = 'I-65 north, Bowling Green' WHERE ID = ?",
+                       {reading});
+        auto receipt = [&](const QString& state, double gallons, double price, const QString& ref) {
+            f.add("IFTABusReceipt", {{"BusID", coach}, {"TranDate", today}, {"State", state}, {"Gallons", gallons},
+                                     {"PriceEach", price}, {"RefNumber", ref}, {"EnteredBy", "anna"},
+                                     {"EnteredDate", f.clock().now()}, {"EditedBy", "anna"},
+                                     {"EditedDate", f.clock().now()}});
+        };
+        receipt("TN", 152.37, 3.899, "FJ-220187");
+        receipt("KY", 1210.5, 4.05, "");
+        for (const auto& [state, rate] : QList<std::pair<QString, double>>{{"AL", 0.29}, {"TN", 0.27}})
+            f.add("IFTARates", {{"State", state}, {"Rate", rate}, {"EnteredBy", "anna"},
+                                {"EnteredDate", f.clock().now()}, {"EditedBy", "anna"},
+                                {"EditedDate", f.clock().now()}});
+        frmIFTA w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.vsfgMiles->setRow(1);
+        w.vsfgReceipt->setRow(1);
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmIFTA-%1").arg(tab)));
+        }
     }
 };
 

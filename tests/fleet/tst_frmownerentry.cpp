@@ -195,6 +195,27 @@ private Q_SLOTS:
         QCOMPARE(f.count("Owner"), 0);
         QCOMPARE(w.txtCity->text(), QStringLiteral("Boise"));
     }
+
+    // A picture of the window with a realistic owner loaded, for looking at it by eye.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 id = f.add("Owner", {{"Name", "Blue Ridge Coach Leasing, LLC"}, {"Address1", "2200 Briley Pkwy"},
+                                          {"Address2", "Suite 410"}, {"City", "Nashville"}, {"State", "TN"},
+                                          {"Zip", "37217-3301"}, {"Phone1", "(615) 555-0188"},
+                                          {"Phone2", "615-555-0189"}, {"Phone3", "6155550190"},
+                                          {"Notes", "Owner checks go out on the 15th.\nAsk for Martha in billing."},
+                                          {"Inactive", 0}});
+        f.add("Owner", {{"Name", "Zeta Leasing"}, {"Inactive", 1}});
+        frmOwnerEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbDriver->selectById(id));
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmOwnerEntry")));
+    }
 };
 
 QTEST_MAIN(tst_frmownerentry)

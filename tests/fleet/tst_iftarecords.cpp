@@ -68,6 +68,27 @@ private Q_SLOTS:
             QCOMPARE(*read, value);
     }
 
+    // The grids' "Entered" and "Edited" cells write the date month first, whatever the machine's
+    // regional settings.
+    void auditText_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("morning") << "anna" << QDateTime(QDate(2024, 1, 15), QTime(9, 5)) << "anna - 1/15/2024 9:05:00 AM";
+        QTest::newRow("afternoon") << "ben" << QDateTime(QDate(2024, 11, 3), QTime(17, 30, 12))
+                                   << "ben - 11/3/2024 5:30:12 PM";
+        QTest::newRow("midnight") << "anna" << QDateTime(QDate(2024, 2, 29), QTime(0, 0)) << "anna - 2/29/2024";
+        QTest::newRow("no date") << "anna" << QDateTime() << "anna - ";
+        QTest::newRow("nothing") << "" << QDateTime() << " - ";
+    }
+    void auditText()
+    {
+        QFETCH(QString, user);
+        QFETCH(QDateTime, when);
+        QTEST(IFTA::auditText(user, when), "text");
+    }
+
     void mileageCheck_data()
     {
         QTest::addColumn<bool>("unit");
