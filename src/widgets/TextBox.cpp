@@ -30,6 +30,13 @@ TextBox::TextBox(int limit, QWidget* parent) : QLineEdit(parent), m_limit(limit)
             [this](const QString& text) { m_lastLength = int(text.size()); });
 }
 
+void TextBox::setText(const QString& text)
+{
+    QLineEdit::setText(text);
+    if (!hasFocus())
+        setCursorPosition(0);
+}
+
 QString TextBox::fitEdit(const QString& text, int& cursor, int before, int limit)
 {
     QString result = text;

@@ -24,6 +24,11 @@ public:
     explicit TextBox(int limit = NoLimit, QWidget* parent = nullptr);
     explicit TextBox(QWidget* parent) : TextBox(NoLimit, parent) {}
 
+    // A text put in by the program. In a box the user is not in it shows from its beginning:
+    // QLineEdit puts the cursor after the text, which shows only the end of a text longer than
+    // the box. (QLineEdit::setText is no virtual function: call it through the TextBox.)
+    void setText(const QString& text);
+
     int limit() const { return m_limit; }
     void setLimit(int limit) { m_limit = limit; }
 

@@ -128,6 +128,7 @@ private Q_SLOTS:
         const QString stored = QStringLiteral("Stored longer than five");
         box.setText(stored);
         QCOMPARE(box.text(), stored);
+        QTest::keyClick(&box, Qt::Key_End);
         QTest::keyClicks(&box, QStringLiteral("!"));
         QCOMPARE(box.text(), stored);
         QTest::keyClick(&box, Qt::Key_Backspace);
@@ -144,9 +145,30 @@ private Q_SLOTS:
 
         // Pasted from the clipboard: what fits, without the NUL.
         box.setText(QStringLiteral("ab"));
+        box.end(false);
         QGuiApplication::clipboard()->setText(QString("c" + QString(QChar(u'\0')) + "defgh"));
         box.paste();
         QCOMPARE(box.text(), QStringLiteral("abcde"));
+    }
+
+    // A text the program puts in a box the user is not in shows from its beginning, whatever its
+    // length (QLineEdit alone shows the end of a text longer than the box); a box the user is in
+    // keeps the cursor after the text, and typing in a box is not moved.
+    void storedTextsShowFromTheirBeginning()
+    {
+        QWidget window;
+        auto* text = new TextBox(&window);
+        auto* money = new FormattedBox(FormattedBox::Money, &window);
+        auto* other = new TextBox(&window);
+        window.show();
+        other->setFocus();
+        text->setText(QStringLiteral("Seasonal, spring tours only, with a long note after it"));
+        QCOMPARE(text->cursorPosition(), 0);
+        money->setPlainText(QStringLiteral("1234567.5"));
+        QCOMPARE(money->cursorPosition(), 0);
+        QTest::keyClicks(text, QStringLiteral("ab"));
+        QCOMPARE(text->text().left(2), QStringLiteral("ab"));
+        QCOMPARE(text->cursorPosition(), 2);
     }
 
     void formattedAndPhoneBoxesKeepStoredTexts()
