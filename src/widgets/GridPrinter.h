@@ -10,7 +10,8 @@ class Ui;
 
 // Prints a FlexGrid as it is shown: visible rows and columns, display formats, colours, bold
 // cells, merged cells and the outline's indent. Pages run down, then across; every page repeats
-// the fixed rows at its top and the fixed columns at its left.
+// the fixed rows at its top and the fixed columns at its left. A column wider than a page (long
+// notes) goes on over as many pages across as it needs; nothing is drawn into the margins.
 //
 //   MainMod::PrintGrid(*vsfgSched);                   // the print dialog, landscape, 360-twip margins
 //   MainMod::PrintGrid(*vsfgTickets, {"Tickets"});    // with a document name

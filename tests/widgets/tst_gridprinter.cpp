@@ -94,6 +94,40 @@ private Q_SLOTS:
         QCOMPARE(m_ui->last().text, QStringLiteral("The printer could not be opened, so nothing was printed."));
     }
 
+    // A column wider than the page goes on over the next pages across, under the fixed column,
+    // so the end of a long note is printed too.
+    void columnWiderThanThePageGoesOn()
+    {
+        QTemporaryDir dir;
+        FlexGrid g;
+        g.setCols(3);
+        g.addItem(QStringLiteral("Field\tNotes\tValue"));
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        QStringList words;
+        for (int i = 1; i <= 160; ++i)
+            words << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+        g.addItem(QStringLiteral("Oil change\t%1\t12000").arg(words.join(QLatin1Char(' '))));
+        g.addItem(QStringLiteral("Tires\tshort\t8000"));
+        g.autoSize(0, 2);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("notes.pdf")));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        const int pages = GridPrinter::print(g, printer);
+        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel > 2 * 10 * 96);  // over two pages wide
+        QVERIFY(pages >= 3);  // the notes on three pages or more, the value beside their end
+        const QString all = pdfText(printer.outputFileName());
+        QVERIFY(all.contains(QStringLiteral("w001")));
+        QVERIFY2(all.contains(QStringLiteral("w160")), qPrintable(all));
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY(pdfText(printer.outputFileName(), page).contains(QStringLiteral("Tires")));  // the fixed column
+        QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("12000")));
+        QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("w160")));
+        QVERIFY(!pdfText(printer.outputFileName(), pages - 1).contains(QStringLiteral("12000")));
+    }
+
     void outlinesAndMergesPrint()
     {
         QTemporaryDir dir;
@@ -121,6 +155,71 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("March 2024")), 1);  // merged: written once
         QVERIFY(text.contains(QStringLiteral("Policy")));
         QVERIFY(!text.contains(QStringLiteral("Folded")));
+    }
+    // Printouts to look at (QUILLORY_SHOT_DIR set): a long list with money, dates and a long
+    // notes column, and a list wider than a page.
+    void printouts()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        const QStringList units{"Coach 101", "Coach 102", "Trailer 7", "Prevost H3-45 Entertainer", "Coach 110"};
+        const QStringList cats{"Tires", "Fuel", "Repairs", "Insurance", "Detailing"};
+        FlexGrid g;
+        g.setCols(7);
+        g.addItem(QStringLiteral("ID\tDate\tBus\tCategory\tDescription\tAmount\tBillable"));
+        g.setFixedRows(1);
+        for (int i = 1; i <= 140; ++i) {
+            QString desc = QStringLiteral("Expense number %1").arg(i);
+            if (i % 9 == 0)
+                desc = QStringLiteral("Replaced both front steer tires after the blow-out near Amarillo; tow, road service call "
+                                      "and a night in the shop at the customer's request, billed back on the next invoice");
+            g.addItem(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
+                          .arg(1000 + i)
+                          .arg(QDate(2024, 1, 1).addDays(i * 2).toString(QStringLiteral("M/d/yyyy")))
+                          .arg(units.at(i % units.size()), cats.at(i % cats.size()), desc)
+                          .arg(i % 13 == 0 ? -i * 12.5 : i * 1234.56)
+                          .arg(i % 2 ? QStringLiteral("Yes") : QStringLiteral("No")));
+        }
+        g.setColFormat(1, QStringLiteral("mm/dd/yyyy"));
+        g.setColFormat(5, QStringLiteral("$#,##0.00;($#,##0.00)"));
+        g.setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        g.autoSize(0, 6);
+        for (const auto& [name, orientation] : {std::pair{QStringLiteral("grid-long-portrait"), QPageLayout::Portrait},
+                                                 std::pair{QStringLiteral("grid-long-landscape"), QPageLayout::Landscape}}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+            printer.setPageOrientation(orientation);
+            printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+            QVERIFY(GridPrinter::print(g, printer) > 1);
+        }
+
+        // Eighteen month columns beside two fixed ones: pages run down, then across.
+        FlexGrid wide;
+        wide.setCols(20);
+        QStringList head{QStringLiteral("Unit"), QStringLiteral("Owner")};
+        for (int m = 1; m <= 18; ++m)
+            head << QDate(2024, 1, 1).addMonths(m - 1).toString(QStringLiteral("MMMM yyyy"));
+        wide.addRow(head);
+        wide.setFixedRows(1);
+        wide.setFixedCols(2);
+        for (int r = 1; r <= 60; ++r) {
+            QStringList cells{QStringLiteral("Coach %1").arg(100 + r), QStringLiteral("Owner %1").arg(r % 7)};
+            for (int m = 1; m <= 18; ++m)
+                cells << QString::number(r * 97.5 + m * 13.25, 'f', 2);
+            wide.addRow(cells);
+        }
+        for (int c = 2; c < 20; ++c)
+            wide.setColFormat(c, QStringLiteral("$#,##0.00"));
+        wide.autoSize(0, 19);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + QStringLiteral("/grid-wide.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        QVERIFY(GridPrinter::print(wide, printer) > 1);
     }
 };
 
