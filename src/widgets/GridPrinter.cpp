@@ -29,16 +29,25 @@ QList<Band> bands(const QList<int>& items, const std::function<int(int)>& sizeOf
     Band current;
     for (int item : items) {
         const int s = sizeOf(item);
-        if (!current.items.isEmpty() && current.size + s > room) {
-            out.append(current);
-            current = Band();
-        }
         if (slice && s > room) {
+            // It begins beside the items before it when a fair share of the page is left.
             int skip = 0;
+            if (!current.items.isEmpty()) {
+                if (room - current.size >= room / 4) {
+                    skip = room - current.size;
+                    current.items.append(item);
+                    current.size = room;
+                }
+                out.append(current);
+            }
             for (; s - skip > room; skip += room)
                 out.append(Band{{item}, room, skip});
             current = Band{{item}, s - skip, skip};  // the next items may join the last slice
             continue;
+        }
+        if (!current.items.isEmpty() && current.size + s > room) {
+            out.append(current);
+            current = Band();
         }
         current.items.append(item);
         current.size += s;
