@@ -2,6 +2,7 @@
 #include "widgets/FlexGrid.h"
 #include "core/Services.h"
 
+#include <QFontInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -64,7 +65,8 @@ public:
         : m_grid(grid), m_p(painter), m_pageRect(pageRect)
     {
         m_font = grid.font();
-        m_font.setPixelSize(std::max(8, int(grid.font().pointSizeF() * ScreenDpi / 72.0 + 0.5)));
+        // The size in the screen's pixels that the grid measured its columns and rows with.
+        m_font.setPixelSize(std::max(8, QFontInfo(grid.font()).pixelSize()));
         m_bold = m_font;
         m_bold.setBold(true);
     }

@@ -5,6 +5,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,49 @@ private Q_SLOTS:
         QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("12000")));
         QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("w160")));
         QVERIFY(!pdfText(printer.outputFileName(), pages - 1).contains(QStringLiteral("12000")));
+    }
+
+    // The text is printed at the size the grid measured its columns with, whatever the screen's
+    // resolution or the font's unit: not smaller, and not so large that it is cut in its cell.
+    void textAtTheGridsOwnSize_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QFont pixels;
+        pixels.setPixelSize(22);
+        QTest::newRow("pixel font") << pixels;
+        QFont points;
+        points.setPointSizeF(15);
+        QTest::newRow("point font") << points;
+    }
+    void textAtTheGridsOwnSize()
+    {
+        QFETCH(QFont, font);
+        QTemporaryDir dir;
+        FlexGrid g;
+        g.setFont(font);
+        g.setCols(2);
+        g.addItem(QStringLiteral("Unit\tAmount"));
+        g.setFixedRows(1);
+        g.addItem(QStringLiteral("Wolfgang\t1234.5"));
+        g.setColFormat(1, QStringLiteral("$#,##0.00"));
+        g.autoSize(0, 1);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("size.pdf")));
+        QCOMPARE(GridPrinter::print(g, printer), 1);
+        // The word's width on paper (points) against its width in the grid (pixels of 1/96 inch).
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), printer.outputFileName(), QStringLiteral("-")});
+        QVERIFY(p.waitForFinished());
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>Wolfgang<"));
+        const QRegularExpressionMatch m = word.match(html);
+        QVERIFY2(m.hasMatch(), qPrintable(html));
+        const double printed = (m.captured(2).toDouble() - m.captured(1).toDouble()) * 96.0 / 72.0;
+        const double shown = QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("Wolfgang"));
+        QVERIFY2(printed > shown * 0.85 && printed < shown * 1.15,
+                 qPrintable(QStringLiteral("printed %1 px, shown %2 px").arg(printed).arg(shown)));
+        QVERIFY(pdfText(printer.outputFileName()).contains(QStringLiteral("$1,234.50")));
     }
 
     void outlinesAndMergesPrint()
