@@ -835,7 +835,8 @@ int CalendarGrid::print(QPagedPaintDevice& device)
     int count = 0;
     const QList<int> headers{0, 1, 2};
     for (const QList<int>& cols : across) {
-        for (int first = HeaderRows; first < rows() || (first == HeaderRows && count == 0); first += roomRows) {
+        // Every band of days gets a page, with the header rows alone when there are no data rows.
+        for (int first = HeaderRows; first < rows() || first == HeaderRows; first += roomRows) {
             QList<int> pageRows = headers;
             for (int r = first; r < std::min(rows(), first + roomRows); ++r)
                 pageRows << r;
@@ -843,8 +844,6 @@ int CalendarGrid::print(QPagedPaintDevice& device)
                 device.newPage();
             Painter(*this, painter, false).paint(pageRows, fixed + cols);
             ++count;
-            if (rows() <= HeaderRows)
-                break;
         }
     }
     painter.end();

@@ -252,6 +252,26 @@ private Q_SLOTS:
         QVERIFY(!g.printWithDialog(printer, ui));
         QCOMPARE(ui.count(), 1);
     }
+    // A grid without data rows still prints every month under its headers.
+    void printsEveryMonthWithoutRows()
+    {
+        QTemporaryDir dir;
+        CalendarGrid g;
+        setUpBoard(g);
+        g.jumpTo(QDate(2008, 3, 15));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("empty.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(g.print(printer) > 1);
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath("empty.pdf"), "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* month : {"February 2008", "March 2008", "April 2008", "May 2008", "June 2008"})
+            QVERIFY2(text.contains(month), month);
+    }
+
     // A printout to look at (QUILLORY_SHOT_DIR set): a long board of two bands over five months,
     // with bars that run over the month and page edges.
     void printout()
