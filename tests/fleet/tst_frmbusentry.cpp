@@ -690,6 +690,7 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
         if (dir.isEmpty())
             QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
         Fixture f;
         f.loginAs("anna", "User", {Edit});
         const qint64 bus = addUnit(f, "Prevost H3-45 Entertainer");

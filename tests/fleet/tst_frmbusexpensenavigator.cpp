@@ -249,6 +249,7 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
         if (dir.isEmpty())
             QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
         Fixture f;
         f.loginAs("anna", "User", {"Bus Expense Navigator"});
         f.clock().set(QDateTime(QDate(2024, 6, 10), QTime(8, 0)));

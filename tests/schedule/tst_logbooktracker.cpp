@@ -275,6 +275,7 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
         if (dir.isEmpty())
             QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
         Fixture f;
         f.clock().set(QDateTime(QDate(2008, 5, 15), QTime(9, 30)));
         const qint64 bus = unit(f, "Coach 7");

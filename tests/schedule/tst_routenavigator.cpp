@@ -279,6 +279,7 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
         if (dir.isEmpty())
             QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
         Fixture f;
         f.clock().set(QDateTime(QDate(2008, 5, 15), QTime(9, 0)));
         const QStringList cities{"Nashville, TN", "Memphis, TN", "Austin, TX", "Tulsa, OK", "Denver, CO"};
