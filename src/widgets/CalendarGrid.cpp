@@ -1,6 +1,7 @@
 #include "widgets/CalendarGrid.h"
 #include "core/DateHelpers.h"
 #include "core/Services.h"
+#include "widgets/PrintedPages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -833,6 +834,7 @@ int CalendarGrid::print(QPagedPaintDevice& device)
         across << band;
 
     int count = 0;
+    PrintedPages sheets(device);
     const QList<int> headers{0, 1, 2};
     for (const QList<int>& cols : across) {
         // Every band of days gets a page, with the header rows alone when there are no data rows.
@@ -840,10 +842,8 @@ int CalendarGrid::print(QPagedPaintDevice& device)
             QList<int> pageRows = headers;
             for (int r = first; r < std::min(rows(), first + roomRows); ++r)
                 pageRows << r;
-            if (count > 0)
-                device.newPage();
-            Painter(*this, painter, false).paint(pageRows, fixed + cols);
-            ++count;
+            if (sheets.start(++count))
+                Painter(*this, painter, false).paint(pageRows, fixed + cols);
         }
     }
     painter.end();

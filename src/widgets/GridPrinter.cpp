@@ -1,5 +1,6 @@
 #include "widgets/GridPrinter.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/PrintedPages.h"
 #include "core/Services.h"
 
 #include <QFontInfo>
@@ -207,12 +208,11 @@ int print(FlexGrid& grid, QPagedPaintDevice& device)
     const QList<Band> across = bands(cols, [&](int c) { return pages.width(c); }, roomAcross, roomAcross >= pageWidth / 4);
     const QList<Band> down = bands(rows, [&](int r) { return pages.height(r); }, std::max(1, pageHeight - fixedHeight), false);
     int count = 0;
+    PrintedPages sheets(device);
     for (const Band& h : across) {
         for (const Band& v : down) {
-            if (count > 0)
-                device.newPage();
-            pages.page(fixedRows + v.items, fixedCols + h.items, int(fixedCols.size()), h.skip);
-            ++count;
+            if (sheets.start(++count))
+                pages.page(fixedRows + v.items, fixedCols + h.items, int(fixedCols.size()), h.skip);
         }
     }
     painter.end();

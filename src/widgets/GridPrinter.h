@@ -25,7 +25,7 @@ struct Options {
 };
 
 // Paints the grid onto the device, which must already carry its page size and margins.
-// Returns the number of pages.
+// Returns the number of pages; of those, a page range chosen in the print dialog goes to the paper.
 int print(FlexGrid& grid, QPagedPaintDevice& device);
 
 // Sets up the printer (orientation, margins, document name), shows the print dialog through the

@@ -272,6 +272,31 @@ private Q_SLOTS:
             QVERIFY2(text.contains(month), month);
     }
 
+    // The page chosen in the print dialog alone goes to the paper: here the second months.
+    void printsThePageChosen()
+    {
+        QTemporaryDir dir;
+        CalendarGrid g;
+        setUpBoard(g);
+        g.setFiller([](CalendarGrid& grid) { grid.addRow({"Contracts", "Bus", "1", "Unit 1"}); });
+        g.jumpTo(QDate(2008, 3, 15));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("second.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        QVERIFY(g.print(printer) > 2);
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath("second.pdf"), "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(text.split(QChar('\f'), Qt::SkipEmptyParts).size(), 1);
+        QVERIFY(text.contains("Unit 1"));
+        QVERIFY(!text.contains("February 2008"));
+        QVERIFY(!text.contains("June 2008"));
+    }
+
     // A printout to look at (QUILLORY_SHOT_DIR set): a long board of two bands over five months,
     // with bars that run over the month and page edges.
     void printout()

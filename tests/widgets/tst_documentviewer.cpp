@@ -160,6 +160,17 @@ private Q_SLOTS:
         const QImage second = printed.render(1, QSize(85, 110));
         QCOMPARE(QColor(second.pixel(42, 30)), QColor(Qt::cyan));
 #endif
+        // Only the page chosen in the print dialog.
+        printer.setOutputFileName(path(QStringLiteral("second.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        viewer.print(printer);
+        printer.setPrintRange(QPrinter::AllPages);
+#ifdef QUILLORY_HAVE_QTPDF
+        QCOMPARE(printed.load(printer.outputFileName()), QPdfDocument::Error::None);
+        QCOMPARE(printed.pageCount(), 1);
+        QCOMPARE(QColor(printed.render(0, QSize(85, 110)).pixel(42, 30)), QColor(Qt::cyan));
+#endif
         // A picture prints as one page.
         const QString pic = path(QStringLiteral("print.png"));
         sample(Qt::magenta).save(pic);

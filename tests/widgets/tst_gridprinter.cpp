@@ -172,6 +172,29 @@ private Q_SLOTS:
         QVERIFY(pdfText(printer.outputFileName()).contains(QStringLiteral("$1,234.50")));
     }
 
+    // Pages 2 to 3 chosen in the print dialog: only those two go to the paper.
+    void printsThePagesChosen()
+    {
+        QTemporaryDir dir;
+        FlexGrid g;
+        fill(g, 200);
+        QPrinter all(QPrinter::HighResolution);
+        all.setOutputFormat(QPrinter::PdfFormat);
+        all.setOutputFileName(dir.filePath(QStringLiteral("all.pdf")));
+        const int pages = GridPrinter::print(g, all);
+        QVERIFY(pages >= 4);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("some.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QCOMPARE(GridPrinter::print(g, printer), pages);
+        const QString printed = pdfText(printer.outputFileName());
+        QCOMPARE(printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(pdfText(printer.outputFileName(), 1), pdfText(all.outputFileName(), 2));
+        QCOMPARE(pdfText(printer.outputFileName(), 2), pdfText(all.outputFileName(), 3));
+    }
+
     void outlinesAndMergesPrint()
     {
         QTemporaryDir dir;
