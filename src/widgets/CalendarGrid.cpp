@@ -1,6 +1,7 @@
 #include "widgets/CalendarGrid.h"
 #include "core/DateHelpers.h"
 #include "core/Services.h"
+#include "widgets/PrintedPages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -833,18 +834,16 @@ int CalendarGrid::print(QPagedPaintDevice& device)
         across << band;
 
     int count = 0;
+    PrintedPages sheets(device);
     const QList<int> headers{0, 1, 2};
     for (const QList<int>& cols : across) {
-        for (int first = HeaderRows; first < rows() || (first == HeaderRows && count == 0); first += roomRows) {
+        // Every band of days gets a page, with the header rows alone when there are no data rows.
+        for (int first = HeaderRows; first < rows() || first == HeaderRows; first += roomRows) {
             QList<int> pageRows = headers;
             for (int r = first; r < std::min(rows(), first + roomRows); ++r)
                 pageRows << r;
-            if (count > 0)
-                device.newPage();
-            Painter(*this, painter, false).paint(pageRows, fixed + cols);
-            ++count;
-            if (rows() <= HeaderRows)
-                break;
+            if (sheets.start(++count))
+                Painter(*this, painter, false).paint(pageRows, fixed + cols);
         }
     }
     painter.end();

@@ -141,7 +141,8 @@ public:
 
     // Printing: the grid as shown (rows in their present order, hidden columns left out), pages
     // across by whole months where they fit, the header rows and fixed columns on every page.
-    // Paints onto a device that already carries its page layout; returns the number of pages.
+    // Paints onto a device that already carries its page layout; returns the number of pages, of
+    // which a page range chosen in the print dialog goes to the paper.
     int print(QPagedPaintDevice& device);
     // Landscape with quarter-inch margins, the print dialog first (through the message service);
     // false when the user cancelled.

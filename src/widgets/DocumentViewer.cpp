@@ -1,4 +1,5 @@
 #include "widgets/DocumentViewer.h"
+#include "widgets/PrintedPages.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -229,9 +230,10 @@ void DocumentViewer::print(QPrinter& printer)
     const QRect area = painter.viewport();
     const qreal scale = qMin<qreal>(1.0, qreal(MaxPrintDpi) / qMax(1, printer.resolution()));
     const QSize renderBox = (QSizeF(area.size()) * scale).toSize();
+    PrintedPages sheets(printer);
     for (int i = 0; i < m_pages; ++i) {
-        if (i > 0)
-            printer.newPage();
+        if (!sheets.start(i + 1))
+            continue;
         QImage image = m_content == Content::Pdf ? page(i, renderBox)
                                                  : (i == m_page ? m_picture : picturePage(i));
         if (image.isNull())

@@ -35,7 +35,8 @@ public:
 
     // The current page as it is drawn at the viewer's present size.
     QImage pageImage() const;
-    // Prints every page, each scaled to fit the printable area.
+    // Prints every page (or the page range chosen in the print dialog), each scaled to fit the
+    // printable area.
     void print(QPrinter& printer);
 
     // The picture formats this machine reads, and whether PDF documents can be shown.

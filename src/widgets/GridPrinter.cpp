@@ -1,7 +1,9 @@
 #include "widgets/GridPrinter.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/PrintedPages.h"
 #include "core/Services.h"
 
+#include <QFontInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -16,15 +18,35 @@ constexpr double ScreenDpi = 96.0;  // the grid's pixels: 15 twips each
 struct Band {
     QList<int> items;
     int size = 0;
+    int skip = 0;  // a slice of one item larger than a page: how much of it earlier pages hold
 };
 
-// Splits the items into bands that fit beside the fixed ones.
-QList<Band> bands(const QList<int>& items, const std::function<int(int)>& sizeOf, int room)
+// Splits the items into bands that fit beside the fixed ones. An item larger than the room
+// (a column of long notes) is cut into a page's slices, so that none of it is lost at the page's
+// edge, and the items after it go on beside its last slice; with too little room for that it is
+// cut at the edge.
+QList<Band> bands(const QList<int>& items, const std::function<int(int)>& sizeOf, int room, bool slice)
 {
     QList<Band> out;
     Band current;
     for (int item : items) {
         const int s = sizeOf(item);
+        if (slice && s > room) {
+            // It begins beside the items before it when a fair share of the page is left.
+            int skip = 0;
+            if (!current.items.isEmpty()) {
+                if (room - current.size >= room / 4) {
+                    skip = room - current.size;
+                    current.items.append(item);
+                    current.size = room;
+                }
+                out.append(current);
+            }
+            for (; s - skip > room; skip += room)
+                out.append(Band{{item}, room, skip});
+            current = Band{{item}, s - skip, skip};  // the next items may join the last slice
+            continue;
+        }
         if (!current.items.isEmpty() && current.size + s > room) {
             out.append(current);
             current = Band();
@@ -40,10 +62,12 @@ QList<Band> bands(const QList<int>& items, const std::function<int(int)>& sizeOf
 class PagePainter
 {
 public:
-    PagePainter(FlexGrid& grid, QPainter& painter) : m_grid(grid), m_p(painter)
+    PagePainter(FlexGrid& grid, QPainter& painter, const QRect& pageRect)
+        : m_grid(grid), m_p(painter), m_pageRect(pageRect)
     {
         m_font = grid.font();
-        m_font.setPixelSize(std::max(8, int(grid.font().pointSizeF() * ScreenDpi / 72.0 + 0.5)));
+        // The size in the screen's pixels that the grid measured its columns and rows with.
+        m_font.setPixelSize(std::max(8, QFontInfo(grid.font()).pixelSize()));
         m_bold = m_font;
         m_bold.setBold(true);
     }
@@ -51,14 +75,22 @@ public:
     int width(int col) const { return m_grid.colWidth(col) / FlexGrid::TwipsPerPixel; }
     int height(int row) const { return m_grid.rowHeight(row) / FlexGrid::TwipsPerPixel; }
 
-    void page(const QList<int>& rows, const QList<int>& cols)
+    // Paints the rows and columns from the page's top left corner; the columns after the first
+    // fixedCount start skipX to the left, under the fixed ones (a slice of a wide column).
+    void page(const QList<int>& rows, const QList<int>& cols, int fixedCount = 0, int skipX = 0)
     {
         QHash<int, int> x, y;
         int pos = 0;
-        for (int c : cols) {
-            x.insert(c, pos);
-            pos += width(c);
+        int fixedWidth = 0;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (i == fixedCount) {
+                fixedWidth = pos;
+                pos -= skipX;
+            }
+            x.insert(cols[i], pos);
+            pos += width(cols[i]);
         }
+        const QList<int> fixedCols = cols.mid(0, fixedCount);
         pos = 0;
         for (int r : rows) {
             y.insert(r, pos);
@@ -87,6 +119,11 @@ public:
                         continue;
                     cell = area;
                 }
+                // Nothing reaches into the margin; a sliced column stays right of the fixed columns.
+                QRect clip = m_pageRect;
+                if (skipX > 0 && !fixedCols.contains(c))
+                    clip.setLeft(fixedWidth);
+                m_p.setClipRect(clip);
                 paintCell(r, c, cell);
             }
         }
@@ -135,6 +172,7 @@ private:
 
     FlexGrid& m_grid;
     QPainter& m_p;
+    QRect m_pageRect;
     QFont m_font;
     QFont m_bold;
 };
@@ -152,7 +190,7 @@ int print(FlexGrid& grid, QPagedPaintDevice& device)
     const int pageWidth = int(device.width() / sx);
     const int pageHeight = int(device.height() / sy);
 
-    PagePainter pages(grid, painter);
+    PagePainter pages(grid, painter, QRect(0, 0, pageWidth, pageHeight));
     QList<int> fixedRows, rows, fixedCols, cols;
     for (int r = 0; r < grid.rows(); ++r)
         if (grid.rowVisible(r))
@@ -166,15 +204,15 @@ int print(FlexGrid& grid, QPagedPaintDevice& device)
     for (int c : fixedCols)
         fixedWidth += pages.width(c);
 
-    const QList<Band> across = bands(cols, [&](int c) { return pages.width(c); }, std::max(1, pageWidth - fixedWidth));
-    const QList<Band> down = bands(rows, [&](int r) { return pages.height(r); }, std::max(1, pageHeight - fixedHeight));
+    const int roomAcross = std::max(1, pageWidth - fixedWidth);
+    const QList<Band> across = bands(cols, [&](int c) { return pages.width(c); }, roomAcross, roomAcross >= pageWidth / 4);
+    const QList<Band> down = bands(rows, [&](int r) { return pages.height(r); }, std::max(1, pageHeight - fixedHeight), false);
     int count = 0;
+    PrintedPages sheets(device);
     for (const Band& h : across) {
         for (const Band& v : down) {
-            if (count > 0)
-                device.newPage();
-            pages.page(fixedRows + v.items, fixedCols + h.items);
-            ++count;
+            if (sheets.start(++count))
+                pages.page(fixedRows + v.items, fixedCols + h.items, int(fixedCols.size()), h.skip);
         }
     }
     painter.end();

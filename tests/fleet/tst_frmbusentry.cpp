@@ -12,6 +12,7 @@
 #include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "shell/SharedProcedures.h"
 #include "widgets/TypeAhead.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -681,6 +683,37 @@ private Q_SLOTS:
         w.wrenchbay->btnSaveWrenchbay->click();
         QCOMPARE(f.db().statementCount(), quint64(2));
         QCOMPARE(f.count("BusWrenchbay"), 2);
+    }
+
+    // The maintenance tab's printout with values and long notes (QUILLORY_SHOT_DIR set).
+    void wrenchbayPrintout()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 bus = addUnit(f, "Prevost H3-45 Entertainer");
+        frmBusEntry w;
+        w.resize(1100, 800);
+        w.show();
+        w.cmbBus->selectById(bus);
+        FlexGrid* g = w.wrenchbay->vsfgWrenchbay;
+        for (int r = 1; r < g->rows(); ++r) {
+            const QString type = g->textMatrix(r, 1);
+            g->setTextMatrix(r, 5, type == "Date" ? "3/15/2024" : type == "Number" ? QString::number(r * 12500) : "Goodyear G399");
+            g->setTextMatrix(r, 6, r % 4 ? QString("checked at the Nashville yard, row %1").arg(r)
+                                         : QString("Front axle alignment was off by a quarter inch after the Memphis "
+                                                   "run; the shop asks us to check it again at the next service and to "
+                                                   "keep the invoice with the unit's papers. ").repeated(2));
+        }
+        w.wrenchbay->btnSaveWrenchbay->click();
+        QCOMPARE(f.ui().count(), 0);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/wrenchbay.pdf");
+        QVERIFY(MainMod::PrintGrid(*g, printer, {QStringLiteral("Wrenchbay")}));
     }
 
     void wrenchbaySaveNeedsTheEditRight()

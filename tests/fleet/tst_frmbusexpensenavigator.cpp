@@ -263,7 +263,37 @@ private Q_SLOTS:
         frmBusExpenseNavigator w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusExpenseNavigator")));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmBusExpenseNavigator")));
+    }
+
+    // The printout of a long list with a long description (QUILLORY_SHOT_DIR set).
+    void printout()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        Fixture f;
+        f.loginAs("anna", "User", {"Bus Expense Navigator"});
+        f.clock().set(QDateTime(QDate(2024, 6, 10), QTime(8, 0)));
+        QList<qint64> units;
+        for (const char* name : {"Coach 101", "Coach 102", "Prevost H3-45 Entertainer", "Trailer 7"})
+            units << f.add("Bus", {{"Name", name}});
+        const QList<qint64> cats{category(f, "Tires"), category(f, "Fuel")};
+        for (int i = 1; i <= 130; ++i) {
+            const QByteArray desc = i % 11 == 0
+                ? QByteArray("Replaced both front steer tires after the blow-out near Amarillo; tow, road service call "
+                             "and a night in the shop at the customer's request, billed back on the next invoice")
+                : QByteArray("Expense ") + QByteArray::number(i);
+            expense(f, units.at(i % units.size()), cats.at(i % 2), desc.constData(), QDate(2024, 1, 1).addDays(i),
+                    i % 13 == 0 ? -i * 3.25 : i * 1234.56, i % 2);
+        }
+        auto* w = MDI::instance().load<frmBusExpenseNavigator>();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/expenses.pdf");
+        w->Print(printer);
+        QVERIFY(QFile::exists(dir + "/expenses.pdf"));
     }
 };
 

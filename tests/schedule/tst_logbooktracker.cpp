@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -267,6 +268,38 @@ private Q_SLOTS:
         CalendarGrid* g = w.vsfgSched;
         g->setLeftCol(g->dayCol(QDate(2008, 4, 1)));
         QVERIFY(shoot(w, "frmLogBookTracker"));
+    }
+    // The printout of 50 drivers with their tour days and log books (QUILLORY_SHOT_DIR set).
+    void printout()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        Fixture f;
+        f.clock().set(QDateTime(QDate(2008, 5, 15), QTime(9, 30)));
+        const qint64 bus = unit(f, "Coach 7");
+        const qint64 t = tour(f, "Acme", "Spring", "Contract - Signed");
+        int itemId = 0;
+        for (int i = 1; i <= 50; ++i) {
+            const qint64 d = driver(f, QString("Driver %1 Longfellow-Hargreaves").arg(i, 2, 10, QChar('0')));
+            QDate start = QDate(2008, 4, 1).addDays((i * 5) % 17);
+            for (int k = 0; k < 5; ++k) {
+                const QDate end = start.addDays(4 + (i + k) % 11);
+                f.addRow("TourItems", {{"TourID", t}, {"ID", ++itemId}, {"BusID", bus}, {"StartDate", start},
+                                       {"EndDate", end}, {"DriverID", d}, {"DriverContract", (i + k) % 2}});
+                for (QDate day = start; day <= end && day < QDate(2008, 5, 15); day = day.addDays(1 + k % 2))
+                    f.addRow("DriverLogBook", {{"DriverID", d}, {"LogDate", day}, {"EnteredBy", "x"}});
+                start = end.addDays(3 + i % 7);
+            }
+        }
+        f.loginAs("ann", "Admin");
+        frmLogBookTracker w;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/logbooks.pdf");
+        w.PrintGrid(&printer);
+        QVERIFY(QFile::exists(dir + "/logbooks.pdf"));
     }
 };
 

@@ -273,6 +273,36 @@ private Q_SLOTS:
         g->setCurrentCell(4, g->dayCol(apr(3)));
         QVERIFY(shoot(w, "frmRouteNavigator"));
     }
+    // The printout of a fleet of 45 units over five months (QUILLORY_SHOT_DIR set).
+    void printout()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        Fixture f;
+        f.clock().set(QDateTime(QDate(2008, 5, 15), QTime(9, 0)));
+        const QStringList cities{"Nashville, TN", "Memphis, TN", "Austin, TX", "Tulsa, OK", "Denver, CO"};
+        for (int i = 1; i <= 45; ++i) {
+            const qint64 u = unit(f, QString("%1 %2").arg(i % 9 == 0 ? "Trailer" : "Coach").arg(100 + i),
+                                  i % 9 == 0 ? "Trailer" : "Bus");
+            const qint64 t = tour(f, "Acme", QString("Tour %1").arg(i), "Contract - Signed");
+            item(f, t, 1, u, QDate(2008, 4, 1), QDate(2008, 8, 31));
+            QDate start = QDate(2008, 4, 1).addDays((i * 7) % 20);
+            for (int k = 1; k <= 6; ++k) {
+                const QDate end = start.addDays(3 + (i + k) % 9);
+                leg(f, t, u, k, cities.at((i + k) % cities.size()), start, end);
+                start = end.addDays(1 + (i * k) % 6);
+            }
+        }
+        f.loginAs("ann", "Admin");
+        frmRouteNavigator w;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/routes.pdf");
+        w.PrintGrid(&printer);
+        QVERIFY(QFile::exists(dir + "/routes.pdf"));
+    }
 };
 
 QTEST_MAIN(tst_routenavigator)

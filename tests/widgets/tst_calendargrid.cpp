@@ -252,6 +252,89 @@ private Q_SLOTS:
         QVERIFY(!g.printWithDialog(printer, ui));
         QCOMPARE(ui.count(), 1);
     }
+    // A grid without data rows still prints every month under its headers.
+    void printsEveryMonthWithoutRows()
+    {
+        QTemporaryDir dir;
+        CalendarGrid g;
+        setUpBoard(g);
+        g.jumpTo(QDate(2008, 3, 15));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("empty.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QVERIFY(g.print(printer) > 1);
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath("empty.pdf"), "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* month : {"February 2008", "March 2008", "April 2008", "May 2008", "June 2008"})
+            QVERIFY2(text.contains(month), month);
+    }
+
+    // The page chosen in the print dialog alone goes to the paper: here the second months.
+    void printsThePageChosen()
+    {
+        QTemporaryDir dir;
+        CalendarGrid g;
+        setUpBoard(g);
+        g.setFiller([](CalendarGrid& grid) { grid.addRow({"Contracts", "Bus", "1", "Unit 1"}); });
+        g.jumpTo(QDate(2008, 3, 15));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("second.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        QVERIFY(g.print(printer) > 2);
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath("second.pdf"), "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(text.split(QChar('\f'), Qt::SkipEmptyParts).size(), 1);
+        QVERIFY(text.contains("Unit 1"));
+        QVERIFY(!text.contains("February 2008"));
+        QVERIFY(!text.contains("June 2008"));
+    }
+
+    // A printout to look at (QUILLORY_SHOT_DIR set): a long board of two bands over five months,
+    // with bars that run over the month and page edges.
+    void printout()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        CalendarGrid g;
+        setUpBoard(g);
+        g.setMergeDown(0, true);
+        g.setMergeDown(1, true);
+        const QStringList who{"Blue Ridge Ramblers", "Kacey Lane", "The Midnight Owls", "Jonah Pike Band"};
+        g.setFiller([&](CalendarGrid& grid) {
+            for (int band = 0; band < 2; ++band)
+                for (int i = 1; i <= 45; ++i) {
+                    const int r = grid.addRow({band ? "Quotes" : "Contracts", i <= 38 ? "Bus" : "Trailer",
+                                               QString::number(i), QString("Prevost Coach %1").arg(100 + i)}, band);
+                    QDate start = QDate(2008, 2, 1).addDays((i * 5) % 27 + band * 9);
+                    for (int k = 0; k < 4; ++k) {
+                        const QDate end = start.addDays(6 + (i + k) % 25);
+                        int f, l;
+                        if (grid.placeRange(start, end, &f, &l)) {
+                            grid.setDayText(r, f, l, who.at((i + k) % who.size()) + " - Summer Festival Run");
+                            grid.setCellBackColor(r, f, l, (i + k) % 2 ? 0xC0FFC0 : 0x80FFFF);
+                        }
+                        start = end.addDays(2 + i % 4);
+                    }
+                }
+        });
+        g.jumpTo(QDate(2008, 3, 15));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + "/calendar-long.pdf");
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        QVERIFY(g.print(printer) > 3);
+    }
 };
 
 QTEST_MAIN(tst_calendargrid)

@@ -1,5 +1,7 @@
 #include "widgets/DocumentViewer.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QtTest>
 #ifdef QUILLORY_HAVE_QTPDF
@@ -158,6 +160,17 @@ private Q_SLOTS:
         const QImage second = printed.render(1, QSize(85, 110));
         QCOMPARE(QColor(second.pixel(42, 30)), QColor(Qt::cyan));
 #endif
+        // Only the page chosen in the print dialog.
+        printer.setOutputFileName(path(QStringLiteral("second.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        viewer.print(printer);
+        printer.setPrintRange(QPrinter::AllPages);
+#ifdef QUILLORY_HAVE_QTPDF
+        QCOMPARE(printed.load(printer.outputFileName()), QPdfDocument::Error::None);
+        QCOMPARE(printed.pageCount(), 1);
+        QCOMPARE(QColor(printed.render(0, QSize(85, 110)).pixel(42, 30)), QColor(Qt::cyan));
+#endif
         // A picture prints as one page.
         const QString pic = path(QStringLiteral("print.png"));
         sample(Qt::magenta).save(pic);
@@ -165,6 +178,62 @@ private Q_SLOTS:
         printer.setOutputFileName(path(QStringLiteral("picture.pdf")));
         viewer.print(printer);
         QVERIFY(QFileInfo(printer.outputFileName()).size() > 0);
+    }
+
+    // Printouts to look at (QUILLORY_SHOT_DIR set): a letter with a landscape page in it, and a
+    // photo.
+    void printouts()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        if (!DocumentViewer::canShowPdf())
+            QSKIP("This build has no Qt PDF.");
+        QDir().mkpath(dir);
+        const QString letter = path(QStringLiteral("letter.pdf"));
+        {
+            QPdfWriter writer(letter);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setResolution(72);
+            QPainter p(&writer);
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1) {
+                    writer.setPageOrientation(page == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+                    writer.newPage();
+                }
+                const QRect all(0, 0, writer.width(), writer.height());
+                p.setPen(Qt::black);
+                p.drawRect(all.adjusted(2, 2, -3, -3));
+                p.setFont(QFont(QStringLiteral("Sans"), 14, QFont::Bold));
+                p.drawText(all.adjusted(40, 30, -40, 0), Qt::AlignLeft | Qt::AlignTop,
+                           QStringLiteral("Lease agreement, page %1").arg(page));
+                p.setFont(QFont(QStringLiteral("Sans"), 10));
+                p.drawText(all.adjusted(40, 70, -40, -40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                           QStringLiteral("The lessee takes the coach with its driver for the dates of the tour. ").repeated(30));
+                p.drawText(all.adjusted(40, 0, -40, -20), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("bottom right corner"));
+            }
+        }
+        DocumentViewer viewer;
+        QVERIFY(viewer.showPdf(letter));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + QStringLiteral("/viewer-letter.pdf"));
+        viewer.print(printer);
+
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(QColor(0x88, 0xAA, 0xCC));
+        {
+            QPainter p(&photo);
+            p.fillRect(QRect(0, 300, 640, 180), QColor(0x55, 0x77, 0x44));
+            p.setPen(Qt::black);
+            p.drawRect(photo.rect().adjusted(0, 0, -1, -1));
+            p.drawText(photo.rect(), Qt::AlignCenter, QStringLiteral("Coach 101, left side"));
+        }
+        const QString pic = path(QStringLiteral("coach.jpg"));
+        QVERIFY(photo.save(pic));
+        QVERIFY(viewer.showPicture(pic));
+        printer.setOutputFileName(dir + QStringLiteral("/viewer-photo.pdf"));
+        viewer.print(printer);
     }
 
     void aDroppedLocalFileIsReported()

@@ -5,6 +5,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +95,106 @@ private Q_SLOTS:
         QCOMPARE(m_ui->last().text, QStringLiteral("The printer could not be opened, so nothing was printed."));
     }
 
+    // A column wider than the page goes on over the next pages across, under the fixed column,
+    // so the end of a long note is printed too.
+    void columnWiderThanThePageGoesOn()
+    {
+        QTemporaryDir dir;
+        FlexGrid g;
+        g.setCols(3);
+        g.addItem(QStringLiteral("Field\tNotes\tValue"));
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        QStringList words;
+        for (int i = 1; i <= 160; ++i)
+            words << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+        g.addItem(QStringLiteral("Oil change\t%1\t12000").arg(words.join(QLatin1Char(' '))));
+        g.addItem(QStringLiteral("Tires\tshort\t8000"));
+        g.autoSize(0, 2);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("notes.pdf")));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        const int pages = GridPrinter::print(g, printer);
+        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel > 2 * 10 * 96);  // over two pages wide
+        QVERIFY(pages >= 3);  // the notes on three pages or more, the value beside their end
+        const QString all = pdfText(printer.outputFileName());
+        QVERIFY(all.contains(QStringLiteral("w001")));
+        QVERIFY2(all.contains(QStringLiteral("w160")), qPrintable(all));
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY(pdfText(printer.outputFileName(), page).contains(QStringLiteral("Tires")));  // the fixed column
+        QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("12000")));
+        QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("w160")));
+        QVERIFY(!pdfText(printer.outputFileName(), pages - 1).contains(QStringLiteral("12000")));
+    }
+
+    // The text is printed at the size the grid measured its columns with, whatever the screen's
+    // resolution or the font's unit: not smaller, and not so large that it is cut in its cell.
+    void textAtTheGridsOwnSize_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QFont pixels;
+        pixels.setPixelSize(22);
+        QTest::newRow("pixel font") << pixels;
+        QFont points;
+        points.setPointSizeF(15);
+        QTest::newRow("point font") << points;
+    }
+    void textAtTheGridsOwnSize()
+    {
+        QFETCH(QFont, font);
+        QTemporaryDir dir;
+        FlexGrid g;
+        g.setFont(font);
+        g.setCols(2);
+        g.addItem(QStringLiteral("Unit\tAmount"));
+        g.setFixedRows(1);
+        g.addItem(QStringLiteral("Wolfgang\t1234.5"));
+        g.setColFormat(1, QStringLiteral("$#,##0.00"));
+        g.autoSize(0, 1);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("size.pdf")));
+        QCOMPARE(GridPrinter::print(g, printer), 1);
+        // The word's width on paper (points) against its width in the grid (pixels of 1/96 inch).
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), printer.outputFileName(), QStringLiteral("-")});
+        QVERIFY(p.waitForFinished());
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>Wolfgang<"));
+        const QRegularExpressionMatch m = word.match(html);
+        QVERIFY2(m.hasMatch(), qPrintable(html));
+        const double printed = (m.captured(2).toDouble() - m.captured(1).toDouble()) * 96.0 / 72.0;
+        const double shown = QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("Wolfgang"));
+        QVERIFY2(printed > shown * 0.85 && printed < shown * 1.15,
+                 qPrintable(QStringLiteral("printed %1 px, shown %2 px").arg(printed).arg(shown)));
+        QVERIFY(pdfText(printer.outputFileName()).contains(QStringLiteral("$1,234.50")));
+    }
+
+    // Pages 2 to 3 chosen in the print dialog: only those two go to the paper.
+    void printsThePagesChosen()
+    {
+        QTemporaryDir dir;
+        FlexGrid g;
+        fill(g, 200);
+        QPrinter all(QPrinter::HighResolution);
+        all.setOutputFormat(QPrinter::PdfFormat);
+        all.setOutputFileName(dir.filePath(QStringLiteral("all.pdf")));
+        const int pages = GridPrinter::print(g, all);
+        QVERIFY(pages >= 4);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("some.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QCOMPARE(GridPrinter::print(g, printer), pages);
+        const QString printed = pdfText(printer.outputFileName());
+        QCOMPARE(printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(pdfText(printer.outputFileName(), 1), pdfText(all.outputFileName(), 2));
+        QCOMPARE(pdfText(printer.outputFileName(), 2), pdfText(all.outputFileName(), 3));
+    }
+
     void outlinesAndMergesPrint()
     {
         QTemporaryDir dir;
@@ -121,6 +222,71 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("March 2024")), 1);  // merged: written once
         QVERIFY(text.contains(QStringLiteral("Policy")));
         QVERIFY(!text.contains(QStringLiteral("Folded")));
+    }
+    // Printouts to look at (QUILLORY_SHOT_DIR set): a long list with money, dates and a long
+    // notes column, and a list wider than a page.
+    void printouts()
+    {
+        const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        QDir().mkpath(dir);
+        const QStringList units{"Coach 101", "Coach 102", "Trailer 7", "Prevost H3-45 Entertainer", "Coach 110"};
+        const QStringList cats{"Tires", "Fuel", "Repairs", "Insurance", "Detailing"};
+        FlexGrid g;
+        g.setCols(7);
+        g.addItem(QStringLiteral("ID\tDate\tBus\tCategory\tDescription\tAmount\tBillable"));
+        g.setFixedRows(1);
+        for (int i = 1; i <= 140; ++i) {
+            QString desc = QStringLiteral("Expense number %1").arg(i);
+            if (i % 9 == 0)
+                desc = QStringLiteral("Replaced both front steer tires after the blow-out near Amarillo; tow, road service call "
+                                      "and a night in the shop at the customer's request, billed back on the next invoice");
+            g.addItem(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
+                          .arg(1000 + i)
+                          .arg(QDate(2024, 1, 1).addDays(i * 2).toString(QStringLiteral("M/d/yyyy")))
+                          .arg(units.at(i % units.size()), cats.at(i % cats.size()), desc)
+                          .arg(i % 13 == 0 ? -i * 12.5 : i * 1234.56)
+                          .arg(i % 2 ? QStringLiteral("Yes") : QStringLiteral("No")));
+        }
+        g.setColFormat(1, QStringLiteral("mm/dd/yyyy"));
+        g.setColFormat(5, QStringLiteral("$#,##0.00;($#,##0.00)"));
+        g.setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        g.autoSize(0, 6);
+        for (const auto& [name, orientation] : {std::pair{QStringLiteral("grid-long-portrait"), QPageLayout::Portrait},
+                                                 std::pair{QStringLiteral("grid-long-landscape"), QPageLayout::Landscape}}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+            printer.setPageOrientation(orientation);
+            printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+            QVERIFY(GridPrinter::print(g, printer) > 1);
+        }
+
+        // Eighteen month columns beside two fixed ones: pages run down, then across.
+        FlexGrid wide;
+        wide.setCols(20);
+        QStringList head{QStringLiteral("Unit"), QStringLiteral("Owner")};
+        for (int m = 1; m <= 18; ++m)
+            head << QDate(2024, 1, 1).addMonths(m - 1).toString(QStringLiteral("MMMM yyyy"));
+        wide.addRow(head);
+        wide.setFixedRows(1);
+        wide.setFixedCols(2);
+        for (int r = 1; r <= 60; ++r) {
+            QStringList cells{QStringLiteral("Coach %1").arg(100 + r), QStringLiteral("Owner %1").arg(r % 7)};
+            for (int m = 1; m <= 18; ++m)
+                cells << QString::number(r * 97.5 + m * 13.25, 'f', 2);
+            wide.addRow(cells);
+        }
+        for (int c = 2; c < 20; ++c)
+            wide.setColFormat(c, QStringLiteral("$#,##0.00"));
+        wide.autoSize(0, 19);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + QStringLiteral("/grid-wide.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        QVERIFY(GridPrinter::print(wide, printer) > 1);
     }
 };
 

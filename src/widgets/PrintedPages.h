@@ -1,0 +1,46 @@
+#pragma once
+#include <QPagedPaintDevice>
+#include <QPrinter>
+
+// The pages of a printout that go to the paper: all of them, or those of the range the user chose
+// in the print dialog ("Pages from 2 to 3"), which the printer leaves to the program. A printout
+// lays out every page in turn and asks before painting each one:
+//
+//   PrintedPages sheets(device);
+//   for (int page = 1; page <= pageCount; ++page)
+//       if (sheets.start(page))
+//           paintPage(page);     // on a fresh sheet
+class PrintedPages
+{
+public:
+    explicit PrintedPages(QPagedPaintDevice& device) : m_device(device)
+    {
+        if (auto* printer = dynamic_cast<QPrinter*>(&device);
+            printer && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+            m_first = printer->fromPage();
+            m_last = printer->toPage() >= m_first ? printer->toPage() : m_first;
+        }
+    }
+
+    bool wanted(int page) const { return page >= m_first && (m_last == 0 || page <= m_last); }
+
+    // Whether the page (counted from 1) is printed; when it is, a new sheet is started for it
+    // unless it is the first printed one.
+    bool start(int page)
+    {
+        if (!wanted(page))
+            return false;
+        if (m_printed > 0)
+            m_device.newPage();
+        ++m_printed;
+        return true;
+    }
+
+    int printed() const { return m_printed; }
+
+private:
+    QPagedPaintDevice& m_device;
+    int m_first = 1;
+    int m_last = 0;  // 0: to the end
+    int m_printed = 0;
+};
