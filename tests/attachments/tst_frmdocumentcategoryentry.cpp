@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "widgets/PickList.h"
 #include "core/DbValue.h"
 #include "attachments/DocumentMenu.h"
@@ -152,6 +153,16 @@ private Q_SLOTS:
             QDir().mkpath(folder);
             QVERIFY(pixmap.save(QDir(folder).filePath(QStringLiteral("category-window.png"))));
         }
+        if (!qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmDocumentCategoryEntry")));
+    }
+
+    // The picture of howItLooks, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        howItLooks();
     }
 
     void deleteIsRefusedWhileADocumentUsesTheCategory()

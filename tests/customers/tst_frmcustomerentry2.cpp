@@ -446,6 +446,55 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!w.txtLegalName->hasSelectedText());
     }
+    // Pictures of every tab of a customer with its contacts, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        QVariantMap values{{"Address1", "1200 Music Square West"}, {"Address2", "Suite 400"},
+                           {"City", "Nashville"}, {"State", "TN"}, {"Zip", "37203-3204"},
+                           {"Website", "www.bluerideramblers.com"}, {"Contact1", "Dana Reed"},
+                           {"Phone1", "(615) 555-0100"}, {"Fax1", "(615) 555-0101"},
+                           {"Email1", "dana.reed@blueridgeramblers.com"}, {"Contact2", "Sam Ortiz"},
+                           {"Phone2", "(615) 555-0177"}, {"Email2", "sam@blueridgeramblers.com"},
+                           {"DOT", "1234567"}, {"DateEntered", QDateTime(QDate(2024, 3, 4), QTime(14, 5))},
+                           {"EnteredBy", "anna"},
+                           {"Notes", "Prefers the Prevost coaches.\nPays by wire; invoices to the business manager."}};
+        const QStringList roles{"Whitfield & Crane CPAs", "Northstar Artist Mgmt", "Road Crew Inc", "Stageworks LLC"};
+        for (int block = 3; block <= 6; ++block) {
+            const QString n = QString::number(block);
+            values.insert("Name" + n, roles.at(block - 3));
+            values.insert("Contact" + n, QStringList{"Harold Whitfield", "Meg Lantern", "Curtis Bell", "Rosa Delgado"}.at(block - 3));
+            values.insert("Address" + n, QString("%1 Broadway, Floor 12").arg(block * 111));
+            values.insert("City" + n, "Nashville");
+            values.insert("State" + n, "TN");
+            values.insert("Zip" + n, "37201");
+            values.insert("Phone" + n, QString("(615) 555-01%1").arg(block * 11));
+            values.insert("Cell" + n, QString("(615) 555-02%1").arg(block * 11));
+            values.insert("Fax" + n, QString("(615) 555-03%1").arg(block * 11));
+            values.insert("Email" + n, QString("office%1@example.com").arg(block));
+            values.insert("Website" + n, QString("www.contact%1.example.com").arg(block));
+        }
+        addCustomer(f, QStringLiteral("Alpha Strings"));
+        const qint64 id = addCustomer(f, QStringLiteral("The Blue Ridge Ramblers"), values);
+        frmCustomerEntry2 w;
+        w.SelectCustomer(QString::number(id));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerEntry2-%1").arg(tab)));
+            qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        }
+        // A new customer: the masked boxes empty, one of them half typed.
+        w.btnNew->click();
+        w.SSTab1->setCurrentIndex(1);
+        w.role(3).txtPhone->setCursorPosition(0);
+        QTest::keyClicks(w.role(3).txtPhone, QStringLiteral("615555"));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerEntry2-new")));
+    }
 };
 
 QTEST_MAIN(tst_frmcustomerentry2)

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "schedule/CustomerSearch.h"
 #include "schedule/frmCustomerNavigator.h"
 #include "shell/MDI.h"
@@ -203,6 +204,40 @@ private Q_SLOTS:
         QCOMPARE(w->vsfgContacts->row(), 4);
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
+    }
+    // Pictures of the window before and after a search, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        seed(f);
+        const qint64 ramblers = f.add("Customer", {{"Name", "The Blue Ridge Ramblers"}, {"Contact1", "Dana Reed"},
+                                                   {"Address1", "1200 Music Square West"}, {"City", "Nashville"},
+                                                   {"State", "TN"}, {"Zip", "37203"}, {"Phone1", "6155550100"},
+                                                   {"Fax1", "6155550101"}, {"Email1", "dana@blueridgeramblers.com"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring Festival Run 2024"}, {"CustomerID", ramblers}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Venue"}, {"Name", "Ryman Auditorium"},
+                               {"Contact", "Front Desk"}, {"Address", "116 5th Ave N"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37219"}, {"Phone", "6158894151"}, {"Cell", "6155550123"},
+                               {"Fax", "6155550124"}, {"Email", "events@ryman.com"}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Hotel"}, {"Name", "Union Station Hotel"},
+                               {"Contact", "Group Sales"}, {"Address", "1001 Broadway"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37203"}, {"Phone", "(615) 726-1001"}});
+        frmCustomerNavigator w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-0")));
+        w.btnFind->click();
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-1")));
+        w.txtPhone->setFocus();
+        w.txtPhone->setText("615");
+        w.txtCity->setFocus();
+        w.cmbType->setCurrentText("Venue");
+        w.btnFind->click();
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-2")));
     }
 };
 
