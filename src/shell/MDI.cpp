@@ -181,7 +181,20 @@ QMdiSubWindow* MDI::addChild(QWidget* window, bool fixedBorder)
             }
         }
     }
+    // A window that gave itself a size when it loaded (the search navigator, the tour contacts)
+    // keeps it, with the frame's title bar and border around it; the others take the size their
+    // layout asks for.
+    const bool sized = !fixedBorder && window->testAttribute(Qt::WA_Resized);
+    const QSize own = window->size();
     sub->adjustSize();
+    if (sized) {
+        // The frame asks for its title bar and border around what the window asks for (and is
+        // never narrower than its title bar needs).
+        QSize around = sub->sizeHint();
+        if (window->sizeHint().isValid())
+            around -= window->sizeHint();
+        sub->resize(own + around);
+    }
     sub->move(0, 0);
     return sub;
 }

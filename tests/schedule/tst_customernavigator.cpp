@@ -7,6 +7,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QtTest>
 
@@ -154,6 +155,22 @@ private Q_SLOTS:
         w.btnClear->click();
         QCOMPARE(w.vsfgContacts->rows(), 0);
         QVERIFY(!w.cmbCustomer->hasChoice());
+    }
+
+    // Opened from the menu, the window has the size it gives itself (9705 by 10245 twips), and the
+    // grid fills what the boxes above it leave.
+    void openedInTheFrameAtItsOwnSize()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmCustomerNavigator>();
+        QTRY_COMPARE(w->size(), QSize(9705 / 15, 10245 / 15));
+        QVERIFY(w->vsfgContacts->width() >= w->width() - 30);
+        QVERIFY(w->vsfgContacts->height() >= w->height() - 3270 / 15 - 30);
+        MDI::frameOf(w)->close();
     }
 
     // Two statements a search, whatever the number of tours.

@@ -4,6 +4,11 @@
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 #include "shell/Login.h"
+#include "attachments/DocumentMenu.h"
+#include "customers/CustomerMenu.h"
+#include "schedule/RouteMenu.h"
+#include "schedule/SearchMenu.h"
+#include "tours/ToursMenu.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -303,6 +308,22 @@ private Q_SLOTS:
         frame.ShowAbout();
         QTest::qWait(50);
         QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-4-about")));
+        frame.area()->closeAllSubWindows();
+
+        // The office's windows as they open in the frame, each from its menu item.
+        DocumentAttachments::ConnectMenuCommands();
+        Customers::ConnectMenuCommands();
+        Schedule::ConnectSearchCommands();
+        Schedule::ConnectRouteCommands();
+        Tours::ConnectMenuCommands();
+        for (const char* item : {"CompanyInfo", "CustomerEntry", "ReferralCompanyEntry", "DocumentCategoryEntry",
+                                 "ContactNavigator", "RouteEntry", "LeaseEntry"}) {
+            frame.item(QString::fromLatin1(item))->trigger();
+            QTest::qWait(50);
+            QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-5-%1").arg(QString::fromLatin1(item))));
+            frame.area()->closeAllSubWindows();
+            QTest::qWait(20);
+        }
     }
 };
 

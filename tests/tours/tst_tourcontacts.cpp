@@ -327,6 +327,22 @@ private Q_SLOTS:
 
     // The window that opened the contacts is disabled while they are open, enabled however
     // they close; the list is ordered by type, company and contact.
+    // Opened in the frame, the window has the size it gives itself (9735 by 8385 twips), and the
+    // grid fills what the fields above it leave.
+    void openedInTheFrameAtItsOwnSize()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmTourContacts>();
+        QTRY_COMPARE(w->size(), QSize(9735 / 15, 8385 / 15));
+        QVERIFY(w->vsfgContacts->width() >= w->width() - 30);
+        QVERIFY(w->vsfgContacts->height() >= w->height() - 4500 / 15 - 30);
+        MDI::frameOf(w)->close();
+    }
+
     void openedFromAnotherWindow()
     {
         Fixture f;
