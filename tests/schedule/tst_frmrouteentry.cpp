@@ -143,6 +143,18 @@ private Q_SLOTS:
         QVERIFY(w.vsfgRouteList->colHidden(0) && w.vsfgRouteList->colHidden(1));
     }
 
+    // Tab runs along the edit line to its buttons, then through the grid, the arrows, the total
+    // and the buttons along the bottom.
+    void tabOrder()
+    {
+        Fixture f;
+        frmRouteEntry w;
+        QCOMPARE(WindowChecks::tabOrder(w, w.TourCombo),
+                 (QStringList{"BusCombo", "txtRow", "txtStartCityState", "dtpStartDate", "dtpEndDate", "btnAddUpdate",
+                              "btnClearRow", "btnDelete", "vsfgRouteList", "btnBuggyUp", "btnBuggyDown",
+                              "txtTotalMileage", "btnPrint", "btnCopyToAll", "btnViewMap", "btnSave", "btnExit"}));
+    }
+
     void fillFormLoadsTheRoute()
     {
         Fixture f;

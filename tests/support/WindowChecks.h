@@ -36,7 +36,8 @@ inline QList<QPair<QString, QString>> formRows(const QFormLayout* form)
 }
 
 // The object names of the window's controls that Tab reaches, in the order it reaches them,
-// starting after `from` (the window itself when none is given).
+// starting after `from` (the window itself when none is given). A part of a control (the text
+// box of a date picker or a list, the view of a grid) counts as the control.
 inline QStringList tabOrder(QWidget& window, QWidget* from = nullptr)
 {
     QStringList names;
@@ -45,7 +46,13 @@ inline QStringList tabOrder(QWidget& window, QWidget* from = nullptr)
         if (!window.isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&window)
             || !w->isEnabled())
             continue;
-        names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        QWidget* control = w;
+        while (control != &window
+               && (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))))
+            control = control->parentWidget();
+        const QString name = control == &window ? QString::fromLatin1(w->metaObject()->className()) : control->objectName();
+        if (names.isEmpty() || names.last() != name)
+            names << name;
     }
     return names;
 }
