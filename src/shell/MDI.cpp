@@ -199,6 +199,17 @@ QMdiSubWindow* MDI::addChild(QWidget* window, bool fixedBorder)
     return sub;
 }
 
+void MDI::withoutMinimizeButton(QMdiSubWindow* sub)
+{
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    if (QMenu* systemMenu = sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions())
+            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Minimize"))
+                action->setVisible(false);
+    }
+}
+
 QMdiSubWindow* MDI::frameOf(const QWidget* window)
 {
     for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())

@@ -50,12 +50,18 @@ public:
         if constexpr (requires { W::FixedBorder; })
             fixed = W::FixedBorder;
         QMdiSubWindow* sub = addChild(window, fixed);
+        if constexpr (requires { W::NoMinimizeButton; })
+            if (W::NoMinimizeButton)
+                withoutMinimizeButton(sub);
         if constexpr (requires(W& w) { w.placeInFrame(); })
             window->placeInFrame();
         sub->show();
         return window;
     }
 
+    // A resizable child window without the minimise button (a window class may declare
+    // `static constexpr bool NoMinimizeButton = true;`); it keeps maximise and close.
+    static void withoutMinimizeButton(QMdiSubWindow* sub);
     // Puts a window into the client area as a child window (hidden until shown).
     QMdiSubWindow* addChild(QWidget* window, bool fixedBorder);
     // The child window frame around a window of the client area.

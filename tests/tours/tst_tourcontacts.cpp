@@ -327,8 +327,8 @@ private Q_SLOTS:
 
     // The window that opened the contacts is disabled while they are open, enabled however
     // they close; the list is ordered by type, company and contact.
-    // Opened in the frame, the window has the size it gives itself (9735 by 8385 twips), and the
-    // grid fills what the fields above it leave.
+    // Opened in the frame, the window has the size it gives itself (9735 by 8385 twips), the grid
+    // fills what the fields above it leave, and the frame has no minimise button.
     void openedInTheFrameAtItsOwnSize()
     {
         Fixture f;
@@ -340,7 +340,12 @@ private Q_SLOTS:
         QTRY_COMPARE(w->size(), QSize(9735 / 15, 8385 / 15));
         QVERIFY(w->vsfgContacts->width() >= w->width() - 30);
         QVERIFY(w->vsfgContacts->height() >= w->height() - 4500 / 15 - 30);
-        MDI::frameOf(w)->close();
+        // It can be resized and maximised, but not minimised.
+        QMdiSubWindow* sub = MDI::frameOf(w);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        sub->close();
     }
 
     void openedFromAnotherWindow()
@@ -444,6 +449,17 @@ private Q_SLOTS:
         QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmTourContacts-1")));
         w.vsfgContacts->setCol(15);
         QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmTourContacts-2")));
+
+        // As the office opens it, over the tour window in the main frame.
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("frmTourContacts-frame")));
+        frame.area()->closeAllSubWindows();
     }
 };
 
