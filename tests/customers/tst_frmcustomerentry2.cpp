@@ -4,6 +4,7 @@
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "customers/frmCustomerEntry2.h"
+#include "shell/MDI.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 
@@ -258,7 +259,7 @@ private Q_SLOTS:
     }
 
     // Texts longer than their boxes take (written by other means) load whole and a Save without
-    // a change writes them back as they were.
+    // a change writes them back as they were; they show from their beginning.
     void longStoredTextsKeptWhole()
     {
         Fixture f;
@@ -274,6 +275,9 @@ private Q_SLOTS:
         QCOMPARE(w.txtName->text(), name);
         QCOMPARE(w.role(3).txtContact->text(), contact);
         QCOMPARE(w.txtPhone2->text(), phone);
+        // Each box shows the beginning of its text, not only its end.
+        for (QLineEdit* box : {w.txtName, w.txtLegalName, w.txtWebsite, w.role(3).txtContact, w.txtPhone2})
+            QCOMPARE(box->cursorPosition(), 0);
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(f.count("Customer", "ID = ? AND Name = ? AND LegalName = ? AND Website = ? AND Contact3 = ? AND Phone2 = ?",
@@ -494,6 +498,19 @@ private Q_SLOTS:
         w.role(3).txtPhone->setCursorPosition(0);
         QTest::keyClicks(w.role(3).txtPhone, QStringLiteral("615555"));
         QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerEntry2-new")));
+
+        // In the main frame, with a name as long as the box takes.
+        const QString longName = QStringLiteral("The Extraordinarily Long-Named Traveling Bluegrass and Gospel Revue of the "
+                                                "Great Smoky Mountains");
+        const qint64 revue = addCustomer(f, longName);
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* inFrame = frame.load<frmCustomerEntry2>();
+        inFrame->SelectCustomer(QString::number(revue));
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("frmCustomerEntry2-frame")));
+        frame.area()->closeAllSubWindows();
     }
 };
 

@@ -136,6 +136,7 @@ private Q_SLOTS:
         QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
         w.vsfgContacts->setRow(2);
         QCOMPARE(w.txtName->text(), QStringLiteral("Second"));
+        QCOMPARE(w.txtName->cursorPosition(), 0);   // a long company would show its beginning
         QVERIFY(!w.cmbState->hasChoice());
         w.vsfgContacts->setRow(0);
         QVERIFY(w.txtName->text().isEmpty());
