@@ -210,6 +210,18 @@ void MDI::withoutMinimizeButton(QMdiSubWindow* sub)
     }
 }
 
+void MDI::withMinimizeButton(QMdiSubWindow* sub)
+{
+    sub->setWindowFlags(sub->windowFlags() | Qt::WindowMinimizeButtonHint);
+    if (QMenu* systemMenu = sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            if (text == QLatin1String("Minimize") || text == QLatin1String("Restore"))
+                action->setVisible(true);
+        }
+    }
+}
+
 QMdiSubWindow* MDI::frameOf(const QWidget* window)
 {
     for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())

@@ -165,6 +165,28 @@ private Q_SLOTS:
         howItLooks();
     }
 
+    // In the main frame the window keeps its size and has a minimise button, but none to
+    // maximise; minimised and restored, it comes back at its size.
+    void minimisedAndRestoredInTheFrame()
+    {
+        Fixture f;
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmDocumentCategoryEntry>();
+        QMdiSubWindow* sub = MDI::frameOf(w);
+        QTest::qWait(20);
+        const QSize size = sub->size();
+        QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        sub->showMinimized();
+        QTRY_VERIFY(sub->isMinimized());
+        QVERIFY(sub->height() < size.height());
+        sub->showNormal();
+        QTRY_COMPARE(sub->size(), size);
+        sub->close();
+    }
+
     void deleteIsRefusedWhileADocumentUsesTheCategory()
     {
         Fixture f;

@@ -10,6 +10,7 @@
 #include "schedule/SearchMenu.h"
 #include "tours/ToursMenu.h"
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMutex>
@@ -320,6 +321,13 @@ private Q_SLOTS:
                                  "ContactNavigator", "RouteEntry", "LeaseEntry"}) {
             frame.item(QString::fromLatin1(item))->trigger();
             QTest::qWait(50);
+            // Of the office's windows here only the company settings have no minimise button.
+            const QList<QMdiSubWindow*> subs = frame.area()->subWindowList(QMdiArea::CreationOrder);
+            QVERIFY(!subs.isEmpty());
+            QMdiSubWindow* sub = subs.last();
+            if (qstrcmp(item, "LeaseEntry") != 0)
+                QVERIFY2(bool(sub->windowFlags() & Qt::WindowMinimizeButtonHint) == (qstrcmp(item, "CompanyInfo") != 0),
+                         item);
             QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-5-%1").arg(QString::fromLatin1(item))));
             frame.area()->closeAllSubWindows();
             QTest::qWait(20);
