@@ -14,6 +14,7 @@ class frmDocumentCategoryEntry : public QWidget
     Q_OBJECT
 public:
     static constexpr bool FixedBorder = true;
+    static constexpr bool MinimizeButton = true;
 
     explicit frmDocumentCategoryEntry(QWidget* parent = nullptr);
 

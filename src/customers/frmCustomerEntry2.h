@@ -24,6 +24,7 @@ class frmCustomerEntry2 : public EntryWindow
 
 public:
     static constexpr bool FixedBorder = true;
+    static constexpr bool MinimizeButton = true;
 
     explicit frmCustomerEntry2(QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@ class frmReferralCompanyEntry : public ContactEntryWindow
 
 public:
     static constexpr bool FixedBorder = true;
+    static constexpr bool MinimizeButton = true;
 
     explicit frmReferralCompanyEntry(QWidget* parent = nullptr);
 

@@ -217,6 +217,15 @@ void frmRouteEntry::buildControls()
     connect(btnPrint, &QPushButton::clicked, this, &frmRouteEntry::onPrint);
     connect(btnViewMap, &QPushButton::clicked, this, &frmRouteEntry::onViewMap);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    // Tab runs along the edit line to its buttons before it enters the grid, then on to the
+    // arrows beside the grid, the total and the buttons along the bottom.
+    const QList<QWidget*> order{TourCombo,      BusCombo,      txtRow,        txtStartCityState, dtpStartDate,
+                                dtpEndDate,     btnAddUpdate,  btnClearRow,   btnDelete,         vsfgRouteList,
+                                btnBuggyUp,     btnBuggyDown,  txtTotalMileage, btnPrint,        btnCopyToAll,
+                                btnViewMap,     btnSave,       btnExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 // --- Lists and loading ------------------------------------------------------------------------

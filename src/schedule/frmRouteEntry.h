@@ -26,6 +26,7 @@ class frmRouteEntry : public QWidget
 
 public:
     static constexpr bool FixedBorder = true;
+    static constexpr bool MinimizeButton = true;
 
     explicit frmRouteEntry(QWidget* parent = nullptr);
     ~frmRouteEntry() override;

@@ -2,6 +2,7 @@
 #include "widgets/WaitCursor.h"
 #include "widgets/PickList.h"
 #include "widgets/FormattedBox.h"
+#include "widgets/TextBox.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 
@@ -72,6 +73,7 @@ void EntryWindow::onChoice(int index)
     }
     const QVariant id = m_list->currentIdValue();
     MainMod::guarded([&]() { LoadRecord(id); });
+    TextBox::showFromStart(this);
 }
 
 void EntryWindow::New()

@@ -181,9 +181,45 @@ QMdiSubWindow* MDI::addChild(QWidget* window, bool fixedBorder)
             }
         }
     }
+    // A window that gave itself a size when it loaded (the search navigator, the tour contacts)
+    // keeps it, with the frame's title bar and border around it; the others take the size their
+    // layout asks for.
+    const bool sized = !fixedBorder && window->testAttribute(Qt::WA_Resized);
+    const QSize own = window->size();
     sub->adjustSize();
+    if (sized) {
+        // The frame asks for its title bar and border around what the window asks for (and is
+        // never narrower than its title bar needs).
+        QSize around = sub->sizeHint();
+        if (window->sizeHint().isValid())
+            around -= window->sizeHint();
+        sub->resize(own + around);
+    }
     sub->move(0, 0);
     return sub;
+}
+
+void MDI::withoutMinimizeButton(QMdiSubWindow* sub)
+{
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    if (QMenu* systemMenu = sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions())
+            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Minimize"))
+                action->setVisible(false);
+    }
+}
+
+void MDI::withMinimizeButton(QMdiSubWindow* sub)
+{
+    sub->setWindowFlags(sub->windowFlags() | Qt::WindowMinimizeButtonHint);
+    if (QMenu* systemMenu = sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            if (text == QLatin1String("Minimize") || text == QLatin1String("Restore"))
+                action->setVisible(true);
+        }
+    }
 }
 
 QMdiSubWindow* MDI::frameOf(const QWidget* window)

@@ -50,12 +50,24 @@ public:
         if constexpr (requires { W::FixedBorder; })
             fixed = W::FixedBorder;
         QMdiSubWindow* sub = addChild(window, fixed);
+        if constexpr (requires { W::MinimizeButton; })
+            if (fixed && W::MinimizeButton)
+                withMinimizeButton(sub);
+        if constexpr (requires { W::NoMinimizeButton; })
+            if (W::NoMinimizeButton)
+                withoutMinimizeButton(sub);
         if constexpr (requires(W& w) { w.placeInFrame(); })
             window->placeInFrame();
         sub->show();
         return window;
     }
 
+    // A resizable child window without the minimise button (a window class may declare
+    // `static constexpr bool NoMinimizeButton = true;`); it keeps maximise and close.
+    static void withoutMinimizeButton(QMdiSubWindow* sub);
+    // A child window of fixed size that can be minimised all the same (a window class with
+    // FixedBorder may declare `static constexpr bool MinimizeButton = true;`).
+    static void withMinimizeButton(QMdiSubWindow* sub);
     // Puts a window into the client area as a child window (hidden until shown).
     QMdiSubWindow* addChild(QWidget* window, bool fixedBorder);
     // The child window frame around a window of the client area.

@@ -272,6 +272,7 @@ void frmTourContacts::LoadRow(int row)
     txtEmail->setText(text(12));
     txtWebsite->setText(text(13));
     txtNotes->setPlainText(vsfgContacts->rowData(row).toString());
+    TextBox::showFromStart(this);
     cmbType->setFocus();
 }
 

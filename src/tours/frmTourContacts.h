@@ -22,6 +22,9 @@ class frmTourContacts : public QWidget
     Q_OBJECT
 
 public:
+    // In the main frame: resizable, with maximise and close but no minimise button.
+    static constexpr bool NoMinimizeButton = true;
+
     explicit frmTourContacts(QWidget* parent = nullptr);
     ~frmTourContacts() override;
 

@@ -83,3 +83,11 @@ int TextBox::cutStart(const QString& text, int cursor, int before, int limit)
     const qsizetype boundary = finder.toPreviousBoundary();
     return boundary < firstPut ? firstPut : int(boundary);
 }
+
+void TextBox::showFromStart(QWidget* container)
+{
+    for (QLineEdit* box : container->findChildren<QLineEdit*>()) {
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+    }
+}

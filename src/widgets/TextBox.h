@@ -41,6 +41,10 @@ public:
     // runs from there to the cursor. The cursor itself when nothing goes over.
     static int cutStart(const QString& text, int cursor, int before, int limit);
 
+    // Puts the cursor of every one-line box inside `container` that is not being edited at the
+    // start of its text, so that a long text just loaded shows its beginning, not its end.
+    static void showFromStart(QWidget* container);
+
 private:
     class Guard;
     friend class Guard;

@@ -135,6 +135,83 @@ class tst_documentpanel : public QObject
         return {p->txtDocID->text(), p->txtDoc_FileName->text(), p->txtDoc_Name->text(), p->txtDoc_FileType->text()};
     }
 
+    // Shows the panel with a picture, a PDF page and its second page; saves each picture in
+    // `folder` when it is not empty.
+    void lookAt(const QString& folder)
+    {
+        Fixture f;
+        MainMod::run().DocumentFolder = m_docs->path();
+        const qint64 photos = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Photos"}});
+        const qint64 leases = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Leases"}});
+        const QString photo = m_chosen->filePath(QStringLiteral("Front view.png"));
+        QImage image(640, 420, QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            QLinearGradient sky(0, 0, 0, 420);
+            sky.setColorAt(0, QColor(120, 170, 230));
+            sky.setColorAt(1, QColor(230, 240, 250));
+            p.fillRect(image.rect(), sky);
+            p.fillRect(QRect(0, 330, 640, 90), QColor(90, 90, 90));
+            p.setBrush(QColor(200, 30, 40));
+            p.drawRoundedRect(QRect(60, 150, 520, 180), 24, 24);
+            p.setBrush(QColor(40, 60, 90));
+            for (int x = 90; x < 520; x += 80)
+                p.drawRect(QRect(x, 175, 60, 50));
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPoint(160, 330), 34, 34);
+            p.drawEllipse(QPoint(480, 330), 34, 34);
+            p.setPen(Qt::white);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
+            p.drawText(QRect(60, 240, 520, 60), Qt::AlignCenter, QStringLiteral("Unit 12"));
+        }
+        QVERIFY(image.save(photo));
+        const QString lease = m_chosen->filePath(QStringLiteral("Lease 2024.pdf"));
+        {
+            QPdfWriter writer(lease);
+            writer.setPageSize(QPageSize(QPageSize::Letter));
+            writer.setResolution(72);
+            QPainter p(&writer);
+            for (int page = 1; page <= 2; ++page) {
+                if (page > 1)
+                    writer.newPage();
+                p.setFont(QFont(QStringLiteral("DejaVu Serif"), 22, QFont::Bold));
+                p.drawText(QRect(50, 50, 500, 40), Qt::AlignCenter, QStringLiteral("Bus Lease Agreement"));
+                p.setFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+                for (int line = 0; line < 24; ++line)
+                    p.drawText(QPointF(60, 130 + line * 22),
+                               QStringLiteral("%1.%2  The lessee takes the unit with its driver for the dates of the tour.")
+                                   .arg(page).arg(line + 1));
+                p.drawText(QPointF(60, 700), QStringLiteral("Page %1 of 2").arg(page));
+            }
+        }
+        attach(photo, photos, DocumentRecords::BusMap, 12);
+        attach(lease, leases, DocumentRecords::BusMap, 12);
+        attach(choose(QStringLiteral("Registration.tif"), "x"), leases, DocumentRecords::BusMap, 12);
+        TestHost host({DocumentRecords::BusMap, QStringLiteral("Bus Documents"), true, QStringLiteral("Bus")});
+        host.setWindowTitle(QStringLiteral("Documents"));
+        host.load(12);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        auto shot = [&](const QString& name) {
+            QTest::qWait(50);
+            const QPixmap pixmap = host.grab();
+            QVERIFY(!pixmap.isNull());
+            if (!folder.isEmpty())
+                QVERIFY(pixmap.save(QDir(folder).filePath(name)));
+        };
+        pick(host.panel, QStringLiteral("Front view"));
+        QCOMPARE(host.panel->gdViewer->content(), DocumentViewer::Content::Picture);
+        shot(QStringLiteral("panel-picture.png"));
+        pick(host.panel, QStringLiteral("Lease 2024"));
+        QCOMPARE(host.panel->gdViewer->content(), DocumentViewer::Content::Pdf);
+        shot(QStringLiteral("panel-pdf.png"));
+        host.panel->Command1->click();
+        shot(QStringLiteral("panel-pdf-page2.png"));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -520,80 +597,14 @@ private Q_SLOTS:
 
     // The panel as a user sees it, with a picture and with a PDF page. The pictures are written
     // to the folder QUILLORY_SHOTS names, when it is set (run under Xvfb to look at them).
-    void howItLooks()
-    {
-        Fixture f;
-        MainMod::run().DocumentFolder = m_docs->path();
-        const qint64 photos = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Photos"}});
-        const qint64 leases = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Leases"}});
-        const QString photo = m_chosen->filePath(QStringLiteral("Front view.png"));
-        QImage image(640, 420, QImage::Format_RGB32);
-        {
-            QPainter p(&image);
-            QLinearGradient sky(0, 0, 0, 420);
-            sky.setColorAt(0, QColor(120, 170, 230));
-            sky.setColorAt(1, QColor(230, 240, 250));
-            p.fillRect(image.rect(), sky);
-            p.fillRect(QRect(0, 330, 640, 90), QColor(90, 90, 90));
-            p.setBrush(QColor(200, 30, 40));
-            p.drawRoundedRect(QRect(60, 150, 520, 180), 24, 24);
-            p.setBrush(QColor(40, 60, 90));
-            for (int x = 90; x < 520; x += 80)
-                p.drawRect(QRect(x, 175, 60, 50));
-            p.setBrush(Qt::black);
-            p.drawEllipse(QPoint(160, 330), 34, 34);
-            p.drawEllipse(QPoint(480, 330), 34, 34);
-            p.setPen(Qt::white);
-            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
-            p.drawText(QRect(60, 240, 520, 60), Qt::AlignCenter, QStringLiteral("Unit 12"));
-        }
-        QVERIFY(image.save(photo));
-        const QString lease = m_chosen->filePath(QStringLiteral("Lease 2024.pdf"));
-        {
-            QPdfWriter writer(lease);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            writer.setResolution(72);
-            QPainter p(&writer);
-            for (int page = 1; page <= 2; ++page) {
-                if (page > 1)
-                    writer.newPage();
-                p.setFont(QFont(QStringLiteral("DejaVu Serif"), 22, QFont::Bold));
-                p.drawText(QRect(50, 50, 500, 40), Qt::AlignCenter, QStringLiteral("Bus Lease Agreement"));
-                p.setFont(QFont(QStringLiteral("DejaVu Serif"), 11));
-                for (int line = 0; line < 24; ++line)
-                    p.drawText(QPointF(60, 130 + line * 22),
-                               QStringLiteral("%1.%2  The lessee takes the unit with its driver for the dates of the tour.")
-                                   .arg(page).arg(line + 1));
-                p.drawText(QPointF(60, 700), QStringLiteral("Page %1 of 2").arg(page));
-            }
-        }
-        attach(photo, photos, DocumentRecords::BusMap, 12);
-        attach(lease, leases, DocumentRecords::BusMap, 12);
-        attach(choose(QStringLiteral("Registration.tif"), "x"), leases, DocumentRecords::BusMap, 12);
-        TestHost host({DocumentRecords::BusMap, QStringLiteral("Bus Documents"), true, QStringLiteral("Bus")});
-        host.setWindowTitle(QStringLiteral("Documents"));
-        host.load(12);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+    void howItLooks() { lookAt(qEnvironmentVariable("QUILLORY_SHOTS")); }
 
-        const QString folder = qEnvironmentVariable("QUILLORY_SHOTS");
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
-        auto shot = [&](const QString& name) {
-            QTest::qWait(50);
-            const QPixmap pixmap = host.grab();
-            QVERIFY(!pixmap.isNull());
-            if (!folder.isEmpty())
-                QVERIFY(pixmap.save(QDir(folder).filePath(name)));
-        };
-        pick(host.panel, QStringLiteral("Front view"));
-        QCOMPARE(host.panel->gdViewer->content(), DocumentViewer::Content::Picture);
-        shot(QStringLiteral("panel-picture.png"));
-        pick(host.panel, QStringLiteral("Lease 2024"));
-        QCOMPARE(host.panel->gdViewer->content(), DocumentViewer::Content::Pdf);
-        shot(QStringLiteral("panel-pdf.png"));
-        host.panel->Command1->click();
-        shot(QStringLiteral("panel-pdf-page2.png"));
+    // The same pictures, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        lookAt(qEnvironmentVariable("QUILLORY_SHOT_DIR"));
     }
 
     void theDriverWindowTakesNoDrops()

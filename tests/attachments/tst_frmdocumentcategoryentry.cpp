@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "widgets/PickList.h"
 #include "core/DbValue.h"
 #include "attachments/DocumentMenu.h"
@@ -152,6 +153,38 @@ private Q_SLOTS:
             QDir().mkpath(folder);
             QVERIFY(pixmap.save(QDir(folder).filePath(QStringLiteral("category-window.png"))));
         }
+        if (!qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmDocumentCategoryEntry")));
+    }
+
+    // The picture of howItLooks, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        howItLooks();
+    }
+
+    // In the main frame the window keeps its size and has a minimise button, but none to
+    // maximise; minimised and restored, it comes back at its size.
+    void minimisedAndRestoredInTheFrame()
+    {
+        Fixture f;
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmDocumentCategoryEntry>();
+        QMdiSubWindow* sub = MDI::frameOf(w);
+        QTest::qWait(20);
+        const QSize size = sub->size();
+        QVERIFY(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        sub->showMinimized();
+        QTRY_VERIFY(sub->isMinimized());
+        QVERIFY(sub->height() < size.height());
+        sub->showNormal();
+        QTRY_COMPARE(sub->size(), size);
+        sub->close();
     }
 
     void deleteIsRefusedWhileADocumentUsesTheCategory()

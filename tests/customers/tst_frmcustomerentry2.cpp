@@ -4,6 +4,7 @@
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "customers/frmCustomerEntry2.h"
+#include "shell/MDI.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 
@@ -258,7 +259,7 @@ private Q_SLOTS:
     }
 
     // Texts longer than their boxes take (written by other means) load whole and a Save without
-    // a change writes them back as they were.
+    // a change writes them back as they were; they show from their beginning.
     void longStoredTextsKeptWhole()
     {
         Fixture f;
@@ -274,6 +275,9 @@ private Q_SLOTS:
         QCOMPARE(w.txtName->text(), name);
         QCOMPARE(w.role(3).txtContact->text(), contact);
         QCOMPARE(w.txtPhone2->text(), phone);
+        // Each box shows the beginning of its text, not only its end.
+        for (QLineEdit* box : {w.txtName, w.txtLegalName, w.txtWebsite, w.role(3).txtContact, w.txtPhone2})
+            QCOMPARE(box->cursorPosition(), 0);
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(f.count("Customer", "ID = ? AND Name = ? AND LegalName = ? AND Website = ? AND Contact3 = ? AND Phone2 = ?",
@@ -445,6 +449,68 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.txtLegalName);
         QTest::qWait(20);
         QVERIFY(!w.txtLegalName->hasSelectedText());
+    }
+    // Pictures of every tab of a customer with its contacts, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        QVariantMap values{{"Address1", "1200 Music Square West"}, {"Address2", "Suite 400"},
+                           {"City", "Nashville"}, {"State", "TN"}, {"Zip", "37203-3204"},
+                           {"Website", "www.bluerideramblers.com"}, {"Contact1", "Dana Reed"},
+                           {"Phone1", "(615) 555-0100"}, {"Fax1", "(615) 555-0101"},
+                           {"Email1", "dana.reed@blueridgeramblers.com"}, {"Contact2", "Sam Ortiz"},
+                           {"Phone2", "(615) 555-0177"}, {"Email2", "sam@blueridgeramblers.com"},
+                           {"DOT", "1234567"}, {"DateEntered", QDateTime(QDate(2024, 3, 4), QTime(14, 5))},
+                           {"EnteredBy", "anna"},
+                           {"Notes", "Prefers the Prevost coaches.\nPays by wire; invoices to the business manager."}};
+        const QStringList roles{"Whitfield & Crane CPAs", "Northstar Artist Mgmt", "Road Crew Inc", "Stageworks LLC"};
+        for (int block = 3; block <= 6; ++block) {
+            const QString n = QString::number(block);
+            values.insert("Name" + n, roles.at(block - 3));
+            values.insert("Contact" + n, QStringList{"Harold Whitfield", "Meg Lantern", "Curtis Bell", "Rosa Delgado"}.at(block - 3));
+            values.insert("Address" + n, QString("%1 Broadway, Floor 12").arg(block * 111));
+            values.insert("City" + n, "Nashville");
+            values.insert("State" + n, "TN");
+            values.insert("Zip" + n, "37201");
+            values.insert("Phone" + n, QString("(615) 555-01%1").arg(block * 11));
+            values.insert("Cell" + n, QString("(615) 555-02%1").arg(block * 11));
+            values.insert("Fax" + n, QString("(615) 555-03%1").arg(block * 11));
+            values.insert("Email" + n, QString("office%1@example.com").arg(block));
+            values.insert("Website" + n, QString("www.contact%1.example.com").arg(block));
+        }
+        addCustomer(f, QStringLiteral("Alpha Strings"));
+        const qint64 id = addCustomer(f, QStringLiteral("The Blue Ridge Ramblers"), values);
+        frmCustomerEntry2 w;
+        w.SelectCustomer(QString::number(id));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int tab = 0; tab < w.SSTab1->count(); ++tab) {
+            w.SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerEntry2-%1").arg(tab)));
+            qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        }
+        // A new customer: the masked boxes empty, one of them half typed.
+        w.btnNew->click();
+        w.SSTab1->setCurrentIndex(1);
+        w.role(3).txtPhone->setCursorPosition(0);
+        QTest::keyClicks(w.role(3).txtPhone, QStringLiteral("615555"));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerEntry2-new")));
+
+        // In the main frame, with a name as long as the box takes.
+        const QString longName = QStringLiteral("The Extraordinarily Long-Named Traveling Bluegrass and Gospel Revue of the "
+                                                "Great Smoky Mountains");
+        const qint64 revue = addCustomer(f, longName);
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* inFrame = frame.load<frmCustomerEntry2>();
+        inFrame->SelectCustomer(QString::number(revue));
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("frmCustomerEntry2-frame")));
+        frame.area()->closeAllSubWindows();
     }
 };
 

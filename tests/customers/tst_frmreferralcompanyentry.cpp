@@ -224,6 +224,27 @@ private Q_SLOTS:
         w.txtCity->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(w.txtCity->selectedText(), QStringLiteral("Dover"));
     }
+    // A picture of a stored company, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.add("ReferralCompany", {{"Name", "Apex Talent Agency"}});
+        const qint64 id = f.add("ReferralCompany",
+                                {{"Name", "Southern Star Booking & Management"}, {"Address1", "1907 Division Street"},
+                                 {"Address2", "Suite 210"}, {"City", "Nashville"}, {"State", "TN"}, {"Zip", "37203-2718"},
+                                 {"Contact", "Marcy Vance"}, {"Phone1", "(615) 555-0123"}, {"Phone2", "615.555.0124 ext 4"},
+                                 {"Phone3", "(615) 555-0199 cell"}, {"Notes", "Net 30. Fee 10% of the lease, paid quarterly."},
+                                 {"Inactive", 0}, {"EnteredBy", "anna"}, {"EnteredDate", QDateTime(QDate(2024, 2, 29), QTime(16, 45))}});
+        frmReferralCompanyEntry w;
+        w.cmbDriver->selectById(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmReferralCompanyEntry")));
+    }
 };
 
 QTEST_MAIN(tst_frmreferralcompanyentry)

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "schedule/CustomerSearch.h"
 #include "schedule/frmCustomerNavigator.h"
 #include "shell/MDI.h"
@@ -6,6 +7,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QtTest>
 
@@ -155,6 +157,22 @@ private Q_SLOTS:
         QVERIFY(!w.cmbCustomer->hasChoice());
     }
 
+    // Opened from the menu, the window has the size it gives itself (9705 by 10245 twips), and the
+    // grid fills what the boxes above it leave.
+    void openedInTheFrameAtItsOwnSize()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmCustomerNavigator>();
+        QTRY_COMPARE(w->size(), QSize(9705 / 15, 10245 / 15));
+        QVERIFY(w->vsfgContacts->width() >= w->width() - 30);
+        QVERIFY(w->vsfgContacts->height() >= w->height() - 3270 / 15 - 30);
+        MDI::frameOf(w)->close();
+    }
+
     // Two statements a search, whatever the number of tours.
     void twoStatements()
     {
@@ -203,6 +221,40 @@ private Q_SLOTS:
         QCOMPARE(w->vsfgContacts->row(), 4);
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
+    }
+    // Pictures of the window before and after a search, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        seed(f);
+        const qint64 ramblers = f.add("Customer", {{"Name", "The Blue Ridge Ramblers"}, {"Contact1", "Dana Reed"},
+                                                   {"Address1", "1200 Music Square West"}, {"City", "Nashville"},
+                                                   {"State", "TN"}, {"Zip", "37203"}, {"Phone1", "6155550100"},
+                                                   {"Fax1", "6155550101"}, {"Email1", "dana@blueridgeramblers.com"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring Festival Run 2024"}, {"CustomerID", ramblers}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Venue"}, {"Name", "Ryman Auditorium"},
+                               {"Contact", "Front Desk"}, {"Address", "116 5th Ave N"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37219"}, {"Phone", "6158894151"}, {"Cell", "6155550123"},
+                               {"Fax", "6155550124"}, {"Email", "events@ryman.com"}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Hotel"}, {"Name", "Union Station Hotel"},
+                               {"Contact", "Group Sales"}, {"Address", "1001 Broadway"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37203"}, {"Phone", "(615) 726-1001"}});
+        frmCustomerNavigator w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-0")));
+        w.btnFind->click();
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-1")));
+        w.txtPhone->setFocus();
+        w.txtPhone->setText("615");
+        w.txtCity->setFocus();
+        w.cmbType->setCurrentText("Venue");
+        w.btnFind->click();
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmCustomerNavigator-2")));
     }
 };
 

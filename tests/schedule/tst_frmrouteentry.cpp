@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "TestPlanner.h"
+#include "WindowChecks.h"
 #include "schedule/RouteMapView.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/frmRouteEntry.h"
@@ -140,6 +141,18 @@ private Q_SLOTS:
         QCOMPARE(gridLegs(w), QStringList{Nashville + "=0"});
         QCOMPARE(w.vsfgRouteList->textMatrix(0, 3), QStringLiteral("City, State"));
         QVERIFY(w.vsfgRouteList->colHidden(0) && w.vsfgRouteList->colHidden(1));
+    }
+
+    // Tab runs along the edit line to its buttons, then through the grid, the arrows, the total
+    // and the buttons along the bottom.
+    void tabOrder()
+    {
+        Fixture f;
+        frmRouteEntry w;
+        QCOMPARE(WindowChecks::tabOrder(w, w.TourCombo),
+                 (QStringList{"BusCombo", "txtRow", "txtStartCityState", "dtpStartDate", "dtpEndDate", "btnAddUpdate",
+                              "btnClearRow", "btnDelete", "vsfgRouteList", "btnBuggyUp", "btnBuggyDown",
+                              "txtTotalMileage", "btnPrint", "btnCopyToAll", "btnViewMap", "btnSave", "btnExit"}));
     }
 
     void fillFormLoadsTheRoute()
@@ -572,6 +585,31 @@ private Q_SLOTS:
         QCOMPARE(MDI::instance().child<frmRouteEntry>(), w);
         QCOMPARE(Schedule::OpenRoute(QString::number(t.tour), QString::number(t.coach)), w);
         QCOMPARE(gridLegs(*w), QStringList{Raleigh + "=0"});
+    }
+    // Pictures of a unit with legs, with a leg chosen, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const TourRows t = addTour(f, QStringLiteral("The Blue Ridge Ramblers"), QStringLiteral("Spring Festival Run 2025"));
+        addTour(f, QStringLiteral("Acme Music"), QStringLiteral("Summer Run"));
+        int total = 0;
+        const QList<QPair<QString, int>> legs{{Nashville, 0}, {Knoxville, 180}, {Asheville, 115},
+                                              {Charlotte, 130}, {Raleigh, 165}};
+        for (int i = 0; i < legs.size(); ++i) {
+            total += legs.at(i).second;
+            addLeg(f, t.tour, t.coach, i + 1, legs.at(i).first, legs.at(i).second, total);
+        }
+        frmRouteEntry w;
+        w.FillForm(QString::number(t.tour), QString::number(t.coach));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmRouteEntry-0")));
+        chooseLeg(w, 3);
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmRouteEntry-1")));
     }
 };
 

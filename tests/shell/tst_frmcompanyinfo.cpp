@@ -1,10 +1,12 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "shell/Company.h"
 #include "core/DbValue.h"
 #include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/frmCompanyInfo.h"
 
+#include <QTabWidget>
 #include <QtTest>
 
 // The company settings window, used as the office uses it.
@@ -237,6 +239,47 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
         QVERIFY(MDI::instance().child<frmCompanyInfo>());
         QCOMPARE(w->txtCompany->text(), QStringLiteral("Road Stars"));
+    }
+    // Pictures of every tab of the stored settings, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        Company::Row r;
+        r.Name = QStringLiteral("Road Stars Coach Leasing, Inc.");
+        r.State = QStringLiteral("TN");
+        r.Phone = QStringLiteral("6155550100");
+        r.KeyPressDelay = 1.5;
+        r.TaxRate = 9.25;
+        r.Address1 = QStringLiteral("2400 Music Valley Drive");
+        r.City = QStringLiteral("Nashville");
+        r.Zip = QStringLiteral("37214");
+        r.Fax = QStringLiteral("6155550101");
+        r.Email = QStringLiteral("office@roadstarscoach.com");
+        r.Website = QStringLiteral("www.roadstarscoach.com");
+        for (int i = 2; i < Company::ChargeCount; ++i) {
+            r.rate[i] = 25.0 * (i + 1) + (i % 3) * 0.5;
+            r.expense[i] = 12.5 * (i + 1);
+        }
+        r.rate[16] = r.expense[16] = 0.05;
+        r.rate[17] = r.expense[17] = 0.125;
+        for (auto& text : r.responsibility)
+            text = Company::Contract;
+        r.responsibility[3] = QStringLiteral("Client Resp");
+        r.responsibility[5] = Company::DriverCollect;
+        r.taxable[10] = true;
+        Company::saveRow(f.db(), r);
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frmCompanyInfo* w = frame.load<frmCompanyInfo>();
+        QTest::qWait(50);
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(*w, QStringLiteral("frmCompanyInfo-%1").arg(tab)));
+            qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(*w).join(QStringLiteral(", "));
+        }
     }
 };
 

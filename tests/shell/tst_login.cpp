@@ -1,10 +1,20 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "shell/MDI.h"
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 #include "shell/Login.h"
+#include "attachments/DocumentMenu.h"
+#include "customers/CustomerMenu.h"
+#include "schedule/RouteMenu.h"
+#include "schedule/SearchMenu.h"
+#include "tours/ToursMenu.h"
 
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <QtTest>
 
@@ -241,6 +251,86 @@ private Q_SLOTS:
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
             QCOMPARE(int(added[0]) + int(added[1]), 1);
             QCOMPARE(f.count(f.db().userTable()), 1);
+        }
+    }
+    // Pictures of the frame with the login window, after a login with the figures, each menu
+    // open and the About box, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        addEmployees(f);
+        const QDate today = f.clock().today();
+        QList<qint64> units;
+        for (int i = 0; i < 6; ++i)
+            units << f.add("Bus", {{"Name", QStringLiteral("Coach %1").arg(101 + i)}, {"Type", i < 4 ? "Bus" : "Trailer"},
+                                   {"Inactive", 0}, {"OwnerID", 0}});
+        const QList<double> rates{1450.0, 36500.0, 0.0, 325.0};
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2)
+                continue;
+            const qint64 tour = f.add("Tour", {{"TourName", QStringLiteral("Tour %1").arg(i)}, {"Status", "Contract - Signed"}});
+            f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", units.at(i == 3 ? 4 : i)},
+                                   {"StartDate", today.addDays(-2)}, {"EndDate", today.addDays(3)},
+                                   {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", rates.at(i)},
+                                   {"BusRateType", i == 1 ? "Per Month" : "Per Day"}});
+        }
+        MDI& frame = MDI::instance();
+        frame.show();
+        frame.DisableAllButExit();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frmLogin* w = frame.load<frmLogin>();
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-0-login")));
+        QVERIFY(WindowChecks::shoot(*w, QStringLiteral("shell-1-loginwindow")));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(*w).join(QStringLiteral(", "));
+        w->txtUsername->setText(QStringLiteral("Anna"));
+        w->txtPassword->setText(QStringLiteral("Secret1"));
+        w->btnLogin->click();
+        QTRY_VERIFY(!frame.child<frmLogin>());
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-2-frame")));
+        int n = 0;
+        for (QAction* top : frame.menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || !top->isVisible())
+                continue;
+            menu->popup(frame.mapToGlobal(QPoint(10, 30)));
+            QTest::qWait(30);
+            QVERIFY(WindowChecks::shoot(*menu, QStringLiteral("shell-3-menu%1").arg(++n)));
+            for (QAction* sub : menu->actions()) {
+                if (sub->menu() && sub->isVisible()) {
+                    QVERIFY(WindowChecks::shoot(*sub->menu(), QStringLiteral("shell-3-menu%1-%2").arg(n).arg(sub->text().remove('&').replace(QRegularExpression("[^A-Za-z0-9]+"), "_"))));
+                }
+            }
+            menu->hide();
+        }
+        frame.ShowAbout();
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-4-about")));
+        frame.area()->closeAllSubWindows();
+
+        // The office's windows as they open in the frame, each from its menu item.
+        DocumentAttachments::ConnectMenuCommands();
+        Customers::ConnectMenuCommands();
+        Schedule::ConnectSearchCommands();
+        Schedule::ConnectRouteCommands();
+        Tours::ConnectMenuCommands();
+        for (const char* item : {"CompanyInfo", "CustomerEntry", "ReferralCompanyEntry", "DocumentCategoryEntry",
+                                 "ContactNavigator", "RouteEntry", "LeaseEntry"}) {
+            frame.item(QString::fromLatin1(item))->trigger();
+            QTest::qWait(50);
+            // Of the office's windows here only the company settings have no minimise button.
+            const QList<QMdiSubWindow*> subs = frame.area()->subWindowList(QMdiArea::CreationOrder);
+            QVERIFY(!subs.isEmpty());
+            QMdiSubWindow* sub = subs.last();
+            if (qstrcmp(item, "LeaseEntry") != 0)
+                QVERIFY2(bool(sub->windowFlags() & Qt::WindowMinimizeButtonHint) == (qstrcmp(item, "CompanyInfo") != 0),
+                         item);
+            QVERIFY(WindowChecks::shoot(frame, QStringLiteral("shell-5-%1").arg(QString::fromLatin1(item))));
+            frame.area()->closeAllSubWindows();
+            QTest::qWait(20);
         }
     }
 };

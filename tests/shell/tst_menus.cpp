@@ -4,6 +4,9 @@
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
 
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QtTest>
 
 // A child window that stands in for the windows later subsystems connect to the menus.
@@ -11,7 +14,15 @@ class frmStandIn : public QWidget
 {
     Q_OBJECT
 public:
-    frmStandIn() { resize(300, 200); }
+    frmStandIn()
+    {
+        // A layout that would ask for far less than the size the window gives itself.
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QStringLiteral("Stand-in"));
+        label->setMinimumSize(360, 40);
+        layout->addWidget(label);
+        resize(480, 260);
+    }
 };
 
 // The menu bar's commands and the frame's two pop-up menus.
@@ -167,6 +178,20 @@ private Q_SLOTS:
         QCOMPARE(ended, 0);
         // Only the windows of this subsystem's own commands opened: the settings and About.
         QCOMPARE(m.area()->subWindowList().size(), 2);
+    }
+
+    // A window that gives itself a size when it loads opens in the frame at that size, whatever
+    // its layout would ask for; the frame's title bar and border come around it.
+    void aWindowOpensAtTheSizeItGaveItself()
+    {
+        Fixture f;
+        MDI& m = frame();
+        frmStandIn* w = m.load<frmStandIn>();
+        QCOMPARE(w->size(), QSize(480, 260));
+        QMdiSubWindow* sub = MDI::frameOf(w);
+        QVERIFY(sub->width() > 480 && sub->height() > 260);
+        QTRY_COMPARE(w->size(), QSize(480, 260));
+        sub->close();
     }
 
     void aWindowThatIsOpenIsLeftAsItIs()

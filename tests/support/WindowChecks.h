@@ -35,6 +35,28 @@ inline QList<QPair<QString, QString>> formRows(const QFormLayout* form)
     return rows;
 }
 
+// The object names of the window's controls that Tab reaches, in the order it reaches them,
+// starting after `from` (the window itself when none is given). A part of a control (the text
+// box of a date picker or a list, the view of a grid) counts as the control.
+inline QStringList tabOrder(QWidget& window, QWidget* from = nullptr)
+{
+    QStringList names;
+    QWidget* start = from ? from : &window;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (!window.isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&window)
+            || !w->isEnabled())
+            continue;
+        QWidget* control = w;
+        while (control != &window
+               && (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))))
+            control = control->parentWidget();
+        const QString name = control == &window ? QString::fromLatin1(w->metaObject()->className()) : control->objectName();
+        if (names.isEmpty() || names.last() != name)
+            names << name;
+    }
+    return names;
+}
+
 // Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
 // Xvfb); true when it is saved, or when no folder is set.
 inline bool shoot(QWidget& w, const QString& name)

@@ -943,6 +943,14 @@ private Q_SLOTS:
             w.SSTab1->setCurrentIndex(tab);
             QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmRentalEntry-%1").arg(tab)));
         }
+        w.btnOpenID->click();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmLoadTourByID*>(top)) {
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                d->txtID->setText(QStringLiteral("12345"));
+                QVERIFY(WindowChecks::shoot(*d, QStringLiteral("frmLoadTourByID")));
+                d->btnCancel->click();
+            }
     }
 };
 

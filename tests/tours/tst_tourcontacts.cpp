@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "WindowChecks.h"
 #include "tours/TourContacts.h"
 #include "tours/TourContactsMenu.h"
 #include "tours/frmTourContacts.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
         QCOMPARE(w.cmbState->currentName(), QStringLiteral("TN"));
         w.vsfgContacts->setRow(2);
         QCOMPARE(w.txtName->text(), QStringLiteral("Second"));
+        QCOMPARE(w.txtName->cursorPosition(), 0);   // a long company would show its beginning
         QVERIFY(!w.cmbState->hasChoice());
         w.vsfgContacts->setRow(0);
         QVERIFY(w.txtName->text().isEmpty());
@@ -326,6 +328,27 @@ private Q_SLOTS:
 
     // The window that opened the contacts is disabled while they are open, enabled however
     // they close; the list is ordered by type, company and contact.
+    // Opened in the frame, the window has the size it gives itself (9735 by 8385 twips), the grid
+    // fills what the fields above it leave, and the frame has no minimise button.
+    void openedInTheFrameAtItsOwnSize()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* w = frame.load<frmTourContacts>();
+        QTRY_COMPARE(w->size(), QSize(9735 / 15, 8385 / 15));
+        QVERIFY(w->vsfgContacts->width() >= w->width() - 30);
+        QVERIFY(w->vsfgContacts->height() >= w->height() - 4500 / 15 - 30);
+        // It can be resized and maximised, but not minimised.
+        QMdiSubWindow* sub = MDI::frameOf(w);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        sub->close();
+    }
+
     void openedFromAnotherWindow()
     {
         Fixture f;
@@ -395,6 +418,49 @@ private Q_SLOTS:
         QCOMPARE(f.count("TourContacts", "TourID = ?", {tour}), 2);
         contacts->btnExit->click();
         QTRY_VERIFY(!contacts);
+    }
+    // Pictures of a tour's contacts with one chosen, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 tour = addTour(f, addCustomer(f), QStringLiteral("Spring Festival Run 2024"));
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Venue"}, {"Name", "Ryman Auditorium"},
+                               {"Contact", "Front Desk"}, {"Address", "116 5th Ave N"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37219"}, {"Phone", "6158894151"}, {"Cell", "6155550123"},
+                               {"Fax", "6155550124"}, {"Email", "events@ryman.com"}, {"Website", "www.ryman.com"},
+                               {"Notes", "Load-in at the back dock, 2 pm.\nShore power on the north side."},
+                               {"EnteredBy", "anna"}, {"EnteredDate", QDateTime(QDate(2024, 3, 4), QTime(14, 5))}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Hotel"}, {"Name", "Union Station Hotel"},
+                               {"Contact", "Group Sales"}, {"Address", "1001 Broadway"}, {"City", "Nashville"},
+                               {"State", "TN"}, {"Zip", "37203"}, {"Phone", "6157261001"},
+                               {"Email", "groups@unionstationhotel.com"}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Promoter"}, {"Name", "Live Nation Southeast"},
+                               {"Contact", "Marcy Vance"}, {"City", "Atlanta"}, {"State", "GA"},
+                               {"Phone", "4045550199"}, {"Cell", "4045550198"}});
+        frmTourContacts w;
+        w.LoadContacts(QString::number(tour));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qInfo().noquote() << "tab order:" << WindowChecks::tabOrder(w).join(QStringLiteral(", "));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmTourContacts-0")));
+        w.vsfgContacts->setRow(3);
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmTourContacts-1")));
+        w.vsfgContacts->setCol(15);
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmTourContacts-2")));
+
+        // As the office opens it, over the tour window in the main frame.
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(frame, QStringLiteral("frmTourContacts-frame")));
+        frame.area()->closeAllSubWindows();
     }
 };
 
