@@ -1,4 +1,5 @@
 #include "fleet/TabbedEntryWindow.h"
+#include "widgets/TextBox.h"
 #include "widgets/SelectAllOnFocus.h"
 #include "attachments/DocumentPanel.h"
 #include "shell/MainMod.h"
@@ -180,10 +181,7 @@ void TabbedEntryWindow::reloadLists()
 void TabbedEntryWindow::onChoice()
 {
     LoadRecord();
-    // A loaded text longer than its box shows its beginning, not its end.
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        if (!box->hasFocus())
-            box->setCursorPosition(0);
+    TextBox::showFromStart(this);
     ClearDocumentFields();
     fillRecordTabs();
 }

@@ -42,7 +42,8 @@ public:
     static int cutStart(const QString& text, int cursor, int before, int limit);
 
     // Puts the cursor of every one-line box inside `container` that is not being edited at the
-    // start of its text, so that a long text just loaded shows its beginning, not its end.
+    // start of its text, so that a long text just loaded shows its beginning, not its end: for
+    // plain QLineEdits and texts put in through QLineEdit (a TextBox's own setText does it).
     static void showFromStart(QWidget* container);
 
 private:
