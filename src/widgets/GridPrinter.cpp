@@ -124,13 +124,16 @@ public:
                 if (skipX > 0 && !fixedCols.contains(c))
                     clip.setLeft(fixedWidth);
                 m_p.setClipRect(clip);
-                paintCell(r, c, cell);
+                paintCell(r, c, cell, clip);
             }
         }
     }
 
 private:
-    void paintCell(int r, int c, const QRect& rect)
+    // `visible` is the part of the page the cell may reach: a header cell of a column that runs
+    // over several pages writes its caption in what of it each page shows, so every page of the
+    // column has it.
+    void paintCell(int r, int c, const QRect& rect, const QRect& visible)
     {
         FlexGridModel* model = m_grid.model();
         const QModelIndex index = model->index(r, c);
@@ -142,7 +145,7 @@ private:
         m_p.setPen(QColor(0xA0, 0xA0, 0xA0));
         m_p.drawRect(rect.adjusted(0, 0, -1, -1));
 
-        QRect textRect = rect.adjusted(3, 0, -3, 0);
+        QRect textRect = (fixed && r < m_grid.fixedRows() ? rect & visible : rect).adjusted(3, 0, -3, 0);
         if (c == m_grid.outlineCol() && !fixed) {
             textRect.setLeft(textRect.left() + m_grid.outlineIndent(r));
             if (m_grid.isNode(r)) {

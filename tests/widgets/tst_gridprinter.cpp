@@ -122,8 +122,11 @@ private Q_SLOTS:
         const QString all = pdfText(printer.outputFileName());
         QVERIFY(all.contains(QStringLiteral("w001")));
         QVERIFY2(all.contains(QStringLiteral("w160")), qPrintable(all));
-        for (int page = 1; page <= pages; ++page)
-            QVERIFY(pdfText(printer.outputFileName(), page).contains(QStringLiteral("Tires")));  // the fixed column
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfText(printer.outputFileName(), page);
+            QVERIFY(text.contains(QStringLiteral("Tires")));  // the fixed column
+            QVERIFY2(text.contains(QStringLiteral("Notes")), qPrintable(QString::number(page)));  // its header
+        }
         QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("12000")));
         QVERIFY(pdfText(printer.outputFileName(), pages).contains(QStringLiteral("w160")));
         QVERIFY(!pdfText(printer.outputFileName(), pages - 1).contains(QStringLiteral("12000")));
