@@ -221,18 +221,21 @@ QWidget* frmRentalEntry::buildPricingTab()
     for (int c = 0; c < heads.size(); ++c)
         if (!heads[c].isEmpty() && c < 4)
             charges->addWidget(new QLabel(heads[c], page), 0, c + 1, Qt::AlignCenter);
+    // The list or description box and the rate-type list of each row, where it has them.
+    std::array<QWidget*, ChargeCount> rowChoice{};
+    std::array<QWidget*, ChargeCount> rowType{};
     for (int c = 0; c < ChargeCount; ++c) {
         const ChargeRow& row = chargeRows[c];
         const int r = c + 1;
         charges->addWidget(new QLabel(QString::fromLatin1(row.caption), page), r, 0);
         if (c == Bus)
-            charges->addWidget(cmbBus, r, 1);
+            charges->addWidget(rowChoice[size_t(c)] = cmbBus, r, 1);
         else if (c == Driver)
-            charges->addWidget(cmbDriver, r, 1);
+            charges->addWidget(rowChoice[size_t(c)] = cmbDriver, r, 1);
         else if (c == AddDriver)
-            charges->addWidget(cmbAddDriver, r, 1);
+            charges->addWidget(rowChoice[size_t(c)] = cmbAddDriver, r, 1);
         else if (c == Misc)
-            charges->addWidget(txtMiscDesc, r, 1, 1, 3);
+            charges->addWidget(rowChoice[size_t(c)] = txtMiscDesc, r, 1, 1, 3);
         if (row.rateName) {
             const bool fee = c == PayrollFee || c == Admin;
             rateBox[size_t(c)] = money(QLatin1String(row.rateName), fee ? FormattedBox::Percent : FormattedBox::Money);
@@ -243,7 +246,7 @@ QWidget* frmRentalEntry::buildPricingTab()
         PickList* type = c == Bus ? cmbBusRateType : c == DOT ? cmbDOTRateType
                        : c == Satellite ? cmbSatelliteRateType : c == Internet ? cmbInternetRateType : nullptr;
         if (type)
-            charges->addWidget(type, r, 3);
+            charges->addWidget(rowType[size_t(c)] = type, r, 3);
         totalBox[size_t(c)] = money(QLatin1String(row.totalName));
         charges->addWidget(totalBox[size_t(c)], r, 4);
         auto* group = new QButtonGroup(page);
@@ -259,6 +262,24 @@ QWidget* frmRentalEntry::buildPricingTab()
             charges->addWidget(opt, r, 5 + o);
         }
         optResp[size_t(c)][0]->setChecked(true);
+    }
+    // Tab runs along each charge row (its list or description, rate, rate type, total and the
+    // three options) and then down to the next, as the rows read, rather than through the lists
+    // first in the order they were made.
+    QWidget* previous = txtPriceNotes;
+    auto chain = [&previous](QWidget* next) {
+        if (next) {
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+    };
+    for (int c = 0; c < ChargeCount; ++c) {
+        chain(rowChoice[size_t(c)]);
+        chain(rateBox[size_t(c)]);
+        chain(rowType[size_t(c)]);
+        chain(totalBox[size_t(c)]);
+        for (QRadioButton* opt : optResp[size_t(c)])
+            chain(opt);
     }
     charges->addWidget(new QLabel(QStringLiteral("Rate"), page), 0, 2, Qt::AlignCenter);
     charges->addWidget(new QLabel(QStringLiteral("Total"), page), 0, 4, Qt::AlignCenter);

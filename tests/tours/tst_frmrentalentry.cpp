@@ -915,6 +915,26 @@ private Q_SLOTS:
         QCOMPARE(cost(2, 2), cost(30, 20));
     }
 
+    // Tab runs along each charge row of the pricing tab, then down to the next row, and on to the
+    // budget split and the item's buttons.
+    void pricingTabRunsAlongEachRow()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        frmRentalEntry w;
+        w.SSTab1->setCurrentIndex(1);
+        const QStringList order = WindowChecks::tabOrder(w, w.txtPriceNotes);
+        const QStringList rows{"cmbBus", "txtBusRate", "cmbBusRateType", "txtBusTotal", "optBusContract",
+                               "optBusDriver", "optBusClient", "cmbDriver", "txtDriverRate", "txtDriverTotal",
+                               "optDriverContract", "optDriverDriver", "optDriverClient", "cmbAddDriver"};
+        QCOMPARE(order.mid(0, rows.size()), rows);
+        const int misc = int(order.indexOf("txtMiscDesc"));
+        QCOMPARE(order.mid(misc - 1, 3), (QStringList{"optPermitClient", "txtMiscDesc", "txtMiscTotal"}));
+        const int split = int(order.indexOf("txtBusContract"));
+        QCOMPARE(order.at(split - 1), QStringLiteral("optAdminClient"));
+        QVERIFY(order.indexOf("btnUpdate") > split);
+    }
+
     // Pictures of the window with a loaded tour, one for each tab (QUILLORY_SHOT_DIR set; run
     // under Xvfb).
     void screenshot()
