@@ -104,6 +104,12 @@ QSize frmRentalEntry::sizeHint() const
 
 void frmRentalEntry::buildControls()
 {
+    // The tour list at the top first, so that Tab takes it before the tabs below it.
+    auto* pickerBox = new QGroupBox(QStringLiteral("Select Existing Tour"), this);
+    cmbTour = pickList("cmbTour", pickerBox);
+    auto* picker = new QHBoxLayout(pickerBox);
+    picker->addWidget(new QLabel(QStringLiteral("Tour"), pickerBox));
+    picker->addWidget(cmbTour, 1);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->addTab(buildCustomerTab(), QStringLiteral("Customer Info"));
@@ -112,11 +118,6 @@ void frmRentalEntry::buildControls()
     auto* payments = new QWidget(SSTab1);
     payments->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
     SSTab1->addTab(payments, QStringLiteral("Contract Payment Schedule"));
-    auto* pickerBox = new QGroupBox(QStringLiteral("Select Existing Tour"), this);
-    cmbTour = pickList("cmbTour", pickerBox);
-    auto* picker = new QHBoxLayout(pickerBox);
-    picker->addWidget(new QLabel(QStringLiteral("Tour"), pickerBox));
-    picker->addWidget(cmbTour, 1);
 
     lblEnteredBy = new QLabel(this);
     lblEnteredBy->setObjectName(QStringLiteral("lblEnteredBy"));
@@ -347,8 +348,9 @@ QWidget* frmRentalEntry::buildPickupTab()
     txtPickupNote = new NotesBox(5000, page);
     txtPickupNote->setObjectName(QStringLiteral("txtPickupNote"));
     txtPickupContact->setMaximumHeight(1800 / Twips);
-    btnUpdate2 = button("btnUpdate2", QStringLiteral("Update"), page);
+    // Made left to right, as Tab takes them.
     btnCopyPUInfo = button("btnCopyPUInfo", QStringLiteral("Copy To All"), page);
+    btnUpdate2 = button("btnUpdate2", QStringLiteral("Update"), page);
 
     auto stateZip = [&](PickList* state, QLineEdit* zip) {
         auto* row = new QHBoxLayout;

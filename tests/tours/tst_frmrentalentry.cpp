@@ -916,8 +916,8 @@ private Q_SLOTS:
     }
 
     // Tab runs along each charge row of the pricing tab, then down to the next row, and on to the
-    // budget split and the item's buttons.
-    void pricingTabRunsAlongEachRow()
+    // budget split and the item's buttons; the window's controls as they read, top to bottom.
+    void tabRunsAsTheWindowReads()
     {
         Fixture f;
         f.loginAs("anna", "Admin");
@@ -933,6 +933,14 @@ private Q_SLOTS:
         const int split = int(order.indexOf("txtBusContract"));
         QCOMPARE(order.at(split - 1), QStringLiteral("optAdminClient"));
         QVERIFY(order.indexOf("btnUpdate") > split);
+
+        // The tour list at the top comes before the tabs; the pickup tab's buttons left to right.
+        w.SSTab1->setCurrentIndex(2);
+        const QStringList pickup = WindowChecks::tabOrder(w, w.btnExit);
+        QCOMPARE(pickup.mid(0, 2), (QStringList{"cmbTour", "SSTab1"}));
+        QVERIFY(pickup.indexOf("txtPickupDate") < pickup.indexOf("txtPickupLocation"));
+        QCOMPARE(pickup.mid(int(pickup.indexOf("txtPickupNote")), 4),
+                 (QStringList{"txtPickupNote", "btnCopyPUInfo", "btnUpdate2", "btnNew"}));
     }
 
     // Pictures of the window with a loaded tour, one for each tab (QUILLORY_SHOT_DIR set; run
