@@ -97,6 +97,15 @@ QString date(const QDate& value, const QString& format)
     return value.toString(qtFormat);
 }
 
+QString generalDate(const QDateTime& at)
+{
+    if (!at.isValid())
+        return QString();
+    if (at.time() == QTime(0, 0))
+        return at.date().toString(QStringLiteral("M/d/yyyy"));
+    return at.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
 QString mask(const QString& digitsText, const QString& format)
 {
     QString digits;

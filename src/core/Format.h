@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +17,10 @@ QString mask(const QString& digits, const QString& format);
 
 // Any value: dates through date(), masks with # and no 0 through mask(), numbers through number().
 QString display(const QVariant& value, const QString& format);
+
+// A date and time the office's way, month first, whatever the machine's regional settings
+// ("1/15/2024 9:05:00 AM"); the time is left out at midnight, and an invalid one is empty.
+QString generalDate(const QDateTime& at);
 
 // Common ones.
 inline QString money(double v) { return number(v, QStringLiteral("$#,##0.00;($#,##0.00)")); }

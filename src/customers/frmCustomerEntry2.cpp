@@ -1,4 +1,5 @@
 #include "customers/frmCustomerEntry2.h"
+#include "widgets/TabChain.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "customers/EntryRules.h"
@@ -192,11 +193,9 @@ QWidget* frmCustomerEntry2::buildArtistTab()
     columns->setAlignment(right, Qt::AlignTop);
 
     // Tab order follows the fields top to bottom, the left column first.
-    const QList<QWidget*> order{txtName, txtLegalName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip,
-                                txtWebsite, txtContact1, txtPhone1, txtFax1, txtEmail1, txtContact2,
-                                txtPhone2, txtFax2, txtEmail2, txtDOT, chkInactive};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    chainTabOrder({txtName, txtLegalName, txtAddress1, txtAddress2, txtCity, cmbState, txtZip, txtWebsite,
+                   txtContact1, txtPhone1, txtFax1, txtEmail1, txtContact2, txtPhone2, txtFax2, txtEmail2, txtDOT,
+                   chkInactive});
     return page;
 }
 

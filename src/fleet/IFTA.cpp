@@ -1,4 +1,5 @@
 #include "fleet/IFTA.h"
+#include "core/Format.h"
 #include "fleet/FleetRecords.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
@@ -50,13 +51,7 @@ std::optional<double> numeric(const QString& typed)
 
 QString auditText(const QString& user, const QDateTime& when)
 {
-    // Month/day/year as the office writes dates (the grids' date columns too), whatever the
-    // machine's regional settings; the time is left out at midnight.
-    QString at;
-    if (when.isValid())
-        at = when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("M/d/yyyy"))
-                                        : when.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
-    return user + QStringLiteral(" - ") + at;
+    return user + QStringLiteral(" - ") + Format::generalDate(when);
 }
 
 QList<QSqlRecord> unitRows(Database& db, const QString& table, const QStringList& columns, qint64 busId,

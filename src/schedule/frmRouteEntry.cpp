@@ -1,4 +1,5 @@
 #include "schedule/frmRouteEntry.h"
+#include "widgets/TabChain.h"
 #include "widgets/WaitCursor.h"
 #include "schedule/RouteMapView.h"
 #include "schedule/RouteMenu.h"
@@ -220,12 +221,9 @@ void frmRouteEntry::buildControls()
 
     // Tab runs along the edit line to its buttons before it enters the grid, then on to the
     // arrows beside the grid, the total and the buttons along the bottom.
-    const QList<QWidget*> order{TourCombo,      BusCombo,      txtRow,        txtStartCityState, dtpStartDate,
-                                dtpEndDate,     btnAddUpdate,  btnClearRow,   btnDelete,         vsfgRouteList,
-                                btnBuggyUp,     btnBuggyDown,  txtTotalMileage, btnPrint,        btnCopyToAll,
-                                btnViewMap,     btnSave,       btnExit};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    chainTabOrder({TourCombo, BusCombo, txtRow, txtStartCityState, dtpStartDate, dtpEndDate, btnAddUpdate,
+                   btnClearRow, btnDelete, vsfgRouteList, btnBuggyUp, btnBuggyDown, txtTotalMileage, btnPrint,
+                   btnCopyToAll, btnViewMap, btnSave, btnExit});
 }
 
 // --- Lists and loading ------------------------------------------------------------------------

@@ -199,27 +199,29 @@ QMdiSubWindow* MDI::addChild(QWidget* window, bool fixedBorder)
     return sub;
 }
 
+namespace {
+// Shows or hides the entries of a child window's system menu named in `texts`.
+void showSystemMenuEntries(QMdiSubWindow* sub, const QStringList& texts, bool visible)
+{
+    if (QMenu* systemMenu = sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions())
+            if (texts.contains(action->text().remove(QLatin1Char('&'))))
+                action->setVisible(visible);
+    }
+}
+} // namespace
+
 void MDI::withoutMinimizeButton(QMdiSubWindow* sub)
 {
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    if (QMenu* systemMenu = sub->systemMenu()) {
-        for (QAction* action : systemMenu->actions())
-            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Minimize"))
-                action->setVisible(false);
-    }
+    showSystemMenuEntries(sub, {QStringLiteral("Minimize")}, false);
 }
 
 void MDI::withMinimizeButton(QMdiSubWindow* sub)
 {
     sub->setWindowFlags(sub->windowFlags() | Qt::WindowMinimizeButtonHint);
-    if (QMenu* systemMenu = sub->systemMenu()) {
-        for (QAction* action : systemMenu->actions()) {
-            const QString text = action->text().remove(QLatin1Char('&'));
-            if (text == QLatin1String("Minimize") || text == QLatin1String("Restore"))
-                action->setVisible(true);
-        }
-    }
+    showSystemMenuEntries(sub, {QStringLiteral("Minimize"), QStringLiteral("Restore")}, true);
 }
 
 QMdiSubWindow* MDI::frameOf(const QWidget* window)

@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "core/Format.h"
 #include "widgets/NotesBox.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
@@ -474,18 +475,6 @@ void frmRentalEntry::applyRatePermission()
 
 // ---- The tour: emptying, loading, saving ---------------------------------------------------
 
-namespace {
-// A date and time the office's way; the time is left out at midnight.
-QString generalDate(const QDateTime& at)
-{
-    if (!at.isValid())
-        return QString();
-    if (at.time() == QTime(0, 0))
-        return at.date().toString(QStringLiteral("M/d/yyyy"));
-    return at.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
-}
-} // namespace
-
 void frmRentalEntry::ClearTour()
 {
     cmbCustomer->selectNone();
@@ -581,9 +570,9 @@ void frmRentalEntry::FillForm(qint64 tourID)
         chkAllInclusive->setChecked(DbValue::toFlag(tour->value("AllInclusive")));
         chkPayCommission->setChecked(DbValue::toFlag(tour->value("PayCommission")));
         lblEnteredBy->setText(text("EnteredBy") + QStringLiteral(" - ")
-                              + generalDate(DbValue::toDateTime(tour->value("DateEntered"))));
+                              + Format::generalDate(DbValue::toDateTime(tour->value("DateEntered"))));
         lblEditedBy->setText(text("EditedBy") + QStringLiteral(" - ")
-                             + generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
+                             + Format::generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
         vsfgItems->setRedraw(false);
         for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
             vsfgItems->addRow(row);

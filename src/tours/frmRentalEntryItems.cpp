@@ -3,6 +3,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "widgets/TabChain.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "core/DbValue.h"
@@ -266,21 +267,14 @@ QWidget* frmRentalEntry::buildPricingTab()
     // Tab runs along each charge row (its list or description, rate, rate type, total and the
     // three options) and then down to the next, as the rows read, rather than through the lists
     // first in the order they were made.
-    QWidget* previous = txtPriceNotes;
-    auto chain = [&previous](QWidget* next) {
-        if (next) {
-            QWidget::setTabOrder(previous, next);
-            previous = next;
-        }
-    };
+    QList<QWidget*> order{txtPriceNotes};
     for (int c = 0; c < ChargeCount; ++c) {
-        chain(rowChoice[size_t(c)]);
-        chain(rateBox[size_t(c)]);
-        chain(rowType[size_t(c)]);
-        chain(totalBox[size_t(c)]);
-        for (QRadioButton* opt : optResp[size_t(c)])
-            chain(opt);
+        const auto i = size_t(c);
+        order << rowChoice[i] << rateBox[i] << rowType[i] << totalBox[i];
+        for (QRadioButton* opt : optResp[i])
+            order << opt;
     }
+    chainTabOrder(order);
     charges->addWidget(new QLabel(QStringLiteral("Rate"), page), 0, 2, Qt::AlignCenter);
     charges->addWidget(new QLabel(QStringLiteral("Total"), page), 0, 4, Qt::AlignCenter);
     for (int c = 0; c < ChargeCount; ++c) {
