@@ -198,10 +198,90 @@ void createItemLengthIndex(Database& db)
                 .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
 }
 
+// The statement of the schema files that creates this table.
+QString createStatementOf(const QString& subsystem, const QString& table, bool postgres)
+{
+    for (const QString& statement : statementsFor(readSchemaFile(subsystem), postgres)) {
+        if (tableOf(statement).compare(table, Qt::CaseInsensitive) == 0)
+            return statement;
+    }
+    throw DbError(QStringLiteral("The table %1 is missing from the program's table definitions.").arg(table));
+}
+
+// What keeps the stored home-screen figures honest: a change count that every change of the
+// rows they are computed from advances (a tour item added, removed or changed in what the
+// figures read; a tour's status changed or the tour removed; a unit added, removed, retyped or
+// made inactive), in the same transaction as the change. Stored figures carry the count they
+// were computed at and are used only while it stands.
+// On SQLite a one-row table; writers are serialized by the engine, and the figures are
+// computed under the write lock. On PostgreSQL a sequence, advanced without a row lock, so
+// writers never wait on one another; each writer also holds HomeFiguresChangeLock shared
+// until its transaction ends, so the figures, computed under the same lock held exclusively,
+// always read every change whose count they record.
+void createHomeFigureUpkeep(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("HomeFigures")))
+        db.exec(createStatementOf(QStringLiteral("shell"), QStringLiteral("HomeFigures"), db.isPostgres()));
+    const bool pg = db.isPostgres();
+    // A change of any of these columns changes the row's part in the figures.
+    auto changed = [pg](const QStringList& columns) {
+        QStringList tests;
+        for (const QString& c : columns)
+            tests << QStringLiteral("OLD.%1 %2 NEW.%1").arg(c, pg ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT"));
+        return tests.join(QStringLiteral(" OR "));
+    };
+    struct Watch { QString table; QString name; QString event; QString when; };
+    const QList<Watch> watches{
+        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Ins"), QStringLiteral("INSERT"), {}},
+        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Del"), QStringLiteral("DELETE"), {}},
+        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Upd"), QStringLiteral("UPDATE"),
+         changed({QStringLiteral("TourID"), QStringLiteral("BusID"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
+                  QStringLiteral("TravelDaysIn"), QStringLiteral("TravelDaysOut"), QStringLiteral("BusRate"),
+                  QStringLiteral("BusRateType")})},
+        {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Del"), QStringLiteral("DELETE"), {}},
+        {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Upd"), QStringLiteral("UPDATE OF Status"),
+         changed({QStringLiteral("Status")})},
+        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Ins"), QStringLiteral("INSERT"), {}},
+        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Del"), QStringLiteral("DELETE"), {}},
+        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Upd"), QStringLiteral("UPDATE OF Type, Inactive"),
+         changed({QStringLiteral("Type"), QStringLiteral("Inactive")})},
+    };
+    if (!pg) {
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS HomeFigureGen (Gen BIGINT NOT NULL)"));
+        db.exec(QStringLiteral("INSERT INTO HomeFigureGen (Gen) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM HomeFigureGen)"));
+        for (const Watch& w : watches) {
+            db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 FOR EACH ROW %4"
+                                   "BEGIN UPDATE HomeFigureGen SET Gen = Gen + 1; END")
+                        .arg(w.name, w.event, w.table,
+                             w.when.isEmpty() ? QString() : QStringLiteral("WHEN %1 ").arg(w.when)));
+        }
+        return;
+    }
+    db.exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS HomeFigureGen"));
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION home_figures_changed() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                           "BEGIN PERFORM pg_advisory_xact_lock_shared(%1); PERFORM nextval('homefiguregen'); "
+                           "RETURN NULL; END $f$")
+                .arg(HomeFiguresChangeLock));
+    auto create = [&db](const QString& name, const QString& table, const QString& rest) {
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, table));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 EXECUTE FUNCTION home_figures_changed()").arg(name, rest));
+    };
+    for (const Watch& w : watches) {
+        create(w.name, w.table,
+               QStringLiteral("%1 ON %2 FOR EACH ROW %3")
+                   .arg(w.event, w.table, w.when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(w.when)));
+    }
+    // Emptying a table at once fires no row trigger.
+    for (const QString& table : {QStringLiteral("TourItems"), QStringLiteral("Tour"), QStringLiteral("Bus")})
+        create(QStringLiteral("TR_%1_Figures_Trunc").arg(table), table,
+               QStringLiteral("TRUNCATE ON %1 FOR EACH STATEMENT").arg(table));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
+    {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -267,6 +347,7 @@ void create(Database& db)
         }
     }
     createItemLengthIndex(db);
+    createHomeFigureUpkeep(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));

@@ -5,12 +5,14 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "core/Numbers.h"
+#include "core/Schema.h"
 #include "shell/Permissions.h"
 
 #include <QHash>
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QSqlRecord>
 
 namespace HomeScreenFigures {
@@ -137,6 +139,69 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     return result;
 }
 
+// The change count of the rows the figures are computed from (see Schema.cpp).
+QString changeCount(const Database& db)
+{
+    return db.isPostgres() ? QStringLiteral("(SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM HomeFigureGen)")
+                           : QStringLiteral("(SELECT Gen FROM HomeFigureGen)");
+}
+
+// The figures of the day as stored by an earlier login, while no tour item, tour status or unit
+// has changed since; nothing when there are none.
+std::optional<QHash<QString, TypeFigures>> storedFigures(Database& db, const QDate& day)
+{
+    const auto stored = db.rows(QStringLiteral("SELECT UnitType, Places, Booked, RateSum FROM HomeFigures "
+                                               "WHERE FigureDate = ? AND Gen = %1")
+                                    .arg(changeCount(db)),
+                                {day});
+    if (stored.isEmpty())
+        return std::nullopt;
+    QHash<QString, TypeFigures> result;
+    for (const QSqlRecord& r : stored) {
+        TypeFigures& f = result[DbValue::toText(r.value(0)).toLower()];
+        f.rows = r.value(1).toInt();
+        f.booked = r.value(2).toInt();
+        f.rateSum = DbValue::toDouble(r.value(3));
+    }
+    return result;
+}
+
+// The figures of the day: the stored ones while they stand, else computed and stored for the
+// logins after this one. They are computed and stored in one transaction under the lock that
+// the changes of their rows take, so stored figures always hold every change their count
+// records: the changes under way are waited for, and new ones wait the few milliseconds until
+// the figures are stored. Figures of other days are dropped then.
+// Stored: one statement. Computed: six, and the lock on PostgreSQL.
+QHash<QString, TypeFigures> figuresOfDay(Database& db, const QDate& day)
+{
+    if (auto stored = storedFigures(db, day))
+        return *stored;
+    Transaction tx(db);
+    db.lockForTransaction(Schema::HomeFiguresChangeLock);
+    // Another login may have stored them while this one waited.
+    if (auto stored = storedFigures(db, day)) {
+        tx.commit();
+        return *stored;
+    }
+    const qint64 count = db.scalar(QStringLiteral("SELECT %1").arg(changeCount(db))).toLongLong();
+    QHash<QString, TypeFigures> result = figures(db, day);
+    // Bus and trailer rows always, so that a fleet without either is stored too.
+    result[QStringLiteral("bus")];
+    result[QStringLiteral("trailer")];
+    db.execute(QStringLiteral("DELETE FROM HomeFigures"));
+    QStringList rows;
+    QVariantList args;
+    for (auto it = result.cbegin(); it != result.cend(); ++it) {
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+        args << day << it.key() << it->rows << it->booked << it->rateSum << count;
+    }
+    db.execute(QStringLiteral("INSERT INTO HomeFigures (FigureDate, UnitType, Places, Booked, RateSum, Gen) VALUES ")
+                   + rows.join(QStringLiteral(", ")),
+               args);
+    tx.commit();
+    return result;
+}
+
 double utilizationOf(const TypeFigures& f)
 {
     return f.rows == 0 ? 0.0 : double(f.booked) / double(f.rows);
@@ -151,12 +216,12 @@ double averageRateOf(const TypeFigures& f)
 
 double utilization(Database& db, const QString& unitType, const QDate& day)
 {
-    return utilizationOf(figures(db, day).value(unitType.toLower()));
+    return utilizationOf(figuresOfDay(db, day).value(unitType.toLower()));
 }
 
 double averageDailyRate(Database& db, const QString& unitType, const QDate& day)
 {
-    return averageRateOf(figures(db, day).value(unitType.toLower()));
+    return averageRateOf(figuresOfDay(db, day).value(unitType.toLower()));
 }
 
 QString utilizationText(double share)
@@ -171,7 +236,7 @@ QString rateText(double rate)
 
 QStringList panelTexts(Database& db, const QDate& day)
 {
-    const QHash<QString, TypeFigures> all = figures(db, day);
+    const QHash<QString, TypeFigures> all = figuresOfDay(db, day);
     const TypeFigures bus = all.value(QStringLiteral("bus"));
     const TypeFigures trailer = all.value(QStringLiteral("trailer"));
     return {QStringLiteral("Bus Utilization: ") + utilizationText(utilizationOf(bus)),

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "core/DbValue.h"
 #include "core/Schema.h"
+#include "shell/HomeScreenFigures.h"
 
 #include <QMutex>
 #include <QSqlRecord>
@@ -155,6 +156,16 @@ private Q_SLOTS:
                                   "IX_TourItems_Days"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
+        // Without the stored home-screen figures, their change count and its triggers.
+        db.exec(QStringLiteral("DROP TABLE HomeFigures"));
+        if (db.isPostgres()) {
+            db.exec(QStringLiteral("DROP FUNCTION home_figures_changed() CASCADE"));
+            db.exec(QStringLiteral("DROP SEQUENCE HomeFigureGen"));
+        } else {
+            db.exec(QStringLiteral("DROP TABLE HomeFigureGen"));
+            for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+                db.exec(QStringLiteral("DROP TRIGGER ") + r.value(0).toString());
+        }
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
         db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {1});
         f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
@@ -162,6 +173,14 @@ private Q_SLOTS:
         Schema::ensure(db);
         for (const QString& index : indexes)
             QVERIFY2(indexExists(db, index), qPrintable(index));
+        // The figures are stored again, and a new unit makes them out of date.
+        const QDate day(2026, 3, 2);
+        const QString places = QStringLiteral("SELECT Places FROM HomeFigures WHERE UnitType = 'bus'");
+        HomeScreenFigures::panelTexts(db, day);
+        QCOMPARE(db.scalar(places).toInt(), 0);
+        f.add(QStringLiteral("Bus"), {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}});
+        HomeScreenFigures::panelTexts(db, day);
+        QCOMPARE(db.scalar(places).toInt(), 1);
         QList<int> expected;
         for (int v = 1; v <= Schema::currentVersion(); ++v)
             expected << v;

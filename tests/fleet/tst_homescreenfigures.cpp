@@ -3,6 +3,10 @@
 #include "shell/MDI.h"
 
 #include <QLabel>
+#include <QRegularExpression>
+#include <chrono>
+#include <latch>
+#include <thread>
 
 #include <QtTest>
 
@@ -135,9 +139,117 @@ private Q_SLOTS:
                                    {"TravelDaysIn", it.travelIn}, {"TravelDaysOut", it.travelOut},
                                    {"BusRate", it.rate}, {"BusRateType", it.rateType}});
         }
+        // Computed and stored by the first login of the day, whatever the number of units and
+        // items; read back by the next ones in one statement.
         f.db().resetStatementCount();
         QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
-        QCOMPARE(f.db().statementCount(), quint64(units.isEmpty() ? 1 : 2));   // whatever the number of units and items
+        QCOMPARE(f.db().statementCount(), quint64((units.isEmpty() ? 6 : 7) + (TestDb::usingPostgres() ? 1 : 0)));
+        f.db().resetStatementCount();
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
+        QCOMPARE(f.db().statementCount(), quint64(1));
+    }
+
+    // Stored figures stand only until a row they are computed from changes: each change below is
+    // seen by the next login, while changes the figures do not read leave them stored.
+    void changesRenewTheStoredFigures_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("panels");   // empty: unchanged, and still stored
+        const QString noRate = QStringLiteral("Avg Rate: $0.00");
+        const QString idle = QStringLiteral("Bus Utilization: 0.0%");
+        const QString trailers = QStringLiteral("Trlr Utilization: 0.0%");
+        QTest::newRow("an item added") << "INSERT INTO TourItems (ID, TourID, BusID, StartDate, EndDate, BusRate, BusRateType) "
+                                          "SELECT 2, TourID, :spare, StartDate, EndDate, 500, BusRateType FROM TourItems"
+                                       << QStringList{"Bus Utilization: 100.0%", "Avg Rate: $400.00", trailers, noRate};
+        QTest::newRow("an item's rate") << "UPDATE TourItems SET BusRate = 600"
+                                        << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $600.00", trailers, noRate};
+        QTest::newRow("an item's rate type") << "UPDATE TourItems SET BusRateType = 'Per Month'"
+                                             << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $9.86", trailers, noRate};
+        QTest::newRow("an item's dates") << "UPDATE TourItems SET StartDate = :later, EndDate = :later"
+                                         << QStringList{idle, noRate, trailers, noRate};
+        QTest::newRow("an item's travel days") << "UPDATE TourItems SET StartDate = :later, EndDate = :later, TravelDaysIn = 5"
+                                               << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $300.00", trailers, noRate};
+        QTest::newRow("an item's unit") << "UPDATE TourItems SET BusID = :trailer"
+                                        << QStringList{idle, noRate, "Trlr Utilization: 100.0%", "Avg Rate: $300.00"};
+        QTest::newRow("an item removed") << "DELETE FROM TourItems" << QStringList{idle, noRate, trailers, noRate};
+        QTest::newRow("the tour's status") << "UPDATE Tour SET Status = 'Quote - Active'"
+                                           << QStringList{idle, noRate, trailers, noRate};
+        QTest::newRow("the tour removed") << "DELETE FROM Tour" << QStringList{idle, noRate, trailers, noRate};
+        QTest::newRow("a unit added") << "INSERT INTO Bus (Name, Type, Inactive, OwnerID) VALUES ('New', 'Bus', 0, 0)"
+                                      << QStringList{"Bus Utilization: 33.3%", "Avg Rate: $300.00", trailers, noRate};
+        QTest::newRow("a unit made inactive") << "UPDATE Bus SET Inactive = 1 WHERE ID = :spare"
+                                              << QStringList{"Bus Utilization: 100.0%", "Avg Rate: $300.00", trailers, noRate};
+        QTest::newRow("a unit retyped") << "UPDATE Bus SET Type = 'Trailer' WHERE ID = :spare"
+                                        << QStringList{"Bus Utilization: 100.0%", "Avg Rate: $300.00", trailers, noRate};
+        QTest::newRow("a unit removed") << "DELETE FROM Bus WHERE ID = :spare"
+                                        << QStringList{"Bus Utilization: 100.0%", "Avg Rate: $300.00", trailers, noRate};
+        QTest::newRow("an item's notes") << "UPDATE TourItems SET PriceNotes = 'Two drivers'" << QStringList{};
+        QTest::newRow("the tour's name and status kept") << "UPDATE Tour SET TourName = 'Autumn', Status = Status"
+                                                         << QStringList{};
+        QTest::newRow("a unit's name") << "UPDATE Bus SET Name = 'Renamed', Type = Type" << QStringList{};
+        QTest::newRow("another tour added") << "INSERT INTO Tour (TourName, Status) VALUES ('Later', 'Quote - Active')"
+                                            << QStringList{};
+    }
+
+    void changesRenewTheStoredFigures()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, panels);
+        Fixture f;
+        const QDate today = f.clock().today();
+        const qint64 coach = f.add("Bus", {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 spare = f.add("Bus", {{"Name", "Spare"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 trailer = f.add("Bus", {{"Name", "Hauler"}, {"Type", "Trailer"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring"}, {"Status", Signed}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", coach}, {"StartDate", today}, {"EndDate", today},
+                               {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 300.0}, {"BusRateType", "Per Day"}});
+        const QStringList before{"Bus Utilization: 50.0%", "Avg Rate: $300.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), before);
+
+        QVariantList args;
+        static const QRegularExpression name(QStringLiteral(":([a-z]+)"));
+        for (auto m = name.globalMatch(change); m.hasNext();) {
+            const QString which = m.next().captured(1);
+            args << (which == "spare" ? QVariant(spare) : which == "trailer" ? QVariant(trailer) : QVariant(today.addDays(3)));
+        }
+        f.db().execute(QString(change).replace(name, QStringLiteral("?")), args);
+
+        f.db().resetStatementCount();
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels.isEmpty() ? before : panels);
+        if (panels.isEmpty())
+            QCOMPARE(f.db().statementCount(), quint64(1));
+    }
+
+    // A change under way on another connection when the figures are computed is waited for, so
+    // that figures stored for later logins never lack a change that then commits.
+    void aChangeUnderWayIsWaitedFor()
+    {
+        Fixture f;
+        const QDate today = f.clock().today();
+        const qint64 bus = f.add("Bus", {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring"}, {"Status", Signed}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", today}, {"EndDate", today},
+                               {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 300.0}, {"BusRateType", "Per Day"}});
+        const QString where = MainMod::run().ConnectionString;
+        std::latch changed(2);
+        std::thread other([&] {
+            auto db = Database::connect(where, QStringLiteral("other-user"));
+            {
+                Transaction tx(*db);
+                db->execute(QStringLiteral("UPDATE TourItems SET BusRate = 800"));
+                changed.arrive_and_wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                tx.commit();
+            }
+            db->close();
+        });
+        changed.arrive_and_wait();
+        const QStringList after{"Bus Utilization: 100.0%", "Avg Rate: $800.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
+        other.join();
+        f.db().resetStatementCount();
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
+        QCOMPARE(f.db().statementCount(), quint64(1));
     }
 
     // The main module's functions read today from the run's clock.
