@@ -169,16 +169,22 @@ std::optional<QHash<QString, TypeFigures>> storedFigures(Database& db, const QDa
 // The figures of the day: the stored ones while they stand, else computed and stored for the
 // logins after this one. They are computed and stored in one transaction under the lock that
 // the changes of their rows take, so stored figures always hold every change their count
-// records: the changes under way are waited for, and new ones wait the few milliseconds until
-// the figures are stored. Figures of other days are dropped then.
+// records, and changes that come meanwhile wait the few milliseconds until they are stored.
+// On PostgreSQL the lock is only tried: while changes are under way the figures are computed
+// for this login alone, so a login never waits on an office's saves (nor they on it in a
+// circle). Figures of other days are dropped when new ones are stored.
 // Stored: one statement. Computed: six, and the lock on PostgreSQL.
 QHash<QString, TypeFigures> figuresOfDay(Database& db, const QDate& day)
 {
     if (auto stored = storedFigures(db, day))
         return *stored;
     Transaction tx(db);
-    db.lockForTransaction(Schema::HomeFiguresChangeLock);
-    // Another login may have stored them while this one waited.
+    if (!db.tryLockForTransaction(Schema::HomeFiguresChangeLock)) {
+        QHash<QString, TypeFigures> result = figures(db, day);
+        tx.commit();
+        return result;
+    }
+    // Another login may have stored them meanwhile (SQLite waits here for its write lock).
     if (auto stored = storedFigures(db, day)) {
         tx.commit();
         return *stored;

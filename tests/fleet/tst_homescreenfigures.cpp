@@ -220,9 +220,10 @@ private Q_SLOTS:
             QCOMPARE(f.db().statementCount(), quint64(1));
     }
 
-    // A change under way on another connection when the figures are computed is waited for, so
-    // that figures stored for later logins never lack a change that then commits.
-    void aChangeUnderWayIsWaitedFor()
+    // A change under way on another connection when the figures are computed: SQLite waits for
+    // it, PostgreSQL computes the figures of the moment for this login alone. Either way, once
+    // it commits the next login sees it: no stored figures outlive it.
+    void aChangeUnderWayIsNeverMissedLater()
     {
         Fixture f;
         const QDate today = f.clock().today();
@@ -232,21 +233,29 @@ private Q_SLOTS:
                                {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 300.0}, {"BusRateType", "Per Day"}});
         const QString where = MainMod::run().ConnectionString;
         std::latch changed(2);
+        std::latch read(TestDb::usingPostgres() ? 2 : 1);
         std::thread other([&] {
             auto db = Database::connect(where, QStringLiteral("other-user"));
             {
                 Transaction tx(*db);
                 db->execute(QStringLiteral("UPDATE TourItems SET BusRate = 800"));
                 changed.arrive_and_wait();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (TestDb::usingPostgres())
+                    read.arrive_and_wait();   // the figures below are computed before the commit
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 tx.commit();
             }
             db->close();
         });
         changed.arrive_and_wait();
+        const QStringList before{"Bus Utilization: 100.0%", "Avg Rate: $300.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
         const QStringList after{"Bus Utilization: 100.0%", "Avg Rate: $800.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
-        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), TestDb::usingPostgres() ? before : after);
+        if (TestDb::usingPostgres())
+            read.arrive_and_wait();
         other.join();
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
         f.db().resetStatementCount();
         QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
         QCOMPARE(f.db().statementCount(), quint64(1));
