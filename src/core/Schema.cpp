@@ -223,11 +223,20 @@ void createHomeFigureUpkeep(Database& db)
     if (!db.tableExists(QStringLiteral("HomeFigures")))
         db.exec(createStatementOf(QStringLiteral("shell"), QStringLiteral("HomeFigures"), db.isPostgres()));
     const bool pg = db.isPostgres();
-    // A change of any of these columns changes the row's part in the figures.
+    // A change of any of these columns changes the row's part in the figures. Texts compare as
+    // the figures read them: without case, but the rate type, which must be "Per Day" exactly.
     auto changed = [pg](const QStringList& columns) {
         QStringList tests;
-        for (const QString& c : columns)
-            tests << QStringLiteral("OLD.%1 %2 NEW.%1").arg(c, pg ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT"));
+        for (const QString& c : columns) {
+            const bool exact = c == QLatin1String("BusRateType");
+            if (pg)
+                tests << (exact ? QStringLiteral("CAST(OLD.%1 AS TEXT) IS DISTINCT FROM CAST(NEW.%1 AS TEXT)")
+                                : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
+                                 .arg(c);
+            else
+                tests << (exact ? QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY") : QStringLiteral("OLD.%1 IS NOT NEW.%1"))
+                                 .arg(c);
+        }
         return tests.join(QStringLiteral(" OR "));
     };
     struct Watch { QString table; QString name; QString event; QString when; };
@@ -288,6 +297,11 @@ const Step upgradeSteps[] = {
 constexpr qint64 SchemaLock = 0x5155494C4C0001;
 
 } // namespace
+
+QString buildStamp()
+{
+    return QStringLiteral(__DATE__ " " __TIME__);
+}
 
 int currentVersion()
 {

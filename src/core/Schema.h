@@ -27,6 +27,10 @@ int versionOf(Database& db);
 // Brings a database of an older version up to date; what ensure() runs after creating.
 void upgrade(Database& db);
 
+// When this program's schema code was compiled: with the schema files and the version it tells
+// apart the databases made by different builds (the tests keep a made database per build).
+QString buildStamp();
+
 // The subsystem folders whose schema.sql files make up the schema, in creation order.
 QStringList subsystems();
 

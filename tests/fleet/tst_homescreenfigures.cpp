@@ -165,6 +165,8 @@ private Q_SLOTS:
                                         << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $600.00", trailers, noRate};
         QTest::newRow("an item's rate type") << "UPDATE TourItems SET BusRateType = 'Per Month'"
                                              << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $9.86", trailers, noRate};
+        QTest::newRow("an item's rate type, in case only") << "UPDATE TourItems SET BusRateType = 'per day'"
+                                                           << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $9.86", trailers, noRate};
         QTest::newRow("an item's dates") << "UPDATE TourItems SET StartDate = :later, EndDate = :later"
                                          << QStringList{idle, noRate, trailers, noRate};
         QTest::newRow("an item's travel days") << "UPDATE TourItems SET StartDate = :later, EndDate = :later, TravelDaysIn = 5"

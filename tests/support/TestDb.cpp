@@ -27,6 +27,8 @@ QString schemaKey()
                 hash.addData(f.readAll());
         }
         hash.addData(QByteArray::number(Schema::currentVersion()));
+        // The triggers and upgrade steps are made by code, not read from the files.
+        hash.addData(Schema::buildStamp().toUtf8());
         key = QString::fromLatin1(hash.result().toHex().left(12));
     }
     return key;
