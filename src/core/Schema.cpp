@@ -224,17 +224,18 @@ void createHomeFigureUpkeep(Database& db)
         db.exec(createStatementOf(QStringLiteral("shell"), QStringLiteral("HomeFigures"), db.isPostgres()));
     const bool pg = db.isPostgres();
     // A change of any of these columns changes the row's part in the figures. Texts compare as
-    // the figures read them: without case, but the rate type, which must be "Per Day" exactly.
-    auto changed = [pg](const QStringList& columns) {
+    // the figures read them: without case, but those in `exact` (the rate type, which must be
+    // "Per Day" exactly).
+    auto changed = [pg](const QStringList& columns, const QStringList& exact = {}) {
         QStringList tests;
         for (const QString& c : columns) {
-            const bool exact = c == QLatin1String("BusRateType");
             if (pg)
-                tests << (exact ? QStringLiteral("CAST(OLD.%1 AS TEXT) IS DISTINCT FROM CAST(NEW.%1 AS TEXT)")
-                                : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
+                tests << (exact.contains(c) ? QStringLiteral("CAST(OLD.%1 AS TEXT) IS DISTINCT FROM CAST(NEW.%1 AS TEXT)")
+                                            : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
                                  .arg(c);
             else
-                tests << (exact ? QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY") : QStringLiteral("OLD.%1 IS NOT NEW.%1"))
+                tests << (exact.contains(c) ? QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY")
+                                            : QStringLiteral("OLD.%1 IS NOT NEW.%1"))
                                  .arg(c);
         }
         return tests.join(QStringLiteral(" OR "));
@@ -246,7 +247,8 @@ void createHomeFigureUpkeep(Database& db)
         {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Upd"), QStringLiteral("UPDATE"),
          changed({QStringLiteral("TourID"), QStringLiteral("BusID"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
                   QStringLiteral("TravelDaysIn"), QStringLiteral("TravelDaysOut"), QStringLiteral("BusRate"),
-                  QStringLiteral("BusRateType")})},
+                  QStringLiteral("BusRateType")},
+                 {QStringLiteral("BusRateType")})},
         {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Del"), QStringLiteral("DELETE"), {}},
         {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Upd"), QStringLiteral("UPDATE OF Status"),
          changed({QStringLiteral("Status")})},

@@ -857,9 +857,5 @@ bool CalendarGrid::printWithDialog(QPrinter& printer, Ui& ui, const QString& doc
     printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    if (print(printer) == 0) {
-        ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
-        return false;
-    }
-    return true;
+    return reachedPrinter(print(printer), ui);
 }

@@ -235,11 +235,7 @@ bool printWithDialog(FlexGrid& grid, QPrinter& printer, const Options& options, 
     printer.setPageMargins(inches, QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    if (print(grid, printer) == 0) {
-        ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
-        return false;
-    }
-    return true;
+    return reachedPrinter(print(grid, printer), ui);
 }
 
 } // namespace GridPrinter

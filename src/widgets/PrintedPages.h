@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Services.h"
+
 #include <QPagedPaintDevice>
 #include <QPrinter>
 
@@ -44,3 +46,13 @@ private:
     int m_last = 0;  // 0: to the end
     int m_printed = 0;
 };
+
+// After a printout through the print dialog: whether it reached the printer. A printout of no
+// page means the printer could not be opened; the user is told so, and nothing counts as printed.
+inline bool reachedPrinter(int pages, Ui& ui)
+{
+    if (pages > 0)
+        return true;
+    ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
+    return false;
+}
