@@ -511,15 +511,6 @@ void Database::lockForTransaction(qint64 key)
         scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
 }
 
-bool Database::tryLockForTransaction(qint64 key)
-{
-    if (m_depth == 0)
-        throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
-    if (m_engine != Engine::PostgreSQL)
-        return true;
-    return scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {key}).toBool();
-}
-
 bool Database::tableExists(const QString& table)
 {
     if (m_engine == Engine::SQLite)

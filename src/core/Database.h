@@ -81,9 +81,6 @@ public:
     // PostgreSQL an advisory lock; on SQLite the transaction's write lock (BEGIN IMMEDIATE)
     // already serializes writers. Call it inside a transaction, then check again.
     void lockForTransaction(qint64 key);
-    // The same lock if no other connection holds it (or a part of it) now, without waiting;
-    // false when it could not be had. Always true on SQLite.
-    bool tryLockForTransaction(qint64 key);
 
     bool tableExists(const QString& table);
 
