@@ -198,6 +198,15 @@ void createItemLengthIndex(Database& db)
                 .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
 }
 
+// The same for the route legs, with the index on their dates that the board and the route
+// navigator read the legs of a span through.
+void createRouteDateIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_EndDate_StartDate ON TourRoute (EndDate, StartDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_Days ON TourRoute (%1)")
+                .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
+}
+
 // The statement of the schema files that creates this table.
 QString createStatementOf(const QString& subsystem, const QString& table, bool postgres)
 {
@@ -293,6 +302,7 @@ const Step upgradeSteps[] = {
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
+    {7, createRouteDateIndexes}, // the route legs by their dates and length
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -311,6 +321,14 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
+}
+
+QList<int> stepVersions()
+{
+    QList<int> versions;
+    for (const Step& step : upgradeSteps)
+        versions << step.version;
+    return versions;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)
@@ -363,6 +381,7 @@ void create(Database& db)
         }
     }
     createItemLengthIndex(db);
+    createRouteDateIndexes(db);
     createHomeFigureUpkeep(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
