@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "core/DbValue.h"
 #include "schedule/LogBook.h"
 #include "schedule/RouteNavigator.h"
 #include "schedule/ScheduleBoard.h"
