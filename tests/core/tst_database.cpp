@@ -193,6 +193,8 @@ private Q_SLOTS:
             return out;
         };
         QCOMPARE(names("b"), (QStringList{"b", "c"}));
+        if (db.isPostgres())
+            db.scalar(onServer);   // kept itself
         const int cached = db.cachedStatements();
         const int prepared = db.isPostgres() ? db.scalar(onServer).toInt() : 0;
         for (int i = 0; i < 5; ++i)
