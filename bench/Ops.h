@@ -26,6 +26,9 @@ void addShellOps(Harness& harness, Context& context);
 void addCustomerOps(Harness& harness, Context& context);
 // Opening the unit window and loading a unit; saving its maintenance grid.
 void addFleetOps(Harness& harness, Context& context);
+// The board, route navigator and log book over five months; the tour window's opening and a
+// save; the search navigator's searches.
+void addOfficeOps(Harness& harness, Context& context);
 
 // Run alone, each on a database of its own (--board, --tours):
 // the schedule board of 200 units and 20,000 items over three years, seeded into the database;

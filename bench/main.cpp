@@ -115,6 +115,7 @@ int main(int argc, char* argv[])
     Bench::addShellOps(harness, context);
     Bench::addCustomerOps(harness, context);
     Bench::addFleetOps(harness, context);
+    Bench::addOfficeOps(harness, context);
 
     int rc = 0;
     try {

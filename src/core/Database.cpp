@@ -266,6 +266,16 @@ void Database::checkValues(const QVariantList& args, const QString& sql)
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
 {
+    if (!args.isEmpty()) {
+        // The kept statement of this text, as the helpers use it, unless a caller is still
+        // reading its rows (a loop that runs the same text again inside): that caller keeps
+        // its rows and this call gets a statement of its own.
+        const auto kept = m_cache.constFind(sql);
+        const bool inUse = kept != m_cache.constEnd() && kept->isActive() && kept->isSelect()
+                           && kept->at() != QSql::AfterLastRow;
+        if (!inUse)
+            return run(sql, args);
+    }
     reconnectIfLost();
     checkValues(args, sql);
     if (m_observer)

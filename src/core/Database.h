@@ -37,8 +37,9 @@ public:
     QString location() const { return m_location; }
 
     // Runs one statement with bound values; the query is positioned before its first row.
-    // The query is the caller's own (prepared for this call only); the helpers below reuse one
-    // prepared statement per statement text instead.
+    // With values, the statement is prepared once per text and kept, as the helpers below keep
+    // theirs: read its rows to the end (a kept statement that is not read to the end keeps its
+    // read open until the text runs again). Without values the query is the caller's own.
     QSqlQuery exec(const QString& sql, const QVariantList& args = {});
     // All rows of a query.
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& args = {});

@@ -205,6 +205,15 @@ void createItemLengthIndex(Database& db)
                 .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
 }
 
+// The same for the route legs, with the index on their dates that the board and the route
+// navigator read the legs of a span through.
+void createRouteDateIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_EndDate_StartDate ON TourRoute (EndDate, StartDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_Days ON TourRoute (%1)")
+                .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
+}
+
 // Version 5 kept the home screen's figures in table HomeFigures, renewed through a change count
 // (a one-row table HomeFigureGen on SQLite, a sequence on PostgreSQL) that triggers on the tour
 // items, tours and units advanced on every write, through the function home_figures_changed on
@@ -250,6 +259,7 @@ const Step upgradeSteps[] = {
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, noStoredHomeFigures},   // (once the stored home-screen figures; nothing now)
     {6, dropStoredHomeFigures}, // the home-screen figures computed at each login, none stored
+    {7, createRouteDateIndexes}, // the route legs by their dates and length
     {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
 };
 
@@ -269,6 +279,14 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
+}
+
+QList<int> stepVersions()
+{
+    QList<int> versions;
+    for (const Step& step : upgradeSteps)
+        versions << step.version;
+    return versions;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)
@@ -321,6 +339,7 @@ void create(Database& db)
         }
     }
     createItemLengthIndex(db);
+    createRouteDateIndexes(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));

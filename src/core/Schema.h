@@ -9,6 +9,8 @@ namespace Schema {
 
 // The version of the schema this program makes and reads: the last upgrade step's number.
 int currentVersion();
+// The numbers of the upgrade steps, oldest first (numbers may be left out between them).
+QList<int> stepVersions();
 
 // Creates the schema when the database is empty, under a lock, so that of two machines
 // starting at the same moment one creates the tables and the other waits and goes on.

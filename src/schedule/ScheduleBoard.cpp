@@ -1,6 +1,7 @@
 #include "schedule/ScheduleBoard.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 #include "schedule/RouteRecords.h"
 
 #include <QHash>
@@ -56,13 +57,18 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         {DbValue::textValue(userName)});
     data.quotes = UnitCalendar::activeUnits(db);
 
+    // The items of the span by their dates first (the index on them), then their tour and
+    // customer by key.
+    const DaySpanFilter::Filter dates = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), span.first(), span.last());
+    QVariantList args{QuoteClosed};
+    args << dates.args;
     QSqlQuery r = db.exec(QStringLiteral(
              "SELECT TourItems.BusID, Tour.ID, Customer.Name, Tour.TourName, Tour.Status, TourItems.ID, "
              "TourItems.StartDate, TourItems.EndDate, TourItems.TravelDaysIn, TourItems.TravelDaysOut "
-             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
+             "FROM TourItems CROSS JOIN Tour "
              "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
-             "WHERE Tour.Status <> ? AND TourItems.StartDate <= ? AND TourItems.EndDate >= ?"),
-             {QuoteClosed, span.last(), span.first()});
+             "WHERE Tour.ID = TourItems.TourID AND Tour.Status <> ? AND %1").arg(dates.sql),
+             args);
     while (r.next()) {
         Item item;
         item.busId = DbValue::toId(r.value(0));

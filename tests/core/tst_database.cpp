@@ -174,6 +174,43 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(sql, {QStringLiteral("n3")}).toInt(), 1);
     }
 
+    // exec with values keeps its prepared statement as the helpers do; a loop that runs the same
+    // text again while it reads the rows of the first gets rows of its own, and both are whole.
+    void execWithValuesIsPreparedOnce()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        for (const char* name : {"a", "b", "c"})
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QString::fromLatin1(name)});
+        const QString sql = QStringLiteral("SELECT Name FROM tmpProbe WHERE Name >= ? ORDER BY Name");
+        const QString onServer = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements");
+        auto names = [&db, &sql](const QString& from) {
+            QStringList out;
+            QSqlQuery q = db.exec(sql, {from});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QCOMPARE(names("b"), (QStringList{"b", "c"}));
+        if (db.isPostgres())
+            db.scalar(onServer);   // kept itself
+        const int cached = db.cachedStatements();
+        const int prepared = db.isPostgres() ? db.scalar(onServer).toInt() : 0;
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(names("a"), (QStringList{"a", "b", "c"}));
+        QCOMPARE(db.cachedStatements(), cached);
+        if (db.isPostgres())
+            QCOMPARE(db.scalar(onServer).toInt(), prepared);
+
+        QStringList pairs;
+        QSqlQuery outer = db.exec(sql, {QStringLiteral("b")});
+        while (outer.next())
+            pairs << outer.value(0).toString() + ":" + names(outer.value(0).toString()).join(',');
+        QCOMPARE(pairs, (QStringList{"b:b,c", "c:c"}));
+        QCOMPARE(names("c"), QStringList{"c"});
+    }
+
     // A text holding a NUL is refused with the layer's own message on both engines, and
     // nothing is written.
     void nulInATextIsRefused_data()

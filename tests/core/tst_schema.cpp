@@ -205,7 +205,8 @@ private Q_SLOTS:
         const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
                                   "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
                                   "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
-                                  "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment"};
+                                  "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment",
+                                  "IX_TourRoute_EndDate_StartDate", "IX_TourRoute_Days"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
@@ -217,11 +218,8 @@ private Q_SLOTS:
             QVERIFY2(indexExists(db, index), qPrintable(index));
         QCOMPARE(storedFigureObjects(db), QStringList{});
         // Each step once, in order, up to the newest (the numbers of the steps may leave gaps).
-        const QList<int> expected = versions(db);
-        QCOMPARE(expected.first(), 1);
-        QCOMPARE(expected.last(), Schema::currentVersion());
-        for (int i = 1; i < expected.size(); ++i)
-            QVERIFY(expected[i - 1] < expected[i]);
+        const QList<int> expected = QList<int>{1} + Schema::stepVersions();
+        QCOMPARE(versions(db), expected);
         QCOMPARE(f.count(QStringLiteral("Customer")), 1);
         Schema::ensure(db);
         QCOMPARE(versions(db), expected);

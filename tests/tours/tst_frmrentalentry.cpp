@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -913,6 +914,61 @@ private Q_SLOTS:
             return qMakePair(open, f.db().statementCount());
         };
         QCOMPARE(cost(2, 2), cost(30, 20));
+    }
+
+    // Opening the window and a tour reads neither every tour nor every customer: the picker and
+    // the customer list show the open tour's own entries until they are first opened, which reads
+    // each list once. A save changes the saved tour's entry alone, at its place in the order.
+    void picklistsReadWhenFirstOpened()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 zed = f.add("Customer", {{"Name", "Zed"}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 winter = f.add("Tour", {{"TourName", "Winter"}, {"CustomerID", zed}, {"Status", "Quote - Active"}});
+        f.add("Tour", {{"TourName", "Fall"}, {"CustomerID", acme}, {"Status", "Quote - Active"}});
+        f.add("Tour", {{"TourName", "Spring"}, {"CustomerID", acme}, {"Status", "Quote - Active"}});
+        QStringList sent;
+        f.db().setObserver([&sent](const QString& sql, const QVariantList&) { sent << sql; });
+        auto readsWholeList = [&sent] {
+            return std::any_of(sent.begin(), sent.end(), [](const QString& sql) {
+                static const QRegularExpression list(QStringLiteral("\\bFROM (Tour|Customer)\\b"));
+                return list.match(sql).hasMatch() && !sql.contains("WHERE") && !sql.contains("COUNT(");
+            });
+        };
+        frmRentalEntry w;
+        w.FillForm(winter);
+        QVERIFY2(!readsWholeList(), qPrintable(sent.join('\n')));
+        QCOMPARE(w.cmbCustomer->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.cmbCustomer->count(), 1);
+        QCOMPARE(w.cmbTour->count(), 0);
+
+        w.cmbTour->showPopup();
+        w.cmbTour->hidePopup();
+        QVERIFY(readsWholeList());
+        auto entries = [](const PickList* l) {
+            QStringList out;
+            for (int i = 0; i < l->count(); ++i)
+                out << l->itemText(i);
+            return out;
+        };
+        QCOMPARE(entries(w.cmbTour), (QStringList{"Acme - Fall", "Acme - Spring", "Zed - Winter"}));
+        QVERIFY(!w.cmbTour->hasChoice());   // the picker was not used to open it
+        w.cmbCustomer->showPopup();
+        w.cmbCustomer->hidePopup();
+        QCOMPARE(entries(w.cmbCustomer), (QStringList{"Acme", "Zed"}));
+        QCOMPARE(w.cmbCustomer->currentName(), QStringLiteral("Zed"));
+
+        // Renamed and saved: its entry moves, the rest stay, and no list is read again.
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Autumn");
+        sent.clear();
+        QVERIFY(w.SaveTour());
+        QVERIFY2(!readsWholeList(), qPrintable(sent.join('\n')));
+        QCOMPARE(entries(w.cmbTour), (QStringList{"Acme - Autumn", "Acme - Fall", "Acme - Spring"}));
+        QCOMPARE(w.cmbTour->currentName(), QStringLiteral("Acme - Autumn"));
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Autumn"));
+        f.db().setObserver({});
     }
 
     // Tab runs along each charge row of the pricing tab, then down to the next row, and on to the
