@@ -191,7 +191,8 @@ private Q_SLOTS:
             f.loginAs(QStringLiteral("bob"), QStringLiteral("User"), {Edit});
             QVERIFY(!MenuCommands::run(QStringLiteral("ExpenseCategoryEntry")));
             QVERIFY(!MDI::instance().child<frmWrenchbayCategoryEntry>());
-            checkShown(f, QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to view this record."));
+            checkShown(f, QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to view this record."),
+                       Ui::Icon::Warning);
         }
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("User"), {QStringLiteral("Expense Category View")});

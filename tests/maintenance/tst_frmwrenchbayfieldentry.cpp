@@ -212,7 +212,8 @@ private Q_SLOTS:
             f.loginAs(QStringLiteral("bob"), QStringLiteral("User"), {QStringLiteral("Wrenchbay Category Entry/Edit")});
             QVERIFY(!MenuCommands::run(QStringLiteral("WrenchbayFieldEntry")));
             QVERIFY(!MDI::instance().child<frmWrenchbayFieldEntry>());
-            checkShown(f, QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to view this report."));
+            checkShown(f, QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to view this report."),
+                       Ui::Icon::Warning);
         }
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("User"), {Edit});
