@@ -1,5 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "maintenance/MaintenanceMenu.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Maintenance::ConnectMenuCommands();
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();

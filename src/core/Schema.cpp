@@ -261,6 +261,7 @@ const Step upgradeSteps[] = {
     {6, dropStoredHomeFigures}, // the home-screen figures computed at each login, none stored
     {7, createRouteDateIndexes}, // the route legs by their dates and length
     {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
+    {10, createSchemaIndexes},  // the maintenance reference lists' indexes
 };
 
 // The lock key under which the schema is created and upgraded.
