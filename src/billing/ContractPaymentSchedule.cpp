@@ -278,15 +278,7 @@ void ContractPaymentSchedule::ManualInvoice()
 void ContractPaymentSchedule::EditInvoice()
 {
     // The same test as a double-click on the list: editing prices is editing invoices.
-    bool mayEdit = false;
-    MainMod::guarded([&] { mayEdit = MainMod::HasPermission(PricingLock::EditAfterInvoiced); });
-    if (!mayEdit)
-        return;
-    const qint64 id = rowId(vsfgInvoices, vsfgInvoices->row());
-    if (id <= 0)
-        return;
-    if (const auto hook = Billing::editInvoice())
-        hook(id);
+    openRecord(PricingLock::EditAfterInvoiced, vsfgInvoices, Billing::editInvoice());
 }
 
 void ContractPaymentSchedule::InvoiceDoubleClicked()
@@ -317,13 +309,17 @@ void ContractPaymentSchedule::PrintInvoices()
 
 void ContractPaymentSchedule::PaymentDoubleClicked()
 {
-    bool mayOpen = false;
-    MainMod::guarded([&] { mayOpen = MainMod::HasPermission(QStringLiteral("Receive Payments")); });
-    if (!mayOpen)
-        return;
-    const qint64 id = rowId(vsfgPayments, vsfgPayments->row());
-    if (id <= 0)
-        return;
-    if (const auto hook = Billing::openPayment())
+    openRecord(QStringLiteral("Receive Payments"), vsfgPayments, Billing::openPayment());
+}
+
+void ContractPaymentSchedule::openRecord(const QString& permission, const FlexGrid* grid,
+                                         const std::function<void(qint64)>& hook)
+{
+    bool granted = false;
+    MainMod::guarded([&] { granted = MainMod::HasPermission(permission); });
+    if (!granted)
+        return;   // no message, as the lists always did
+    const qint64 id = rowId(grid, grid->row());
+    if (id > 0 && hook)
         hook(id);
 }

@@ -71,6 +71,8 @@ private:
     // Closes the list with its "Totals" row holding these sums (by column), centres every column
     // and fits the widths.
     static void finishList(FlexGrid* grid, const QList<QPair<int, double>>& sums);
+    // With the permission, calls the hook with the record of the list's current row (a data row).
+    void openRecord(const QString& permission, const FlexGrid* grid, const std::function<void(qint64)>& hook);
     // Disables the tour window and calls the hook with the tour, when there is a tour.
     void openForTour(const std::function<void(qint64)>& hook);
 
