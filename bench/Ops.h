@@ -35,5 +35,8 @@ void addOfficeOps(Harness& harness, Context& context);
 void runBoard(Database& db, QTextStream& out, int units, int items, int runs);
 // the tour window: opening it, loading a tour of 20 items and saving it (needs a logged-in user).
 void runTourOperations(QTextStream& out);
+// the tour window's payment schedule: loading a tour of 200 invoices and 500 payments, deleting an
+// invoice (needs a logged-in user).
+void runBillingOperations(QTextStream& out, int runs);
 
 } // namespace Bench

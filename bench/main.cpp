@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
     const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Only the schedule board, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours});
+    const QCommandLineOption billing(QStringLiteral("billing"), QStringLiteral("Only the tour window's payment schedule, on an empty database (with --fresh on SQLite)."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing});
     parser.process(app);
 
     QString connection;
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -64,7 +65,10 @@ int main(int argc, char* argv[])
                 MainMod::run().DbConnection = std::move(own);
                 MainMod::run().CurrentUserName = QStringLiteral("bench");
                 MainMod::run().CurrentUserType = QStringLiteral("Admin");
-                Bench::runTourOperations(out);
+                if (parser.isSet(billing))
+                    Bench::runBillingOperations(out, std::max(1, parser.value(runs).toInt()));
+                else
+                    Bench::runTourOperations(out);
             }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());

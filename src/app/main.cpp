@@ -1,3 +1,4 @@
+#include "billing/BillingHooks.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -30,5 +31,7 @@ int main(int argc, char* argv[])
     Tours::ConnectMenuCommands();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
+    // The tour window's "Contract Payment Schedule" tab and its pricing lock.
+    Billing::ConnectTourWindow();
     return MainMod::Main(app);
 }

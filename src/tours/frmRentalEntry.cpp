@@ -503,6 +503,8 @@ void frmRentalEntry::ClearTour()
     chkPayCommission->setChecked(false);
     SetupItemsGrid();
     FormatItemsGrid();
+    // The payment schedule of no tour: empty lists.
+    Tours::RefreshBilling(*this);
 }
 
 void frmRentalEntry::New()

@@ -867,7 +867,8 @@ private Q_SLOTS:
     }
 
     // Loading a tour runs the payment tab's refresh and then the pricing lock, for the tour in
-    // txtID; New runs the lock again so that a new tour is not locked by the last one's invoices.
+    // txtID; New empties the tab and runs the lock again so that a new tour is not locked by the
+    // last one's invoices.
     void billingHooksOnLoadAndNew()
     {
         Fixture f;
@@ -881,10 +882,11 @@ private Q_SLOTS:
             frmRentalEntry w;
             calls.clear();
             w.FillForm(tour);
-            QCOMPARE(calls, (QStringList{"refresh " + QString::number(tour), "lock " + QString::number(tour)}));
+            // Clearing the window empties the tab before the tour's lists are built.
+            QCOMPARE(calls, (QStringList{"refresh ", "refresh " + QString::number(tour), "lock " + QString::number(tour)}));
             calls.clear();
             w.btnNew->click();
-            QCOMPARE(calls, QStringList{"lock "});
+            QCOMPARE(calls, (QStringList{"refresh ", "lock "}));
         }
         Tours::setBillingRefresh({});
         Tours::setPricingLock({});
