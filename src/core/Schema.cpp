@@ -288,11 +288,20 @@ void createHomeFigureUpkeep(Database& db)
                QStringLiteral("TRUNCATE ON %1 FOR EACH STATEMENT").arg(table));
 }
 
+// Names on the embedded database compare by Unicode's lowercase, no longer by ASCII's alone:
+// the indexes over names are put in that order.
+void reorderNamesByUnicodeCase(Database& db)
+{
+    if (!db.isPostgres())
+        db.exec(QStringLiteral("REINDEX NOCASE"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
+    {8, reorderNamesByUnicodeCase}, // names in Unicode's case order on the embedded database
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -311,6 +320,14 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
+}
+
+QList<int> upgradeVersions()
+{
+    QList<int> versions;
+    for (const Step& step : upgradeSteps)
+        versions << step.version;
+    return versions;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)

@@ -14,6 +14,8 @@ constexpr qint64 HomeFiguresChangeLock = 0x5155494C4C0002;
 
 // The version of the schema this program makes and reads: the last upgrade step's number.
 int currentVersion();
+// The versions of the upgrade steps, in the order they run (the first version, 1, has none).
+QList<int> upgradeVersions();
 
 // Creates the schema when the database is empty, under a lock, so that of two machines
 // starting at the same moment one creates the tables and the other waits and goes on.

@@ -103,7 +103,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("TourContacts.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY TourContacts.ContactType, TourContacts.Name, TourContacts.Contact");
+        sql += QStringLiteral(" ORDER BY TourContacts.ContactType NULLS FIRST, TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
         for (const QSqlRecord& r : db.rows(sql, args)) {
             auto t = [&r](const char* name) { return DbValue::toText(r.value(QLatin1String(name))); };
             result.append({idText(r.value(QStringLiteral("ContactID"))), idText(r.value(QStringLiteral("CustomerID"))),
@@ -134,7 +134,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("Customer.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY Customer.Name, Tour.TourName");
+        sql += QStringLiteral(" ORDER BY Customer.Name NULLS FIRST, Tour.TourName NULLS FIRST, Tour.ID");
         for (const QSqlRecord& r : db.rows(sql, args)) {
             auto t = [&r](const char* name) { return DbValue::toText(r.value(QLatin1String(name))); };
             const QString name = t("CustomerName");

@@ -17,7 +17,7 @@ void readItems(Database& db, const CalendarSpan& span, bool additional, QList<It
         "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID JOIN Driver ON TourItems.%1 = Driver.ID "
         "WHERE Driver.Inactive = 0 AND Tour.Status <> ? AND Tour.Status <> ? "
         "AND TourItems.StartDate <= ? AND TourItems.EndDate >= ? "
-        "ORDER BY TourItems.StartDate, Tour.ID, TourItems.ID").arg(driver, contract),
+        "ORDER BY TourItems.StartDate NULLS FIRST, Tour.ID, TourItems.ID").arg(driver, contract),
         {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), span.last(), span.first()});
     while (q.next()) {
         Item item;
@@ -37,7 +37,7 @@ void readItems(Database& db, const CalendarSpan& span, bool additional, QList<It
 Data read(Database& db, const CalendarSpan& span)
 {
     Data data;
-    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     while (d.next())
         data.drivers.append({DbValue::toId(d.value(0)), DbValue::toText(d.value(1))});
     readItems(db, span, false, data.items);

@@ -68,7 +68,7 @@ QList<Records::NamedId> UnitEntries(Database& db, qint64 tourId)
     for (const QSqlRecord& r : db.rows(QStringLiteral(
              "SELECT Bus.Name AS BusName, Bus.ID AS BusID FROM Bus "
              "WHERE ID IN (SELECT BusID FROM TourRoute WHERE TourID = ?) "
-             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name"),
+             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name NULLS FIRST, ID"),
                                        {tourId, tourId}))
         entries.append({DbValue::toId(r.value(1)), RemovedPrefix + DbValue::toText(r.value(0))});
     return entries;
@@ -100,7 +100,7 @@ QList<RouteLeg> LegsOverlapping(Database& db, const QDate& first, const QDate& l
              "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
              "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
              "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
-             "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
+             "ORDER BY TourRoute.StartDate NULLS FIRST, TourRoute.TourID, TourRoute.Row"),
                                        {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), last, first}))
         legs.append(legOf(r));
     return legs;

@@ -424,10 +424,10 @@ void frmRentalEntry::LoadLists()
         cmbEndState->addEntry(DbValue::toText(r.value(0)));
     }
     cmbCustomer->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name")))
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name NULLS FIRST,ID")))
         cmbCustomer->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
     cmbReferralCompany->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name")))
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name NULLS FIRST,ID")))
         cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
 
     cmbStatus->clear();
@@ -437,7 +437,7 @@ void frmRentalEntry::LoadLists()
     cmbBusRate.clear();
     cmbBusCommRatePercent.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         cmbBus->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
         cmbBusRate << (r.value(2).isNull() ? QString() : Numbers::write(DbValue::toDouble(r.value(2))));
         cmbBusCommRatePercent << Numbers::write(DbValue::toDouble(r.value(4)));
@@ -446,7 +446,7 @@ void frmRentalEntry::LoadLists()
     cmbAddDriver->clear();
     cmbDriverRate.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         const QString name = DbValue::toText(r.value(1));
         const qint64 id = DbValue::toId(r.value(0));
         cmbDriver->addEntry(name, id);
@@ -590,7 +590,7 @@ void frmRentalEntry::LoadTourList()
         cmbTour->clear();
         for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral(
                  "SELECT Customer.Name AS CustomerName,Tour.ID,TourName FROM Tour "
-                 "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name,TourName")))
+                 "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name NULLS FIRST,TourName NULLS FIRST,Tour.ID")))
             cmbTour->addEntry(DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2)),
                               DbValue::toId(r.value(1)));
     }
@@ -644,6 +644,10 @@ bool frmRentalEntry::SaveTour()
         for (int c = 0; c < ItemCol::Count; ++c)
             cells << vsfgItems->textMatrix(r, c);
         rows << cells;
+    }
+    if (const auto refusal = TourRecords::unstorableNumber(h, rows)) {
+        ui.message(QStringLiteral("Invalid Entry"), *refusal);
+        return false;
     }
     std::optional<qint64> id;
     bool written = false;

@@ -181,9 +181,7 @@ private Q_SLOTS:
         f.add(QStringLiteral("Bus"), {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}});
         HomeScreenFigures::panelTexts(db, day);
         QCOMPARE(db.scalar(places).toInt(), 1);
-        QList<int> expected;
-        for (int v = 1; v <= Schema::currentVersion(); ++v)
-            expected << v;
+        const QList<int> expected = QList<int>{1} + Schema::upgradeVersions();
         QCOMPARE(versions(db), expected);
         QCOMPARE(f.count(QStringLiteral("Customer")), 1);
         Schema::ensure(db);
