@@ -45,20 +45,23 @@ struct NumberCell {
 };
 const QList<NumberCell>& numberCells()
 {
+    // The charges first: the other amounts (budgets, collected parts) are made from them, and
+    // the refusal names the cell the user typed.
     static const QList<NumberCell> cells = [] {
-        QList<NumberCell> list{{ItemCol::Number, true},        {ItemCol::TourDays, true},
-                               {ItemCol::DiscountDays, false}, {ItemCol::TravelIn, false},
-                               {ItemCol::TravelOut, false},    {ItemCol::BilledDays, false},
-                               {ItemCol::BilledMonths, false}, {ItemCol::TotalMiles, false},
-                               {ItemCol::Budget, false},       {ItemCol::Contract, false},
-                               {ItemCol::DriverCollect, false}, {ItemCol::Client, false},
-                               {ItemCol::Commission, false},   {ItemCol::CommissionPerMonth, false},
-                               {ItemCol::ReferralAmount, false}};
+        QList<NumberCell> list;
         for (const ItemCol::ChargeColumns& cols : ItemCol::Charges) {
             if (cols.rate >= 0)
                 list.append({cols.rate, false});
             list.append({cols.total, false});
         }
+        list += QList<NumberCell>{{ItemCol::DiscountDays, false}, {ItemCol::TravelIn, false},
+                                  {ItemCol::TravelOut, false},    {ItemCol::BilledDays, false},
+                                  {ItemCol::BilledMonths, false}, {ItemCol::TotalMiles, false},
+                                  {ItemCol::Budget, false},       {ItemCol::Contract, false},
+                                  {ItemCol::DriverCollect, false}, {ItemCol::Client, false},
+                                  {ItemCol::Commission, false},   {ItemCol::CommissionPerMonth, false},
+                                  {ItemCol::ReferralAmount, false}, {ItemCol::Number, true},
+                                  {ItemCol::TourDays, true}};
         return list;
     }();
     return cells;
@@ -71,10 +74,6 @@ std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QString
     const QList<std::pair<QString, QString>> totals{{QStringLiteral("Total Tour Budget"), h.totalTourBudget},
                                                     {QStringLiteral("Included in Contract"), h.includedInContract},
                                                     {QStringLiteral("Client Resp."), h.clientResp}};
-    for (const auto& [field, text] : totals) {
-        if (!Numbers::readStorable(text))
-            return Numbers::unstorableText(field);
-    }
     for (const QStringList& row : rows) {
         for (const NumberCell& cell : numberCells()) {
             if (Numbers::readStorable(row.value(cell.col), cell.whole))
@@ -83,6 +82,10 @@ std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QString
                                                                    ItemCol::headers().value(cell.col));
             return Numbers::unstorableText(field, cell.whole);
         }
+    }
+    for (const auto& [field, text] : totals) {
+        if (!Numbers::readStorable(text))
+            return Numbers::unstorableText(field);
     }
     return std::nullopt;
 }
