@@ -71,7 +71,12 @@ public:
 
     // The engine differences, as SQL fragments.
     QString userTable() const;                                          // the User table, quoted
+    // Case-blind matching and comparing of names, the same for every letter on both engines and
+    // whatever the server's locale. LIKE keeps '%' and '_' as wildcards; a backslash is itself.
     QString likeNoCase(const QString& expr) const;                     // "expr LIKE ?" ignoring case
+    QString equalsNoCase(const QString& expr) const;                   // "expr = ?" ignoring case
+    // A text lowered by Unicode's rules (the embedded database's NOCASE already does so).
+    QString foldedText(const QString& expr) const;
     QString equalsExactly(const QString& expr) const;                  // "expr = ?" minding case
     QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
     QString daysBetween(const QString& fromExpr, const QString& toExpr) const; // whole days from one date to another

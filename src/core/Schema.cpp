@@ -253,6 +253,14 @@ void noStoredHomeFigures(Database&)
 {
 }
 
+// Names on the embedded database compare by Unicode's lowercase, no longer by ASCII's alone:
+// the indexes over names are put in that order.
+void reorderNamesByUnicodeCase(Database& db)
+{
+    if (!db.isPostgres())
+        db.exec(QStringLiteral("REINDEX NOCASE"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -260,6 +268,7 @@ const Step upgradeSteps[] = {
     {5, noStoredHomeFigures},   // (once the stored home-screen figures; nothing now)
     {6, dropStoredHomeFigures}, // the home-screen figures computed at each login, none stored
     {7, createRouteDateIndexes}, // the route legs by their dates and length
+    {8, reorderNamesByUnicodeCase}, // names in Unicode's case order on the embedded database
     {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
     {10, createSchemaIndexes},  // the maintenance reference lists' indexes
 };

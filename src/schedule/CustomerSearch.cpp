@@ -105,7 +105,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("TourContacts.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY TourContacts.ContactType, TourContacts.Name, TourContacts.Contact");
+        sql += QStringLiteral(" ORDER BY TourContacts.ContactType NULLS FIRST, TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
         // The columns by their places in the statement above.
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
@@ -135,7 +135,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("Customer.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY Customer.Name, Tour.TourName");
+        sql += QStringLiteral(" ORDER BY Customer.Name NULLS FIRST, Tour.TourName NULLS FIRST, Tour.ID");
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };

@@ -43,7 +43,7 @@ void readItems(Database& db, const CalendarSpan& span, bool additional, QList<It
 Data read(Database& db, const CalendarSpan& span)
 {
     Data data;
-    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     while (d.next())
         data.drivers.append({DbValue::toId(d.value(0)), DbValue::toText(d.value(1))});
     readItems(db, span, false, data.items);

@@ -69,7 +69,7 @@ QList<Records::NamedId> UnitEntries(Database& db, qint64 tourId)
     for (const QSqlRecord& r : db.rows(QStringLiteral(
              "SELECT Bus.Name AS BusName, Bus.ID AS BusID FROM Bus "
              "WHERE ID IN (SELECT BusID FROM TourRoute WHERE TourID = ?) "
-             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name"),
+             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name NULLS FIRST, ID"),
                                        {tourId, tourId}))
         entries.append({DbValue::toId(r.value(1)), RemovedPrefix + DbValue::toText(r.value(0))});
     return entries;

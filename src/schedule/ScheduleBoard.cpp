@@ -53,7 +53,7 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         "SELECT Bus.ID, Bus.Type, Bus.Name FROM Bus LEFT JOIN ScheduleNavigatorOrder "
         "ON Bus.ID = ScheduleNavigatorOrder.BusID AND ScheduleNavigatorOrder.UserName = ? "
         "WHERE Bus.Inactive = 0 "
-        "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type, Bus.Name, Bus.ID"),
+        "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type NULLS FIRST, Bus.Name NULLS FIRST, Bus.ID"),
         {DbValue::textValue(userName)});
     data.quotes = UnitCalendar::activeUnits(db);
 
@@ -185,9 +185,16 @@ QList<Row> layOut(const Data& data, const CalendarSpan& span, bool redacted)
     return rows;
 }
 
+// The lock under which a board order is replaced.
+constexpr qint64 OrderSaveLock = 0x5155494C4C0101;
+
 void saveOrder(Database& db, const QString& userName, const QList<qint64>& busIds, int firstRow)
 {
     Transaction tx(db);
+    // The same user saving from two machines at once: the second waits for the first, then
+    // replaces its order whole (without the lock both deletes would see no row of the other's
+    // and the second insert would hit the first's key).
+    db.lockForTransaction(OrderSaveLock);
     db.exec(QStringLiteral("DELETE FROM ScheduleNavigatorOrder WHERE UserName = ?"), {DbValue::textValue(userName)});
     int order = firstRow;
     for (qint64 busId : busIds)

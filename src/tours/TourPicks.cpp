@@ -43,7 +43,7 @@ std::optional<Pick> tour(Database& db, qint64 tourId)
 QList<Pick> customers(Database& db)
 {
     QList<Pick> picks;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name NULLS FIRST, ID"));
     while (q.next())
         picks.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1)), QString()});
     return picks;

@@ -436,7 +436,7 @@ void frmRentalEntry::LoadLists()
     // Every customer only when the list is first opened: a tour opened shows its own.
     cmbCustomer->setLoader([] { return pickEntries(TourPicks::customers(MainMod::db())); });
     cmbReferralCompany->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name")))
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name NULLS FIRST,ID")))
         cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
 
     cmbStatus->clear();
@@ -446,7 +446,7 @@ void frmRentalEntry::LoadLists()
     cmbBusRate.clear();
     cmbBusCommRatePercent.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         cmbBus->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
         cmbBusRate << (r.value(2).isNull() ? QString() : Numbers::write(DbValue::toDouble(r.value(2))));
         cmbBusCommRatePercent << Numbers::write(DbValue::toDouble(r.value(4)));
@@ -455,7 +455,7 @@ void frmRentalEntry::LoadLists()
     cmbAddDriver->clear();
     cmbDriverRate.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         const QString name = DbValue::toText(r.value(1));
         const qint64 id = DbValue::toId(r.value(0));
         cmbDriver->addEntry(name, id);
@@ -655,6 +655,10 @@ bool frmRentalEntry::SaveTour()
         for (int c = 0; c < ItemCol::Count; ++c)
             cells << vsfgItems->textMatrix(r, c);
         rows << cells;
+    }
+    if (const auto refusal = TourRecords::unstorableNumber(h, rows)) {
+        ui.message(QStringLiteral("Invalid Entry"), *refusal);
+        return false;
     }
     std::optional<qint64> id;
     bool written = false;

@@ -78,6 +78,38 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(exact, {QStringLiteral("Alpha")}).toInt(), 1);
     }
 
+    // Names match and compare without case for every letter, not only ASCII's, the same on
+    // both engines whatever locale the server was made with; accents are no case.
+    void caseBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("equal, small for capital") << "equals" << "élise roy" << 1;
+        QTest::newRow("equal, capital for small") << "equals" << "ÉLISE ROY" << 1;
+        QTest::newRow("equal, Greek") << "equals" << "στέλλα" << 1;
+        QTest::newRow("equal, Cyrillic") << "equals" << "ЮРИЙ" << 1;
+        QTest::newRow("accents are no case") << "equals" << "Elise Roy" << 0;
+        QTest::newRow("like, small for capital") << "like" << "%élise%" << 1;
+        QTest::newRow("like, capital for small") << "like" << "%ÜLLER" << 1;
+        QTest::newRow("like, one letter beyond ASCII") << "like" << "m_ller" << 1;
+        QTest::newRow("like, backslash is itself") << "like" << "%\\%" << 1;
+        QTest::newRow("like, a backslash escapes nothing") << "like" << "c:\\%" << 1;
+    }
+    void caseBeyondAscii()
+    {
+        QFETCH(QString, helper);
+        QFETCH(QString, typed);
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        for (const QString& n : {QStringLiteral("Élise Roy"), QStringLiteral("Müller"), QStringLiteral("Στέλλα"),
+                                 QStringLiteral("юрий"), QStringLiteral("C:\\Tours")})
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {n});
+        const QString test = helper == "equals" ? db.equalsNoCase(QStringLiteral("Name")) : db.likeNoCase(QStringLiteral("Name"));
+        QTEST(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE ") + test, {typed}).toInt(), "found");
+    }
+
     // The server compiles no statement: its compiling costs more than the office's short
     // statements take to run.
     void serverCompilesNothing()

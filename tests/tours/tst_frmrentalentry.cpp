@@ -535,6 +535,69 @@ private Q_SLOTS:
         }
     }
 
+    // A tour name past a line box's own default length (32,767 characters) loads whole and is
+    // saved back as it was.
+    void textPastTheLineBoxDefaultKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 id = savedOneItemTour(f);
+        QString tourName;
+        for (int i = 0; tourName.size() < 40000; ++i)
+            tourName += QStringLiteral("Leg %1 ").arg(i);
+        tourName.truncate(40000);
+        f.db().execute("UPDATE Tour SET TourName = ?, Address1 = ? WHERE ID = ?", {tourName, tourName, id});
+        frmRentalEntry again;
+        again.FillForm(id);
+        QCOMPARE(again.txtTour->text().size(), 40000);
+        QCOMPARE(again.txtAddress1->text(), tourName);
+        again.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Tour", "ID = ? AND TourName = ? AND Address1 = ?", {id, tourName, tourName}), 1);
+    }
+
+    // The tour list puts the tours whose customer row is gone first, the same on both engines.
+    void tourListPutsToursWithoutCustomerFirst()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        f.add("Tour", {{"CustomerID", acme}, {"TourName", "Spring"}, {"Status", "Booked"}});
+        f.add("Tour", {{"CustomerID", 999}, {"TourName", "Zed"}, {"Status", "Booked"}});
+        f.add("Tour", {{"CustomerID", acme}, {"TourName", QVariant(QMetaType::fromType<QString>())}, {"Status", "Booked"}});
+        frmRentalEntry w;
+        QStringList names;
+        for (int i = 0; i < w.cmbTour->count(); ++i)
+            names << w.cmbTour->itemText(i);
+        QCOMPARE(names, (QStringList{" - Zed", "Acme - ", "Acme - Spring"}));
+    }
+
+    // An item whose amounts the database cannot hold is refused on saving, naming the cell,
+    // and nothing is written.
+    void amountsTheColumnsCannotHoldAreRefused()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "1e20", QDate(2024, 3, 4), 5);
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Item 1: Bus Rate must be a number between -999,999,999,999,999 and 999,999,999,999,999."));
+        QCOMPARE(f.count("Tour"), 0);
+        QCOMPARE(f.count("TourItems"), 0);
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Spring Run"));
+    }
+
     void loadItemIntoEditorAndUpdateUnchanged()
     {
         Fixture f;
