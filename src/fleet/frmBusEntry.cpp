@@ -32,7 +32,7 @@ namespace {
 constexpr int Twips = 15;
 // The window's height: its fields, pictures and buttons whole, and low enough to open whole in
 // the main frame maximised on a laptop screen of 768 pixels; the notes box tight for it.
-constexpr int WindowHeight = 9300;
+constexpr int WindowHeight = 9360;
 constexpr int NotesHeight = 615;
 constexpr int PictureListHeight = 2100;
 constexpr int NotesLength = 500;

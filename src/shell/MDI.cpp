@@ -121,7 +121,7 @@ private:
 // more than the screen's free room less a title bar.
 QSize firstSize(const QScreen* screen)
 {
-    QSize size(1012, 698);
+    QSize size(1030, 698);
     if (screen)
         size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 30));
     return size;

@@ -228,6 +228,7 @@ QWidget* frmRentalEntry::buildPricingTab()
         head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         head->setWordWrap(true);
         head->setFixedWidth(OptionWidth);
+        head->setMinimumHeight(2 * head->fontMetrics().height());
         charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
     }
     // The list or description box and the rate-type list of each row, where it has them.
@@ -348,13 +349,13 @@ QWidget* frmRentalEntry::buildPricingTab()
     }
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(4);
+    right->setSpacing(2);
     right->addLayout(charges);
     right->addStretch(1);
     right->addLayout(foot);
 
     auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(6, 2, 6, 2);
     layout->addLayout(left, 0);
     layout->addSpacing(8);
     layout->addLayout(right, 1);

@@ -136,6 +136,8 @@ QStringList cutOff(QWidget* window)
         else if ((button && !button->text().isEmpty())
                  || (label && !label->text().isEmpty() && !label->wordWrap() && label->pixmap().isNull()))
             needed = w->minimumSizeHint();
+        else if (label && label->wordWrap() && !label->text().isEmpty())
+            needed = QSize(0, label->heightForWidth(label->width()));
         if (needed.isValid() && (w->width() < needed.width() || w->height() < needed.height()))
             faults << QStringLiteral("%1 \"%2\" is %3x%4, its caption needs %5x%6")
                           .arg(describe(w), button ? button->text() : label->text())
