@@ -25,7 +25,7 @@ BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<b
         b->setMinimumWidth(1575 / FlexGrid::TwipsPerPixel);
 
     // The grid keeps its size when the window is resized.
-    vsfgWrenchbay->setFixedSize(9615 / FlexGrid::TwipsPerPixel, 8655 / FlexGrid::TwipsPerPixel);
+    vsfgWrenchbay->setFixedSize(9615 / FlexGrid::TwipsPerPixel, 7350 / FlexGrid::TwipsPerPixel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnPrintWrenchbay);

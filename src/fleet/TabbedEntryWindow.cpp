@@ -150,7 +150,8 @@ void TabbedEntryWindow::fillFirstTab(QWidget* tab, QLayout* body, QLayout* butto
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(spacing);
     content->addLayout(body, 1);
-    content->addLayout(buttons);
+    if (buttons)
+        content->addLayout(buttons);
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addWidget(page, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -100,7 +100,8 @@ protected:
         int m_row = 0;
     };
     // The first tab: its fields and buttons on a page of a fixed width at the top left, the room
-    // of a larger window going right and down.
+    // of a larger window going right and down. A window that places its buttons in the body
+    // itself passes none.
     static void fillFirstTab(QWidget* tab, QLayout* body, QLayout* buttons, int spacing);
     // These boxes select their text when they get the focus.
     void selectAllOnFocus(const QList<QLineEdit*>& boxes);

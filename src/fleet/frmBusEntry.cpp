@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,11 @@
 namespace {
 
 constexpr int Twips = 15;
+// The window's height: its fields, pictures and buttons whole, and low enough to open whole in
+// the main frame maximised on a laptop screen of 768 pixels; the notes box tight for it.
+constexpr int WindowHeight = 9360;
+constexpr int NotesHeight = 615;
+constexpr int PictureListHeight = 2100;
 constexpr int NotesLength = 500;
 const QString EditPermission = QStringLiteral("Bus/Trailer Entry/Edit");
 const QString RateOverridePermission = QStringLiteral("Minimum Bus Rate Override");
@@ -50,7 +56,7 @@ FormattedBox* formattedBox(const char* name, const QString& format, QWidget* par
 } // namespace
 
 frmBusEntry::frmBusEntry(QWidget* parent)
-    : TabbedEntryWindow(QSize(10155 / Twips, 11220 / Twips), EditPermission, Bus::permissionRefusal(), parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, WindowHeight / Twips), EditPermission, Bus::permissionRefusal(), parent)
 {
     setWindowTitle(Bus::caption());
     buildControls();
@@ -108,7 +114,7 @@ QWidget* frmBusEntry::buildBusInfoTab()
     txtInternet = formattedBox("txtInternet", FormattedBox::Money, tab);
     txtNotes = new NotesBox(NotesLength, tab);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    txtNotes->setFixedHeight(900 / Twips);
+    txtNotes->setFixedHeight(NotesHeight / Twips);
     txtFrontSatAccCard = textBox("txtFrontSatAccCard", 100, tab);
     txtRearSatAccCard = textBox("txtRearSatAccCard", 100, tab);
     txtInternetCard = textBox("txtInternetCard", 100, tab);
@@ -146,16 +152,28 @@ QWidget* frmBusEntry::buildBusInfoTab()
     fields.add(QStringLiteral("Style"), cmbStyle);
     fields.addCheckBox(chkInactive);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(fields.layout(), 1);
-    body->addSpacing(8);
-    body->addWidget(pictures, 0);
+    // The commands at the foot of the tab under the pictures, so that the fields reach down to
+    // the foot beside them: "Purchase Agreement", then New, Save and Exit.
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(btnPurchaseAgreement, 0, 0, 1, 3, Qt::AlignLeft);
+    buttons->addWidget(btnNew, 1, 0);
+    buttons->addWidget(btnSave, 1, 1);
+    buttons->addWidget(btnExit, 1, 2);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    // The picture list as long as the fields beside it leave room for.
+    pictures->lstImages->setMaximumHeight(PictureListHeight / Twips);
+    right->addWidget(pictures, 1);
+    right->addLayout(buttons);
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnPurchaseAgreement, btnNew, btnSave, btnExit})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    fillFirstTab(tab, body, buttons, 6);
+    QGridLayout* grid = fields.layout();
+    grid->setVerticalSpacing(0);
+    auto* body = new QHBoxLayout;
+    body->addLayout(grid, 1);
+    body->addSpacing(8);
+    body->addLayout(right, 0);
+    fillFirstTab(tab, body, nullptr, 0);
     return tab;
 }
 

@@ -28,6 +28,9 @@
 namespace {
 
 constexpr int Twips = 15;
+// The window's height: its fields, photo and buttons whole, and low enough to open whole in the
+// main frame maximised on a laptop screen of 768 pixels.
+constexpr int WindowHeight = 9300;
 constexpr int NotesLength = 500;
 const QString EditPermission = QStringLiteral("Driver Entry/Edit");
 
@@ -58,7 +61,7 @@ void clearBox(QLineEdit* box)
 } // namespace
 
 frmDriverEntry::frmDriverEntry(QWidget* parent)
-    : TabbedEntryWindow(QSize(10155 / Twips, 10920 / Twips), EditPermission, Driver::permissionRefusal(), parent)
+    : TabbedEntryWindow(QSize(10155 / Twips, WindowHeight / Twips), EditPermission, Driver::permissionRefusal(), parent)
 {
     setWindowTitle(Driver::caption());
     buildControls();
@@ -105,7 +108,7 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     txtNote = new NotesBox(NotesLength, tab);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setTabChangesFocus(true);
-    txtNote->setFixedHeight(1000 / Twips);
+    txtNote->setFixedHeight(780 / Twips);
     txtRate = new FormattedBox(FormattedBox::Money, tab);
     txtRate->setObjectName(QStringLiteral("txtRate"));
     txtSSN = textBox("txtSSN", 50, tab);
@@ -196,6 +199,15 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     login->addWidget(txtPassword, 1, 1);
     right->addLayout(login);
     right->addStretch(1);
+    // New, Save and Exit at the foot of the tab, under the photo, so that the fields reach down
+    // to the foot beside them.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
+        b->setMinimumWidth(1095 / Twips);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
 
     auto* body = new QHBoxLayout;
     body->addLayout(fields.layout(), 1);
@@ -206,13 +218,7 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     right->setContentsMargins(0, 0, 0, 0);
     body->addWidget(rightBox, 0);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {btnNew, btnSave, btnExit}) {
-        b->setMinimumWidth(1095 / Twips);
-        buttons->addWidget(b);
-    }
-    fillFirstTab(tab, body, buttons, 8);
+    fillFirstTab(tab, body, nullptr, 0);
     return tab;
 }
 

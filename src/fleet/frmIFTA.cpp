@@ -137,7 +137,9 @@ frmIFTA::~frmIFTA() = default;
 
 QSize frmIFTA::sizeHint() const
 {
-    return {13800 / Twips, 9600 / Twips};
+    // 9360 twips down rather than 9600, so that the window with its title bar opens whole in the
+    // main frame maximised on a laptop screen of 768 pixels.
+    return {13800 / Twips, 9360 / Twips};
 }
 
 QWidget* frmIFTA::buildMileageTab()

@@ -116,6 +116,17 @@ private:
     QList<Panel> m_panels;
 };
 
+// The frame's size when it is first shown: wide and high enough for the windows opened most,
+// the tour window (the widest) and the unit and driver windows (the highest), each whole; never
+// more than the screen's free room less a title bar.
+QSize firstSize(const QScreen* screen)
+{
+    QSize size(1030, 698);
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(0, 30));
+    return size;
+}
+
 } // namespace
 
 MDI& MDI::instance()
@@ -140,7 +151,7 @@ MDI::MDI()
     setCentralWidget(m_area);
     buildMenus();
     buildStatusBar();
-    resize(892, 758);
+    resize(firstSize(screen()));
 
     MenuCommands::setTarget(QStringLiteral("CompanyInfo"), [] { MDI::instance().ShowCompanySettings(); });
     MenuCommands::setTarget(QStringLiteral("Exit"), [] { MainMod::ExitApplication(); });
@@ -194,6 +205,13 @@ QMdiSubWindow* MDI::addChild(QWidget* window, bool fixedBorder)
         if (window->sizeHint().isValid())
             around -= window->sizeHint();
         sub->resize(own + around);
+    }
+    // A window that can be resized and would reach past the client area of the shown frame
+    // opens no larger than the client area (its lists scroll), so that it is seen whole.
+    if (!fixedBorder && isVisible()) {
+        const QSize room = m_area->viewport()->size();
+        if (sub->width() > room.width() || sub->height() > room.height())
+            sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSizeHint()));
     }
     sub->move(0, 0);
     return sub;

@@ -60,8 +60,8 @@ frmCompanyInfo::frmCompanyInfo(QWidget* parent) : QWidget(parent)
     buttons->addWidget(btnExit);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(8);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
     layout->addWidget(buildAddressBlock());
     layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
@@ -125,7 +125,7 @@ QWidget* frmCompanyInfo::buildAddressBlock()
     cmbState->setMinimumWidth(70);
     auto* left = new QFormLayout;
     left->setLabelAlignment(Qt::AlignRight);
-    left->setVerticalSpacing(4);
+    left->setVerticalSpacing(2);
     left->addRow(QStringLiteral("Company"), txtCompany);
     left->addRow(QStringLiteral("Address1"), txtAddress1);
     left->addRow(QStringLiteral("Address2"), txtAddress2);
@@ -133,13 +133,13 @@ QWidget* frmCompanyInfo::buildAddressBlock()
     left->addRow(QStringLiteral("State/Zip"), stateZip);
     auto* right = new QFormLayout;
     right->setLabelAlignment(Qt::AlignRight);
-    right->setVerticalSpacing(4);
+    right->setVerticalSpacing(2);
     right->addRow(QStringLiteral("Phone"), txtPhone);
     right->addRow(QStringLiteral("Fax"), txtFax);
     right->addRow(QStringLiteral("Website"), txtWebsite);
     right->addRow(QStringLiteral("E-Mail Address"), txtEmail);
     auto* columns = new QHBoxLayout(frame);
-    columns->setContentsMargins(10, 6, 10, 8);
+    columns->setContentsMargins(10, 2, 10, 6);
     columns->setSpacing(18);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
@@ -150,7 +150,7 @@ QWidget* frmCompanyInfo::buildPricingTab()
 {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setContentsMargins(10, 4, 10, 4);
     grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(8);
     for (int c = 0; c < Company::ChargeCount; ++c) {
@@ -235,7 +235,7 @@ QWidget* frmCompanyInfo::buildExpenseTab()
 {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setContentsMargins(10, 4, 10, 4);
     grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(8);
     int row = 0;
@@ -313,6 +313,7 @@ void frmCompanyInfo::LoadCompany()
 {
     const std::optional<Company::Row> stored = Company::readRow(MainMod::db());
     if (!stored) {
+        txtKeyPressDelay->setText(NewCompanyDelay);
         txtTaxRate->setText(QStringLiteral("0.00"));
         return;
     }
@@ -394,7 +395,7 @@ void frmCompanyInfo::Save()
     // The delay is checked as when its box is left, so that only a number the type-ahead
     // lists can use is written.
     if (!delayIsValid()) {
-        MainMod::ui().message(DelayTitle, DelayText);
+        MainMod::ui().message(DelayTitle, DelayOnSaveText);
         SSTab1->setCurrentIndex(1);
         txtKeyPressDelay->setFocus();
         return;

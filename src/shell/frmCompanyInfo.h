@@ -60,6 +60,11 @@ public:
     static inline const QString RequiredTitle = QStringLiteral("Required Fields");
     static inline const QString DelayText = QStringLiteral("Quantity must be greater than 0.");
     static inline const QString DelayTitle = QStringLiteral("Invalid Entry");
+    // Save's refusal names the box, which stands on a tab the user may never have opened.
+    static inline const QString DelayOnSaveText =
+        QStringLiteral("Keypress Delay (Settings tab): Quantity must be greater than 0.");
+    // The delay a new company starts with, in seconds.
+    static inline const QString NewCompanyDelay = QStringLiteral("1");
 
 public Q_SLOTS:
     void Save();

@@ -110,7 +110,9 @@ frmRentalEntry::~frmRentalEntry()
 
 QSize frmRentalEntry::sizeHint() const
 {
-    return {14940 / Twips, 9720 / Twips};
+    // 14940 twips across; 9360 down, so that the window with its title bar opens whole in the
+    // main frame maximised on a laptop screen of 768 pixels.
+    return {14940 / Twips, 9360 / Twips};
 }
 
 void frmRentalEntry::buildControls()
@@ -119,6 +121,7 @@ void frmRentalEntry::buildControls()
     auto* pickerBox = new QGroupBox(QStringLiteral("Select Existing Tour"), this);
     cmbTour = pickList("cmbTour", pickerBox);
     auto* picker = new QHBoxLayout(pickerBox);
+    picker->setContentsMargins(6, 2, 6, 4);
     picker->addWidget(new QLabel(QStringLiteral("Tour"), pickerBox));
     picker->addWidget(cmbTour, 1);
     SSTab1 = new QTabWidget(this);
@@ -148,7 +151,8 @@ void frmRentalEntry::buildControls()
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(pickerBox);
     layout->addWidget(SSTab1, 1);
     layout->addLayout(bottom);
@@ -194,7 +198,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     cmbStatus = pickList("cmbStatus", page);
     txtNotes = new NotesBox(500, page);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
-    txtNotes->setFixedHeight(900 / Twips);
+    txtNotes->setFixedHeight(780 / Twips);
     txtContact2 = textBox(QStringLiteral("txtContact2"), page, 100);
     txtPhone2 = textBox(QStringLiteral("txtPhone2"), page, 50);
     txtFax2 = textBox(QStringLiteral("txtFax2"), page, 50);
@@ -211,6 +215,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     stateZip->addWidget(cmbState);
     stateZip->addWidget(txtZip, 1);
     auto* leftForm = new QFormLayout;
+    leftForm->setVerticalSpacing(2);
     leftForm->addRow(QStringLiteral("Customer"), cmbCustomer);
     leftForm->addRow(QStringLiteral("Address 1"), txtAddress1);
     leftForm->addRow(QStringLiteral("Address 2"), txtAddress2);
@@ -221,6 +226,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     leftForm->addRow(QStringLiteral("Fax"), txtFax1);
     leftForm->addRow(QStringLiteral("E-Mail"), txtEmail1);
     auto* midForm = new QFormLayout;
+    midForm->setVerticalSpacing(2);
     midForm->addRow(QStringLiteral("Tour Name"), txtTour);
     midForm->addRow(QStringLiteral("Status"), cmbStatus);
     midForm->addRow(QStringLiteral("Notes"), txtNotes);
@@ -228,13 +234,18 @@ QWidget* frmRentalEntry::buildCustomerTab()
     midForm->addRow(QStringLiteral("Phone"), txtPhone2);
     midForm->addRow(QStringLiteral("Fax"), txtFax2);
     midForm->addRow(QStringLiteral("E-Mail"), txtEmail2);
-    auto* rightCol = new QVBoxLayout;
+    // The ID and the command buttons in two columns, so that they take no more height than the
+    // address beside them.
+    auto* rightCol = new QGridLayout;
+    rightCol->setVerticalSpacing(2);
+    rightCol->setHorizontalSpacing(6);
     auto* idRow = new QHBoxLayout;
     idRow->addWidget(new QLabel(QStringLiteral("ID"), page));
     idRow->addWidget(txtID);
     btnOpenID = button("btnOpenID", QStringLiteral("Open Tour By ID"), page);
-    rightCol->addLayout(idRow);
-    rightCol->addWidget(btnOpenID);
+    rightCol->addLayout(idRow, 0, 0);
+    rightCol->addWidget(btnOpenID, 0, 1);
+    int place = 2;
     connect(btnOpenID, &QPushButton::clicked, this, [this] { frmLoadTourByID::open(this); });
     const QString noRecord = QStringLiteral("You do not have permission to view this record.");
     const QString noReport = QStringLiteral("You do not have permission to view this report.");
@@ -258,7 +269,8 @@ QWidget* frmRentalEntry::buildCustomerTab()
     };
     for (const Command& c : commands) {
         c.button = button(c.name, QLatin1String(c.caption), page);
-        rightCol->addWidget(c.button);
+        rightCol->addWidget(c.button, place / 2, place % 2);
+        ++place;
         const QString permission = c.permission ? QLatin1String(c.permission) : QString();
         const QString refusal = c.button == btnDriverContact ? noRecord : noReport;
         const QString command = QLatin1String(c.command);
@@ -269,10 +281,11 @@ QWidget* frmRentalEntry::buildCustomerTab()
             connect(c.button, &QPushButton::clicked, this,
                     [this, permission, refusal, command, disables] { runCommand(permission, refusal, command, disables); });
     }
-    rightCol->addSpacing(10);
-    rightCol->addWidget(chkAllInclusive);
-    rightCol->addWidget(chkPayCommission);
-    rightCol->addStretch(1);
+    const int checks = (place + 1) / 2;
+    rightCol->setRowMinimumHeight(checks, 6);
+    rightCol->addWidget(chkAllInclusive, checks + 1, 0, 1, 2);
+    rightCol->addWidget(chkPayCommission, checks + 2, 0, 1, 2);
+    rightCol->setRowStretch(checks + 3, 1);
     auto* top = new QHBoxLayout;
     top->addLayout(leftForm, 1);
     top->addSpacing(10);
@@ -313,10 +326,14 @@ QWidget* frmRentalEntry::buildCustomerTab()
     txtTotalDriver = addTotal("txtTotalDriver", QStringLiteral("Driver Collect"));
 
     auto* itemsLayout = new QVBoxLayout(items);
+    itemsLayout->setContentsMargins(6, 4, 6, 6);
+    itemsLayout->setSpacing(4);
     itemsLayout->addLayout(gridRow, 1);
     itemsLayout->addLayout(totals);
 
     auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(top);
     layout->addWidget(items, 1);
     vsfgItems->setMinimumHeight(2400 / Twips);

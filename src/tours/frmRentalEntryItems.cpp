@@ -41,6 +41,8 @@ using namespace Tours;
 namespace {
 
 constexpr int Twips = 15;
+// The width of a column of responsibility options, under its two-line caption.
+constexpr int OptionWidth = 900 / Twips;
 
 // Set while the calculation (or a quiet write into the editor) runs; the change handling of the
 // controls written meanwhile returns at once. Restored however the block is left.
@@ -142,6 +144,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtBilledMonths = line("txtBilledMonths", false);
     txtTotalMiles = line("txtTotalMiles");
     auto* days = new QFormLayout;
+    days->setVerticalSpacing(1);
     days->addRow(QStringLiteral("Start Date"), dtStart);
     days->addRow(QStringLiteral("End Date"), dtEnd);
     days->addRow(QStringLiteral("Discounted Days"), txtDiscountDays);
@@ -153,10 +156,8 @@ QWidget* frmRentalEntry::buildPricingTab()
     btnGetMiles = new QPushButton(QStringLiteral("Get Miles From Route"), page);
     btnGetMiles->setObjectName(QStringLiteral("btnGetMiles"));
     btnGetMiles->setAutoDefault(false);
-    auto* milesRow = new QHBoxLayout;
-    milesRow->addWidget(txtTotalMiles);
-    milesRow->addWidget(btnGetMiles);
-    days->addRow(QStringLiteral("Total Miles Est."), milesRow);
+    days->addRow(QStringLiteral("Total Miles Est."), txtTotalMiles);
+    days->addRow(QString(), btnGetMiles);
 
     // Quantities, commission, referral.
     txtBusDays = line("txtBusDays");
@@ -176,6 +177,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     cmbReferralCompany = list("cmbReferralCompany");
     txtReferralFee = money(QStringLiteral("txtReferralFee"));
     auto* quantities = new QFormLayout;
+    quantities->setVerticalSpacing(1);
     quantities->addRow(QStringLiteral("Bus Days/Months"), pair(txtBusDays, txtBusMonths));
     quantities->addRow(QStringLiteral("Sat. Days/Months"), pair(txtSatDays, txtSatMonths));
     quantities->addRow(QStringLiteral("Int. Days/Months"), pair(txtIntDays, txtIntMonths));
@@ -187,18 +189,20 @@ QWidget* frmRentalEntry::buildPricingTab()
     for (QLineEdit* box : {txtDiscountDays, txtTravelIn, txtTravelOut, txtTourDays, txtBilledDays,
                            txtBilledMonths, txtTotalMiles, static_cast<QLineEdit*>(txtCommission),
                            static_cast<QLineEdit*>(txtCommissionPerMonth), static_cast<QLineEdit*>(txtReferralFee)})
-        box->setFixedWidth(1500 / Twips);
+        box->setFixedWidth(1350 / Twips);
     for (QLineEdit* box : {txtBusDays, txtBusMonths, txtSatDays, txtSatMonths, txtIntDays, txtIntMonths})
-        box->setFixedWidth(720 / Twips);
-    cmbReferralCompany->setFixedWidth(1500 / Twips);
+        box->setFixedWidth(645 / Twips);
+    cmbReferralCompany->setFixedWidth(1350 / Twips);
     auto* left = new QVBoxLayout;
+    left->setSpacing(2);
     left->addLayout(days);
-    left->addSpacing(8);
+    left->addSpacing(4);
     left->addLayout(quantities);
     txtPriceNotes = new NotesBox(500, page);
     txtPriceNotes->setObjectName(QStringLiteral("txtPriceNotes"));
     left->addWidget(new QLabel(QStringLiteral("Notes"), page));
     left->addWidget(txtPriceNotes, 1);
+    txtPriceNotes->setMinimumHeight(600 / Twips);
 
     // Charge rows.
     cmbBus = list("cmbBus");
@@ -214,21 +218,27 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtMiscDesc->setObjectName(QStringLiteral("txtMiscDesc"));
 
     auto* charges = new QGridLayout;
-    charges->setVerticalSpacing(2);
-    charges->setHorizontalSpacing(6);
-    const QStringList heads{QString(), QStringLiteral("Rate"), QString(), QStringLiteral("Total"),
-                            QStringLiteral("Contract"), QStringLiteral("Driver Collect"),
-                            QStringLiteral("Client Resp.")};
-    for (int c = 0; c < heads.size(); ++c)
-        if (!heads[c].isEmpty() && c < 4)
-            charges->addWidget(new QLabel(heads[c], page), 0, c + 1, Qt::AlignCenter);
+    charges->setVerticalSpacing(0);
+    charges->setHorizontalSpacing(4);
+    const QStringList captions{QStringLiteral("Contract"), QStringLiteral("Driver Collect"),
+                               QStringLiteral("Client Resp.")};
+    // The options' captions head their columns, so that the rows stay narrow.
+    for (int o = 0; o < 3; ++o) {
+        auto* head = new QLabel(captions[o], page);
+        head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        head->setWordWrap(true);
+        head->setFixedWidth(OptionWidth);
+        head->setMinimumHeight(2 * head->fontMetrics().height());
+        charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
+    }
     // The list or description box and the rate-type list of each row, where it has them.
     std::array<QWidget*, ChargeCount> rowChoice{};
     std::array<QWidget*, ChargeCount> rowType{};
     for (int c = 0; c < ChargeCount; ++c) {
         const ChargeRow& row = chargeRows[c];
         const int r = c + 1;
-        charges->addWidget(new QLabel(QString::fromLatin1(row.caption), page), r, 0);
+        const bool listed = c == Bus || c == Driver || c == AddDriver || c == Misc;
+        charges->addWidget(new QLabel(QString::fromLatin1(row.caption), page), r, 0, 1, listed ? 1 : 2);
         if (c == Bus)
             charges->addWidget(rowChoice[size_t(c)] = cmbBus, r, 1);
         else if (c == Driver)
@@ -252,15 +262,16 @@ QWidget* frmRentalEntry::buildPricingTab()
         charges->addWidget(totalBox[size_t(c)], r, 4);
         auto* group = new QButtonGroup(page);
         const QString key = chargeKey(c);
-        const QStringList captions{QStringLiteral("Contract"), QStringLiteral("Driver Collect"),
-                                   QStringLiteral("Client Resp.")};
         const QStringList suffixes{QStringLiteral("Contract"), QStringLiteral("Driver"), QStringLiteral("Client")};
         for (int o = 0; o < 3; ++o) {
-            auto* opt = new QRadioButton(captions[o], page);
+            // The caption stands over the column; the option carries it as its name and tip.
+            auto* opt = new QRadioButton(page);
             opt->setObjectName(QStringLiteral("opt") + key + suffixes[o]);
+            opt->setAccessibleName(captions[o]);
+            opt->setToolTip(captions[o]);
             group->addButton(opt, o);
             optResp[size_t(c)][size_t(o)] = opt;
-            charges->addWidget(opt, r, 5 + o);
+            charges->addWidget(opt, r, 5 + o, Qt::AlignHCenter);
         }
         optResp[size_t(c)][0]->setChecked(true);
     }
@@ -275,17 +286,19 @@ QWidget* frmRentalEntry::buildPricingTab()
             order << opt;
     }
     chainTabOrder(order);
-    charges->addWidget(new QLabel(QStringLiteral("Rate"), page), 0, 2, Qt::AlignCenter);
-    charges->addWidget(new QLabel(QStringLiteral("Total"), page), 0, 4, Qt::AlignCenter);
+    charges->addWidget(new QLabel(QStringLiteral("Rate"), page), 0, 2, Qt::AlignHCenter | Qt::AlignBottom);
+    charges->addWidget(new QLabel(QStringLiteral("Total"), page), 0, 4, Qt::AlignHCenter | Qt::AlignBottom);
     for (int c = 0; c < ChargeCount; ++c) {
         if (rateBox[size_t(c)])
-            rateBox[size_t(c)]->setFixedWidth(1200 / Twips);
-        totalBox[size_t(c)]->setFixedWidth(1400 / Twips);
+            rateBox[size_t(c)]->setFixedWidth(1155 / Twips);
+        totalBox[size_t(c)]->setFixedWidth(1305 / Twips);
     }
     for (PickList* l : {cmbBus, cmbDriver, cmbAddDriver})
-        l->setMinimumWidth(2100 / Twips);
+        l->setMinimumWidth(1800 / Twips);
     for (PickList* l : {cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
-        l->setFixedWidth(1300 / Twips);
+        l->setFixedWidth(1260 / Twips);
+    for (int o = 0; o < 3; ++o)
+        charges->setColumnMinimumWidth(5 + o, OptionWidth);
     charges->setColumnStretch(1, 1);
 
     txtBusRate = rateBox[Bus];
@@ -308,15 +321,17 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtBusDriver = money(QStringLiteral("txtBusDriver"));
     txtBusClient = money(QStringLiteral("txtBusClient"));
     txtBusBudget = money(QStringLiteral("txtBusBudget"));
-    auto* split = new QHBoxLayout;
-    split->addStretch(1);
+    auto* split = new QGridLayout;
+    split->setVerticalSpacing(0);
+    split->setHorizontalSpacing(6);
+    int column = 0;
     for (auto [caption, box] : {std::pair{"Included in Contract", txtBusContract},
                                 std::pair{"Driver Collect", txtBusDriver},
                                 std::pair{"Client Resp.", txtBusClient},
                                 std::pair{"Total Tour Budget", txtBusBudget}}) {
-        split->addWidget(new QLabel(QLatin1String(caption), page));
-        box->setFixedWidth(1300 / Twips);
-        split->addWidget(box);
+        split->addWidget(new QLabel(QLatin1String(caption), page), 0, column, Qt::AlignLeft | Qt::AlignBottom);
+        box->setFixedWidth(1350 / Twips);
+        split->addWidget(box, 1, column++, Qt::AlignLeft);
     }
 
     btnNewBus = new QPushButton(QStringLiteral("New"), page);
@@ -325,22 +340,24 @@ QWidget* frmRentalEntry::buildPricingTab()
     btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     btnRemove = new QPushButton(QStringLiteral("Remove"), page);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    auto* foot = new QHBoxLayout;
+    foot->addLayout(split);
+    foot->addStretch(1);
     for (QPushButton* b : {btnNewBus, btnUpdate, btnRemove}) {
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        foot->addWidget(b, 0, Qt::AlignBottom);
     }
 
     auto* right = new QVBoxLayout;
+    right->setSpacing(2);
     right->addLayout(charges);
-    right->addLayout(split);
     right->addStretch(1);
-    right->addLayout(buttons);
+    right->addLayout(foot);
 
     auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(6, 2, 6, 2);
     layout->addLayout(left, 0);
-    layout->addSpacing(10);
+    layout->addSpacing(8);
     layout->addLayout(right, 1);
     return page;
 }

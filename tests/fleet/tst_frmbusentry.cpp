@@ -494,7 +494,7 @@ private Q_SLOTS:
         frmBusEntry w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.size(), QSize(10155 / 15, 11220 / 15));
+        QCOMPARE(w.size(), QSize(10155 / 15, 9360 / 15));
         w.SSTab1->setCurrentIndex(1);
         QWidget* viewer = w.documents->findChild<QWidget*>("gdViewer");
         const QSize tabs = w.SSTab1->size();

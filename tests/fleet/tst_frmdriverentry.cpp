@@ -13,6 +13,7 @@
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -144,6 +145,73 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().icon, Ui::Icon::None);
         QCOMPARE(f.count("Driver"), 0);
         QCOMPARE(w.txtSSN->text().isEmpty(), box == "txtSSN");
+    }
+
+    // In the main frame, with every field typed and a photo chosen, a Save refused for a missing
+    // field leaves the window open with all of it; Enter and Escape in a box close nothing. Once
+    // the field is filled, the same window saves the driver with the photo.
+    void refusedSaveKeepsTheWindowAndThePhoto()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const QString pics = useFolders();
+        const QString chosen = writePicture(m_folders.filePath("face.png"), QSize(300, 300));
+        MDI& frame = MDI::instance();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frmDriverEntry* w = frame.load<frmDriverEntry>();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        fillRequired(*w, "Pat Quinn");
+        QTest::keyClicks(w->txtAddress2, "Suite 4");
+        QTest::keyClicks(w->txtPhone2, "615-555-0111");
+        QTest::keyClicks(w->txtPassportNo, "P-77");
+        QTest::keyClicks(w->txtUsername, "pquinn");
+        QTest::keyClicks(w->txtPassword, "pw");
+        QTest::keyClicks(w->txtNote, "Night runs only.");
+        w->txtRate->setPlainText("225");
+        w->chkMedicalCard->setChecked(true);
+        w->cmbType->setCurrentIndex(1);
+        f.ui().filesToOpen << chosen;
+        w->btnLoadPic->click();
+        w->txtSSN->clear();
+
+        auto typed = [w] {
+            QStringList values;
+            for (QLineEdit* box : w->findChildren<QLineEdit*>())
+                values << box->objectName() + "=" + box->text();
+            for (QCheckBox* box : w->findChildren<QCheckBox*>())
+                values << box->objectName() + "=" + QString::number(box->isChecked());
+            for (QComboBox* list : w->findChildren<QComboBox*>())
+                values << list->objectName() + "=" + list->currentText();
+            values << "notes=" + w->txtNote->toPlainText();
+            return values;
+        };
+        const QStringList before = typed();
+        const QImage photo = w->picture();
+        QVERIFY(!photo.isNull());
+
+        w->txtEmail->setFocus();
+        QTest::keyClick(w->txtEmail, Qt::Key_Return);
+        QTest::keyClick(w->txtEmail, Qt::Key_Escape);
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, RequiredText);
+        QApplication::processEvents();
+        QCOMPARE(frame.child<frmDriverEntry>(), w);
+        QVERIFY(MDI::frameOf(w)->isVisible());
+        QCOMPARE(typed(), before);
+        QCOMPARE(w->picture(), photo);
+        QCOMPARE(w->txtSelectedImage->text(), chosen);
+        QCOMPARE(f.count("Driver"), 0);
+        QVERIFY(QDir(pics).isEmpty());
+
+        QTest::keyClicks(w->txtSSN, "123-45-6789");
+        QTest::mouseClick(w->btnSave, Qt::LeftButton);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count("Driver", "Name = 'Pat Quinn' AND PassportNo = 'P-77' AND Notes = 'Night runs only.'"), 1);
+        const qint64 id = f.db().scalar("SELECT ID FROM Driver").toLongLong();
+        QCOMPARE(f.count("Driver", "Image = ? AND ImageBlob IS NOT NULL", {QStringLiteral("Driver%1.png").arg(id)}), 1);
+        QCOMPARE(frame.child<frmDriverEntry>(), w);
     }
 
     // A name of blanks is refused; surrounding blanks are not stored; an empty rate is 0; the
@@ -566,7 +634,7 @@ private Q_SLOTS:
         frmDriverEntry w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.size(), QSize(10155 / 15, 10920 / 15));
+        QCOMPARE(w.size(), QSize(10155 / 15, 9300 / 15));
         QCOMPARE(w.SSTab1->width(), w.width() - 20);
         w.SSTab1->setCurrentIndex(1);
         QWidget* viewer = w.documents->findChild<QWidget*>("gdViewer");

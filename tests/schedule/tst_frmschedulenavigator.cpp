@@ -261,7 +261,7 @@ private Q_SLOTS:
 
     // Pictures of the board as the office sees it (QUILLORY_SHOT_DIR set; run under Xvfb):
     // a realistic office, the redacted view, and the printout as a PDF.
-    void screenshots()
+    void screenshot()
     {
         const QString dir = qEnvironmentVariable("QUILLORY_SHOT_DIR");
         if (dir.isEmpty())

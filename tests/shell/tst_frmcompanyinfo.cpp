@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(w->cmbState->currentIndex(), -1);
         QCOMPARE(w->cmbState->count(), 51);
         QCOMPARE(w->txtTaxRate->text(), QStringLiteral("0.00"));
-        QVERIFY(w->txtKeyPressDelay->text().isEmpty());
+        QCOMPARE(w->txtKeyPressDelay->text(), QStringLiteral("1"));
         for (int c = 0; c < Company::ChargeCount; ++c) {
             QVERIFY(w->optContract[size_t(c)]->isChecked());
             QVERIFY(!w->chkTax[size_t(c)]->isChecked());
@@ -54,10 +54,16 @@ private Q_SLOTS:
         QVERIFY(w->findChild<QRadioButton*>(QStringLiteral("optHotelClient")));
         QVERIFY(w->findChild<QLineEdit*>(QStringLiteral("txtAdminFeeRateE")));
 
-        fillRequired(w);
+        // The first save of a new company: only its name and address typed, no other tab opened.
+        w->txtCompany->setText(QStringLiteral("Road Stars"));
+        w->txtAddress1->setText(QStringLiteral("2400 Music Valley Drive"));
+        w->txtCity->setText(QStringLiteral("Nashville"));
+        w->cmbState->setCurrentIndex(w->cmbState->findText(QStringLiteral("TN")));
+        w->txtZip->setText(QStringLiteral("37214"));
         w->btnSave->click();
         QVERIFY(f.ui().shown.isEmpty());
         QCOMPARE(f.count(QStringLiteral("Company")), 1);
+        QCOMPARE(column(f, QStringLiteral("KeyPressDelay")).toDouble(), 1.0);
         QCOMPARE(column(f, QStringLiteral("DOTRate")).toDouble(), 0.0);
         QCOMPARE(column(f, QStringLiteral("MiscTotalE")).toDouble(), 0.0);
         QCOMPARE(column(f, QStringLiteral("FuelContract")).toString(), Company::Contract);
@@ -206,10 +212,18 @@ private Q_SLOTS:
             QCOMPARE(w->txtKeyPressDelay->text(), typed);
         }
 
-        // Save checks it the same way and then writes nothing.
+        // Save checks it the same way, names the box, shows it and writes nothing.
         f.ui().clear();
+        w->SSTab1->setCurrentIndex(0);
         w->btnSave->click();
         QCOMPARE(f.ui().count(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("Keypress Delay (Settings tab): Quantity must be greater than 0."));
+            QCOMPARE(w->SSTab1->currentIndex(), 1);
+            QVERIFY(w->txtKeyPressDelay->hasFocus());
+            QCOMPARE(w->txtKeyPressDelay->text(), typed);
+        }
         QCOMPARE(f.count(QStringLiteral("Company")), refused ? 0 : 1);
         if (!refused)
             QCOMPARE(column(f, QStringLiteral("KeyPressDelay")).toDouble(), typed.toDouble());
