@@ -1,5 +1,6 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "payouts/PayoutsMenu.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectMenuCommands();
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
+    Payouts::ConnectMenuCommands();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     return MainMod::Main(app);

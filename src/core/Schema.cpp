@@ -158,17 +158,22 @@ void advanceIdentities(Database& db, const QStringList& identityTables)
     }
 }
 
-// Every index of the schema files ("CREATE INDEX IF NOT EXISTS"): made once more is harmless.
-void createSchemaIndexes(Database& db)
+// The indexes of one subsystem's schema file.
+void createIndexesOf(Database& db, const QString& subsystem)
 {
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    for (const QString& sub : subsystems()) {
-        for (const QString& statement : splitStatements(readSchemaFile(sub))) {
-            if (re.match(statement).hasMatch())
-                db.exec(statement);
-        }
+    for (const QString& statement : splitStatements(readSchemaFile(subsystem))) {
+        if (re.match(statement).hasMatch())
+            db.exec(statement);
     }
+}
+
+// Every index of the schema files ("CREATE INDEX IF NOT EXISTS"): made once more is harmless.
+void createSchemaIndexes(Database& db)
+{
+    for (const QString& sub : subsystems())
+        createIndexesOf(db, sub);
 }
 
 // The upgrades of a database made by an older program, oldest first. Step N turns a database
@@ -288,11 +293,17 @@ void createHomeFigureUpkeep(Database& db)
                QStringLiteral("TRUNCATE ON %1 FOR EACH STATEMENT").arg(table));
 }
 
+void createOwnerPayIndexes(Database& db)
+{
+    createIndexesOf(db, QStringLiteral("payouts"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
+    {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -311,6 +322,14 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
+}
+
+QList<int> versions()
+{
+    QList<int> result{1};
+    for (const Step& step : upgradeSteps)
+        result << step.version;
+    return result;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)

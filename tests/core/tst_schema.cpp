@@ -153,7 +153,9 @@ private Q_SLOTS:
         const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
                                   "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
                                   "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
-                                  "IX_TourItems_Days"};
+                                  "IX_TourItems_Days", "IX_InvoiceItems_EndDate_StartDate",
+                                  "IX_ReceivePaymentDetail_InvoiceID", "IX_OwnerCheckDetail_TheDate",
+                                  "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         // Without the stored home-screen figures, their change count and its triggers.
@@ -181,9 +183,7 @@ private Q_SLOTS:
         f.add(QStringLiteral("Bus"), {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}});
         HomeScreenFigures::panelTexts(db, day);
         QCOMPARE(db.scalar(places).toInt(), 1);
-        QList<int> expected;
-        for (int v = 1; v <= Schema::currentVersion(); ++v)
-            expected << v;
+        const QList<int> expected = Schema::versions();
         QCOMPARE(versions(db), expected);
         QCOMPARE(f.count(QStringLiteral("Customer")), 1);
         Schema::ensure(db);
