@@ -135,14 +135,10 @@ frmCreateOwnerChecks::frmCreateOwnerChecks(QWidget* parent) : QWidget(parent)
     layout->addWidget(tabMain, 1);   // the tabs and their lists follow the window's size
     layout->addLayout(bottom);
 
-    // Only the tick, the due and the memo may be changed; the existing checks are read only.
+    // Only the tick, the due and the memo may be changed (set with the columns); the existing
+    // checks are read only.
     vsfgNew->setEditable(true);
-    vsfgNew->setColCheckBox(ColCreate, true);
-    vsfgNew->setColEditable(ColCreate, true);
-    vsfgNew->setColEditable(ColOwnerDue, true);
-    vsfgNew->setColEditable(ColMemo, true);
     vsfgExisting->setEditable(false);
-    vsfgExisting->setColCheckBox(5, true);
 
     connect(btnNewSelectAll, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectAllPaid);
     connect(btnNewSelectNone, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectNone);
@@ -184,6 +180,9 @@ void frmCreateOwnerChecks::FillOwnerDueGrid()
     vsfgNew->setFixedCols(0);
     vsfgNew->setRows(0);
     vsfgNew->setCols(DueCols);
+    vsfgNew->setColCheckBox(ColCreate, true);
+    for (int col = 0; col < DueCols; ++col)
+        vsfgNew->setColEditable(col, col == ColCreate || col == ColOwnerDue || col == ColMemo);
     vsfgNew->addItem(QStringLiteral(
         "Create\tDate\tOwner\tOwnerID\tCustomer\tCustomerID\tTour Name\tTourID\tTourItemID\tBilled Start Date\t"
         "Billed End Date\tBus Name\tBusID\tBus Rate\tOwner Due\tInvoice #\tInvoice Date\tInvoice Total\t"
@@ -238,6 +237,7 @@ void frmCreateOwnerChecks::FillExistingGrid()
     vsfgExisting->setFixedCols(0);
     vsfgExisting->setRows(0);
     vsfgExisting->setCols(7);
+    vsfgExisting->setColCheckBox(5, true);
     vsfgExisting->addItem(QStringLiteral("ID\tDate\tOwner\tTotal\tQBID\tTo Delete\tEntered"));
     QList<OwnerCheck::Listed> checks;
     MainMod::guarded([&] { checks = OwnerCheck::list(MainMod::db(), dtExistingStart->date(), dtExistingEnd->date()); });

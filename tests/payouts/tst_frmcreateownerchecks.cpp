@@ -231,6 +231,7 @@ private Q_SLOTS:
         const qint64 late = f.add("OwnerChecks", {{"OwnerID", o.cy}, {"CheckDate", QDate(2024, 4, 1)}, {"ToDelete", 0}});
         frmCreateOwnerChecks w;
         w.dtExistingStart->setDate(QDate(2024, 4, 1));
+        w.dtExistingEnd->setDate(QDate(2024, 4, 30));
         w.btnRefreshExisting->click();
         FlexGrid* g = w.vsfgExisting;
         QCOMPARE(column(g, 0), QStringList({QString::number(sent), QString::number(unsent), QString::number(late)}));
@@ -280,6 +281,7 @@ private Q_SLOTS:
         });
         frmCreateOwnerChecks w;
         w.dtExistingStart->setDate(QDate(2024, 4, 1));
+        w.dtExistingEnd->setDate(QDate(2024, 4, 30));
         w.btnRefreshExisting->click();
         w.vsfgExisting->select(3, 0, 2, 0);   // from the bottom up
         w.btnPrintCheck->click();

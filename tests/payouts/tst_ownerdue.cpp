@@ -1,4 +1,5 @@
 #include "OwnerPayFixture.h"
+#include "core/DbValue.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
 
