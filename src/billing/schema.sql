@@ -149,3 +149,7 @@ INSERT INTO CommissionTypes (Name, OrderBy) VALUES
 -- Indexes for a tour's and a customer's invoices.
 CREATE INDEX IF NOT EXISTS IX_Invoice_TourID ON Invoice (TourID);
 CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);
+-- A payment's shares, and the shares on an invoice (the tour window's payment list, deleting an
+-- invoice).
+CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID);
+CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID);

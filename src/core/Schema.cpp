@@ -176,6 +176,13 @@ void createSchemaIndexes(Database& db)
         createIndexesOf(db, sub);
 }
 
+// The shares of a payment, and those on an invoice (billing's schema file has them too).
+void createPaymentShareIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID)"));
+}
+
 // The upgrades of a database made by an older program, oldest first. Step N turns a database
 // of version N - 1 into version N, in its own transaction. A new database is made at the last
 // version from the schema files directly, so a step must also be reflected there: a new
@@ -303,6 +310,7 @@ const Step upgradeSteps[] = {
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
+    {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
 };
 
@@ -322,14 +330,6 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
-}
-
-QList<int> versions()
-{
-    QList<int> result{1};
-    for (const Step& step : upgradeSteps)
-        result << step.version;
-    return result;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)

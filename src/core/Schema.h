@@ -14,8 +14,6 @@ constexpr qint64 HomeFiguresChangeLock = 0x5155494C4C0002;
 
 // The version of the schema this program makes and reads: the last upgrade step's number.
 int currentVersion();
-// The versions a database passes through from the first: 1, then each upgrade step's number.
-QList<int> versions();
 
 // Creates the schema when the database is empty, under a lock, so that of two machines
 // starting at the same moment one creates the tables and the other waits and goes on.
