@@ -51,15 +51,16 @@ QString moneyText(const std::optional<double>& v)
     return v ? Numbers::write(*v) : QString();
 }
 
-// Every cell centred, header included; the widths follow the contents.
+// Every cell centred, header included; the widths of the shown columns follow the contents.
 void finishGrid(FlexGrid* grid)
 {
     for (int col = 0; col < grid->cols(); ++col) {
         grid->setColAlignment(col, Qt::AlignCenter);
         if (grid->rows() > 0)
             grid->setCellAlignment(0, col, Qt::AlignCenter);
+        if (!grid->colHidden(col))
+            grid->autoSize(col);
     }
-    grid->autoSize(0, grid->cols() - 1);
     grid->setFixedRows(grid->rows() > 0 ? 1 : 0);
     grid->setFixedCols(0);
     grid->setRedraw(true);

@@ -1,5 +1,7 @@
 #pragma once
 #include "TestDb.h"
+#include "billing/Invoice.h"
+#include "billing/Payment.h"
 
 #include <QDate>
 #include <QString>
@@ -41,27 +43,51 @@ inline Item tour(Fixture& f, qint64 customerId, qint64 busId, const QString& rat
 }
 
 // An invoice of the tour's customer with one unit line of the item: `qty` days (daily) or
-// months (monthly) billed `amount` for the span.
+// months (monthly) billed `amount` for the span, written as billing writes invoices.
 inline qint64 invoice(Fixture& f, const Item& item, qint64 customerId, qint64 busId, QDate start, QDate end,
                       double amount, double qty, const QString& type = "Daily", const QString& busType = "Bus",
                       QDate invoiceDate = QDate(2024, 4, 1))
 {
-    const qint64 id = f.add("Invoice", {{"TourID", item.tourId}, {"CustomerID", customerId}, {"InvoiceDate", invoiceDate},
-                                        {"InvoiceTotal", amount}, {"Paid", 0}, {"Type", type}});
-    const bool monthly = type == "Monthly";
-    f.add("InvoiceItems", {{"InvoiceID", id}, {"Row", 1}, {"TourID", item.tourId}, {"TourItemID", item.itemId},
-                           {"Qty1", monthly ? qty : 1.0}, {"Qty2", monthly ? 1.0 : qty},
-                           {"UoM", monthly ? "Months" : "Days"}, {"Rate", amount / qty}, {"PriceExt", amount},
-                           {"BusID", busId}, {"BusType", busType}, {"Acct", busType}, {"StartDate", start},
-                           {"EndDate", end}});
+    Invoice inv;
+    inv.TourID = item.tourId;
+    inv.CustomerID = customerId;
+    inv.InvoiceDate = invoiceDate;
+    inv.SubTotal = amount;
+    inv.InvoiceTotal = amount;
+    inv.Type = type;
+    const qint64 id = inv.add(f.db(), "anna", QDateTime(invoiceDate, QTime(9, 0)));
+    const bool monthly = type == InvoiceType::Monthly;
+    InvoiceItem line;
+    line.TourID = item.tourId;
+    line.TourItemID = item.itemId;
+    line.Qty1 = monthly ? qty : 1.0;
+    line.Qty2 = monthly ? 1.0 : qty;
+    line.UoM = monthly ? "Months" : "Days";
+    line.Rate = amount / qty;
+    line.PriceExt = amount;
+    line.BusID = busId;
+    line.BusType = busType;
+    line.Acct = busType;
+    line.Type = type;
+    line.StartDate = start;
+    line.EndDate = end;
+    Invoice::replaceItems(f.db(), id, {line});
     return id;
 }
 
+// A payment of the customer applied whole to the invoice.
 inline qint64 payment(Fixture& f, qint64 customerId, qint64 invoiceId, double amount, QDate date)
 {
-    const qint64 id = f.add("ReceivePayment", {{"CustomerID", customerId}, {"PaymentDate", date}, {"Amount", amount}});
-    f.add("ReceivePaymentDetail", {{"ReceivePaymentID", id}, {"InvoiceID", invoiceId}, {"Amount", amount}});
-    return id;
+    Payment p;
+    p.CustomerID = customerId;
+    p.PaymentDate = date;
+    p.Amount = amount;
+    p.PaymentMethod = "Check";
+    PaymentShare share;
+    share.InvoiceID = invoiceId;
+    share.Amount = amount;
+    p.save(f.db(), {share}, "anna", QDateTime(date, QTime(9, 0)));
+    return p.ID;
 }
 
 // An owner check holding days of the invoice's line, sent (with a QBID) or not.
