@@ -158,22 +158,17 @@ void advanceIdentities(Database& db, const QStringList& identityTables)
     }
 }
 
-// The indexes of one subsystem's schema file.
-void createIndexesOf(Database& db, const QString& subsystem)
-{
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : splitStatements(readSchemaFile(subsystem))) {
-        if (re.match(statement).hasMatch())
-            db.exec(statement);
-    }
-}
-
 // Every index of the schema files ("CREATE INDEX IF NOT EXISTS"): made once more is harmless.
 void createSchemaIndexes(Database& db)
 {
-    for (const QString& sub : subsystems())
-        createIndexesOf(db, sub);
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sub : subsystems()) {
+        for (const QString& statement : splitStatements(readSchemaFile(sub))) {
+            if (re.match(statement).hasMatch())
+                db.exec(statement);
+        }
+    }
 }
 
 // The shares of a payment, and those on an invoice (billing's schema file has them too).
@@ -300,9 +295,14 @@ void createHomeFigureUpkeep(Database& db)
                QStringLiteral("TRUNCATE ON %1 FOR EACH STATEMENT").arg(table));
 }
 
+// The owner-due list's unit lines by their span and days on checks, the checks by date and their
+// days (owner pay's schema file has them too).
 void createOwnerPayIndexes(Database& db)
 {
-    createIndexesOf(db, QStringLiteral("payouts"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (EndDate, StartDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate)"));
 }
 
 const Step upgradeSteps[] = {
