@@ -2,6 +2,8 @@
 #include "Harness.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class Database;
 class QTextStream;
@@ -30,7 +32,10 @@ void addFleetOps(Harness& harness, Context& context);
 // save; the search navigator's searches.
 void addOfficeOps(Harness& harness, Context& context);
 
-// Run alone, each on a database of its own (--board, --tours):
+// Inserts rows in multi-row statements of a few hundred rows each (seeding).
+void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
+// Run alone, each on a database of its own (--board, --tours, --ownerpay):
 // the schedule board of 200 units and 20,000 items over three years, seeded into the database;
 void runBoard(Database& db, QTextStream& out, int units, int items, int runs);
 // the tour window: opening it, loading a tour of 20 items and saving it (needs a logged-in user).
@@ -38,5 +43,7 @@ void runTourOperations(QTextStream& out);
 // the tour window's payment schedule: loading a tour of 200 invoices and 500 payments, deleting an
 // invoice (needs a logged-in user).
 void runBillingOperations(QTextStream& out, int runs);
+// the owner-due list of 1,000 units over a year of invoices, payments and checks.
+void runOwnerPay(Database& db, QTextStream& out, int units, int runs);
 
 } // namespace Bench

@@ -39,7 +39,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Only the schedule board, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption billing(QStringLiteral("billing"), QStringLiteral("Only the tour window's payment schedule, on an empty database (with --fresh on SQLite)."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing});
+    const QCommandLineOption ownerpay(QStringLiteral("ownerpay"), QStringLiteral("Only the owner-due list, on an empty database (with --fresh on SQLite)."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, ownerpay});
     parser.process(app);
 
     QString connection;
@@ -54,13 +55,17 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
             Schema::ensure(*own);
             if (parser.isSet(board)) {
                 Bench::runBoard(*own, out, 200, 20000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(ownerpay)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runOwnerPay(db, out, 1000, std::max(1, parser.value(runs).toInt()));
             } else {
                 MainMod::run().DbConnection = std::move(own);
                 MainMod::run().CurrentUserName = QStringLiteral("bench");

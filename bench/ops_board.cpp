@@ -18,8 +18,6 @@
 
 namespace Bench {
 
-namespace {
-
 // Inserts rows in multi-row statements of a few hundred rows each.
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
 {
@@ -37,6 +35,8 @@ void insertMany(Database& db, const QString& table, const QStringList& columns, 
                 args);
     }
 }
+
+namespace {
 
 void seedBoard(Database& db, int units, int items)
 {

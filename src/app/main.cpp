@@ -2,6 +2,7 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
+#include "payouts/PayoutsMenu.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectMenuCommands();
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
+    Payouts::ConnectMenuCommands();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     // The tour window's "Contract Payment Schedule" tab and its pricing lock.

@@ -261,6 +261,16 @@ void reorderNamesByUnicodeCase(Database& db)
         db.exec(QStringLiteral("REINDEX NOCASE"));
 }
 
+// The owner-due list's unit lines by their span and days on checks, the checks by date and their
+// days (owner pay's schema file has them too).
+void createOwnerPayIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (EndDate, StartDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate)"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -271,6 +281,7 @@ const Step upgradeSteps[] = {
     {8, reorderNamesByUnicodeCase}, // names in Unicode's case order on the embedded database
     {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
     {10, createSchemaIndexes},  // the maintenance reference lists' indexes
+    {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -27,3 +27,11 @@ CREATE TABLE OwnerCheckDetail (
     Memo TEXT,                 -- the check report binds up to 255 characters
     DaysInMonth INTEGER        -- days of the invoice line's billed span, both ends counted
 );
+
+-- For the owner-due list: the unit lines by their span and the days already on checks (the
+-- payments of an invoice are found by billing's index on the shares); for the checks by date and
+-- their days.
+CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (EndDate, StartDate);
+CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate);
+CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID);
+CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate);

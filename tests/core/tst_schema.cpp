@@ -207,7 +207,9 @@ private Q_SLOTS:
                                   "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
                                   "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment",
                                   "IX_TourRoute_EndDate_StartDate", "IX_TourRoute_Days",
-                                  "IX_WrenchbayTicket_CategoryID", "IX_BusWrenchbay_FieldID"};
+                                  "IX_WrenchbayTicket_CategoryID", "IX_BusWrenchbay_FieldID",
+                                  "IX_InvoiceItems_EndDate_StartDate", "IX_OwnerCheckDetail_TheDate",
+                                  "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

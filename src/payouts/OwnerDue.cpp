@@ -1,0 +1,256 @@
+#include "payouts/OwnerDue.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include "core/Numbers.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// One invoiced unit line of a contract tour, with what the list needs of its invoice, tour
+// item, unit, owner and payments.
+struct Line {
+    qint64 invoiceId = 0;
+    int row = 0;
+    qint64 tourId = 0;
+    int tourItemId = 0;
+    QDate start;
+    QDate end;
+    QDate invoiceDate;
+    std::optional<double> invoiceTotal;
+    QString invoiceType;
+    qint64 customerId = 0;
+    QString customerName;
+    QString tourName;
+    qint64 busId = 0;
+    QString busName;
+    qint64 ownerId = 0;
+    QString ownerName;
+    bool monthly = false;
+    double busRate = 0;      // column 13
+    double due = 0;
+    std::optional<double> paid;
+    QDate paidDate;
+};
+
+std::optional<double> optionalMoney(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return DbValue::toMoney(v);
+}
+
+// The rate of a line per unit of its quantity, rounded to cents as the database rounds;
+// 0 when the quantity is 0 or missing.
+double lineRate(const QVariant& priceExt, const QVariant& quantity)
+{
+    const double qty = DbValue::toDouble(quantity);
+    if (quantity.isNull() || qty == 0)
+        return 0;
+    return Numbers::roundHalfAway(DbValue::toMoney(priceExt) / qty, 2);
+}
+
+QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
+{
+    // Lines are chosen by their span, then turned into days below; the paid sum and the last
+    // payment date cover every payment applied to the line's invoice.
+    const QString sql = QStringLiteral(
+        "SELECT ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, "
+        "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
+        "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
+        "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END, "
+        "(SELECT SUM(d.Amount) FROM ReceivePaymentDetail d WHERE d.InvoiceID = ii.InvoiceID), "
+        "(SELECT MAX(p.PaymentDate) FROM ReceivePaymentDetail d JOIN ReceivePayment p ON p.ID = d.ReceivePaymentID "
+        "WHERE d.InvoiceID = ii.InvoiceID) "
+        "FROM InvoiceItems ii "
+        "JOIN Invoice i ON i.ID = ii.InvoiceID "
+        "JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
+        "JOIN Tour t ON t.ID = ti.TourID "
+        "JOIN Bus b ON b.ID = ti.BusID "
+        "JOIN Owner o ON o.ID = b.OwnerID "
+        "LEFT JOIN Customer c ON c.ID = i.CustomerID "
+        "WHERE ii.EndDate >= ? AND ii.StartDate <= ? "
+        "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
+        "AND ti.BusRateType IN ('Per Day', 'Per Month') AND %1")
+                              .arg(db.likeNoCase(QStringLiteral("t.Status")));
+    QList<Line> lines;
+    QSqlQuery q = db.exec(sql, {from, to, QStringLiteral("Cont%")});
+    while (q.next()) {
+        Line l;
+        l.invoiceId = DbValue::toId(q.value(0));
+        l.row = q.value(1).toInt();
+        l.tourId = DbValue::toId(q.value(2));
+        l.tourItemId = q.value(3).toInt();
+        l.start = DbValue::toDate(q.value(4));
+        l.end = DbValue::toDate(q.value(5));
+        if (!l.start.isValid() || !l.end.isValid() || l.start > l.end)
+            continue;
+        l.monthly = q.value(22).toInt() == 1;
+        const double busRate = DbValue::toMoney(q.value(19));
+        const QVariant commission = l.monthly ? q.value(21) : q.value(20);
+        const double ratio = OwnerDueRow::commissionRatio(
+                                 commission.isNull() ? std::nullopt : std::optional<double>(DbValue::toMoney(commission)),
+                                 busRate)
+                                 .value_or(0);
+        if (l.monthly) {
+            l.busRate = OwnerDueRow::monthlyShare(lineRate(q.value(6), q.value(7)), int(l.start.daysTo(l.end)) + 1);
+            l.due = OwnerDueRow::monthlyDue(l.busRate, ratio);
+        } else {
+            l.busRate = lineRate(q.value(6), q.value(8));
+            l.due = OwnerDueRow::dailyDue(l.busRate, ratio);
+        }
+        if (l.due == 0)
+            continue;
+        l.invoiceDate = DbValue::toDate(q.value(9));
+        if (const auto total = optionalMoney(q.value(10)))
+            l.invoiceTotal = Numbers::roundHalfAway(*total, 2);
+        l.invoiceType = DbValue::toText(q.value(11));
+        l.customerId = DbValue::toId(q.value(12));
+        l.customerName = DbValue::toText(q.value(13));
+        l.tourName = DbValue::toText(q.value(14));
+        l.busId = DbValue::toId(q.value(15));
+        l.busName = DbValue::toText(q.value(16));
+        l.ownerId = DbValue::toId(q.value(17));
+        l.ownerName = DbValue::toText(q.value(18));
+        if (const auto paid = optionalMoney(q.value(23)))
+            l.paid = Numbers::roundHalfAway(*paid, 2);
+        l.paidDate = DbValue::toDate(q.value(24));
+        lines << l;
+    }
+    return lines;
+}
+
+// Ranks of names in the order the list sorts them (without regard to case); names that differ
+// only in case share a rank.
+QHash<QString, int> ranks(QStringList names)
+{
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QHash<QString, int> result;
+    int rank = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (i > 0 && names.at(i).compare(names.at(i - 1), Qt::CaseInsensitive) != 0)
+            ++rank;
+        result.insert(names.at(i), rank);
+    }
+    return result;
+}
+
+} // namespace
+
+size_t qHash(const OwnerDueRow::Key& k, size_t seed)
+{
+    return qHashMulti(seed, k.invoiceId, k.day, k.busId, k.tourId, k.tourItemId, k.customerId);
+}
+
+QSet<OwnerDueRow::Key> OwnerDueRow::heldDays(Database& db, const QDate& from, const QDate& to)
+{
+    QSet<Key> days;
+    QSqlQuery q = db.exec(QStringLiteral(
+                              "SELECT d.InvoiceID, d.TheDate, d.BusID, d.TourID, d.TourItemID, d.CustomerID "
+                              "FROM OwnerCheckDetail d LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
+                              "WHERE d.TheDate >= ? AND d.TheDate <= ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1)"),
+                          {from, to});
+    while (q.next()) {
+        days.insert({DbValue::toId(q.value(0)), DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)),
+                     DbValue::toId(q.value(3)), q.value(4).toLongLong(), DbValue::toId(q.value(5))});
+    }
+    return days;
+}
+
+std::optional<double> OwnerDueRow::commissionRatio(std::optional<double> commission, double busRate)
+{
+    if (!commission || busRate == 0)
+        return std::nullopt;
+    return Numbers::roundHalfAway(*commission / busRate, 4);
+}
+
+double OwnerDueRow::dailyDue(double rate, double ratio)
+{
+    return Numbers::roundHalfEven(rate - ratio * rate, 2);
+}
+
+double OwnerDueRow::monthlyShare(double amount, int days)
+{
+    if (days <= 0)
+        return 0;
+    return Numbers::roundHalfEven(amount / days, 2);
+}
+
+double OwnerDueRow::monthlyDue(double share, double ratio)
+{
+    return Numbers::roundHalfEven(share - share * ratio, 2);
+}
+
+QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid() || from > to)
+        return {};
+    const QList<Line> lines = readLines(db, from, to);
+    const QSet<Key> held = heldDays(db, from, to);
+
+    QStringList owners, units, customers;
+    for (const Line& l : lines) {
+        owners << l.ownerName;
+        units << l.busName;
+        customers << l.customerName;
+    }
+    const QHash<QString, int> ownerRank = ranks(owners), unitRank = ranks(units), customerRank = ranks(customers);
+
+    // Daily rows first, then monthly; each block by owner name (owners of one name apart, by
+    // ID), unit name, customer name and day; the rest keeps equal rows in a fixed order.
+    struct Entry {
+        std::tuple<int, int, qint64, int, qint64, int, qint64, qint64, qint64, int> key;
+        int line;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& l = lines.at(i);
+        const QDate first = std::max(from, l.start);
+        const QDate last = std::min(to, l.end);
+        for (qint64 day = first.toJulianDay(); day <= last.toJulianDay(); ++day) {
+            if (held.contains({l.invoiceId, day, l.busId, l.tourId, l.tourItemId, l.customerId}))
+                continue;
+            entries.push_back({{l.monthly ? 1 : 0, ownerRank.value(l.ownerName), l.ownerId, unitRank.value(l.busName),
+                                l.busId, customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
+                               i});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+
+    QList<OwnerDueRow> result;
+    result.reserve(qsizetype(entries.size()));
+    for (const Entry& e : entries) {
+        const Line& l = lines.at(e.line);
+        OwnerDueRow r;
+        r.TheDate = QDate::fromJulianDay(std::get<7>(e.key));
+        r.Monthly = l.monthly;
+        r.OwnerName = l.ownerName;
+        r.OwnerID = l.ownerId;
+        r.CustomerName = l.customerName;
+        r.CustomerID = l.customerId;
+        r.TourName = l.tourName;
+        r.TourID = l.tourId;
+        r.TourItemID = l.tourItemId;
+        r.BilledStart = l.start;
+        r.BilledEnd = l.end;
+        r.BusName = l.busName;
+        r.BusID = l.busId;
+        r.BusRate = l.busRate;
+        r.Due = l.due;
+        r.InvoiceID = l.invoiceId;
+        r.InvoiceRow = l.row;
+        r.InvoiceDate = l.invoiceDate;
+        r.InvoiceTotal = l.invoiceTotal;
+        r.AmountPaid = l.paid;
+        r.LastPaymentDate = l.paidDate;
+        r.InvoiceType = l.invoiceType;
+        result << r;
+    }
+    return result;
+}

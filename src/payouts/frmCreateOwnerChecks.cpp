@@ -1,0 +1,359 @@
+#include "payouts/frmCreateOwnerChecks.h"
+#include "payouts/OwnerCheck.h"
+#include "core/Format.h"
+#include "core/Numbers.h"
+#include "fleet/BusExpense.h"
+#include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
+#include "shell/Permissions.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int Twips = 15;
+const QString MoneyFormat = QStringLiteral("$#,##0.00");
+const QString DateFormat = QStringLiteral("mm/dd/yyyy");
+
+QDateEdit* datePicker(const char* name, QWidget* parent)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString moneyText(const std::optional<double>& v)
+{
+    return v ? Numbers::write(*v) : QString();
+}
+
+// Every cell centred, header included; the widths of the shown columns follow the contents.
+void finishGrid(FlexGrid* grid)
+{
+    for (int col = 0; col < grid->cols(); ++col) {
+        grid->setColAlignment(col, Qt::AlignCenter);
+        if (grid->rows() > 0)
+            grid->setCellAlignment(0, col, Qt::AlignCenter);
+        if (!grid->colHidden(col))
+            grid->autoSize(col);
+    }
+    grid->setFixedRows(grid->rows() > 0 ? 1 : 0);
+    grid->setFixedCols(0);
+    grid->setRedraw(true);
+}
+
+} // namespace
+
+frmCreateOwnerChecks::frmCreateOwnerChecks(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCreateOwnerChecks"));
+    setWindowTitle(Caption);
+
+    tabMain = new QTabWidget(this);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+
+    auto* createTab = new QWidget(tabMain);
+    dtStartDate = datePicker("dtStartDate", createTab);
+    dtEndDate = datePicker("dtEndDate", createTab);
+    btnNewSelectAll = button("btnNewSelectAll", QStringLiteral("Select All Paid"), createTab);
+    btnNewSelectNone = button("btnNewSelectNone", QStringLiteral("Select None"), createTab);
+    btnRefreshNew = button("btnRefreshNew", QStringLiteral("Refresh Grid"), createTab);
+    btnSendNewInvoices = button("btnSendNewInvoices", QStringLiteral("Create Checks"), createTab);
+    dtCheckDate = datePicker("dtCheckDate", createTab);
+    vsfgNew = new FlexGrid(createTab);
+    vsfgNew->setObjectName(QStringLiteral("vsfgNew"));
+    auto* createBar = new QHBoxLayout;
+    createBar->addWidget(new QLabel(QStringLiteral("Dated Range:"), createTab));
+    createBar->addWidget(dtStartDate);
+    createBar->addWidget(new QLabel(QStringLiteral("to"), createTab));
+    createBar->addWidget(dtEndDate);
+    createBar->addSpacing(12);
+    createBar->addWidget(btnNewSelectAll);
+    createBar->addWidget(btnNewSelectNone);
+    createBar->addWidget(btnRefreshNew);
+    createBar->addWidget(btnSendNewInvoices);
+    createBar->addSpacing(12);
+    createBar->addWidget(new QLabel(QStringLiteral("Check Date:"), createTab));
+    createBar->addWidget(dtCheckDate);
+    createBar->addStretch(1);
+    auto* createLayout = new QVBoxLayout(createTab);
+    createLayout->addLayout(createBar);
+    createLayout->addWidget(vsfgNew, 1);
+    tabMain->addTab(createTab, QStringLiteral("Create Checks"));
+
+    auto* existingTab = new QWidget(tabMain);
+    dtExistingStart = datePicker("dtExistingStart", existingTab);
+    dtExistingEnd = datePicker("dtExistingEnd", existingTab);
+    btnRefreshExisting = button("btnRefreshExisting", QStringLiteral("Refresh Grid"), existingTab);
+    btnDelete = button("btnDelete", QStringLiteral("Delete Check"), existingTab);
+    btnPrintCheck = button("btnPrintCheck", QStringLiteral("Print Checks"), existingTab);
+    vsfgExisting = new FlexGrid(existingTab);
+    vsfgExisting->setObjectName(QStringLiteral("vsfgExisting"));
+    auto* existingBar = new QHBoxLayout;
+    existingBar->addWidget(new QLabel(QStringLiteral("Dated Range:"), existingTab));
+    existingBar->addWidget(dtExistingStart);
+    existingBar->addWidget(dtExistingEnd);
+    existingBar->addSpacing(12);
+    existingBar->addWidget(btnRefreshExisting);
+    existingBar->addWidget(btnDelete);
+    existingBar->addWidget(btnPrintCheck);
+    existingBar->addStretch(1);
+    auto* existingLayout = new QVBoxLayout(existingTab);
+    existingLayout->addLayout(existingBar);
+    existingLayout->addWidget(vsfgExisting, 1);
+    tabMain->addTab(existingTab, QStringLiteral("Existing Checks"));
+
+    btnExit = button("btnExit", QStringLiteral("Exit"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(75 / Twips, 75 / Twips, 75 / Twips, 75 / Twips);
+    layout->addWidget(tabMain, 1);   // the tabs and their lists follow the window's size
+    layout->addLayout(bottom);
+
+    // Only the tick, the due and the memo may be changed (set with the columns); the existing
+    // checks are read only.
+    vsfgNew->setEditable(true);
+    vsfgExisting->setEditable(false);
+
+    connect(btnNewSelectAll, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectAllPaid);
+    connect(btnNewSelectNone, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectNone);
+    connect(btnRefreshNew, &QPushButton::clicked, this, &frmCreateOwnerChecks::FillOwnerDueGrid);
+    connect(btnSendNewInvoices, &QPushButton::clicked, this, &frmCreateOwnerChecks::CreateChecks);
+    connect(btnRefreshExisting, &QPushButton::clicked, this, &frmCreateOwnerChecks::FillExistingGrid);
+    connect(btnDelete, &QPushButton::clicked, this, &frmCreateOwnerChecks::DeleteCheck);
+    connect(btnPrintCheck, &QPushButton::clicked, this, &frmCreateOwnerChecks::PrintChecks);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(vsfgNew, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenTour(row); });
+    connect(vsfgNew, &FlexGrid::cellEdited, this, &frmCreateOwnerChecks::DueEdited);
+
+    const QDate today = MainMod::clock().today();
+    for (QDateEdit* picker : {dtStartDate, dtEndDate, dtCheckDate, dtExistingStart, dtExistingEnd})
+        picker->setDate(today);
+    FillOwnerDueGrid();
+    FillExistingGrid();
+}
+
+QSize frmCreateOwnerChecks::sizeHint() const
+{
+    return {14000 / Twips, 8000 / Twips};
+}
+
+const OwnerDueRow* frmCreateOwnerChecks::dueRow(int row) const
+{
+    if (row < vsfgNew->fixedRows() || row >= vsfgNew->rows())
+        return nullptr;
+    bool ok = false;
+    const int index = vsfgNew->rowData(row).toInt(&ok);
+    return ok && index >= 0 && index < m_due.size() ? &m_due.at(index) : nullptr;
+}
+
+void frmCreateOwnerChecks::FillOwnerDueGrid()
+{
+    WaitCursor wait;
+    vsfgNew->setRedraw(false);
+    vsfgNew->setFixedRows(0);
+    vsfgNew->setFixedCols(0);
+    vsfgNew->setRows(0);
+    vsfgNew->setCols(DueCols);
+    vsfgNew->setColCheckBox(ColCreate, true);
+    for (int col = 0; col < DueCols; ++col)
+        vsfgNew->setColEditable(col, col == ColCreate || col == ColOwnerDue || col == ColMemo);
+    vsfgNew->addItem(QStringLiteral(
+        "Create\tDate\tOwner\tOwnerID\tCustomer\tCustomerID\tTour Name\tTourID\tTourItemID\tBilled Start Date\t"
+        "Billed End Date\tBus Name\tBusID\tBus Rate\tOwner Due\tInvoice #\tInvoice Date\tInvoice Total\t"
+        "Amount Paid\tLast Pmt Date\tCheck Memo\tRate Type\tInvoice Type"));
+    m_due.clear();
+    MainMod::guarded([this] { m_due = OwnerDueRow::query(MainMod::db(), dtStartDate->date(), dtEndDate->date()); });
+    for (int i = 0; i < m_due.size(); ++i) {
+        const OwnerDueRow& d = m_due.at(i);
+        // Cell by cell: names may hold tabs.
+        const int row = vsfgNew->addRow({QStringLiteral("False"),
+                                         dateText(d.TheDate),
+                                         d.OwnerName,
+                                         QString::number(d.OwnerID),
+                                         d.CustomerName,
+                                         d.CustomerID ? QString::number(d.CustomerID) : QString(),
+                                         d.TourName,
+                                         QString::number(d.TourID),
+                                         QString::number(d.TourItemID),
+                                         dateText(d.BilledStart),
+                                         dateText(d.BilledEnd),
+                                         d.BusName,
+                                         QString::number(d.BusID),
+                                         Numbers::write(d.BusRate),
+                                         Numbers::write(d.Due),
+                                         QString::number(d.InvoiceID),
+                                         dateText(d.InvoiceDate),
+                                         moneyText(d.InvoiceTotal),
+                                         moneyText(d.AmountPaid),
+                                         dateText(d.LastPaymentDate),
+                                         QString(),
+                                         d.rateType(),
+                                         d.InvoiceType});
+        vsfgNew->setRowData(row, i);
+    }
+    for (int col : {ColDate, ColInvoiceDate, ColLastPmtDate})
+        vsfgNew->setColFormat(col, DateFormat);
+    for (int col : {ColBusRate, ColOwnerDue, ColInvoiceTotal, ColAmountPaid})
+        vsfgNew->setColFormat(col, MoneyFormat);
+    for (int col = 0; col < DueCols; ++col) {
+        vsfgNew->setColHidden(col, col == ColOwnerID || col == ColCustomerID || col == ColTourID
+                                       || col == ColTourItemID || col == ColBilledStart || col == ColBilledEnd
+                                       || col == ColBusID);
+    }
+    finishGrid(vsfgNew);
+}
+
+void frmCreateOwnerChecks::FillExistingGrid()
+{
+    WaitCursor wait;
+    vsfgExisting->setRedraw(false);
+    vsfgExisting->setFixedRows(0);
+    vsfgExisting->setFixedCols(0);
+    vsfgExisting->setRows(0);
+    vsfgExisting->setCols(7);
+    vsfgExisting->setColCheckBox(5, true);
+    vsfgExisting->addItem(QStringLiteral("ID\tDate\tOwner\tTotal\tQBID\tTo Delete\tEntered"));
+    QList<OwnerCheck::Listed> checks;
+    MainMod::guarded([&] { checks = OwnerCheck::list(MainMod::db(), dtExistingStart->date(), dtExistingEnd->date()); });
+    for (const OwnerCheck::Listed& c : checks) {
+        const int row = vsfgExisting->addRow({QString::number(c.ID), dateText(c.CheckDate), c.OwnerName,
+                                              moneyText(c.Total), c.QBID, c.ToDelete ? QStringLiteral("1") : QStringLiteral("0"),
+                                              c.EnteredBy + QStringLiteral(" - ") + Format::generalDate(c.EnteredDate)});
+        vsfgExisting->setRowData(row, c.ID);
+    }
+    vsfgExisting->setColFormat(1, DateFormat);
+    vsfgExisting->setColFormat(3, MoneyFormat);
+    finishGrid(vsfgExisting);
+}
+
+void frmCreateOwnerChecks::SelectAllPaid()
+{
+    // A fully paid invoice: what was paid on it reads as its total. An unpaid one (nothing paid)
+    // is never taken for paid, even when it has no total either.
+    for (int row = vsfgNew->fixedRows(); row < vsfgNew->rows(); ++row) {
+        const QString paid = vsfgNew->textMatrix(row, ColAmountPaid);
+        if (!paid.isEmpty() && paid == vsfgNew->textMatrix(row, ColInvoiceTotal)
+            && !vsfgNew->textMatrix(row, ColInvoice).isEmpty())
+            vsfgNew->setTextMatrix(row, ColCreate, QStringLiteral("True"));
+    }
+}
+
+void frmCreateOwnerChecks::SelectNone()
+{
+    for (int row = vsfgNew->fixedRows(); row < vsfgNew->rows(); ++row)
+        vsfgNew->setTextMatrix(row, ColCreate, QStringLiteral("False"));
+}
+
+void frmCreateOwnerChecks::DueEdited(int row, int col)
+{
+    if (col != ColOwnerDue || !dueRow(row))
+        return;
+    const std::optional<double> amount = BusExpense::readAmount(vsfgNew->textMatrix(row, col));
+    if (!amount) {
+        MainMod::ui().message(QStringLiteral("Invalid Amount"), QStringLiteral("Amount must be numeric."));
+        vsfgNew->setTextMatrix(row, col, QStringLiteral("$0.00"));
+        return;
+    }
+    vsfgNew->setTextMatrix(row, col, Numbers::write(*amount));
+}
+
+void frmCreateOwnerChecks::CreateChecks()
+{
+    QList<OwnerCheck::PayDay> days;
+    for (int row = vsfgNew->fixedRows(); row < vsfgNew->rows(); ++row) {
+        const OwnerDueRow* due = dueRow(row);
+        if (!due || !vsfgNew->cellChecked(row, ColCreate))
+            continue;
+        days << OwnerCheck::PayDay{*due, BusExpense::readAmount(vsfgNew->textMatrix(row, ColOwnerDue)).value_or(0),
+                                   vsfgNew->textMatrix(row, ColMemo)};
+    }
+    OwnerCheck::Created created;
+    const bool written = MainMod::guarded([&] {
+        WaitCursor wait;
+        created = OwnerCheck::create(MainMod::db(), days, dtCheckDate->date(), MainMod::run().CurrentUserName,
+                                     MainMod::clock().now());
+    });
+    if (!written)
+        return;   // the ticks and edits stay for another try
+    if (created.alreadyPaid > 0) {
+        MainMod::ui().info(QStringLiteral("Create Checks"),
+                           QStringLiteral("%1 of the ticked days had been put on a check in the meantime and were left out.")
+                               .arg(created.alreadyPaid));
+    }
+    FillOwnerDueGrid();
+}
+
+void frmCreateOwnerChecks::DeleteCheck()
+{
+    const int row = vsfgExisting->row();
+    if (row < vsfgExisting->fixedRows() || row >= vsfgExisting->rows())
+        return;
+    const qint64 id = vsfgExisting->rowData(row).toLongLong();
+    if (!MainMod::ui().askYesNo(QStringLiteral("Delete Confirmation"),
+                                QStringLiteral("Are you sure you want to delete the selected Check? If it has been synced "
+                                               "with QB, it will be removed from QB the next time you sync.")))
+        return;
+    MainMod::guarded([&] { OwnerCheck::remove(MainMod::db(), id); });
+    FillExistingGrid();
+}
+
+void frmCreateOwnerChecks::PrintChecks()
+{
+    const int current = vsfgExisting->row();
+    if (current < vsfgExisting->fixedRows() || current >= vsfgExisting->rows())
+        return;
+    const int other = vsfgExisting->rowSel();
+    const int first = std::max(vsfgExisting->fixedRows(), std::min(current, other));
+    const int last = std::min(vsfgExisting->rows() - 1, std::max(current, other));
+    QList<qint64> ids;
+    for (int row = first; row <= last; ++row)
+        ids << vsfgExisting->rowData(row).toLongLong();
+    if (!ids.isEmpty())
+        OwnerCheck::PrintOwnerCheckDetail(ids, true, 1);
+}
+
+void frmCreateOwnerChecks::OpenTour(int row)
+{
+    const OwnerDueRow* due = dueRow(row);
+    if (!due)
+        return;
+    bool allowed = false;
+    if (!MainMod::guarded([&] {
+            allowed = MainMod::HasEitherPermission(QStringLiteral("Tour View"), QStringLiteral("Tour Entry/Edit"));
+        }))
+        return;
+    if (!allowed) {
+        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
+        return;
+    }
+    const qint64 tourId = due->TourID;
+    WaitCursor wait;
+    Tours::OpenTourWindow()->FillForm(tourId);
+}
