@@ -149,3 +149,7 @@ INSERT INTO CommissionTypes (Name, OrderBy) VALUES
 -- Indexes for a tour's and a customer's invoices.
 CREATE INDEX IF NOT EXISTS IX_Invoice_TourID ON Invoice (TourID);
 CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);
+-- A run of invoice generation deletes a tour's lines of one type, and looks for payments
+-- applied to the invoices it may delete.
+CREATE INDEX IF NOT EXISTS IX_InvoiceItems_TourID ON InvoiceItems (TourID);
+CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_InvoiceID ON ReceivePaymentDetail (InvoiceID);
