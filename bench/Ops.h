@@ -32,5 +32,7 @@ void addFleetOps(Harness& harness, Context& context);
 void runBoard(Database& db, QTextStream& out, int units, int items, int runs);
 // the tour window: opening it, loading a tour of 20 items and saving it (needs a logged-in user).
 void runTourOperations(QTextStream& out);
+// invoice generation: the monthly and the daily run of a tour of 20 items (--invoices).
+void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 
 } // namespace Bench

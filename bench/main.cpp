@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
     const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Only the schedule board, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours});
+    const QCommandLineOption invoices(QStringLiteral("invoices"), QStringLiteral("Only invoice generation, on an empty database (with --fresh on SQLite)."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, invoices});
     parser.process(app);
 
     QString connection;
@@ -53,13 +54,15 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(invoices)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
             Schema::ensure(*own);
             if (parser.isSet(board)) {
                 Bench::runBoard(*own, out, 200, 20000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(invoices)) {
+                Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {
                 MainMod::run().DbConnection = std::move(own);
                 MainMod::run().CurrentUserName = QStringLiteral("bench");

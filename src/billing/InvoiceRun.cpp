@@ -72,9 +72,10 @@ void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill
         int row = 0;
         for (const Billing::InvoiceLine& l : bill->lines) {
             const bool unitLine = !l.busType.isEmpty();
-            values << invoiceId << ++row << r.tourId << l.tourItemId << l.qty1 << l.qty2 << l.uom << l.description
-                   << Billing::Cents(l.rate) << Billing::Cents(l.priceExt)
-                   << (l.busId != 0 ? QVariant(l.busId) : DbValue::null()) << l.other << l.busType << l.acct
+            values << invoiceId << ++row << r.tourId << l.tourItemId << l.qty1 << l.qty2 << DbValue::textValue(l.uom)
+                   << DbValue::textValue(l.description) << Billing::Cents(l.rate) << Billing::Cents(l.priceExt)
+                   << (l.busId != 0 ? QVariant(l.busId) : DbValue::null()) << DbValue::textValue(l.other)
+                   << DbValue::textValue(l.busType) << DbValue::textValue(l.acct)
                    << l.orderField << r.type << (l.taxable ? 1 : 0)
                    << (unitLine ? DbValue::orNull(l.startDate) : DbValue::null())
                    << (unitLine ? DbValue::orNull(l.endDate) : DbValue::null());
@@ -162,7 +163,7 @@ void DeleteUnusedInvoices(Database& db, const QList<ListedInvoice>& unused)
         if (!i.qbId.isEmpty())
             db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
                          {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
-                         {i.id, i.qbId, i.gjQbId});
+                         {i.id, i.qbId, DbValue::textValue(i.gjQbId)});   // empty text for none
     }
     const QVariantList ids = idsOf(unused);
     const QString in = placeholders(ids.size());

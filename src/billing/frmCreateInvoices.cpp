@@ -11,6 +11,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -94,6 +95,18 @@ frmCreateInvoices::~frmCreateInvoices()
 {
     if (m_tourWindow)
         m_tourWindow->setEnabled(true);
+}
+
+void frmCreateInvoices::closeEvent(QCloseEvent* event)
+{
+    if (m_tourWindow)
+        m_tourWindow->setEnabled(true);
+    QWidget::closeEvent(event);
+}
+
+void frmCreateInvoices::setTourWindow(frmRentalEntry* tourWindow)
+{
+    m_tourWindow = tourWindow;
 }
 
 QWidget* frmCreateInvoices::buildDailyTab()

@@ -28,7 +28,7 @@ public:
     // tour window is disabled, the window loaded and filled by LoadTour.
     static frmCreateInvoices* open(frmRentalEntry* tourWindow);
     // The tour window whose items are invoiced and which is enabled again on closing.
-    void setTourWindow(frmRentalEntry* tourWindow) { m_tourWindow = tourWindow; }
+    void setTourWindow(frmRentalEntry* tourWindow);
 
     // Fills both tabs for the tour (0 leaves the window as it is).
     void LoadTour(qint64 tourId);
@@ -68,6 +68,10 @@ public:
     static inline const QString ConfirmMonthly = QStringLiteral(
         "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
         "or deleted, are you sure you want to continue?");
+
+protected:
+    // Closing by any path (Cancel, the close box, the end of a run) enables the tour window.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildDailyTab();

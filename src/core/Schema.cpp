@@ -293,6 +293,7 @@ const Step upgradeSteps[] = {
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
     {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
+    {11, createSchemaIndexes},  // invoice lines by tour, payment details by invoice
 };
 
 // The lock key under which the schema is created and upgraded.

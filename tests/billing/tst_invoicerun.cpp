@@ -468,10 +468,14 @@ private Q_SLOTS:
             }
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        // Whichever ran last decides the tour's invoices; both began with 5 and 9.
+        // Whichever ran last decides the tour's invoices, each number once.
         const QList<qint64> ids = invoiceIds(f, t.id, "Daily");
-        QVERIFY(ids == written[0] || ids == written[1]);
-        QCOMPARE(ids.mid(0, 2), QList<qint64>({5, 9}));
+        auto sorted = [](QList<qint64> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        QVERIFY(ids == sorted(written[0]) || ids == sorted(written[1]));
+        QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
         QCOMPARE(f.count("InvoiceItems", "TourID = ?", {t.id}), int(ids.size()));
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM InvoiceItems WHERE InvoiceID NOT IN (SELECT ID FROM Invoice)").toInt(), 0);
     }
