@@ -58,7 +58,7 @@ QList<QStringList> itemRows(Database& db, const QDate& start, const QDate& end, 
 void timeRun(Database& db, QTextStream& out, const char* what, const QList<QStringList>& rows, qint64 tour,
              const std::function<Billing::Computed(const Billing::RunInputs&)>& compute, const QString& type, int runs)
 {
-    QList<double> ms;
+    QList<double> ms, computing;
     quint64 statements = 0;
     qsizetype lines = 0, bills = 0;
     for (int i = 0; i <= runs; ++i) {   // the first run creates the invoices and is not counted
@@ -69,6 +69,7 @@ void timeRun(Database& db, QTextStream& out, const char* what, const QList<QStri
         in.items = rows;
         in.busTypes = InvoiceRun::BusTypes(db, rows);
         const Billing::Computed c = compute(in);
+        const double computed = t.nsecsElapsed() / 1e6;
         InvoiceRun::Write(db, {tour, 1, type, c.bills, 8.25, QStringLiteral("bench"), QDateTime::currentDateTime()});
         if (i == 0) {
             for (const Billing::Bill& b : c.bills)
@@ -77,12 +78,15 @@ void timeRun(Database& db, QTextStream& out, const char* what, const QList<QStri
             continue;
         }
         ms << t.nsecsElapsed() / 1e6;
+        computing << computed;
         statements = db.statementCount();
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(computing.begin(), computing.end());
     out << what << " (" << bills << " bills, " << lines << " lines): median " << QString::number(ms.at(ms.size() / 2), 'f', 1)
         << " ms, fastest " << QString::number(ms.first(), 'f', 1) << " ms, slowest "
-        << QString::number(ms.last(), 'f', 1) << " ms, " << statements << " statements\n";
+        << QString::number(ms.last(), 'f', 1) << " ms (computing the bills: median "
+        << QString::number(computing.at(computing.size() / 2), 'f', 1) << " ms), " << statements << " statements\n";
     out.flush();
 }
 
