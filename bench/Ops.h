@@ -26,12 +26,18 @@ void addShellOps(Harness& harness, Context& context);
 void addCustomerOps(Harness& harness, Context& context);
 // Opening the unit window and loading a unit; saving its maintenance grid.
 void addFleetOps(Harness& harness, Context& context);
+// The board, route navigator and log book over five months; the tour window's opening and a
+// save; the search navigator's searches.
+void addOfficeOps(Harness& harness, Context& context);
 
 // Run alone, each on a database of its own (--board, --tours):
 // the schedule board of 200 units and 20,000 items over three years, seeded into the database;
 void runBoard(Database& db, QTextStream& out, int units, int items, int runs);
 // the tour window: opening it, loading a tour of 20 items and saving it (needs a logged-in user).
 void runTourOperations(QTextStream& out);
+// the tour window's payment schedule: loading a tour of 200 invoices and 500 payments, deleting an
+// invoice (needs a logged-in user).
+void runBillingOperations(QTextStream& out, int runs);
 // invoice generation: the monthly and the daily run of a tour of 20 items (--invoices).
 void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 

@@ -117,6 +117,12 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
                             "BusRate", "BusRateType", "DriverID"}));
         Inserter docs(db, QStringLiteral("Documents"), cols({"ID", "Name", "CategoryID", "FileType", "EnteredDate"}));
         Inserter map(db, QStringLiteral("DocumentMap"), cols({"ImageID", "MapType", "MapID", "EnteredDate"}));
+        // A route of two legs on the first item of every tour, as the office enters them.
+        Inserter legs(db, QStringLiteral("TourRoute"),
+                      cols({"TourID", "BusID", "Row", "CityState", "StartDate", "EndDate", "MileageBetween", "TotalMileage"}));
+        // A contact on every third tour.
+        Inserter contacts(db, QStringLiteral("TourContacts"),
+                          cols({"TourID", "ContactType", "Name", "Contact", "City", "State", "Phone"}));
         int written = 0;
         qint64 docId = 0;
         for (int t = 1; t <= tours; ++t) {
@@ -128,12 +134,22 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
                 const QDate s = start.addDays(rng.bounded(3));
                 const QDate e = s.addDays(2 + rng.bounded(29));
                 const bool monthly = rng.bounded(10) == 0;
-                item.add({n, t, s, e, double(rng.bounded(3)), double(rng.bounded(3)), 1 + int(rng.bounded(size.units)),
+                const int unit = 1 + int(rng.bounded(size.units));
+                item.add({n, t, s, e, double(rng.bounded(3)), double(rng.bounded(3)), unit,
                           monthly ? 9000.0 : 250.0 + rng.bounded(500),
                           monthly ? QStringLiteral("Per Month") : QStringLiteral("Per Day"),
                           1 + int(rng.bounded(size.drivers))});
+                if (n == 1) {
+                    const QDate middle = s.addDays(s.daysTo(e) / 2);
+                    legs.add({t, unit, 1, QStringLiteral("Nashville, TN"), s, middle, 0, 420});
+                    legs.add({t, unit, 2, QStringLiteral("Memphis, TN"), middle, e, 210, 420});
+                }
                 ++written;
             }
+            if (t % 3 == 0)
+                contacts.add({t, QStringLiteral("Tour Manager"), QStringLiteral("Crew %1").arg(t % 500),
+                              QStringLiteral("Manager %1").arg(t), QStringLiteral("Austin"), QStringLiteral("TX"),
+                              QStringLiteral("5125550%1").arg(t % 1000, 3, 10, QLatin1Char('0'))});
             if (t % 2 == 0) {   // an agreement for every other tour
                 ++docId;
                 docs.add({docId, QStringLiteral("Agreement %1").arg(t), 1, QStringLiteral("pdf"), now});

@@ -38,8 +38,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
     const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Only the schedule board, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
+    const QCommandLineOption billing(QStringLiteral("billing"), QStringLiteral("Only the tour window's payment schedule, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption invoices(QStringLiteral("invoices"), QStringLiteral("Only invoice generation, on an empty database (with --fresh on SQLite)."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, invoices});
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, invoices});
     parser.process(app);
 
     QString connection;
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(invoices)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(invoices)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -67,7 +68,10 @@ int main(int argc, char* argv[])
                 MainMod::run().DbConnection = std::move(own);
                 MainMod::run().CurrentUserName = QStringLiteral("bench");
                 MainMod::run().CurrentUserType = QStringLiteral("Admin");
-                Bench::runTourOperations(out);
+                if (parser.isSet(billing))
+                    Bench::runBillingOperations(out, std::max(1, parser.value(runs).toInt()));
+                else
+                    Bench::runTourOperations(out);
             }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
@@ -118,6 +122,7 @@ int main(int argc, char* argv[])
     Bench::addShellOps(harness, context);
     Bench::addCustomerOps(harness, context);
     Bench::addFleetOps(harness, context);
+    Bench::addOfficeOps(harness, context);
 
     int rc = 0;
     try {

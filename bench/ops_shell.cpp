@@ -42,38 +42,25 @@ void addShellOps(Harness& harness, Context& context)
 {
     harness.add({QStringLiteral("start to the login window"), {}, [&context] { start(context); }, {}});
 
-    // The status-bar figures are computed by the first login after a change of the bookings or
-    // the fleet and stored for the logins after it: both logins are timed.
-    auto prepareLogin = [&context] {
-        if (!MainMod::run().DbConnection)
-            start(context);
-        frmLogin* login = MDI::instance().load<frmLogin>();
-        login->txtUsername->setText(QString::fromLatin1(UserName));
-        login->txtPassword->setText(QString::fromLatin1(Password));
-    };
-    auto login = [] {
-        MDI::instance().child<frmLogin>()->btnLogin->click();
-        failOnMessage();
-        if (MainMod::run().CurrentUserID == 0)
-            throw std::runtime_error("The login failed.");
-    };
-    auto closeLogin = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
-    // A change the figures read: the last unit made inactive, or active again.
-    auto changeTheFleet = [] {
-        MainMod::db().execute(QStringLiteral("UPDATE Bus SET Inactive = 1 - Inactive WHERE ID = (SELECT MAX(ID) FROM Bus)"));
-    };
-    harness.add({QStringLiteral("login with the status-bar figures (stored)"), prepareLogin, login, closeLogin});
-    harness.add({QStringLiteral("login, first after a change (figures computed)"),
-                 [prepareLogin, changeTheFleet] {
-                     prepareLogin();
-                     changeTheFleet();
+    harness.add({QStringLiteral("login with the status-bar figures"),
+                 [&context] {
+                     if (!MainMod::run().DbConnection)
+                         start(context);
+                     frmLogin* login = MDI::instance().load<frmLogin>();
+                     login->txtUsername->setText(QString::fromLatin1(UserName));
+                     login->txtPassword->setText(QString::fromLatin1(Password));
                  },
-                 login, closeLogin});
+                 [] {
+                     MDI::instance().child<frmLogin>()->btnLogin->click();
+                     failOnMessage();
+                     if (MainMod::run().CurrentUserID == 0)
+                         throw std::runtime_error("The login failed.");
+                 },
+                 [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }});
 
     // The figures alone, as the login reads them.
-    auto figures = [] { HomeScreenFigures::panelTexts(MainMod::db(), MainMod::clock().today()); };
-    harness.add({QStringLiteral("  the figures, stored"), {}, figures, {}});
-    harness.add({QStringLiteral("  the figures, computed after a change"), changeTheFleet, figures, {}});
+    harness.add({QStringLiteral("  of which the status-bar figures"), {},
+                 [] { HomeScreenFigures::panelTexts(MainMod::db(), MainMod::clock().today()); }, {}});
 }
 
 } // namespace Bench

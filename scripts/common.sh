@@ -7,7 +7,7 @@ QUILLORY_BUILD="${QUILLORY_BUILD:-$QUILLORY_ROOT/build}"
 # Packages the program needs to build and run.
 QUILLORY_PACKAGES=(build-essential ccache cmake pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   qt6-pdf-dev qt6-image-formats-plugins libcurl4-openssl-dev libhunspell-dev hunspell-en-us
-  libgeonames0)
+  libgeonames0 libsqlite3-dev libicu-dev)
 # And what the tests need besides.
 QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils)
 

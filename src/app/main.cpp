@@ -1,5 +1,8 @@
+#include "billing/BillingHooks.h"
+#include "billing/frmCreateInvoices.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "maintenance/MaintenanceMenu.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
 #include "schedule/ScheduleMenu.h"
@@ -20,6 +23,7 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Maintenance::ConnectMenuCommands();
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();
@@ -28,5 +32,8 @@ int main(int argc, char* argv[])
     Tours::ConnectMenuCommands();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
+    // The tour window's "Contract Payment Schedule" tab and its pricing lock.
+    Billing::ConnectTourWindow();
+    frmCreateInvoices::ConnectCalculate();
     return MainMod::Main(app);
 }

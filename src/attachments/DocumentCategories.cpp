@@ -7,7 +7,7 @@ namespace DocumentCategories {
 QList<Category> list()
 {
     QList<Category> out;
-    for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral("SELECT ID, Name FROM DocumentCategory ORDER BY Name")))
+    for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral("SELECT ID, Name FROM DocumentCategory ORDER BY Name NULLS FIRST, ID")))
         out.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
     return out;
 }

@@ -17,7 +17,7 @@ const QString listing = QStringLiteral(
     "FROM Documents LEFT JOIN DocumentMap ON Documents.ID = DocumentMap.ImageID "
     "LEFT JOIN DocumentCategory ON Documents.CategoryID = DocumentCategory.ID "
     "WHERE DocumentMap.MapType = ? AND %1 "
-    "ORDER BY DocumentCategory.Name, Documents.Name, Documents.FileType");
+    "ORDER BY DocumentCategory.Name NULLS FIRST, Documents.Name NULLS FIRST, Documents.FileType NULLS FIRST, Documents.ID");
 
 QList<Listed> read(const QString& sql, const QVariantList& args)
 {

@@ -1,4 +1,6 @@
 #include "billing/frmCreateInvoices.h"
+#include "billing/BillingHooks.h"
+#include "billing/ContractPaymentSchedule.h"
 #include "billing/InvoiceLines.h"
 #include "billing/InvoiceRun.h"
 #include "core/DateHelpers.h"
@@ -198,9 +200,22 @@ QWidget* frmCreateInvoices::buildMonthlyTab()
     return page;
 }
 
-frmCreateInvoices* frmCreateInvoices::open(frmRentalEntry* tourWindow)
+void frmCreateInvoices::ConnectCalculate()
 {
-    const qint64 tourId = tourWindow ? tourWindow->txtID->text().toLongLong() : 0;
+    Billing::setCreateInvoices([](qint64 tourId) {
+        // The tab that asked lies inside the tour window whose items are invoiced.
+        frmRentalEntry* tourWindow = nullptr;
+        for (ContractPaymentSchedule* tab : ContractPaymentSchedule::open())
+            for (QWidget* w = tab; w && !tourWindow; w = w->parentWidget())
+                tourWindow = qobject_cast<frmRentalEntry*>(w);
+        open(tourWindow, tourId);
+    });
+}
+
+frmCreateInvoices* frmCreateInvoices::open(frmRentalEntry* tourWindow, qint64 tourId)
+{
+    if (tourId < 0)
+        tourId = tourWindow ? tourWindow->txtID->text().toLongLong() : 0;
     frmCreateInvoices* window = nullptr;
     if (MDI* frame = MDI::existing()) {
         if (frame->child<frmCreateInvoices>())

@@ -24,9 +24,11 @@ public:
     explicit frmCreateInvoices(QWidget* parent = nullptr);
     ~frmCreateInvoices() override;
 
-    // Opens the window for the tour window's tour (in the main frame when there is one): the
-    // tour window is disabled, the window loaded and filled by LoadTour.
-    static frmCreateInvoices* open(frmRentalEntry* tourWindow);
+    // Opens the window for the tour (by default the tour window's own) in the main frame when
+    // there is one: the tour window is disabled, the window loaded and filled by LoadTour.
+    static frmCreateInvoices* open(frmRentalEntry* tourWindow, qint64 tourId = -1);
+    // Start-up: the "Contract Payment Schedule" tab's Calculate opens this window.
+    static void ConnectCalculate();
     // The tour window whose items are invoiced and which is enabled again on closing.
     void setTourWindow(frmRentalEntry* tourWindow);
 

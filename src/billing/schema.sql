@@ -149,7 +149,9 @@ INSERT INTO CommissionTypes (Name, OrderBy) VALUES
 -- Indexes for a tour's and a customer's invoices.
 CREATE INDEX IF NOT EXISTS IX_Invoice_TourID ON Invoice (TourID);
 CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);
--- A run of invoice generation deletes a tour's lines of one type, and looks for payments
--- applied to the invoices it may delete.
+-- A payment's shares, and the shares on an invoice (the tour window's payment list, deleting an
+-- invoice).
+CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID);
+CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID);
+-- A run of invoice generation deletes a tour's lines of one type.
 CREATE INDEX IF NOT EXISTS IX_InvoiceItems_TourID ON InvoiceItems (TourID);
-CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_InvoiceID ON ReceivePaymentDetail (InvoiceID);

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/TextFolding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,6 +165,12 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
 void Database::prepareSession()
 {
     if (m_engine == Engine::SQLite) {
+        // Names compare and match without case for every letter, as on the server; before any
+        // statement, as SQLite changes no collation while one is prepared.
+        const QVariant native = handle().driver()->handle();
+        if (qstrcmp(native.typeName(), "sqlite3*") != 0
+            || !TextFolding::installOnSqlite(*static_cast<void* const*>(native.constData())))
+            throw DbError(QStringLiteral("Quillory could not set up the comparison of names on the database file."));
         // Turning a new file to WAL needs the file to itself, and SQLite does not wait for that:
         // a second machine starting on the new file while the first creates the tables waits
         // here (as long as it waits for another's write).
@@ -266,6 +273,16 @@ void Database::checkValues(const QVariantList& args, const QString& sql)
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
 {
+    if (!args.isEmpty()) {
+        // The kept statement of this text, as the helpers use it, unless a caller is still
+        // reading its rows (a loop that runs the same text again inside): that caller keeps
+        // its rows and this call gets a statement of its own.
+        const auto kept = m_cache.constFind(sql);
+        const bool inUse = kept != m_cache.constEnd() && kept->isActive() && kept->isSelect()
+                           && kept->at() != QSql::AfterLastRow;
+        if (!inUse)
+            return run(sql, args);
+    }
     reconnectIfLost();
     checkValues(args, sql);
     if (m_observer)
@@ -463,8 +480,26 @@ QString Database::userTable() const
 
 QString Database::likeNoCase(const QString& expr) const
 {
-    return m_engine == Engine::SQLite ? expr + QStringLiteral(" LIKE ?")
-                                      : expr + QStringLiteral(" ILIKE ?");
+    // A backslash is a character like any other: PostgreSQL's LIKE would take it for an escape.
+    // Both sides are lowered by Unicode's rules on both engines (the embedded database's LIKE
+    // is our own), whatever the server's locale.
+    if (m_engine == Engine::SQLite)
+        return expr + QStringLiteral(" LIKE ?");
+    return QStringLiteral("%1 LIKE %2 ESCAPE ''").arg(foldedText(expr), foldedText(QStringLiteral("?")));
+}
+
+QString Database::equalsNoCase(const QString& expr) const
+{
+    if (m_engine == Engine::SQLite)
+        return expr + QStringLiteral(" = ? COLLATE NOCASE");
+    return QStringLiteral("%1 = %2").arg(foldedText(expr), foldedText(QStringLiteral("?")));
+}
+
+QString Database::foldedText(const QString& expr) const
+{
+    if (m_engine == Engine::SQLite)
+        return expr;
+    return QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expr);
 }
 
 QString Database::equalsExactly(const QString& expr) const
@@ -509,15 +544,6 @@ void Database::lockForTransaction(qint64 key)
         throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
     if (m_engine == Engine::PostgreSQL)
         scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
-}
-
-bool Database::tryLockForTransaction(qint64 key)
-{
-    if (m_depth == 0)
-        throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
-    if (m_engine != Engine::PostgreSQL)
-        return true;
-    return scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {key}).toBool();
 }
 
 bool Database::tableExists(const QString& table)

@@ -37,8 +37,9 @@ public:
     QString location() const { return m_location; }
 
     // Runs one statement with bound values; the query is positioned before its first row.
-    // The query is the caller's own (prepared for this call only); the helpers below reuse one
-    // prepared statement per statement text instead.
+    // With values, the statement is prepared once per text and kept, as the helpers below keep
+    // theirs: read its rows to the end (a kept statement that is not read to the end keeps its
+    // read open until the text runs again). Without values the query is the caller's own.
     QSqlQuery exec(const QString& sql, const QVariantList& args = {});
     // All rows of a query.
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& args = {});
@@ -70,7 +71,12 @@ public:
 
     // The engine differences, as SQL fragments.
     QString userTable() const;                                          // the User table, quoted
+    // Case-blind matching and comparing of names, the same for every letter on both engines and
+    // whatever the server's locale. LIKE keeps '%' and '_' as wildcards; a backslash is itself.
     QString likeNoCase(const QString& expr) const;                     // "expr LIKE ?" ignoring case
+    QString equalsNoCase(const QString& expr) const;                   // "expr = ?" ignoring case
+    // A text lowered by Unicode's rules (the embedded database's NOCASE already does so).
+    QString foldedText(const QString& expr) const;
     QString equalsExactly(const QString& expr) const;                  // "expr = ?" minding case
     QString addDays(const QString& dateExpr, const QString& daysExpr) const; // a date plus days
     QString daysBetween(const QString& fromExpr, const QString& toExpr) const; // whole days from one date to another
@@ -81,9 +87,6 @@ public:
     // PostgreSQL an advisory lock; on SQLite the transaction's write lock (BEGIN IMMEDIATE)
     // already serializes writers. Call it inside a transaction, then check again.
     void lockForTransaction(qint64 key);
-    // The same lock if no other connection holds it (or a part of it) now, without waiting;
-    // false when it could not be had. Always true on SQLite.
-    bool tryLockForTransaction(qint64 key);
 
     bool tableExists(const QString& table);
 

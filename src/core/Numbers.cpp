@@ -42,7 +42,37 @@ double read(const QString& text)
         if (expDigits > 0)
             end = j;
     }
-    return QLocale::c().toDouble(text.mid(start, end - start));
+    bool ok = false;
+    const QString number = text.mid(start, end - start);
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (ok)
+        return value;
+    // Only a number too large for a double fails here: it is infinite, not 0.
+    return number.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+}
+
+bool storable(double value, bool whole)
+{
+    return std::isfinite(value) && (whole ? std::fabs(value) <= WholeLimit : std::fabs(value) < StorableLimit);
+}
+
+std::optional<double> readStorable(const QString& text, bool whole)
+{
+    QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    if (t == QLatin1String("nan") || t == QLatin1String("inf") || t == QLatin1String("infinity"))
+        return std::nullopt;
+    const double value = read(text);
+    if (!storable(value, whole))
+        return std::nullopt;
+    return value;
+}
+
+QString unstorableText(const QString& field, bool whole)
+{
+    const QString limit = whole ? QStringLiteral("2,147,483,647") : QStringLiteral("999,999,999,999,999");
+    return QStringLiteral("%1 must be a number between -%2 and %2.").arg(field, limit);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // Numbers read from text, written as text, and rounded.
 namespace Numbers {
@@ -7,6 +8,20 @@ namespace Numbers {
 // The leading-number rule: the number that the text begins with, after leading blanks;
 // "1500" is 1500, "12.5x" is 12.5, "-3" is -3; "", "abc" and "$5" are 0.
 double read(const QString& text);
+
+// What the database's number columns hold: money columns keep 15 digits before the point, and
+// neither engine keeps "NaN" or an infinity (SQLite turns NaN into NULL, PostgreSQL refuses a
+// number over its column's size).
+inline constexpr double StorableLimit = 1e15;
+inline constexpr double WholeLimit = 2147483647.0;   // an INTEGER column
+// A finite number under StorableLimit in size (or at most WholeLimit for a whole-number column).
+bool storable(double value, bool whole = false);
+// A number typed into a box or cell that is about to be stored: read by the leading-number rule,
+// but nothing when the text spells no finite number ("NaN", "inf") or one the columns cannot
+// hold ("1e20").
+std::optional<double> readStorable(const QString& text, bool whole = false);
+// The refusal of such a number, naming the field.
+QString unstorableText(const QString& field, bool whole = false);
 
 // Plain decimal with at most 15 significant digits, no exponent, no trailing zeros:
 // 1.0/3 gives "0.333333333333333", 0.1*30000 gives "3000".

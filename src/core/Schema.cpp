@@ -171,6 +171,13 @@ void createSchemaIndexes(Database& db)
     }
 }
 
+// The shares of a payment, and those on an invoice (billing's schema file has them too).
+void createPaymentShareIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID)"));
+}
+
 // The upgrades of a database made by an older program, oldest first. Step N turns a database
 // of version N - 1 into version N, in its own transaction. A new database is made at the last
 // version from the schema files directly, so a step must also be reflected there: a new
@@ -198,102 +205,73 @@ void createItemLengthIndex(Database& db)
                 .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
 }
 
-// The statement of the schema files that creates this table.
-QString createStatementOf(const QString& subsystem, const QString& table, bool postgres)
+// The same for the route legs, with the index on their dates that the board and the route
+// navigator read the legs of a span through.
+void createRouteDateIndexes(Database& db)
 {
-    for (const QString& statement : statementsFor(readSchemaFile(subsystem), postgres)) {
-        if (tableOf(statement).compare(table, Qt::CaseInsensitive) == 0)
-            return statement;
-    }
-    throw DbError(QStringLiteral("The table %1 is missing from the program's table definitions.").arg(table));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_EndDate_StartDate ON TourRoute (EndDate, StartDate)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TourRoute_Days ON TourRoute (%1)")
+                .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
 }
 
-// What keeps the stored home-screen figures honest: a change count that every change of the
-// rows they are computed from advances (a tour item added, removed or changed in what the
-// figures read; a tour's status changed or the tour removed; a unit added, removed, retyped or
-// made inactive), in the same transaction as the change. Stored figures carry the count they
-// were computed at and are used only while it stands.
-// On SQLite a one-row table; writers are serialized by the engine, and the figures are
-// computed under the write lock. On PostgreSQL a sequence, advanced without a row lock, so
-// writers never wait on one another; each writer also holds HomeFiguresChangeLock shared
-// until its transaction ends, so the figures, computed under the same lock held exclusively,
-// always read every change whose count they record.
-void createHomeFigureUpkeep(Database& db)
+// Version 5 kept the home screen's figures in table HomeFigures, renewed through a change count
+// (a one-row table HomeFigureGen on SQLite, a sequence on PostgreSQL) that triggers on the tour
+// items, tours and units advanced on every write, through the function home_figures_changed on
+// PostgreSQL. The figures are computed at each login now, in a few milliseconds, and none of it
+// is made any more; this step drops it from a database that has it, the triggers first, since
+// a trigger left behind would fail every write of a booking once its count is gone. Every
+// build of version 5 named them alike.
+void dropStoredHomeFigures(Database& db)
 {
-    if (!db.tableExists(QStringLiteral("HomeFigures")))
-        db.exec(createStatementOf(QStringLiteral("shell"), QStringLiteral("HomeFigures"), db.isPostgres()));
     const bool pg = db.isPostgres();
-    // A change of any of these columns changes the row's part in the figures. Texts compare as
-    // the figures read them: without case, but those in `exact` (the rate type, which must be
-    // "Per Day" exactly).
-    auto changed = [pg](const QStringList& columns, const QStringList& exact = {}) {
-        QStringList tests;
-        for (const QString& c : columns) {
-            if (pg)
-                tests << (exact.contains(c) ? QStringLiteral("CAST(OLD.%1 AS TEXT) IS DISTINCT FROM CAST(NEW.%1 AS TEXT)")
-                                            : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
-                                 .arg(c);
-            else
-                tests << (exact.contains(c) ? QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY")
-                                            : QStringLiteral("OLD.%1 IS NOT NEW.%1"))
-                                 .arg(c);
-        }
-        return tests.join(QStringLiteral(" OR "));
+    struct Trigger { const char* table; const char* name; };
+    static const Trigger triggers[] = {
+        {"TourItems", "TR_TourItems_Figures_Ins"}, {"TourItems", "TR_TourItems_Figures_Del"},
+        {"TourItems", "TR_TourItems_Figures_Upd"}, {"TourItems", "TR_TourItems_Figures_Trunc"},
+        {"Tour", "TR_Tour_Figures_Del"},           {"Tour", "TR_Tour_Figures_Upd"},
+        {"Tour", "TR_Tour_Figures_Trunc"},         {"Bus", "TR_Bus_Figures_Ins"},
+        {"Bus", "TR_Bus_Figures_Del"},             {"Bus", "TR_Bus_Figures_Upd"},
+        {"Bus", "TR_Bus_Figures_Trunc"},
     };
-    struct Watch { QString table; QString name; QString event; QString when; };
-    const QList<Watch> watches{
-        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Ins"), QStringLiteral("INSERT"), {}},
-        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Del"), QStringLiteral("DELETE"), {}},
-        {QStringLiteral("TourItems"), QStringLiteral("TR_TourItems_Figures_Upd"), QStringLiteral("UPDATE"),
-         changed({QStringLiteral("TourID"), QStringLiteral("BusID"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
-                  QStringLiteral("TravelDaysIn"), QStringLiteral("TravelDaysOut"), QStringLiteral("BusRate"),
-                  QStringLiteral("BusRateType")},
-                 {QStringLiteral("BusRateType")})},
-        {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Del"), QStringLiteral("DELETE"), {}},
-        {QStringLiteral("Tour"), QStringLiteral("TR_Tour_Figures_Upd"), QStringLiteral("UPDATE OF Status"),
-         changed({QStringLiteral("Status")})},
-        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Ins"), QStringLiteral("INSERT"), {}},
-        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Del"), QStringLiteral("DELETE"), {}},
-        {QStringLiteral("Bus"), QStringLiteral("TR_Bus_Figures_Upd"), QStringLiteral("UPDATE OF Type, Inactive"),
-         changed({QStringLiteral("Type"), QStringLiteral("Inactive")})},
-    };
-    if (!pg) {
-        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS HomeFigureGen (Gen BIGINT NOT NULL)"));
-        db.exec(QStringLiteral("INSERT INTO HomeFigureGen (Gen) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM HomeFigureGen)"));
-        for (const Watch& w : watches) {
-            db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 FOR EACH ROW %4"
-                                   "BEGIN UPDATE HomeFigureGen SET Gen = Gen + 1; END")
-                        .arg(w.name, w.event, w.table,
-                             w.when.isEmpty() ? QString() : QStringLiteral("WHEN %1 ").arg(w.when)));
-        }
-        return;
+    for (const Trigger& t : triggers) {
+        db.exec(pg ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(t.name), QLatin1String(t.table))
+                   : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t.name)));
     }
-    db.exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS HomeFigureGen"));
-    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION home_figures_changed() RETURNS trigger LANGUAGE plpgsql AS $f$ "
-                           "BEGIN PERFORM pg_advisory_xact_lock_shared(%1); PERFORM nextval('homefiguregen'); "
-                           "RETURN NULL; END $f$")
-                .arg(HomeFiguresChangeLock));
-    auto create = [&db](const QString& name, const QString& table, const QString& rest) {
-        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, table));
-        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 EXECUTE FUNCTION home_figures_changed()").arg(name, rest));
-    };
-    for (const Watch& w : watches) {
-        create(w.name, w.table,
-               QStringLiteral("%1 ON %2 FOR EACH ROW %3")
-                   .arg(w.event, w.table, w.when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(w.when)));
+    if (pg) {
+        // Any other trigger that still calls the function goes with it.
+        db.exec(QStringLiteral("DROP FUNCTION IF EXISTS home_figures_changed() CASCADE"));
+        db.exec(QStringLiteral("DROP SEQUENCE IF EXISTS HomeFigureGen"));
+    } else {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS HomeFigureGen"));
     }
-    // Emptying a table at once fires no row trigger.
-    for (const QString& table : {QStringLiteral("TourItems"), QStringLiteral("Tour"), QStringLiteral("Bus")})
-        create(QStringLiteral("TR_%1_Figures_Trunc").arg(table), table,
-               QStringLiteral("TRUNCATE ON %1 FOR EACH STATEMENT").arg(table));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS HomeFigures"));
+}
+
+// Version 5 made the stored figures that step 6 drops; a database of version 4 has none, and
+// passes this step with nothing to do.
+void noStoredHomeFigures(Database&)
+{
+}
+
+// Names on the embedded database compare by Unicode's lowercase, no longer by ASCII's alone:
+// the indexes over names are put in that order.
+void reorderNamesByUnicodeCase(Database& db)
+{
+    if (!db.isPostgres())
+        db.exec(QStringLiteral("REINDEX NOCASE"));
 }
 
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
     {4, createItemLengthIndex}, // the tour items' length in days
-    {5, createHomeFigureUpkeep}, // the stored home-screen figures and their change count
-    {11, createSchemaIndexes},  // invoice lines by tour, payment details by invoice
+    {5, noStoredHomeFigures},   // (once the stored home-screen figures; nothing now)
+    {6, dropStoredHomeFigures}, // the home-screen figures computed at each login, none stored
+    {7, createRouteDateIndexes}, // the route legs by their dates and length
+    {8, reorderNamesByUnicodeCase}, // names in Unicode's case order on the embedded database
+    {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
+    {10, createSchemaIndexes},  // the maintenance reference lists' indexes
+    {11, createSchemaIndexes},  // a tour's invoice lines
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -312,6 +290,14 @@ int currentVersion()
     for (const Step& step : upgradeSteps)
         version = std::max(version, step.version);
     return version;
+}
+
+QList<int> stepVersions()
+{
+    QList<int> versions;
+    for (const Step& step : upgradeSteps)
+        versions << step.version;
+    return versions;
 }
 
 QStringList statementsFor(const QString& schemaText, bool postgres)
@@ -364,7 +350,7 @@ void create(Database& db)
         }
     }
     createItemLengthIndex(db);
-    createHomeFigureUpkeep(db);
+    createRouteDateIndexes(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));

@@ -7,13 +7,10 @@ class Database;
 // database, with their seeded rows and the calendar, and a schema version row.
 namespace Schema {
 
-// The lock that every change of the rows behind the home screen's figures holds shared until
-// its transaction ends (PostgreSQL): computing the figures holds it exclusively, so it waits
-// for the changes under way and keeps new ones waiting until its figures are stored.
-constexpr qint64 HomeFiguresChangeLock = 0x5155494C4C0002;
-
 // The version of the schema this program makes and reads: the last upgrade step's number.
 int currentVersion();
+// The numbers of the upgrade steps, oldest first (numbers may be left out between them).
+QList<int> stepVersions();
 
 // Creates the schema when the database is empty, under a lock, so that of two machines
 // starting at the same moment one creates the tables and the other waits and goes on.

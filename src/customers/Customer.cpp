@@ -80,7 +80,7 @@ std::optional<Customer> Customer::load(Database& db, qint64 id)
 
 QList<EntryRules::NamedId> Customer::list(Database& db)
 {
-    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name, ID"));
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Customer ORDER BY Name NULLS FIRST, ID"));
 }
 
 std::optional<EntryRules::Refusal> Customer::checkRequired() const

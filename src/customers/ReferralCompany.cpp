@@ -22,7 +22,7 @@ std::optional<ReferralCompany> ReferralCompany::load(Database& db, qint64 id)
 
 QList<EntryRules::NamedId> ReferralCompany::list(Database& db)
 {
-    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM ReferralCompany ORDER BY Name, ID"));
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM ReferralCompany ORDER BY Name NULLS FIRST, ID"));
 }
 
 std::optional<EntryRules::Refusal> ReferralCompany::checkRequired() const

@@ -277,9 +277,12 @@ void frmCustomerEntry2::LoadLists()
     MainMod::guarded([this] {
         MainMod::FillStateLists(stateLists());
         const auto customers = Customer::list(MainMod::db());
-        cmbCustomer->clear();
+        QList<PickList::Entry> entries;
+        entries.reserve(customers.size());
         for (const auto& entry : customers)
-            cmbCustomer->addEntry(entry.name, entry.id);
+            entries.append({entry.name, entry.id, QString()});
+        cmbCustomer->clear();
+        cmbCustomer->addEntries(entries);
     });
 }
 

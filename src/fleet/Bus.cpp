@@ -1,4 +1,5 @@
 #include "fleet/Bus.h"
+#include "core/Numbers.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 
@@ -149,7 +150,8 @@ std::optional<double> Bus::readMinimumRate(const QString& typed)
     double value = locale.toDouble(text, &ok);
     if (!ok)
         value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
+    // "nan", "inf" and numbers past what a money column holds are no amounts.
+    if (!ok || !Numbers::storable(value))
         return std::nullopt;
     return negative ? -value : value;
 }
@@ -172,11 +174,11 @@ Fleet::Refusal Bus::goneRefusal()
 BusLists BusLists::load(Database& db)
 {
     BusLists lists;
-    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
-    lists.styles = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
+    lists.styles = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name NULLS FIRST, ID"));
     lists.types = Fleet::texts(db, QStringLiteral("SELECT Name FROM BusType ORDER BY Name"));
-    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
-    lists.owners = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
+    lists.owners = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name NULLS FIRST, ID"));
     return lists;
 }

@@ -75,7 +75,8 @@ public:
     static std::optional<Fleet::Refusal> commissionRefusal(double percent, double amount, bool leavingAmount);
 
     // A minimum rate as typed, read in the user's way of writing numbers (a currency sign and
-    // thousands separators allowed); empty text is 0; nothing when it is not a number.
+    // thousands separators allowed); empty text is 0; nothing when it is not a number that a
+    // money column holds ("nan", "inf", 1e20).
     static std::optional<double> readMinimumRate(const QString& text);
     static Fleet::Refusal minimumRateRefusal();
 

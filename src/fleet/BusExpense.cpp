@@ -70,8 +70,8 @@ Fleet::Refusal BusExpense::goneRefusal()
 ExpenseLists ExpenseLists::load(Database& db)
 {
     ExpenseLists lists;
-    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name, ID"));
-    lists.categories = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM ExpenseCategory ORDER BY Name, ID"));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
+    lists.categories = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM ExpenseCategory ORDER BY Name NULLS FIRST, ID"));
     return lists;
 }
 

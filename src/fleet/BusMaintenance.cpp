@@ -56,23 +56,35 @@ bool isDateText(const QString& typed)
 
 bool isNumberText(const QString& typed)
 {
+    return numberValue(typed).has_value();
+}
+
+std::optional<double> numberValue(const QString& typed)
+{
     QString text = typed.trimmed();
-    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
         text = text.mid(1, text.size() - 2).trimmed();
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+        negative = true;
+    }
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        negative = negative != text.startsWith(QLatin1Char('-'));
         text = text.mid(1).trimmed();
+    }
     const QLocale locale;
     for (const QString& sign : {locale.currencySymbol(), QStringLiteral("$")}) {
         if (!sign.isEmpty() && text.startsWith(sign))
             text = text.mid(sign.size()).trimmed();
     }
     if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
-        return false;
+        return std::nullopt;
     bool ok = false;
-    locale.toDouble(text, &ok);
+    double value = locale.toDouble(text, &ok);
     if (!ok)
-        QLocale::c().toDouble(text, &ok);
-    return ok;
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 std::optional<Invalid> firstInvalid(const QList<Row>& rows)

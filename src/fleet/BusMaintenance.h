@@ -38,6 +38,9 @@ QList<Row> load(Database& db, qint64 busId);
 // Whether a text is accepted as a date or as a number, in the ways the office writes them.
 bool isDateText(const QString& text);
 bool isNumberText(const QString& text);
+// The number such a text stands for ("1,500" is 1500, "(5)" is -5); nothing for one that is
+// not a number.
+std::optional<double> numberValue(const QString& text);
 
 // The first row (0-based) that cannot be saved, with its message; nothing when all can.
 struct Invalid {

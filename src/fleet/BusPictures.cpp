@@ -107,7 +107,7 @@ QList<Entry> list(Database& db, qint64 busId)
 {
     QList<Entry> result;
     const auto rows = db.rows(
-        QStringLiteral("SELECT ID, ImageName, FileType FROM BusImages WHERE BusID = ? ORDER BY ImageName, ID"),
+        QStringLiteral("SELECT ID, ImageName, FileType FROM BusImages WHERE BusID = ? ORDER BY ImageName NULLS FIRST, ID"),
         {busId});
     result.reserve(rows.size());
     for (const QSqlRecord& r : rows)

@@ -15,7 +15,7 @@ std::optional<BusStyle> BusStyle::load(Database& db, qint64 id)
 
 QList<Fleet::NamedId> BusStyle::list(Database& db)
 {
-    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name, ID"));
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM BusStyle ORDER BY Name NULLS FIRST, ID"));
 }
 
 std::optional<Fleet::Refusal> BusStyle::checkRequired() const

@@ -181,7 +181,7 @@ Fleet::Refusal Driver::goneRefusal()
 DriverLists DriverLists::load(Database& db)
 {
     DriverLists lists;
-    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver ORDER BY Name, ID"));
+    lists.drivers = Fleet::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver ORDER BY Name NULLS FIRST, ID"));
     lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
     return lists;
 }

@@ -14,7 +14,7 @@ namespace IFTA {
 Lists Lists::load(Database& db)
 {
     Lists lists;
-    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID,Name FROM Bus ORDER BY Name, ID"));
+    lists.units = Fleet::namedIds(db, QStringLiteral("SELECT ID,Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
     lists.states = Fleet::texts(db, QStringLiteral("SELECT State FROM State ORDER BY State"));
     return lists;
 }
@@ -59,7 +59,7 @@ QList<QSqlRecord> unitRows(Database& db, const QString& table, const QStringList
 {
     return db.rows(QStringLiteral("SELECT ID, BusID, TranDate, State, %1, EnteredBy, EnteredDate, EditedBy, EditedDate "
                                   "FROM %2 WHERE BusID = ? AND TranDate >= ? AND TranDate <= ? "
-                                  "ORDER BY TranDate DESC, State, ID")
+                                  "ORDER BY TranDate DESC NULLS LAST, State NULLS FIRST, ID")
                        .arg(columns.join(QStringLiteral(", ")), table),
                    {busId, start, end});
 }

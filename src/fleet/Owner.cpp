@@ -19,7 +19,7 @@ std::optional<Owner> Owner::load(Database& db, qint64 id)
 
 QList<Fleet::NamedId> Owner::list(Database& db)
 {
-    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name, ID"));
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name NULLS FIRST, ID"));
 }
 
 std::optional<Fleet::Refusal> Owner::checkRequired() const

@@ -298,6 +298,17 @@ void frmBusEntry::onSave()
         (minDaily ? txtMinMonthly : txtMinDaily)->setFocus();
         return;
     }
+    const std::pair<FormattedBox*, QString> amounts[] = {
+        {txtLease, QStringLiteral("Lease Amt.")},       {txtCommPercent, QStringLiteral("Comm. %")},
+        {txtCommAmount, QStringLiteral("Comm. Amt")},   {txtSatellite, QStringLiteral("Satellite Amt")},
+        {txtInternet, QStringLiteral("Internet Amt")}};
+    for (const auto& [box, field] : amounts) {
+        if (!Numbers::storable(box->value())) {
+            tell({QStringLiteral("Invalid Entry"), Numbers::unstorableText(field)});
+            box->setFocus();
+            return;
+        }
+    }
 
     Bus b;
     b.ID = txtID->text().toLongLong();

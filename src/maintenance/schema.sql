@@ -132,3 +132,11 @@ CREATE TABLE BusWrenchbay (
 -- Indexes for a unit's tickets and a ticket's actions.
 CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_BusID ON WrenchbayTicket (BusID);
 CREATE INDEX IF NOT EXISTS IX_WrenchbayAction_TicketID ON WrenchbayAction (TicketID);
+
+-- Indexes for the reference lists: the tickets of a category and the unit values of a field
+-- (the delete checks), and the lists in name order.
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_CategoryID ON WrenchbayTicket (CategoryID);
+CREATE INDEX IF NOT EXISTS IX_BusWrenchbay_FieldID ON BusWrenchbay (BusWrenchbayFieldID);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayCategory_Name ON WrenchbayCategory (Name);
+CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Name ON BusWrenchbayFields (Name);
+CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Category ON BusWrenchbayFields (Category);

@@ -4,6 +4,8 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace CustomerSearch {
 
@@ -103,14 +105,13 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("TourContacts.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY TourContacts.ContactType, TourContacts.Name, TourContacts.Contact");
-        for (const QSqlRecord& r : db.rows(sql, args)) {
-            auto t = [&r](const char* name) { return DbValue::toText(r.value(QLatin1String(name))); };
-            result.append({idText(r.value(QStringLiteral("ContactID"))), idText(r.value(QStringLiteral("CustomerID"))),
-                           idText(r.value(QStringLiteral("OrigTourID"))), t("CustomerName"), t("TourName"),
-                           t("ContactType"), t("ContactName"), t("Contact"),
-                           addressLine(t("Address"), t("City"), t("State"), t("Zip")), t("Phone"), t("Cell"),
-                           t("Fax"), t("Email")});
+        sql += QStringLiteral(" ORDER BY TourContacts.ContactType NULLS FIRST, TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
+        // The columns by their places in the statement above.
+        QSqlQuery r = db.exec(sql, args);
+        while (r.next()) {
+            auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
+            result.append({idText(r.value(4)), idText(r.value(1)), idText(r.value(0)), t(2), t(3), t(5), t(6), t(7),
+                           addressLine(t(8), t(9), t(10), t(11)), t(12), t(13), t(14), t(15)});
         }
     }
 
@@ -134,14 +135,13 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("Customer.Notes")}},
         };
         addConditions(db, sql, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY Customer.Name, Tour.TourName");
-        for (const QSqlRecord& r : db.rows(sql, args)) {
-            auto t = [&r](const char* name) { return DbValue::toText(r.value(QLatin1String(name))); };
-            const QString name = t("CustomerName");
-            result.append({QString(), idText(r.value(QStringLiteral("CustomerID"))),
-                           idText(r.value(QStringLiteral("TourID"))), name, t("TourName"), QStringLiteral("Customer"),
-                           name, t("Contact1"), addressLine(t("Address1"), t("City"), t("State"), t("Zip")),
-                           t("Phone1"), QString(), t("Fax1"), t("Email1")});
+        sql += QStringLiteral(" ORDER BY Customer.Name NULLS FIRST, Tour.TourName NULLS FIRST, Tour.ID");
+        QSqlQuery r = db.exec(sql, args);
+        while (r.next()) {
+            auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
+            const QString name = t(1);
+            result.append({QString(), idText(r.value(0)), idText(r.value(3)), name, t(2), QStringLiteral("Customer"),
+                           name, t(4), addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)});
         }
     }
     return result;
@@ -150,23 +150,42 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
 void sortRows(QList<QStringList>& rows)
 {
     // Numbers compare as numbers when both are numbers; else as text without regard to case.
-    auto compare = [](const QString& a, const QString& b) {
-        bool okA = false;
-        bool okB = false;
-        const double na = a.toDouble(&okA);
-        const double nb = b.toDouble(&okB);
-        if (okA && okB)
-            return na < nb ? -1 : (na > nb ? 1 : 0);
-        return QString::compare(a, b, Qt::CaseInsensitive);
+    // Each row's keys are read once, then an order of the rows is sorted and applied.
+    struct Key {
+        QString text;
+        double number = 0;
+        bool isNumber = false;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& x, const QStringList& y) {
-        for (int col : {int(CustomerID), int(TourID), int(CustomerName)}) {
-            const int c = compare(x.at(col), y.at(col));
+    static constexpr int keyColumns[] = {int(CustomerID), int(TourID), int(CustomerName)};
+    std::vector<std::array<Key, 3>> keys(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            Key& key = keys[size_t(i)][size_t(k)];
+            key.text = rows.at(i).at(keyColumns[k]);
+            key.number = key.text.toDouble(&key.isNumber);
+        }
+    }
+    auto compare = [](const Key& a, const Key& b) {
+        if (a.isNumber && b.isNumber)
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+    };
+    std::vector<qsizetype> order(size_t(rows.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        for (size_t k = 0; k < 3; ++k) {
+            const int c = compare(keys[size_t(x)][k], keys[size_t(y)][k]);
             if (c != 0)
                 return c < 0;
         }
         return false;
     });
+    QList<QStringList> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 } // namespace CustomerSearch

@@ -1,6 +1,7 @@
 #include "schedule/LogBook.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 
 #include <QHash>
 
@@ -12,13 +13,18 @@ void readItems(Database& db, const CalendarSpan& span, bool additional, QList<It
 {
     const QString driver = additional ? QStringLiteral("AddDriverID") : QStringLiteral("DriverID");
     const QString contract = additional ? QStringLiteral("AddDriverContract") : QStringLiteral("DriverContract");
+    // The items of the span by their dates first (the index on them), then their tour and
+    // driver by key: never a driver's whole history.
+    const DaySpanFilter::Filter dates = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), span.first(), span.last());
+    QVariantList args{QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active")};
+    args << dates.args;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT TourItems.%1, Tour.ID, TourItems.ID, TourItems.StartDate, TourItems.EndDate, TourItems.%2 "
-        "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID JOIN Driver ON TourItems.%1 = Driver.ID "
-        "WHERE Driver.Inactive = 0 AND Tour.Status <> ? AND Tour.Status <> ? "
-        "AND TourItems.StartDate <= ? AND TourItems.EndDate >= ? "
-        "ORDER BY TourItems.StartDate, Tour.ID, TourItems.ID").arg(driver, contract),
-        {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), span.last(), span.first()});
+        "FROM TourItems CROSS JOIN Tour CROSS JOIN Driver "
+        "WHERE Tour.ID = TourItems.TourID AND Driver.ID = TourItems.%1 "
+        "AND Driver.Inactive = 0 AND Tour.Status <> ? AND Tour.Status <> ? AND %3 "
+        "ORDER BY TourItems.StartDate, Tour.ID, TourItems.ID").arg(driver, contract, dates.sql),
+        args);
     while (q.next()) {
         Item item;
         item.driverId = DbValue::toId(q.value(0));
@@ -37,7 +43,7 @@ void readItems(Database& db, const CalendarSpan& span, bool additional, QList<It
 Data read(Database& db, const CalendarSpan& span)
 {
     Data data;
-    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name, ID"));
+    QSqlQuery d = db.exec(QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     while (d.next())
         data.drivers.append({DbValue::toId(d.value(0)), DbValue::toText(d.value(1))});
     readItems(db, span, false, data.items);

@@ -1,6 +1,7 @@
 #include "schedule/RouteRecords.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -68,7 +69,7 @@ QList<Records::NamedId> UnitEntries(Database& db, qint64 tourId)
     for (const QSqlRecord& r : db.rows(QStringLiteral(
              "SELECT Bus.Name AS BusName, Bus.ID AS BusID FROM Bus "
              "WHERE ID IN (SELECT BusID FROM TourRoute WHERE TourID = ?) "
-             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name"),
+             "AND ID NOT IN (SELECT BusID FROM TourItems WHERE TourID = ? AND BusID IS NOT NULL) ORDER BY Name NULLS FIRST, ID"),
                                        {tourId, tourId}))
         entries.append({DbValue::toId(r.value(1)), RemovedPrefix + DbValue::toText(r.value(0))});
     return entries;
@@ -92,17 +93,22 @@ StoredRoute LoadRoute(Database& db, qint64 tourId, qint64 busId)
 QList<RouteLeg> LegsOverlapping(Database& db, const QDate& first, const QDate& last)
 {
     // Legs reach the readers through the tour's items: a unit no longer on the tour shows none,
-    // and a unit with two items on one tour shows each leg once.
+    // and a unit with two items on one tour shows each leg once. The legs of the span are read
+    // by their dates first; each is then checked against its tour's items and status by key.
+    const DaySpanFilter::Filter span = DaySpanFilter::overlapping(db, QStringLiteral("TourRoute"), first, last);
+    QVariantList args = span.args;
+    args << QStringLiteral("Quote - Closed") << QStringLiteral("Quote - Active");
     QList<RouteLeg> legs;
-    for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT DISTINCT TourRoute.TourID, TourRoute.BusID, TourRoute.Row, TourRoute.CityState, "
-             "TourRoute.StartDate, TourRoute.EndDate "
-             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
-             "JOIN TourRoute ON TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
-             "WHERE Tour.Status <> ? AND Tour.Status <> ? AND TourRoute.StartDate <= ? AND TourRoute.EndDate >= ? "
-             "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row"),
-                                       {QStringLiteral("Quote - Closed"), QStringLiteral("Quote - Active"), last, first}))
-        legs.append(legOf(r));
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT TourRoute.TourID, TourRoute.BusID, TourRoute.Row, TourRoute.CityState, "
+        "TourRoute.StartDate, TourRoute.EndDate FROM TourRoute "
+        "WHERE %1 AND EXISTS (SELECT 1 FROM TourItems CROSS JOIN Tour "
+        "WHERE TourItems.TourID = TourRoute.TourID AND TourItems.BusID = TourRoute.BusID "
+        "AND Tour.ID = TourRoute.TourID AND Tour.Status <> ? AND Tour.Status <> ?) "
+        "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row").arg(span.sql),
+        args);
+    while (q.next())
+        legs.append(legOf(q.record()));
     return legs;
 }
 

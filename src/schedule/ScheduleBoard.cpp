@@ -1,6 +1,7 @@
 #include "schedule/ScheduleBoard.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 #include "schedule/RouteRecords.h"
 
 #include <QHash>
@@ -52,17 +53,22 @@ Data read(Database& db, const CalendarSpan& span, const QString& userName)
         "SELECT Bus.ID, Bus.Type, Bus.Name FROM Bus LEFT JOIN ScheduleNavigatorOrder "
         "ON Bus.ID = ScheduleNavigatorOrder.BusID AND ScheduleNavigatorOrder.UserName = ? "
         "WHERE Bus.Inactive = 0 "
-        "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type, Bus.Name, Bus.ID"),
+        "ORDER BY COALESCE(ScheduleNavigatorOrder.BusOrder, 9999), Bus.Type NULLS FIRST, Bus.Name NULLS FIRST, Bus.ID"),
         {DbValue::textValue(userName)});
     data.quotes = UnitCalendar::activeUnits(db);
 
+    // The items of the span by their dates first (the index on them), then their tour and
+    // customer by key.
+    const DaySpanFilter::Filter dates = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), span.first(), span.last());
+    QVariantList args{QuoteClosed};
+    args << dates.args;
     QSqlQuery r = db.exec(QStringLiteral(
              "SELECT TourItems.BusID, Tour.ID, Customer.Name, Tour.TourName, Tour.Status, TourItems.ID, "
              "TourItems.StartDate, TourItems.EndDate, TourItems.TravelDaysIn, TourItems.TravelDaysOut "
-             "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
+             "FROM TourItems CROSS JOIN Tour "
              "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
-             "WHERE Tour.Status <> ? AND TourItems.StartDate <= ? AND TourItems.EndDate >= ?"),
-             {QuoteClosed, span.last(), span.first()});
+             "WHERE Tour.ID = TourItems.TourID AND Tour.Status <> ? AND %1").arg(dates.sql),
+             args);
     while (r.next()) {
         Item item;
         item.busId = DbValue::toId(r.value(0));
@@ -179,9 +185,16 @@ QList<Row> layOut(const Data& data, const CalendarSpan& span, bool redacted)
     return rows;
 }
 
+// The lock under which a board order is replaced.
+constexpr qint64 OrderSaveLock = 0x5155494C4C0101;
+
 void saveOrder(Database& db, const QString& userName, const QList<qint64>& busIds, int firstRow)
 {
     Transaction tx(db);
+    // The same user saving from two machines at once: the second waits for the first, then
+    // replaces its order whole (without the lock both deletes would see no row of the other's
+    // and the second insert would hit the first's key).
+    db.lockForTransaction(OrderSaveLock);
     db.exec(QStringLiteral("DELETE FROM ScheduleNavigatorOrder WHERE UserName = ?"), {DbValue::textValue(userName)});
     int order = firstRow;
     for (qint64 busId : busIds)

@@ -15,7 +15,7 @@ QList<Unit> readUnits(Database& db, const QString& sql, const QVariantList& args
 
 QList<Unit> activeUnits(Database& db)
 {
-    return readUnits(db, QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type, Name, ID"));
+    return readUnits(db, QStringLiteral("SELECT ID, Type, Name FROM Bus WHERE Inactive = 0 ORDER BY Type NULLS FIRST, Name NULLS FIRST, ID"));
 }
 
 } // namespace UnitCalendar

@@ -171,11 +171,11 @@ void frmCustomerNavigator::FillForm()
         vsfgContacts->setCols(CustomerSearch::ColumnCount);
         vsfgContacts->addItem(CustomerSearch::headers().join(QLatin1Char('\t')));
         vsfgContacts->setFixedRows(1);
-        for (QStringList cells : rows) {
+        // A cell shows on one line: its tabs and line ends as blanks.
+        for (QStringList& cells : rows)
             for (QString& c : cells)
                 c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            vsfgContacts->addItem(cells.join(QLatin1Char('\t')));
-        }
+        vsfgContacts->addRows(rows);
         for (int col = 0; col < CustomerSearch::ColumnCount; ++col)
             vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
         for (int col : {0, 1, 2})

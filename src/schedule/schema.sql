@@ -39,3 +39,6 @@ CREATE TABLE DriverLogBook (
 -- Indexes for the board's readers by unit and by driver over a range of days.
 CREATE INDEX IF NOT EXISTS IX_TourRoute_BusID_StartDate ON TourRoute (BusID, StartDate);
 CREATE INDEX IF NOT EXISTS IX_DriverLogBook_DriverID_LogDate ON DriverLogBook (DriverID, LogDate);
+-- The legs that hold a day of a span; with the legs' length in days (EndDate less StartDate,
+-- IX_TourRoute_Days, made by the program as the items' length index is) it bounds the range.
+CREATE INDEX IF NOT EXISTS IX_TourRoute_EndDate_StartDate ON TourRoute (EndDate, StartDate);

@@ -5,14 +5,12 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "core/Numbers.h"
-#include "core/Schema.h"
 #include "shell/Permissions.h"
 
 #include <QHash>
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <QSqlRecord>
 
 namespace HomeScreenFigures {
@@ -73,7 +71,11 @@ QString heldTest(const QString& days, const QString& dateTest, int sign, int low
 // the longest item after it, and only the items ending in that window are read. Each item's
 // tour and unit are looked up by their keys rather than joined: the engines cannot estimate how
 // few items the two date ranges leave, and a join chosen on that guess (the units scanned
-// against every item) costs far more than a lookup per item.
+// against every item) costs far more than a lookup per item. The tour's status is tested inside
+// its lookup, on the column itself, so that it compares without case on both engines as the
+// column does ("contract - signed" is booked): a value returned by a subquery loses the column's
+// collation on SQLite and would compare case for case there. The rate type alone compares
+// exactly. Nothing is kept between calls: every login computes the figures afresh.
 QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
 {
     QHash<QString, int> units;   // active units by type, the type in lower case
@@ -119,7 +121,7 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
         "ELSE TourItems.BusRate * 12.0 / 365.0 END), COUNT(DISTINCT TourItems.BusID) "
         "FROM TourItems "
         "WHERE TourItems.EndDate >= ? AND TourItems.EndDate <= ? AND TourItems.StartDate <= ? "
-        "AND (SELECT Tour.Status FROM Tour WHERE Tour.ID = TourItems.TourID) IN (?, ?, ?) "
+        "AND (SELECT 1 FROM Tour WHERE Tour.ID = TourItems.TourID AND Tour.Status IN (?, ?, ?)) IS NOT NULL "
         "AND %2 AND %3 GROUP BY 1")
             .arg(db.equalsExactly(QStringLiteral("TourItems.BusRateType")), heldFrom, heldTo),
         args);
@@ -139,75 +141,6 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     return result;
 }
 
-// The change count of the rows the figures are computed from (see Schema.cpp).
-QString changeCount(const Database& db)
-{
-    return db.isPostgres() ? QStringLiteral("(SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM HomeFigureGen)")
-                           : QStringLiteral("(SELECT Gen FROM HomeFigureGen)");
-}
-
-// The figures of the day as stored by an earlier login, while no tour item, tour status or unit
-// has changed since; nothing when there are none.
-std::optional<QHash<QString, TypeFigures>> storedFigures(Database& db, const QDate& day)
-{
-    const auto stored = db.rows(QStringLiteral("SELECT UnitType, Places, Booked, RateSum FROM HomeFigures "
-                                               "WHERE FigureDate = ? AND Gen = %1")
-                                    .arg(changeCount(db)),
-                                {day});
-    if (stored.isEmpty())
-        return std::nullopt;
-    QHash<QString, TypeFigures> result;
-    for (const QSqlRecord& r : stored) {
-        TypeFigures& f = result[DbValue::toText(r.value(0)).toLower()];
-        f.rows = r.value(1).toInt();
-        f.booked = r.value(2).toInt();
-        f.rateSum = DbValue::toDouble(r.value(3));
-    }
-    return result;
-}
-
-// The figures of the day: the stored ones while they stand, else computed and stored for the
-// logins after this one. They are computed and stored in one transaction under the lock that
-// the changes of their rows take, so stored figures always hold every change their count
-// records, and changes that come meanwhile wait the few milliseconds until they are stored.
-// On PostgreSQL the lock is only tried: while changes are under way the figures are computed
-// for this login alone, so a login never waits on an office's saves (nor they on it in a
-// circle). Figures of other days are dropped when new ones are stored.
-// Stored: one statement. Computed: six, and the lock on PostgreSQL.
-QHash<QString, TypeFigures> figuresOfDay(Database& db, const QDate& day)
-{
-    if (auto stored = storedFigures(db, day))
-        return *stored;
-    Transaction tx(db);
-    if (!db.tryLockForTransaction(Schema::HomeFiguresChangeLock)) {
-        QHash<QString, TypeFigures> result = figures(db, day);
-        tx.commit();
-        return result;
-    }
-    // Another login may have stored them meanwhile (SQLite waits here for its write lock).
-    if (auto stored = storedFigures(db, day)) {
-        tx.commit();
-        return *stored;
-    }
-    const qint64 count = db.scalar(QStringLiteral("SELECT %1").arg(changeCount(db))).toLongLong();
-    QHash<QString, TypeFigures> result = figures(db, day);
-    // Bus and trailer rows always, so that a fleet without either is stored too.
-    result[QStringLiteral("bus")];
-    result[QStringLiteral("trailer")];
-    db.execute(QStringLiteral("DELETE FROM HomeFigures"));
-    QStringList rows;
-    QVariantList args;
-    for (auto it = result.cbegin(); it != result.cend(); ++it) {
-        rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-        args << day << it.key() << it->rows << it->booked << it->rateSum << count;
-    }
-    db.execute(QStringLiteral("INSERT INTO HomeFigures (FigureDate, UnitType, Places, Booked, RateSum, Gen) VALUES ")
-                   + rows.join(QStringLiteral(", ")),
-               args);
-    tx.commit();
-    return result;
-}
-
 double utilizationOf(const TypeFigures& f)
 {
     return f.rows == 0 ? 0.0 : double(f.booked) / double(f.rows);
@@ -222,12 +155,12 @@ double averageRateOf(const TypeFigures& f)
 
 double utilization(Database& db, const QString& unitType, const QDate& day)
 {
-    return utilizationOf(figuresOfDay(db, day).value(unitType.toLower()));
+    return utilizationOf(figures(db, day).value(unitType.toLower()));
 }
 
 double averageDailyRate(Database& db, const QString& unitType, const QDate& day)
 {
-    return averageRateOf(figuresOfDay(db, day).value(unitType.toLower()));
+    return averageRateOf(figures(db, day).value(unitType.toLower()));
 }
 
 QString utilizationText(double share)
@@ -242,7 +175,7 @@ QString rateText(double rate)
 
 QStringList panelTexts(Database& db, const QDate& day)
 {
-    const QHash<QString, TypeFigures> all = figuresOfDay(db, day);
+    const QHash<QString, TypeFigures> all = figures(db, day);
     const TypeFigures bus = all.value(QStringLiteral("bus"));
     const TypeFigures trailer = all.value(QStringLiteral("trailer"));
     return {QStringLiteral("Bus Utilization: ") + utilizationText(utilizationOf(bus)),

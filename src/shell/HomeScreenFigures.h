@@ -20,9 +20,8 @@ double utilization(Database& db, const QString& unitType, const QDate& day);
 double averageDailyRate(Database& db, const QString& unitType, const QDate& day);
 
 // The four panel texts: "Bus Utilization: 66.7%", "Avg Rate: $300.00",
-// "Trlr Utilization: 0.0%", "Avg Rate: $0.00". The figures of the day are computed by the
-// first call after a change of the tour items, tours or units, in a fixed number of statements
-// whatever their number, and stored for the calls after it, which read them in one statement.
+// "Trlr Utilization: 0.0%", "Avg Rate: $0.00". Two statements, whatever the number of units
+// and items.
 QStringList panelTexts(Database& db, const QDate& day);
 
 // The texts of one figure: the share as a percentage rounded to one place, the rate as money

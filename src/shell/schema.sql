@@ -270,21 +270,6 @@ CREATE TABLE DateRange (
     PRIMARY KEY (DateField)
 );
 
--- The home screen's figures of a day, as the last login computed them: a row per unit type
--- (Places: the bookings of active units plus the units none holds; Booked: the bookings with a
--- rate; RateSum: their daily rates). Gen is the change count of the tour items, tours and units
--- they were computed from; a row whose Gen is no longer the current count is out of date. The
--- count and the triggers that advance it are made by the program (Schema.cpp).
-CREATE TABLE HomeFigures (
-    FigureDate DATE NOT NULL,
-    UnitType TEXT NOT NULL,
-    Places INTEGER NOT NULL,
-    Booked INTEGER NOT NULL,
-    RateSum DOUBLE NOT NULL,
-    Gen BIGINT NOT NULL,
-    PRIMARY KEY (FigureDate, UnitType)
-);
-
 -- Indexes for the readers of attached documents and of the log-in records.
 CREATE INDEX IF NOT EXISTS IX_DocumentMap_MapType_MapID ON DocumentMap (MapType, MapID);
 CREATE INDEX IF NOT EXISTS IX_Documents_CategoryID ON Documents (CategoryID);

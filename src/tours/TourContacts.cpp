@@ -54,7 +54,7 @@ TourContact fromRecord(const QSqlRecord& r)
 QStringList contactTypes(Database& db)
 {
     QStringList names;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID, Name FROM TourContactType ORDER BY Name")))
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID, Name FROM TourContactType ORDER BY Name NULLS FIRST, ID")))
         names.append(DbValue::toText(r.value(1)));
     return names;
 }
@@ -63,7 +63,7 @@ QList<TourContact> list(Database& db, qint64 tourId)
 {
     QList<TourContact> contacts;
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT * FROM TourContacts WHERE TourID = ? "
-                                                      "ORDER BY ContactType, Name, Contact, ID"),
+                                                      "ORDER BY ContactType NULLS FIRST, Name NULLS FIRST, Contact NULLS FIRST, ID"),
                                        {tourId}))
         contacts.append(fromRecord(r));
     return contacts;

@@ -38,11 +38,63 @@ void flags(const QString& pmt, QVariantList& values)
            << int(pmt == QLatin1String("Client Resp"));
 }
 
+// The number cells of an item row that are stored, whole-number columns flagged.
+struct NumberCell {
+    int col;
+    bool whole;
+};
+const QList<NumberCell>& numberCells()
+{
+    // The charges first: the other amounts (budgets, collected parts) are made from them, and
+    // the refusal names the cell the user typed.
+    static const QList<NumberCell> cells = [] {
+        QList<NumberCell> list;
+        for (const ItemCol::ChargeColumns& cols : ItemCol::Charges) {
+            if (cols.rate >= 0)
+                list.append({cols.rate, false});
+            list.append({cols.total, false});
+        }
+        list += QList<NumberCell>{{ItemCol::DiscountDays, false}, {ItemCol::TravelIn, false},
+                                  {ItemCol::TravelOut, false},    {ItemCol::BilledDays, false},
+                                  {ItemCol::BilledMonths, false}, {ItemCol::TotalMiles, false},
+                                  {ItemCol::Budget, false},       {ItemCol::Contract, false},
+                                  {ItemCol::DriverCollect, false}, {ItemCol::Client, false},
+                                  {ItemCol::Commission, false},   {ItemCol::CommissionPerMonth, false},
+                                  {ItemCol::ReferralAmount, false}, {ItemCol::Number, true},
+                                  {ItemCol::TourDays, true}};
+        return list;
+    }();
+    return cells;
+}
+
 } // namespace
+
+std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QStringList>& rows)
+{
+    const QList<std::pair<QString, QString>> totals{{QStringLiteral("Total Tour Budget"), h.totalTourBudget},
+                                                    {QStringLiteral("Included in Contract"), h.includedInContract},
+                                                    {QStringLiteral("Client Resp."), h.clientResp}};
+    for (const QStringList& row : rows) {
+        for (const NumberCell& cell : numberCells()) {
+            if (Numbers::readStorable(row.value(cell.col), cell.whole))
+                continue;
+            const QString field = QStringLiteral("Item %1: %2").arg(row.value(ItemCol::Number).trimmed(),
+                                                                   ItemCol::headers().value(cell.col));
+            return Numbers::unstorableText(field, cell.whole);
+        }
+    }
+    for (const auto& [field, text] : totals) {
+        if (!Numbers::readStorable(text))
+            return Numbers::unstorableText(field);
+    }
+    return std::nullopt;
+}
 
 std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QStringList>& rows,
                                const QString& userName, const QDateTime& now)
 {
+    if (const auto refusal = unstorableNumber(h, rows))
+        throw DbError(*refusal);
     Transaction tx(db);
     const QStringList headerColumns{"CustomerID", "Address1", "Address2", "City", "State", "Zip",
                                     "Contact1", "Phone1", "Fax1", "Email1", "Contact2", "Phone2",
@@ -220,7 +272,7 @@ QStringList scheduleConflicts(Database& db, qint64 unitId, const QDate& start, c
         "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
         "WHERE TourItems.TourID <> ? AND Tour.Status <> ? AND TourItems.StartDate <= ? "
         "AND TourItems.EndDate >= ? AND TourItems.BusID = ? "
-        "ORDER BY Customer.Name,Tour.TourName,TourItems.TourID,TourItems.ID"),
+        "ORDER BY Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,TourItems.TourID,TourItems.ID"),
         {tourId, QStringLiteral("Quote - Closed"), end, start, unitId});
     QStringList lines;
     for (const QSqlRecord& r : records)

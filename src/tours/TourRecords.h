@@ -21,6 +21,11 @@ struct TourHeader {
     bool payCommission = false;
 };
 
+// The refusal of the first number of the tour or its items that the database cannot hold
+// ("NaN", "inf", 1e20), naming its field and item ("Item 2: Bus Rate must be a number between
+// ..."); nothing when every number can be stored. saveTour refuses such a tour before writing.
+std::optional<QString> unstorableNumber(const TourHeader& header, const QList<QStringList>& rows);
+
 // Writes the tour, then replaces its items and referral fees by the grid rows (103 cells each,
 // in the items grid's layout), all in one transaction. A new tour gets DateEntered/EnteredBy, a
 // stored one DateEdited/EditedBy. Returns the tour's ID; nothing when the stored tour no longer

@@ -16,6 +16,7 @@
 #include "shell/Permissions.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
+#include "tours/TourPicks.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
 
@@ -63,6 +64,15 @@ FormattedBox* moneyBox(const QString& name, QWidget* parent, const QString& form
     auto* box = new FormattedBox(format, parent);
     box->setObjectName(name);
     return box;
+}
+
+QList<PickList::Entry> pickEntries(const QList<TourPicks::Pick>& picks)
+{
+    QList<PickList::Entry> entries;
+    entries.reserve(picks.size());
+    for (const TourPicks::Pick& p : picks)
+        entries.append({p.name, p.id, p.key});
+    return entries;
 }
 
 PickList* pickList(const char* name, QWidget* parent)
@@ -423,11 +433,10 @@ void frmRentalEntry::LoadLists()
         cmbPickupState->addEntry(DbValue::toText(r.value(0)));
         cmbEndState->addEntry(DbValue::toText(r.value(0)));
     }
-    cmbCustomer->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name")))
-        cmbCustomer->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
+    // Every customer only when the list is first opened: a tour opened shows its own.
+    cmbCustomer->setLoader([] { return pickEntries(TourPicks::customers(MainMod::db())); });
     cmbReferralCompany->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name")))
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name NULLS FIRST,ID")))
         cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
 
     cmbStatus->clear();
@@ -437,7 +446,7 @@ void frmRentalEntry::LoadLists()
     cmbBusRate.clear();
     cmbBusCommRatePercent.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,Lease,CommAmount,CommPercent FROM Bus WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         cmbBus->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
         cmbBusRate << (r.value(2).isNull() ? QString() : Numbers::write(DbValue::toDouble(r.value(2))));
         cmbBusCommRatePercent << Numbers::write(DbValue::toDouble(r.value(4)));
@@ -446,7 +455,7 @@ void frmRentalEntry::LoadLists()
     cmbAddDriver->clear();
     cmbDriverRate.clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name"))) {
+             "SELECT ID,Name,DefaultRate FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST,ID"))) {
         const QString name = DbValue::toText(r.value(1));
         const qint64 id = DbValue::toId(r.value(0));
         cmbDriver->addEntry(name, id);
@@ -494,6 +503,8 @@ void frmRentalEntry::ClearTour()
     chkPayCommission->setChecked(false);
     SetupItemsGrid();
     FormatItemsGrid();
+    // The payment schedule of no tour: empty lists.
+    Tours::RefreshBilling(*this);
 }
 
 void frmRentalEntry::New()
@@ -548,12 +559,17 @@ void frmRentalEntry::FillForm(qint64 tourID)
     ClearItem();
     MainMod::guarded([&] {
         Database& db = MainMod::db();
-        const auto tour = db.row(QStringLiteral("SELECT * FROM Tour WHERE ID = ?"), {tourID});
+        const auto tour = db.row(QStringLiteral("SELECT Tour.*, Customer.Name AS CustomerName FROM Tour "
+                                                "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID WHERE Tour.ID = ?"),
+                                 {tourID});
         if (!tour)
             return;
         auto text = [&](const char* col) { return DbValue::toText(tour->value(QLatin1String(col))); };
         txtID->setText(QString::number(DbValue::toId(tour->value("ID"))));
-        cmbCustomer->selectById(DbValue::toId(tour->value("CustomerID")));
+        if (tour->value("CustomerName").isNull())
+            cmbCustomer->selectNone();   // no customer, or one that is gone
+        else
+            cmbCustomer->selectEntry(text("CustomerName"), DbValue::toId(tour->value("CustomerID")));
         showAddress(*tour);
         // A tour without a state keeps the one its customer's choice showed.
         if (!text("State").isEmpty())
@@ -585,17 +601,12 @@ void frmRentalEntry::FillForm(qint64 tourID)
 
 void frmRentalEntry::LoadTourList()
 {
-    {
-        WaitCursor wait;
-        cmbTour->clear();
-        for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral(
-                 "SELECT Customer.Name AS CustomerName,Tour.ID,TourName FROM Tour "
-                 "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID ORDER BY Customer.Name,TourName")))
-            cmbTour->addEntry(DbValue::toText(r.value(0)) + QStringLiteral(" - ") + DbValue::toText(r.value(2)),
-                              DbValue::toId(r.value(1)));
-    }
-    if (!txtID->text().isEmpty())
-        cmbTour->selectById(txtID->text().toLongLong());
+    // Every tour only when the picker is first opened; the open tour's entry alone now.
+    cmbTour->setLoader([] { return pickEntries(TourPicks::tours(MainMod::db())); });
+    if (txtID->text().isEmpty())
+        return;
+    if (const auto pick = TourPicks::tour(MainMod::db(), txtID->text().toLongLong()))
+        cmbTour->selectEntry(pick->name, pick->id);
 }
 
 bool frmRentalEntry::SaveTour()
@@ -645,6 +656,10 @@ bool frmRentalEntry::SaveTour()
             cells << vsfgItems->textMatrix(r, c);
         rows << cells;
     }
+    if (const auto refusal = TourRecords::unstorableNumber(h, rows)) {
+        ui.message(QStringLiteral("Invalid Entry"), *refusal);
+        return false;
+    }
     std::optional<qint64> id;
     bool written = false;
     {
@@ -661,7 +676,13 @@ bool frmRentalEntry::SaveTour()
         return false;
     }
     txtID->setText(QString::number(*id));
-    MainMod::guarded([&] { LoadTourList(); });
+    // The saved tour's entry alone changes in the picker; choosing it loads the tour again.
+    MainMod::guarded([&] {
+        if (const auto pick = TourPicks::tour(MainMod::db(), *id)) {
+            cmbTour->replaceEntry(pick->name, pick->id, pick->key);
+            cmbTour->selectById(pick->id);
+        }
+    });
     return true;
 }
 

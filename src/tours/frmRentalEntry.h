@@ -37,7 +37,8 @@ public:
     // Loads the stored tour into the window (the tour picker is left as it is); a tour that does
     // not exist (or 0) leaves the window empty.
     void FillForm(qint64 tourID);
-    // Fills the tour picker and selects (and so loads again) the open tour.
+    // Sets the tour picker to read every tour when it is first opened, and selects (and so
+    // loads again) the open tour.
     void LoadTourList();
     void ClearTour();
     void FillCustomerAddress();
@@ -71,7 +72,7 @@ public:
     // The item in the editor, as the rules hold it.
     Tours::TourItem editorItem() const;
 
-    PickList* cmbTour;         // every tour; the tour IDs at the same positions
+    PickList* cmbTour;         // every tour (read when first opened); the tour IDs at the same positions
     QTabWidget* SSTab1;
     QLabel* lblEnteredBy;
     QLabel* lblEditedBy;
@@ -79,7 +80,7 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
     // "Customer Info".
-    PickList* cmbCustomer;     // every customer; the customer IDs at the same positions
+    PickList* cmbCustomer;     // every customer (read when first opened); the IDs at the same positions
     QLineEdit* txtAddress1;
     QLineEdit* txtAddress2;
     QLineEdit* txtCity;

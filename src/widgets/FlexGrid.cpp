@@ -302,6 +302,11 @@ int FlexGrid::addRow(const QStringList& cells, int at)
     return row;
 }
 
+int FlexGrid::addRows(const QList<QStringList>& rows)
+{
+    return m_model->appendRowTexts(rows);
+}
+
 void FlexGrid::removeItem(int row)
 {
     m_model->removeRowAt(row);
@@ -512,16 +517,38 @@ void FlexGrid::autoSize(int col1, int col2)
     QFont boldFont = font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
+    // No text is wider than its length in the font's widest characters: the texts are measured
+    // longest first, and the rest are left once even that bound cannot pass the widest found.
+    const int widestChar = std::max(plain.maxWidth(), bold.maxWidth());
     for (int c = std::max(0, col1); c <= col2 && c < cols(); ++c) {
         int width = 0;
-        for (int r = 0; r < rows(); ++r) {
-            if (!rowVisible(r))
-                continue;
-            const auto* cell = m_model->cell(r, c);
-            int w = (cell->bold ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10;
-            if (c == m_outlineCol && r >= fixedRows())
-                w += outlineIndent(r);
-            width = std::max(width, w);
+        if (c == m_outlineCol) {
+            for (int r = 0; r < rows(); ++r) {
+                if (!rowVisible(r))
+                    continue;
+                const auto* cell = m_model->cell(r, c);
+                int w = (cell->bold ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10;
+                if (r >= fixedRows())
+                    w += outlineIndent(r);
+                width = std::max(width, w);
+            }
+        } else {
+            std::vector<std::pair<qsizetype, int>> byLength;   // (length, row)
+            byLength.reserve(size_t(rows()));
+            std::vector<QString> shown(static_cast<size_t>(rows()));
+            for (int r = 0; r < rows(); ++r) {
+                if (!rowVisible(r))
+                    continue;
+                shown[size_t(r)] = m_model->displayText(r, c);
+                byLength.emplace_back(shown[size_t(r)].size(), r);
+            }
+            std::sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [length, r] : byLength) {
+                if (qint64(length) * widestChar + 10 <= width)
+                    break;
+                const auto* cell = m_model->cell(r, c);
+                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(shown[size_t(r)]) + 10);
+            }
         }
         if (m_model->colInfo(c).checkBox)
             width = std::max(width, 24);

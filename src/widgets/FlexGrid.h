@@ -71,6 +71,9 @@ public:
     // Adds a row from its cells as they are (a tab in a text stays in its cell), at the position
     // (at the end for -1); returns it. For rows of stored texts, which may hold tabs.
     int addRow(const QStringList& cells, int at = -1);
+    // Adds many rows at the end at once (for long lists: the views take them in one step);
+    // returns the first new row.
+    int addRows(const QList<QStringList>& rows);
     void removeItem(int row);
     // The cells of a row joined by tabs.
     QString rowText(int row) const;

@@ -235,6 +235,24 @@ int FlexGridModel::insertRowText(int at, const QString& tabbedText)
     return at;
 }
 
+int FlexGridModel::appendRowTexts(const QList<QStringList>& rows)
+{
+    const int first = this->rows();
+    if (rows.isEmpty())
+        return first;
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_cells.reserve(m_cells.size() + size_t(rows.size()));
+    for (const QStringList& cells : rows) {
+        std::vector<Cell> row(m_cols);
+        for (int c = 0; c < m_cols && c < cells.size(); ++c)
+            row[c].text = cells.at(c);
+        m_cells.push_back(std::move(row));
+    }
+    m_rowInfo.resize(m_cells.size());
+    endInsertRows();
+    return first;
+}
+
 void FlexGridModel::removeRowAt(int row)
 {
     if (row < 0 || row >= rows())

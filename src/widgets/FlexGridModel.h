@@ -72,6 +72,8 @@ public:
 
     // Inserts a row at the position (at the end for -1) filled from tab-separated texts.
     int insertRowText(int at, const QString& tabbedText);
+    // Adds rows of cell texts at the end in one step (one insertion for the views).
+    int appendRowTexts(const QList<QStringList>& rows);
     void removeRowAt(int row);
 
     RowInfo& rowInfo(int row) { return m_rowInfo[row]; }

@@ -1,6 +1,7 @@
 #include "widgets/PickList.h"
 
 #include <QIdentityProxyModel>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -82,6 +83,7 @@ void PickList::clear()
 
 void PickList::selectStored(const QString& text)
 {
+    ensureFilled();
     const int old = m_storedIndex >= 0 && m_storedIndex < count() && itemText(m_storedIndex) == m_storedText
                         ? m_storedIndex : -1;
     int target = text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString);
@@ -113,13 +115,18 @@ void PickList::selectStored(const QString& text)
 
 bool PickList::selectById(const QVariant& id)
 {
-    const int index = indexOfId(id);
+    int index = indexOfId(id);
+    if (index < 0 && !m_filled) {
+        ensureFilled();
+        index = indexOfId(id);
+    }
     setCurrentIndex(index);
     return index >= 0;
 }
 
 bool PickList::selectText(const QString& text)
 {
+    ensureFilled();
     int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0 && !text.isEmpty())
         index = findText(text, Qt::MatchFixedString);
@@ -162,4 +169,132 @@ void PickList::onIndexChanged(int index)
         return;
     m_lastIndex = index;
     Q_EMIT choiceChanged(index);
+}
+
+void PickList::setLoader(Loader loader)
+{
+    clear();
+    m_loader = std::move(loader);
+    m_filled = !m_loader;
+}
+
+void PickList::addEntries(const QList<Entry>& entries)
+{
+    const bool first = count() == 0;
+    ++m_filling;
+    appendItems(entries);
+    if (first)
+        setCurrentIndex(-1);
+    --m_filling;
+    m_lastIndex = currentIndex();
+}
+
+void PickList::appendItems(const QList<Entry>& entries)
+{
+    // One insertion for the whole list: a long list is filled at once, not entry by entry.
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    if (!items) {
+        for (const Entry& e : entries)
+            addEntry(e.name, e.id);
+        return;
+    }
+    QList<QStandardItem*> rows;
+    rows.reserve(entries.size());
+    for (const Entry& e : entries) {
+        auto* item = new QStandardItem(e.name);
+        item->setData(e.id, Qt::UserRole);
+        if (!e.key.isEmpty())
+            item->setData(e.key, Qt::UserRole + 1);
+        rows << item;
+    }
+    items->invisibleRootItem()->appendRows(rows);
+}
+
+void PickList::ensureFilled()
+{
+    if (m_filled || !m_loader)
+        return;
+    m_filled = true;
+    const QVariant chosenId = currentIdValue();
+    const QString chosenName = currentName();
+    const QList<Entry> entries = m_loader();
+    ++m_filling;
+    QComboBox::clear();
+    appendItems(entries);
+    int index = chosenId.isValid() ? indexOfId(chosenId) : -1;
+    if (chosenId.isValid() && index < 0) {
+        // The chosen record is gone from the list meanwhile: it stays as the window shows it.
+        addItem(chosenName, chosenId);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
+    --m_filling;
+    m_lastIndex = currentIndex();
+    m_storedIndex = -1;
+}
+
+bool PickList::selectEntry(const QString& name, const QVariant& id)
+{
+    if (!m_filled && indexOfId(id) < 0) {
+        ++m_filling;
+        addItem(name, id);
+        if (count() == 1)
+            setCurrentIndex(-1);
+        --m_filling;
+        m_lastIndex = currentIndex();
+    }
+    return selectById(id);
+}
+
+void PickList::replaceEntry(const QString& name, const QVariant& id, const QString& key)
+{
+    ++m_filling;
+    const int old = indexOfId(id);
+    if (old >= 0) {
+        if (old == currentIndex())
+            setCurrentIndex(-1);
+        removeItem(old);
+    }
+    int at = count();
+    if (m_filled) {
+        // After the entries of a key that sorts before it or equal (a new record comes last).
+        const QString k = key.isEmpty() ? name : key;
+        int low = 0, high = count();
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            const QVariant stored = itemData(mid, Qt::UserRole + 1);
+            const QString midKey = stored.isValid() ? stored.toString() : itemText(mid);
+            if (QString::compare(midKey, k, Qt::CaseInsensitive) <= 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        at = low;
+    }
+    insertItem(at, name, id);
+    if (!key.isEmpty())
+        setItemData(at, key, Qt::UserRole + 1);
+    if (count() == 1)
+        setCurrentIndex(-1);
+    --m_filling;
+    m_lastIndex = currentIndex();
+    m_storedIndex = -1;
+}
+
+void PickList::showPopup()
+{
+    ensureFilled();
+    QComboBox::showPopup();
+}
+
+void PickList::keyPressEvent(QKeyEvent* event)
+{
+    ensureFilled();
+    QComboBox::keyPressEvent(event);
+}
+
+void PickList::wheelEvent(QWheelEvent* event)
+{
+    ensureFilled();
+    QComboBox::wheelEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QComboBox>
 #include <QVariant>
+#include <functional>
 
 // A drop-down list without free text whose visible names and record IDs sit at the same
 // positions: the record chosen is the ID at the chosen index.
@@ -22,6 +23,15 @@
 // the mouse, the arrow keys, the wheel, type-ahead or code (setCurrentIndex, selectById,
 // selectText). Filling and clear() do not fire it. Type-ahead is switched on per list with
 // MainMod::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
+//
+// A long list (every tour, every customer) can be filled when it is first needed instead:
+//
+//   cmbTour->setLoader([] { return tourEntries(); });   // reads nothing yet
+//   cmbTour->selectEntry("Acme - Spring Run", 42);       // a record opened: its entry alone
+//   // the drop-down, a key, the wheel or selectById/selectText of an entry it lacks fill it
+//   cmbTour->replaceEntry("Acme - Spring Run 2", 42, key); // after a save: that entry alone
+//
+// Filling keeps the choice (the same record, no choiceChanged).
 class PickList : public QComboBox
 {
     Q_OBJECT
@@ -29,9 +39,34 @@ class PickList : public QComboBox
 public:
     explicit PickList(QWidget* parent = nullptr);
 
+    // An entry as a loader gives it: the name shown, the record ID and the key the list is
+    // ordered by (compared without regard to case; empty: the name).
+    struct Entry {
+        QString name;
+        QVariant id;
+        QString key;
+    };
+    using Loader = std::function<QList<Entry>()>;
+    // Empties the list; the loader fills it, in the order it gives, when it is first needed.
+    void setLoader(Loader loader);
+    // Whether every entry is in the list (always, for a list without a loader).
+    bool isFilled() const { return m_filled; }
+    // Fills the list from its loader now, if it has not been filled yet.
+    void ensureFilled();
+    // Chooses the entry of this ID; a list not filled yet that lacks it gets the entry given.
+    bool selectEntry(const QString& name, const QVariant& id);
+    // Puts this entry in the place of the entry of its ID (or adds it), at its place by key in a
+    // filled list and at the end of one not filled yet. No signal; when the entry was chosen,
+    // nothing is chosen afterwards (so that choosing it again fires choiceChanged).
+    void replaceEntry(const QString& name, const QVariant& id, const QString& key);
+
+    void showPopup() override;
+
     // Adds a name with its record ID (or a name alone) at the end; the choice stays as it is.
     void addEntry(const QString& name, const QVariant& id = QVariant());
     void addEntries(const QStringList& names);
+    // Adds many entries at the end at once (a long list: one insertion, not one per entry).
+    void addEntries(const QList<Entry>& entries);
     // Empties the list; nothing is chosen afterwards and choiceChanged does not fire.
     void clear();
 
@@ -69,8 +104,16 @@ Q_SIGNALS:
     // The chosen index changed (to -1 when the choice was removed).
     void choiceChanged(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void onIndexChanged(int index);
+    void appendItems(const QList<Entry>& entries);
+
+    Loader m_loader;
+    bool m_filled = true;
 
     QAbstractItemModel* m_idModel = nullptr;
     int m_filling = 0;

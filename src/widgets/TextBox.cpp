@@ -3,6 +3,8 @@
 #include <QTextBoundaryFinder>
 #include <QValidator>
 
+#include <limits>
+
 // Applies the limit to the user's edits. QLineEdit asks its validator after every change; an
 // edit by the user has put a step on the undo history, while setText (the program) clears it,
 // so a text that arrives with no undo step is taken as it is.
@@ -25,6 +27,8 @@ private:
 
 TextBox::TextBox(int limit, QWidget* parent) : QLineEdit(parent), m_limit(limit)
 {
+    // QLineEdit's own limit (32,767 unless set) would cut a longer stored text as it is put in.
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     setValidator(new Guard(this));
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_lastLength = int(text.size()); });

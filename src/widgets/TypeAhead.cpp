@@ -1,4 +1,5 @@
 #include "widgets/TypeAhead.h"
+#include "widgets/PickList.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -106,6 +107,9 @@ void ComboTypeAhead(QComboBox* list, int& key)
     } else {
         state.text += c;
     }
+    // A long list filled when first needed is filled now: the match may be any of its entries.
+    if (auto* pick = qobject_cast<PickList*>(list))
+        pick->ensureFilled();
     const int found = list->findText(state.text, Qt::MatchStartsWith);
     if (found >= 0) {
         list->setCurrentIndex(found);

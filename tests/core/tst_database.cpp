@@ -78,6 +78,38 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(exact, {QStringLiteral("Alpha")}).toInt(), 1);
     }
 
+    // Names match and compare without case for every letter, not only ASCII's, the same on
+    // both engines whatever locale the server was made with; accents are no case.
+    void caseBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("equal, small for capital") << "equals" << "élise roy" << 1;
+        QTest::newRow("equal, capital for small") << "equals" << "ÉLISE ROY" << 1;
+        QTest::newRow("equal, Greek") << "equals" << "στέλλα" << 1;
+        QTest::newRow("equal, Cyrillic") << "equals" << "ЮРИЙ" << 1;
+        QTest::newRow("accents are no case") << "equals" << "Elise Roy" << 0;
+        QTest::newRow("like, small for capital") << "like" << "%élise%" << 1;
+        QTest::newRow("like, capital for small") << "like" << "%ÜLLER" << 1;
+        QTest::newRow("like, one letter beyond ASCII") << "like" << "m_ller" << 1;
+        QTest::newRow("like, backslash is itself") << "like" << "%\\%" << 1;
+        QTest::newRow("like, a backslash escapes nothing") << "like" << "c:\\%" << 1;
+    }
+    void caseBeyondAscii()
+    {
+        QFETCH(QString, helper);
+        QFETCH(QString, typed);
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        for (const QString& n : {QStringLiteral("Élise Roy"), QStringLiteral("Müller"), QStringLiteral("Στέλλα"),
+                                 QStringLiteral("юрий"), QStringLiteral("C:\\Tours")})
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {n});
+        const QString test = helper == "equals" ? db.equalsNoCase(QStringLiteral("Name")) : db.likeNoCase(QStringLiteral("Name"));
+        QTEST(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE ") + test, {typed}).toInt(), "found");
+    }
+
     // The server compiles no statement: its compiling costs more than the office's short
     // statements take to run.
     void serverCompilesNothing()
@@ -172,6 +204,43 @@ private Q_SLOTS:
         // A statement that failed is still usable afterwards.
         QVERIFY_THROWS_EXCEPTION(DbError, db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Nope = ?"), {1}));
         QCOMPARE(db.scalar(sql, {QStringLiteral("n3")}).toInt(), 1);
+    }
+
+    // exec with values keeps its prepared statement as the helpers do; a loop that runs the same
+    // text again while it reads the rows of the first gets rows of its own, and both are whole.
+    void execWithValuesIsPreparedOnce()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        for (const char* name : {"a", "b", "c"})
+            db.insert(QStringLiteral("tmpProbe"), {"Name"}, {QString::fromLatin1(name)});
+        const QString sql = QStringLiteral("SELECT Name FROM tmpProbe WHERE Name >= ? ORDER BY Name");
+        const QString onServer = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements");
+        auto names = [&db, &sql](const QString& from) {
+            QStringList out;
+            QSqlQuery q = db.exec(sql, {from});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QCOMPARE(names("b"), (QStringList{"b", "c"}));
+        if (db.isPostgres())
+            db.scalar(onServer);   // kept itself
+        const int cached = db.cachedStatements();
+        const int prepared = db.isPostgres() ? db.scalar(onServer).toInt() : 0;
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(names("a"), (QStringList{"a", "b", "c"}));
+        QCOMPARE(db.cachedStatements(), cached);
+        if (db.isPostgres())
+            QCOMPARE(db.scalar(onServer).toInt(), prepared);
+
+        QStringList pairs;
+        QSqlQuery outer = db.exec(sql, {QStringLiteral("b")});
+        while (outer.next())
+            pairs << outer.value(0).toString() + ":" + names(outer.value(0).toString()).join(',');
+        QCOMPARE(pairs, (QStringList{"b:b,c", "c:c"}));
+        QCOMPARE(names("c"), QStringList{"c"});
     }
 
     // A text holding a NUL is refused with the layer's own message on both engines, and

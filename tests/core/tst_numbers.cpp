@@ -31,6 +31,40 @@ private Q_SLOTS:
         QCOMPARE(Numbers::read(text), value);
     }
 
+    // What is about to be stored: a finite number that a money column holds, or nothing.
+    void storableReader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "1500.25" << false << true << 1500.25;
+        QTest::newRow("words read as 0") << "abc" << false << true << 0.0;
+        QTest::newRow("words beginning like a special") << "information" << false << true << 0.0;
+        QTest::newRow("largest held") << "999999999999999" << false << true << 999999999999999.0;
+        QTest::newRow("smallest held") << "-999999999999999.5" << false << true << -999999999999999.5;
+        QTest::newRow("NaN") << "NaN" << false << false << 0.0;
+        QTest::newRow("inf") << " inf " << false << false << 0.0;
+        QTest::newRow("signed infinity") << "-Infinity" << false << false << 0.0;
+        QTest::newRow("16 digits") << "1e15" << false << false << 0.0;
+        QTest::newRow("1e20") << "1e20" << false << false << 0.0;
+        QTest::newRow("1e308") << "1e308" << false << false << 0.0;
+        QTest::newRow("past a double") << "-1e400" << false << false << 0.0;
+        QTest::newRow("whole within") << "2147483647" << true << true << 2147483647.0;
+        QTest::newRow("whole past an INTEGER") << "2147483648" << true << false << 0.0;
+    }
+    void storableReader()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QFETCH(bool, held);
+        QFETCH(double, value);
+        const auto read = Numbers::readStorable(text, whole);
+        QCOMPARE(read.has_value(), held);
+        if (held)
+            QCOMPARE(*read, value);
+    }
+
     void writer_data()
     {
         QTest::addColumn<double>("value");

@@ -27,6 +27,57 @@ class tst_schema : public QObject
         return result;
     }
 
+    // What a database of version 5 held for its stored home-screen figures and still holds: the
+    // table of figures, their change count, the function that advanced it and the triggers.
+    static QStringList storedFigureObjects(Database& db)
+    {
+        const QString sql = db.isPostgres()
+            ? QStringLiteral("SELECT 'trigger ' || tgname FROM pg_trigger WHERE NOT tgisinternal UNION ALL "
+                             "SELECT 'function ' || proname FROM pg_proc WHERE proname = 'home_figures_changed' UNION ALL "
+                             "SELECT 'relation ' || relname FROM pg_class WHERE relname IN ('homefigures', 'homefiguregen')")
+            : QStringLiteral("SELECT type || ' ' || name FROM sqlite_master "
+                             "WHERE type = 'trigger' OR lower(name) IN ('homefigures', 'homefiguregen')");
+        QStringList names;
+        for (const QSqlRecord& r : db.rows(sql))
+            names << r.value(0).toString();
+        names.sort();
+        return names;
+    }
+
+    // The stored figures as version 5 made them: every write of a tour item, a tour or a unit
+    // advances the change count.
+    static void makeStoredFigures(Database& db)
+    {
+        db.exec(QStringLiteral("CREATE TABLE HomeFigures (FigureDate DATE NOT NULL, UnitType TEXT NOT NULL, "
+                               "Places INTEGER NOT NULL, Booked INTEGER NOT NULL, RateSum REAL NOT NULL, "
+                               "Gen BIGINT NOT NULL, PRIMARY KEY (FigureDate, UnitType))"));
+        const QList<QStringList> triggers{
+            {"TourItems", "TR_TourItems_Figures_Ins", "INSERT"}, {"TourItems", "TR_TourItems_Figures_Del", "DELETE"},
+            {"TourItems", "TR_TourItems_Figures_Upd", "UPDATE"}, {"Tour", "TR_Tour_Figures_Del", "DELETE"},
+            {"Tour", "TR_Tour_Figures_Upd", "UPDATE OF Status"}, {"Bus", "TR_Bus_Figures_Ins", "INSERT"},
+            {"Bus", "TR_Bus_Figures_Del", "DELETE"}, {"Bus", "TR_Bus_Figures_Upd", "UPDATE OF Type, Inactive"}};
+        if (!db.isPostgres()) {
+            db.exec(QStringLiteral("CREATE TABLE HomeFigureGen (Gen BIGINT NOT NULL)"));
+            db.exec(QStringLiteral("INSERT INTO HomeFigureGen (Gen) VALUES (0)"));
+            for (const QStringList& t : triggers)
+                db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW "
+                                       "BEGIN UPDATE HomeFigureGen SET Gen = Gen + 1; END")
+                            .arg(t[1], t[2], t[0]));
+            return;
+        }
+        db.exec(QStringLiteral("CREATE SEQUENCE HomeFigureGen"));
+        db.exec(QStringLiteral("CREATE FUNCTION home_figures_changed() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                               "BEGIN PERFORM pg_advisory_xact_lock_shared(22893246414585858); "
+                               "PERFORM nextval('homefiguregen'); RETURN NULL; END $f$"));
+        for (const QStringList& t : triggers)
+            db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION home_figures_changed()")
+                        .arg(t[1], t[2], t[0]));
+        for (const QString& table : {QStringLiteral("TourItems"), QStringLiteral("Tour"), QStringLiteral("Bus")})
+            db.exec(QStringLiteral("CREATE TRIGGER TR_%1_Figures_Trunc AFTER TRUNCATE ON %1 FOR EACH STATEMENT "
+                                   "EXECUTE FUNCTION home_figures_changed()")
+                        .arg(table));
+    }
+
 private Q_SLOTS:
     void everyTableIsThere()
     {
@@ -141,6 +192,7 @@ private Q_SLOTS:
         QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
         QVERIFY(indexExists(f.db(), "IX_TourItems_EndDate_StartDate"));
         QVERIFY(indexExists(f.db(), "IX_TourItems_Days"));
+        QCOMPARE(storedFigureObjects(f.db()), QStringList{});   // the figures are computed at each login
         Schema::ensure(f.db());
         QCOMPARE(versions(f.db()), QList<int>{Schema::currentVersion()});
     }
@@ -153,19 +205,11 @@ private Q_SLOTS:
         const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
                                   "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
                                   "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
-                                  "IX_TourItems_Days"};
+                                  "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment",
+                                  "IX_TourRoute_EndDate_StartDate", "IX_TourRoute_Days",
+                                  "IX_WrenchbayTicket_CategoryID", "IX_BusWrenchbay_FieldID"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
-        // Without the stored home-screen figures, their change count and its triggers.
-        db.exec(QStringLiteral("DROP TABLE HomeFigures"));
-        if (db.isPostgres()) {
-            db.exec(QStringLiteral("DROP FUNCTION home_figures_changed() CASCADE"));
-            db.exec(QStringLiteral("DROP SEQUENCE HomeFigureGen"));
-        } else {
-            db.exec(QStringLiteral("DROP TABLE HomeFigureGen"));
-            for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
-                db.exec(QStringLiteral("DROP TRIGGER ") + r.value(0).toString());
-        }
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
         db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {1});
         f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
@@ -173,21 +217,46 @@ private Q_SLOTS:
         Schema::ensure(db);
         for (const QString& index : indexes)
             QVERIFY2(indexExists(db, index), qPrintable(index));
-        // The figures are stored again, and a new unit makes them out of date.
-        const QDate day(2026, 3, 2);
-        const QString places = QStringLiteral("SELECT Places FROM HomeFigures WHERE UnitType = 'bus'");
-        HomeScreenFigures::panelTexts(db, day);
-        QCOMPARE(db.scalar(places).toInt(), 0);
-        f.add(QStringLiteral("Bus"), {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}});
-        HomeScreenFigures::panelTexts(db, day);
-        QCOMPARE(db.scalar(places).toInt(), 1);
-        QList<int> expected;
-        for (int v = 1; v <= Schema::currentVersion(); ++v)
-            expected << v;
+        QCOMPARE(storedFigureObjects(db), QStringList{});
+        // Each step once, in order, up to the newest (the numbers of the steps may leave gaps).
+        const QList<int> expected = QList<int>{1} + Schema::stepVersions();
         QCOMPARE(versions(db), expected);
         QCOMPARE(f.count(QStringLiteral("Customer")), 1);
         Schema::ensure(db);
         QCOMPARE(versions(db), expected);
+    }
+
+    // A database of version 5 keeps its home-screen figures up to date through triggers on every
+    // write of a booking, a tour or a unit. The upgrade drops the triggers, the change count, the
+    // function and the figures, and the bookings are written and counted as before.
+    void storedFiguresAreDroppedByTheUpgrade()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeStoredFigures(db);
+        db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
+        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {5});
+        const qint64 coach = f.add(QStringLiteral("Bus"), {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}});
+        const QStringList before = storedFigureObjects(db);
+        QCOMPARE(before.size(), db.isPostgres() ? 14 : 10);
+        if (!db.isPostgres())
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Gen FROM HomeFigureGen")).toInt(), 1);   // the unit above
+
+        Schema::ensure(db);
+        QCOMPARE(storedFigureObjects(db), QStringList{});
+        QCOMPARE(versions(db).mid(0, 2), (QList<int>{5, 6}));   // and any later steps after them
+
+        const QDate day(2026, 3, 2);
+        const qint64 tour = f.add(QStringLiteral("Tour"), {{"TourName", "Spring"}, {"Status", "Contract - Signed"}});
+        f.addRow(QStringLiteral("TourItems"), {{"ID", 1}, {"TourID", tour}, {"BusID", coach}, {"StartDate", day},
+                                               {"EndDate", day}, {"TravelDaysIn", 0}, {"TravelDaysOut", 0},
+                                               {"BusRate", 300.0}, {"BusRateType", "Per Day"}});
+        db.execute(QStringLiteral("UPDATE Bus SET Inactive = 0, Type = 'Bus'"));
+        db.execute(QStringLiteral("UPDATE Tour SET Status = 'Contract - Verbal'"));
+        const QStringList panels{"Bus Utilization: 100.0%", "Avg Rate: $300.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
+        QCOMPARE(HomeScreenFigures::panelTexts(db, day), panels);
+        db.execute(QStringLiteral("DELETE FROM TourItems"));
+        QCOMPARE(f.count(QStringLiteral("TourItems")), 0);
     }
 
     // An older log book may hold a driver's day twice: the upgrade keeps the first row and adds

@@ -220,6 +220,12 @@ private Q_SLOTS:
         QTest::newRow("negative in brackets") << "($5.00)" << true << -5.0;
         QTest::newRow("words") << "abc" << false << 0.0;
         QTest::newRow("number then words") << "12abc" << false << 0.0;
+        // What a money column cannot hold is no amount.
+        QTest::newRow("not a number") << "NaN" << false << 0.0;
+        QTest::newRow("infinite") << "-inf" << false << 0.0;
+        QTest::newRow("over 15 digits") << "1e20" << false << 0.0;
+        QTest::newRow("past a double") << "1e308" << false << 0.0;
+        QTest::newRow("largest held") << "999,999,999,999,999" << true << 999999999999999.0;
     }
 
     void minimumRates()

@@ -141,6 +141,8 @@ private Q_SLOTS:
         QTest::newRow("negative as shown") << "($12.00)" << true << -12.0;
         QTest::newRow("words") << "lots" << false << 0.0;
         QTest::newRow("number and words") << "12 a day" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("too large to store") << "$1e16" << false << 0.0;
     }
     void rateReading()
     {

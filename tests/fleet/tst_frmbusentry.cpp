@@ -402,6 +402,37 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT MinMonthlyRate FROM Bus").toDouble(), 1200.0);
     }
 
+    // A number the money columns cannot hold is refused, naming its box, before anything is written.
+    void amountsTheColumnsCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("minimum not a number") << "txtMinDaily" << "NaN" << "Min. Per Day / Month must be an amount.";
+        QTest::newRow("minimum infinite") << "txtMinMonthly" << "inf" << "Min. Per Day / Month must be an amount.";
+        QTest::newRow("minimum past 15 digits") << "txtMinDaily" << "1e20" << "Min. Per Day / Month must be an amount.";
+        QTest::newRow("lease past 15 digits")
+            << "txtLease" << "1e20" << "Lease Amt. must be a number between -999,999,999,999,999 and 999,999,999,999,999.";
+        QTest::newRow("internet past a double")
+            << "txtInternet" << "-1e308" << "Internet Amt must be a number between -999,999,999,999,999 and 999,999,999,999,999.";
+    }
+    void amountsTheColumnsCannotHoldAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, Override});
+        frmBusEntry w;
+        w.btnNew->click();
+        fillRequired(w, "Coach 9");
+        w.findChild<FormattedBox*>(box)->setPlainText(typed);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QTEST(f.ui().last().text, "text");
+        QCOMPARE(f.count("Bus"), 0);
+    }
+
     void commissionRuleOnLeavingABox()
     {
         Fixture f;

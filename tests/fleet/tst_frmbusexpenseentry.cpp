@@ -69,6 +69,12 @@ private Q_SLOTS:
                                    << "Amount is required before saving.";
         QTest::newRow("amount not a number") << QStringList{Edit} << true << "5 dollars" << "Invalid Entry"
                                              << "Amount must be a number.";
+        QTest::newRow("amount not a finite number") << QStringList{Edit} << true << "NaN" << "Invalid Entry"
+                                                    << "Amount must be a number.";
+        QTest::newRow("amount infinite") << QStringList{Edit} << true << "inf" << "Invalid Entry"
+                                         << "Amount must be a number.";
+        QTest::newRow("amount past what is stored") << QStringList{Edit} << true << "1e20" << "Invalid Entry"
+                                                    << "Amount must be a number.";
     }
     void saveRefusals()
     {

@@ -191,6 +191,16 @@ private Q_SLOTS:
         w.btnSave->click();
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
         QCOMPARE(f.ui().last().text, QStringLiteral("Default Rate must be an amount."));
+        // Nor is what the rate column cannot hold.
+        for (const QString& typed : {"NaN", "inf", "1e20", "1e308"}) {
+            f.ui().clear();
+            w.txtRate->setPlainText(typed);
+            w.btnSave->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, QStringLiteral("Default Rate must be an amount."));
+        }
+        QCOMPARE(f.count("Driver"), 0);
+        f.ui().clear();
         w.txtRate->setPlainText("$1,250.50");
         w.cmbType->selectText("Other");
         w.txtType->setText(QString(101, 'x'));
@@ -199,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(f.count("Driver"), 0);
         w.txtType->setText(QString(100, 'x'));
         w.btnSave->click();
-        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.count("Driver", "DefaultRate = 1250.5"), 1);
     }
 

@@ -4,9 +4,6 @@
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <chrono>
-#include <latch>
-#include <thread>
 
 #include <QtTest>
 
@@ -105,6 +102,11 @@ private Q_SLOTS:
             << QList<Item>{{0, "Quote - Active", 0, 1, 0, 0, 100.0}, {0, "Quote - Closed", 0, 1, 0, 0, 100.0},
                            {0, "Other", 0, 1, 0, 0, 100.0}, {1, Signed, 0, 1, 0, 0, 100.0}}
             << QStringList{"Bus Utilization: 0.0%", noRate, noTrailers1, noRate};
+        QTest::newRow("contract statuses compare without case, as the tours' status column does")
+            << buses(4)
+            << QList<Item>{{0, "contract - signed", 0, 1, 0, 0, 100.0}, {1, "CONTRACT - VERBAL", 0, 1, 0, 0, 300.0},
+                           {2, "quote - active", 0, 1, 0, 0, 900.0}}
+            << QStringList{"Bus Utilization: 50.0%", "Avg Rate: $200.00", noTrailers1, noRate};
         QTest::newRow("an item without a rate counts as not booked")
             << buses(2)
             << QList<Item>{{0, Signed, 0, 1, 0, 0, QVariant()}}
@@ -139,22 +141,17 @@ private Q_SLOTS:
                                    {"TravelDaysIn", it.travelIn}, {"TravelDaysOut", it.travelOut},
                                    {"BusRate", it.rate}, {"BusRateType", it.rateType}});
         }
-        // Computed and stored by the first login of the day, whatever the number of units and
-        // items; read back by the next ones in one statement.
         f.db().resetStatementCount();
         QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
-        QCOMPARE(f.db().statementCount(), quint64((units.isEmpty() ? 6 : 7) + (TestDb::usingPostgres() ? 1 : 0)));
-        f.db().resetStatementCount();
-        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels);
-        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(f.db().statementCount(), quint64(units.isEmpty() ? 1 : 2));   // whatever the number of units and items
     }
 
-    // Stored figures stand only until a row they are computed from changes: each change below is
-    // seen by the next login, while changes the figures do not read leave them stored.
-    void changesRenewTheStoredFigures_data()
+    // Every login reads the bookings and the fleet as they stand: each change below is seen by
+    // the next login, and changes the figures do not read leave them as they were.
+    void nextLoginSeesEveryChange_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QStringList>("panels");   // empty: unchanged, and still stored
+        QTest::addColumn<QStringList>("panels");   // empty: unchanged
         const QString noRate = QStringLiteral("Avg Rate: $0.00");
         const QString idle = QStringLiteral("Bus Utilization: 0.0%");
         const QString trailers = QStringLiteral("Trlr Utilization: 0.0%");
@@ -176,6 +173,8 @@ private Q_SLOTS:
         QTest::newRow("an item removed") << "DELETE FROM TourItems" << QStringList{idle, noRate, trailers, noRate};
         QTest::newRow("the tour's status") << "UPDATE Tour SET Status = 'Quote - Active'"
                                            << QStringList{idle, noRate, trailers, noRate};
+        QTest::newRow("the tour's status, in case only") << "UPDATE Tour SET Status = 'CONTRACT - SIGNED'"
+                                                         << QStringList{};
         QTest::newRow("the tour removed") << "DELETE FROM Tour" << QStringList{idle, noRate, trailers, noRate};
         QTest::newRow("a unit added") << "INSERT INTO Bus (Name, Type, Inactive, OwnerID) VALUES ('New', 'Bus', 0, 0)"
                                       << QStringList{"Bus Utilization: 33.3%", "Avg Rate: $300.00", trailers, noRate};
@@ -193,7 +192,7 @@ private Q_SLOTS:
                                             << QStringList{};
     }
 
-    void changesRenewTheStoredFigures()
+    void nextLoginSeesEveryChange()
     {
         QFETCH(QString, change);
         QFETCH(QStringList, panels);
@@ -218,49 +217,7 @@ private Q_SLOTS:
 
         f.db().resetStatementCount();
         QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), panels.isEmpty() ? before : panels);
-        if (panels.isEmpty())
-            QCOMPARE(f.db().statementCount(), quint64(1));
-    }
-
-    // A change under way on another connection when the figures are computed: SQLite waits for
-    // it, PostgreSQL computes the figures of the moment for this login alone. Either way, once
-    // it commits the next login sees it: no stored figures outlive it.
-    void aChangeUnderWayIsNeverMissedLater()
-    {
-        Fixture f;
-        const QDate today = f.clock().today();
-        const qint64 bus = f.add("Bus", {{"Name", "Coach"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", 0}});
-        const qint64 tour = f.add("Tour", {{"TourName", "Spring"}, {"Status", Signed}});
-        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", today}, {"EndDate", today},
-                               {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 300.0}, {"BusRateType", "Per Day"}});
-        const QString where = MainMod::run().ConnectionString;
-        std::latch changed(2);
-        std::latch read(TestDb::usingPostgres() ? 2 : 1);
-        std::thread other([&] {
-            auto db = Database::connect(where, QStringLiteral("other-user"));
-            {
-                Transaction tx(*db);
-                db->execute(QStringLiteral("UPDATE TourItems SET BusRate = 800"));
-                changed.arrive_and_wait();
-                if (TestDb::usingPostgres())
-                    read.arrive_and_wait();   // the figures below are computed before the commit
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                tx.commit();
-            }
-            db->close();
-        });
-        changed.arrive_and_wait();
-        const QStringList before{"Bus Utilization: 100.0%", "Avg Rate: $300.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
-        const QStringList after{"Bus Utilization: 100.0%", "Avg Rate: $800.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"};
-        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), TestDb::usingPostgres() ? before : after);
-        if (TestDb::usingPostgres())
-            read.arrive_and_wait();
-        other.join();
-        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
-        f.db().resetStatementCount();
-        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), today), after);
-        QCOMPARE(f.db().statementCount(), quint64(1));
+        QCOMPARE(f.db().statementCount(), quint64(2));
     }
 
     // The main module's functions read today from the run's clock.

@@ -104,6 +104,46 @@ private Q_SLOTS:
         QCOMPARE(found(f.db(), b), expected);
     }
 
+    // What is typed is searched for as it stands on either engine, whatever the server's locale:
+    // a backslash is a backslash, '%' and '_' stay wildcards, and letters match without case
+    // beyond ASCII too.
+    void textAsTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList elise{"Customer|Élise Roy", "Customer|Élise Roy"};   // one a tour
+        const QStringList acdc{"Customer|Élise Roy", "Venue|Große Halle"};
+        QTest::newRow("accented capital typed small") << "company" << "élise" << elise;
+        QTest::newRow("accented small typed capital") << "company" << "ÉLISE ROY" << elise;
+        QTest::newRow("another script") << "company" << "ΣΤΈΛΛΑ" << QStringList{"Catering|Στέλλα"};
+        QTest::newRow("accents are no case") << "company" << "elise" << QStringList{};
+        QTest::newRow("backslash") << "tour" << "ac\\dc" << acdc;
+        QTest::newRow("backslash then wildcard") << "tour" << "c\\%night" << acdc;
+        QTest::newRow("two backslashes are two") << "tour" << "ac\\\\dc" << QStringList{};
+        QTest::newRow("backslash before underscore") << "tour" << "\\_" << acdc;
+        QTest::newRow("wildcards with letters beyond ASCII") << "company" << "gro_e%HALLE" << QStringList{"Venue|Große Halle"};
+    }
+    void textAsTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        const qint64 elise = f.add("Customer", {{"Name", "Élise Roy"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "AC\\DC Night"}, {"CustomerID", elise}});
+        f.add("TourContacts", {{"TourID", tour}, {"ContactType", "Venue"}, {"Name", "Große Halle"}});
+        const qint64 other = f.add("Tour", {{"TourName", "Plain"}, {"CustomerID", elise}});
+        f.add("TourContacts", {{"TourID", other}, {"ContactType", "Catering"}, {"Name", "Στέλλα"}});
+        CustomerSearch::Boxes b;
+        if (box == "company")
+            b.company = text;
+        else
+            b.tour = text;
+        expected.sort();
+        QCOMPARE(found(f.db(), b), expected);
+    }
+
     // Boxes together must all hold; the customer list narrows to that customer's tours.
     void combined()
     {

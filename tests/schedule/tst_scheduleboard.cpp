@@ -1,5 +1,10 @@
 #include "BoardFixture.h"
 #include "schedule/ScheduleBoard.h"
+#include "core/Database.h"
+#include "shell/MainMod.h"
+
+#include <atomic>
+#include <mutex>
 
 #include <QtTest>
 
@@ -219,6 +224,37 @@ private Q_SLOTS:
         const qint64 later = unit(f, "0 Later");
         QCOMPARE(order("ann"), QList<qint64>({b, a, c, later}));
         QCOMPARE(read(f.db(), Span, "ann").quotes.first().busId, later);
+    }
+
+    // One user saving the order from two machines at the same moment, over and over: every
+    // save succeeds and one whole order is kept.
+    void orderSavedFromTwoMachinesAtOnce()
+    {
+        Fixture f;
+        using namespace BoardFixture;
+        const QList<qint64> first{unit(f, "A"), unit(f, "B"), unit(f, "C")};
+        const QList<qint64> second{first[2], first[0], first[1]};
+        const QString where = MainMod::run().ConnectionString;
+        std::atomic<int> failures{0};
+        QString failure;
+        std::mutex failureLock;
+        TestDb::atOnce(2, [&](int machine) {
+            try {
+                auto db = Database::connect(where, QStringLiteral("board-order-%1").arg(machine));
+                for (int i = 0; i < 200; ++i)
+                    saveOrder(*db, "ann", machine == 0 ? first : second, 3);
+            } catch (const DbError& error) {
+                ++failures;
+                std::lock_guard<std::mutex> hold(failureLock);
+                failure = error.text();
+            }
+        });
+        QVERIFY2(failures == 0, qPrintable(failure));
+        QList<qint64> kept;
+        for (const Unit& u : read(f.db(), Span, "ann").contracts)
+            kept << u.busId;
+        QVERIFY2(kept == first || kept == second, qPrintable(QString::number(kept.size())));
+        QCOMPARE(f.count("ScheduleNavigatorOrder", "UserName = ?", {"ann"}), 3);
     }
 };
 

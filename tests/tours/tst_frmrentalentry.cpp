@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -534,6 +535,69 @@ private Q_SLOTS:
         }
     }
 
+    // A tour name past a line box's own default length (32,767 characters) loads whole and is
+    // saved back as it was.
+    void textPastTheLineBoxDefaultKeptWhole()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 id = savedOneItemTour(f);
+        QString tourName;
+        for (int i = 0; tourName.size() < 40000; ++i)
+            tourName += QStringLiteral("Leg %1 ").arg(i);
+        tourName.truncate(40000);
+        f.db().execute("UPDATE Tour SET TourName = ?, Address1 = ? WHERE ID = ?", {tourName, tourName, id});
+        frmRentalEntry again;
+        again.FillForm(id);
+        QCOMPARE(again.txtTour->text().size(), 40000);
+        QCOMPARE(again.txtAddress1->text(), tourName);
+        again.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("Tour", "ID = ? AND TourName = ? AND Address1 = ?", {id, tourName, tourName}), 1);
+    }
+
+    // The tour list puts the tours whose customer row is gone first, the same on both engines.
+    void tourListPutsToursWithoutCustomerFirst()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        f.add("Tour", {{"CustomerID", acme}, {"TourName", "Spring"}, {"Status", "Booked"}});
+        f.add("Tour", {{"CustomerID", 999}, {"TourName", "Zed"}, {"Status", "Booked"}});
+        f.add("Tour", {{"CustomerID", acme}, {"TourName", QVariant(QMetaType::fromType<QString>())}, {"Status", "Booked"}});
+        frmRentalEntry w;
+        QStringList names;
+        for (int i = 0; i < w.cmbTour->count(); ++i)
+            names << w.cmbTour->itemText(i);
+        QCOMPARE(names, (QStringList{" - Zed", "Acme - ", "Acme - Spring"}));
+    }
+
+    // An item whose amounts the database cannot hold is refused on saving, naming the cell,
+    // and nothing is written.
+    void amountsTheColumnsCannotHoldAreRefused()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        enterItem(w, "Coach A", "1e20", QDate(2024, 3, 4), 5);
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Item 1: Bus Rate must be a number between -999,999,999,999,999 and 999,999,999,999,999."));
+        QCOMPARE(f.count("Tour"), 0);
+        QCOMPARE(f.count("TourItems"), 0);
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Spring Run"));
+    }
+
     void loadItemIntoEditorAndUpdateUnchanged()
     {
         Fixture f;
@@ -866,7 +930,8 @@ private Q_SLOTS:
     }
 
     // Loading a tour runs the payment tab's refresh and then the pricing lock, for the tour in
-    // txtID; New runs the lock again so that a new tour is not locked by the last one's invoices.
+    // txtID; New empties the tab and runs the lock again so that a new tour is not locked by the
+    // last one's invoices.
     void billingHooksOnLoadAndNew()
     {
         Fixture f;
@@ -880,10 +945,11 @@ private Q_SLOTS:
             frmRentalEntry w;
             calls.clear();
             w.FillForm(tour);
-            QCOMPARE(calls, (QStringList{"refresh " + QString::number(tour), "lock " + QString::number(tour)}));
+            // Clearing the window empties the tab before the tour's lists are built.
+            QCOMPARE(calls, (QStringList{"refresh ", "refresh " + QString::number(tour), "lock " + QString::number(tour)}));
             calls.clear();
             w.btnNew->click();
-            QCOMPARE(calls, QStringList{"lock "});
+            QCOMPARE(calls, (QStringList{"refresh ", "lock "}));
         }
         Tours::setBillingRefresh({});
         Tours::setPricingLock({});
@@ -913,6 +979,61 @@ private Q_SLOTS:
             return qMakePair(open, f.db().statementCount());
         };
         QCOMPARE(cost(2, 2), cost(30, 20));
+    }
+
+    // Opening the window and a tour reads neither every tour nor every customer: the picker and
+    // the customer list show the open tour's own entries until they are first opened, which reads
+    // each list once. A save changes the saved tour's entry alone, at its place in the order.
+    void picklistsReadWhenFirstOpened()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const qint64 zed = f.add("Customer", {{"Name", "Zed"}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 winter = f.add("Tour", {{"TourName", "Winter"}, {"CustomerID", zed}, {"Status", "Quote - Active"}});
+        f.add("Tour", {{"TourName", "Fall"}, {"CustomerID", acme}, {"Status", "Quote - Active"}});
+        f.add("Tour", {{"TourName", "Spring"}, {"CustomerID", acme}, {"Status", "Quote - Active"}});
+        QStringList sent;
+        f.db().setObserver([&sent](const QString& sql, const QVariantList&) { sent << sql; });
+        auto readsWholeList = [&sent] {
+            return std::any_of(sent.begin(), sent.end(), [](const QString& sql) {
+                static const QRegularExpression list(QStringLiteral("\\bFROM (Tour|Customer)\\b"));
+                return list.match(sql).hasMatch() && !sql.contains("WHERE") && !sql.contains("COUNT(");
+            });
+        };
+        frmRentalEntry w;
+        w.FillForm(winter);
+        QVERIFY2(!readsWholeList(), qPrintable(sent.join('\n')));
+        QCOMPARE(w.cmbCustomer->currentName(), QStringLiteral("Zed"));
+        QCOMPARE(w.cmbCustomer->count(), 1);
+        QCOMPARE(w.cmbTour->count(), 0);
+
+        w.cmbTour->showPopup();
+        w.cmbTour->hidePopup();
+        QVERIFY(readsWholeList());
+        auto entries = [](const PickList* l) {
+            QStringList out;
+            for (int i = 0; i < l->count(); ++i)
+                out << l->itemText(i);
+            return out;
+        };
+        QCOMPARE(entries(w.cmbTour), (QStringList{"Acme - Fall", "Acme - Spring", "Zed - Winter"}));
+        QVERIFY(!w.cmbTour->hasChoice());   // the picker was not used to open it
+        w.cmbCustomer->showPopup();
+        w.cmbCustomer->hidePopup();
+        QCOMPARE(entries(w.cmbCustomer), (QStringList{"Acme", "Zed"}));
+        QCOMPARE(w.cmbCustomer->currentName(), QStringLiteral("Zed"));
+
+        // Renamed and saved: its entry moves, the rest stay, and no list is read again.
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Autumn");
+        sent.clear();
+        QVERIFY(w.SaveTour());
+        QVERIFY2(!readsWholeList(), qPrintable(sent.join('\n')));
+        QCOMPARE(entries(w.cmbTour), (QStringList{"Acme - Autumn", "Acme - Fall", "Acme - Spring"}));
+        QCOMPARE(w.cmbTour->currentName(), QStringLiteral("Acme - Autumn"));
+        QCOMPARE(w.txtTour->text(), QStringLiteral("Autumn"));
+        f.db().setObserver({});
     }
 
     // Tab runs along each charge row of the pricing tab, then down to the next row, and on to the

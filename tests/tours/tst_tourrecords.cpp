@@ -230,6 +230,80 @@ private Q_SLOTS:
         }
     }
 
+    // A number the database cannot hold ("NaN", infinities, past 15 digits, a whole-number
+    // column past its size) is refused, naming the field, and nothing is written.
+    void numbersTheColumnsCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        const QString range = QStringLiteral(" must be a number between -999,999,999,999,999 and 999,999,999,999,999.");
+        QTest::newRow("tour budget NaN") << "budget" << "NaN" << "Total Tour Budget" + range;
+        QTest::newRow("client total inf") << "client" << "-inf" << "Client Resp." + range;
+        QTest::newRow("bus rate 1e20") << QString::number(ItemCol::BusRate) << "1e20" << "Item 2: Bus Rate" + range;
+        QTest::newRow("bus total 1e308") << QString::number(ItemCol::BusTotal) << "1e308" << "Item 2: Bus Total" + range;
+        QTest::newRow("travel days NaN") << QString::number(ItemCol::TravelIn) << "nan" << "Item 2: Travel In Days" + range;
+        QTest::newRow("referral past 15 digits")
+            << QString::number(ItemCol::ReferralAmount) << "1e15" << "Item 2: Referral Amount" + range;
+        QTest::newRow("tour days past an INTEGER")
+            << QString::number(ItemCol::TourDays) << "3e9"
+            << "Item 2: Tour Days must be a number between -2,147,483,647 and 2,147,483,647.";
+    }
+    void numbersTheColumnsCannotHoldAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        Fixture f;
+        TourHeader h = header(1);
+        QList<QStringList> rows{itemRow(1, "5"), itemRow(2, "5")};
+        if (field == "budget")
+            h.totalTourBudget = text;
+        else if (field == "client")
+            h.clientResp = text;
+        else
+            rows[1][field.toInt()] = text;
+        QCOMPARE(TourRecords::unstorableNumber(h, rows).value_or(QString()), refusal);
+        try {
+            TourRecords::saveTour(f.db(), h, rows, "anna", First);
+            QFAIL("saved");
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), refusal);
+        }
+        QCOMPARE(f.count("Tour"), 0);
+        QCOMPARE(f.count("TourItems"), 0);
+        QCOMPARE(f.count("Referrals"), 0);
+        // The largest amounts held are stored as they are.
+        rows = {itemRow(1, "5")};
+        rows[0][ItemCol::BusRate] = "999999999999999";
+        rows[0][ItemCol::BusTotal] = "-999999999999999";
+        const qint64 id = *TourRecords::saveTour(f.db(), header(1), rows, "anna", First);
+        QCOMPARE(DbValue::toDouble(item(f, id, 1).value("BusRate")), 999999999999999.0);
+        QCOMPARE(DbValue::toDouble(item(f, id, 1).value("BusTotal")), -999999999999999.0);
+    }
+
+    // The conflict list names a tour whose customer row is gone before the named customers,
+    // the same on both engines.
+    void conflictsOrderToursWithoutCustomerFirst()
+    {
+        Fixture f;
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        auto tour = [&](const QVariant& customer, const QVariant& name) {
+            return f.add("Tour", {{"CustomerID", customer}, {"TourName", name}, {"Status", "Booked"}});
+        };
+        auto item = [&](qint64 t, int n) {
+            f.addRow("TourItems", {{"ID", n}, {"TourID", t}, {"BusID", 5}, {"StartDate", QDate(2024, 3, 1)},
+                                   {"EndDate", QDate(2024, 3, 2)}});
+        };
+        item(tour(acme, "Spring"), 1);
+        item(tour(999, "Zed"), 1);                  // the customer row is gone
+        item(tour(acme, QVariant(QMetaType::fromType<QString>())), 1);   // no tour name
+        item(tour(QVariant(QMetaType::fromType<qint64>()), "Alone"), 1);
+        QCOMPARE(TourRecords::scheduleConflicts(f.db(), 5, QDate(2024, 3, 1), QDate(2024, 3, 1), 0),
+                 (QStringList{"      - Alone - 3/1/2024-3/2/2024", "      - Zed - 3/1/2024-3/2/2024",
+                              "     Acme -  - 3/1/2024-3/2/2024", "     Acme - Spring - 3/1/2024-3/2/2024"}));
+    }
+
     void deletedTourWritesNothing()
     {
         Fixture f;

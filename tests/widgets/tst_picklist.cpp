@@ -154,6 +154,66 @@ private Q_SLOTS:
         QCOMPARE(list.itemText(0), QStringLiteral("Only"));   // the names are untouched
         QVERIFY(!list.hasChoice());
     }
+
+    // A long list read when first needed: an opened record shows its own entry without reading
+    // the list; the drop-down, a key or a choice by ID of another entry reads it once, keeping
+    // the choice without a signal; a saved entry takes its place by key alone.
+    void listReadWhenFirstNeeded()
+    {
+        PickList list;
+        int reads = 0;
+        list.setLoader([&reads] {
+            ++reads;
+            return QList<PickList::Entry>{{"Acme - Fall", qint64(3), QString("Acme\x1f" "Fall")},
+                                          {"Acme - Spring", qint64(1), QString("Acme\x1f" "Spring")},
+                                          {"Zed - Winter", qint64(2), QString("Zed\x1f" "Winter")}};
+        });
+        QSignalSpy spy(&list, &PickList::choiceChanged);
+        QVERIFY(!list.isFilled());
+        QVERIFY(list.selectEntry("Acme - Spring", qint64(1)));
+        QCOMPARE(reads, 0);
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.currentName(), QString("Acme - Spring"));
+        QCOMPARE(spy.count(), 1);
+
+        list.showPopup();
+        list.hidePopup();
+        QCOMPARE(reads, 1);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.currentIndex(), 1);
+        QCOMPARE(list.currentId(), 1);
+        QCOMPARE(spy.count(), 1);   // the same record: no signal
+        list.ensureFilled();
+        QVERIFY(list.selectById(qint64(2)));
+        QCOMPARE(reads, 1);
+
+        // Saved: renamed "Acme - Autumn", it moves before "Acme - Fall"; nothing is chosen until
+        // the window chooses it again, which fires once.
+        QVERIFY(list.selectById(qint64(1)));
+        spy.clear();
+        list.replaceEntry("Acme - Autumn", qint64(1), QString("Acme\x1f" "Autumn"));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!list.hasChoice());
+        QCOMPARE(list.itemText(0), QString("Acme - Autumn"));
+        QCOMPARE(list.count(), 3);
+        QVERIFY(list.selectById(qint64(1)));
+        QCOMPARE(spy.count(), 1);
+        // A new record after the entries of an equal key.
+        list.replaceEntry("Zed - Winter", qint64(9), QString("Zed\x1f" "Winter"));
+        QCOMPARE(list.itemData(3, Qt::UserRole).toLongLong(), 9);
+        QCOMPARE(list.currentId(), 1);
+        QCOMPARE(reads, 1);
+
+        // Not yet read: a choice by ID of an entry it lacks reads the list first.
+        PickList other;
+        other.setLoader([&reads] {
+            ++reads;
+            return QList<PickList::Entry>{{"Acme", qint64(5), QString()}, {"Zed", qint64(6), QString()}};
+        });
+        QVERIFY(other.selectById(qint64(6)));
+        QCOMPARE(other.currentName(), QString("Zed"));
+        QCOMPARE(reads, 2);
+    }
 };
 
 QTEST_MAIN(tst_picklist)

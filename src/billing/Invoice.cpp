@@ -1,0 +1,233 @@
+#include "billing/Invoice.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include "core/Numbers.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString Table = QStringLiteral("Invoice");
+
+const QStringList ItemColumns = {
+    QStringLiteral("InvoiceID"), QStringLiteral("Row"),       QStringLiteral("TourID"),   QStringLiteral("TourItemID"),
+    QStringLiteral("Qty1"),      QStringLiteral("Qty2"),      QStringLiteral("UoM"),      QStringLiteral("Description"),
+    QStringLiteral("Rate"),      QStringLiteral("PriceExt"),  QStringLiteral("BusID"),    QStringLiteral("Other"),
+    QStringLiteral("BusType"),   QStringLiteral("Acct"),      QStringLiteral("OrderField"), QStringLiteral("Type"),
+    QStringLiteral("Taxable"),   QStringLiteral("StartDate"), QStringLiteral("EndDate")};
+
+Invoice fromRow(const QSqlRecord& r)
+{
+    Invoice i;
+    i.ID = DbValue::toId(r.value("ID"));
+    i.TourID = DbValue::toId(r.value("TourID"));
+    i.CustomerID = DbValue::toId(r.value("CustomerID"));
+    i.InvoiceDate = DbValue::toDate(r.value("InvoiceDate"));
+    i.DueDate = DbValue::toDate(r.value("DueDate"));
+    i.SubTotal = DbValue::toMoney(r.value("SubTotal"));
+    i.Tax = DbValue::toMoney(r.value("Tax"));
+    i.InvoiceTotal = DbValue::toMoney(r.value("InvoiceTotal"));
+    i.Paid = DbValue::toMoney(r.value("Paid"));
+    i.Type = DbValue::toText(r.value("Type"));
+    i.Notes = DbValue::toText(r.value("Notes"));
+    i.Notes2 = DbValue::toText(r.value("Notes2"));
+    i.NeedsUpdated = DbValue::toText(r.value("NeedsUpdated"));
+    i.QBID = DbValue::toText(r.value("QBID"));
+    i.GJQBID = DbValue::toText(r.value("GJQBID"));
+    i.EnteredBy = DbValue::toText(r.value("EnteredBy"));
+    i.EnteredDate = DbValue::toDateTime(r.value("EnteredDate"));
+    return i;
+}
+
+InvoiceItem itemFromRow(const QSqlRecord& r)
+{
+    InvoiceItem l;
+    l.ID = DbValue::toId(r.value("ID"));
+    l.InvoiceID = DbValue::toId(r.value("InvoiceID"));
+    l.Row = r.value("Row").toInt();
+    l.TourID = DbValue::toId(r.value("TourID"));
+    l.TourItemID = r.value("TourItemID").toInt();
+    l.Qty1 = DbValue::toDouble(r.value("Qty1"));
+    l.Qty2 = DbValue::toDouble(r.value("Qty2"));
+    l.UoM = DbValue::toText(r.value("UoM"));
+    l.Description = DbValue::toText(r.value("Description"));
+    l.Rate = DbValue::toMoney(r.value("Rate"));
+    l.PriceExt = DbValue::toMoney(r.value("PriceExt"));
+    l.BusID = DbValue::toId(r.value("BusID"));
+    l.Other = DbValue::toText(r.value("Other"));
+    l.BusType = DbValue::toText(r.value("BusType"));
+    l.Acct = DbValue::toText(r.value("Acct"));
+    l.OrderField = r.value("OrderField").toInt();
+    l.Type = DbValue::toText(r.value("Type"));
+    l.Taxable = DbValue::toFlag(r.value("Taxable"));
+    l.StartDate = DbValue::toDate(r.value("StartDate"));
+    l.EndDate = DbValue::toDate(r.value("EndDate"));
+    return l;
+}
+
+// The header columns that every write of an invoice gives.
+const QStringList HeaderColumns = {
+    QStringLiteral("TourID"),   QStringLiteral("CustomerID"), QStringLiteral("InvoiceDate"), QStringLiteral("DueDate"),
+    QStringLiteral("SubTotal"), QStringLiteral("Tax"),        QStringLiteral("InvoiceTotal"), QStringLiteral("Type"),
+    QStringLiteral("Notes"),    QStringLiteral("Notes2")};
+
+QVariantList headerValues(const Invoice& i)
+{
+    return {i.TourID,
+            i.CustomerID > 0 ? QVariant(i.CustomerID) : DbValue::null(),
+            DbValue::orNull(i.InvoiceDate),
+            DbValue::orNull(i.DueDate),
+            i.SubTotal,
+            i.Tax,
+            i.InvoiceTotal,
+            DbValue::textValue(i.Type),
+            DbValue::textValue(i.Notes),
+            DbValue::textValue(i.Notes2)};
+}
+
+} // namespace
+
+double Invoice::balance() const
+{
+    return Numbers::roundHalfEven(InvoiceTotal - Paid, 2) + 0.0;   // + 0.0: never a negative zero
+}
+
+std::optional<Invoice> Invoice::load(Database& db, qint64 id)
+{
+    const auto row = db.row(QStringLiteral("SELECT * FROM Invoice WHERE ID = ?"), {id});
+    if (!row)
+        return std::nullopt;
+    return fromRow(*row);
+}
+
+QList<Invoice> Invoice::ofTour(Database& db, qint64 tourId)
+{
+    QList<Invoice> result;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT * FROM Invoice WHERE TourID = ? ORDER BY InvoiceDate,ID"),
+                                       {tourId}))
+        result << fromRow(r);
+    return result;
+}
+
+QList<InvoiceItem> Invoice::items(Database& db, qint64 invoiceId)
+{
+    QList<InvoiceItem> result;
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT * FROM InvoiceItems WHERE InvoiceID = ? ORDER BY Row"), {invoiceId}))
+        result << itemFromRow(r);
+    return result;
+}
+
+qint64 Invoice::add(Database& db, const QString& userName, const QDateTime& now)
+{
+    Paid = 0;
+    NeedsUpdated.clear();
+    QBID.clear();
+    GJQBID.clear();
+    EnteredBy = userName;
+    EnteredDate = now;
+    QStringList columns = HeaderColumns;
+    columns << QStringLiteral("Paid") << QStringLiteral("EnteredBy") << QStringLiteral("EnteredDate");
+    QVariantList values = headerValues(*this);
+    values << 0.0 << DbValue::textValue(userName) << DbValue::orNull(now);
+    ID = db.insert(Table, columns, values);
+    return ID;
+}
+
+bool Invoice::rewrite(Database& db, const QString& regeneratedBy, const QDateTime& now)
+{
+    QStringList columns = HeaderColumns;
+    QVariantList values = headerValues(*this);
+    columns << QStringLiteral("NeedsUpdated");
+    values << NeedsUpdatedMark;
+    if (!regeneratedBy.isEmpty()) {
+        columns << QStringLiteral("EnteredBy") << QStringLiteral("EnteredDate");
+        values << DbValue::textValue(regeneratedBy) << DbValue::orNull(now);
+    }
+    if (db.updateById(Table, ID, columns, values) == 0)
+        return false;
+    NeedsUpdated = NeedsUpdatedMark;
+    if (!regeneratedBy.isEmpty()) {
+        EnteredBy = regeneratedBy;
+        EnteredDate = now;
+    }
+    return true;
+}
+
+void Invoice::replaceItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {invoiceId});
+    QList<InvoiceItem> numbered = lines;
+    for (int i = 0; i < numbered.size(); ++i)
+        numbered[i].Row = i + 1;
+    addItems(db, invoiceId, numbered);
+    tx.commit();
+}
+
+void Invoice::addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines)
+{
+    for (const InvoiceItem& l : lines) {
+        db.insertRow(QStringLiteral("InvoiceItems"), ItemColumns,
+                     {invoiceId,
+                      l.Row,
+                      l.TourID,
+                      l.TourItemID,
+                      l.Qty1,
+                      l.Qty2,
+                      DbValue::textValue(l.UoM),
+                      DbValue::textValue(l.Description),
+                      Numbers::roundHalfEven(l.Rate, 2),
+                      Numbers::roundHalfEven(l.PriceExt, 2),
+                      l.BusID > 0 ? QVariant(l.BusID) : DbValue::null(),
+                      DbValue::textValue(l.Other),
+                      DbValue::textValue(l.BusType),
+                      DbValue::textValue(l.Acct),
+                      l.OrderField,
+                      DbValue::textValue(l.Type),
+                      l.Taxable ? 1 : 0,
+                      DbValue::orNull(l.StartDate),
+                      DbValue::orNull(l.EndDate)});
+    }
+}
+
+bool Invoice::queueForDeletion(Database& db, qint64 invoiceId)
+{
+    // "QBID <> ''" also leaves out a NULL QBID.
+    return db.execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID,QBID,GJQBID) "
+                                     "SELECT ID,QBID,GJQBID FROM Invoice WHERE ID = ? AND QBID <> ''"),
+                      {invoiceId})
+           > 0;
+}
+
+void Invoice::queueForDeletion(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
+{
+    if (qbid.isEmpty())
+        return;
+    db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
+                 {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
+                 {invoiceId, qbid, DbValue::textValue(gjqbid)});
+}
+
+bool Invoice::remove(Database& db, qint64 id)
+{
+    Transaction tx(db);
+    queueForDeletion(db, id);
+    db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
+    db.execute(QStringLiteral("DELETE FROM ReceivePaymentDetail WHERE InvoiceID = ?"), {id});
+    const bool deleted = db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {id}) > 0;
+    tx.commit();
+    return deleted;
+}
+
+bool Invoice::removeUnused(Database& db, qint64 id)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID,QBID,GJQBID) "
+                              "SELECT ID,QBID,COALESCE(GJQBID,'') FROM Invoice WHERE ID = ? AND QBID <> ''"),
+               {id});
+    db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
+    const bool deleted = db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {id}) > 0;
+    tx.commit();
+    return deleted;
+}

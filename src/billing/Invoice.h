@@ -1,0 +1,123 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+
+// A tour's invoices: the Invoice header, its lines (InvoiceItems) and the queue of deleted
+// invoices that the accounting application still holds (QBInvoicesToBeDeleted).
+//
+// Who writes what: invoice generation writes "Daily" and "Monthly" invoices, the manual invoice
+// window "Manual" ones and edits any; payments move Paid and nothing else (see Payment.h); the
+// tour window's invoice list deletes invoices. The accounting link alone writes QBID and GJQBID
+// and clears NeedsUpdated.
+namespace InvoiceType {
+inline const QString Daily = QStringLiteral("Daily");
+inline const QString Monthly = QStringLiteral("Monthly");
+inline const QString Manual = QStringLiteral("Manual");
+inline QStringList all() { return {Daily, Monthly, Manual}; }
+} // namespace InvoiceType
+
+// One invoice line. Row is the line's place within its invoice, from 1, in the order the writer
+// gave the lines; the writer's TourID and Type are those of the invoice.
+struct InvoiceItem {
+    qint64 ID = 0;            // set when read; the lines are replaced whole, so it changes at every write
+    qint64 InvoiceID = 0;
+    int Row = 0;
+    qint64 TourID = 0;
+    int TourItemID = 0;       // the item's position within its tour
+    double Qty1 = 1;
+    double Qty2 = 0;
+    QString UoM;
+    QString Description;
+    double Rate = 0;          // stored rounded to the cent
+    double PriceExt = 0;      // Qty1 x Qty2 x Rate, stored rounded to the cent
+    qint64 BusID = 0;
+    QString Other;
+    QString BusType;
+    QString Acct;
+    int OrderField = 0;
+    QString Type;
+    bool Taxable = false;
+    QDate StartDate;          // invalid: NULL (every line but a unit line)
+    QDate EndDate;
+
+    // Qty1 x Qty2 x Rate, unrounded.
+    double extension() const { return Qty1 * Qty2 * Rate; }
+};
+
+class Invoice
+{
+public:
+    qint64 ID = 0;            // the invoice number; 0 for an invoice not written yet
+    qint64 TourID = 0;
+    qint64 CustomerID = 0;
+    QDate InvoiceDate;
+    QDate DueDate;
+    double SubTotal = 0;
+    double Tax = 0;
+    double InvoiceTotal = 0;
+    double Paid = 0;          // moved only by payments
+    QString Type;             // an InvoiceType
+    QString Notes;
+    QString Notes2;
+    QString NeedsUpdated;     // "YES" once the invoice was written again after it was made; else empty
+    QString QBID;             // empty until the accounting link sent it
+    QString GJQBID;
+    QString EnteredBy;
+    QDateTime EnteredDate;
+
+    static inline const QString NeedsUpdatedMark = QStringLiteral("YES");
+
+    // What is left to pay: InvoiceTotal - Paid, to the cent (the two are stored apart, and the
+    // difference of two binary amounts must not leave a stray fraction of a cent open).
+    double balance() const;
+    // An invoice is open while its balance is not 0 (a credit, below 0, is open too).
+    bool isOpen() const { return balance() != 0; }
+    // The accounting application holds the invoice.
+    bool isSent() const { return !QBID.isEmpty(); }
+
+    // The invoice of this number, or nothing when there is none.
+    static std::optional<Invoice> load(Database& db, qint64 id);
+    // The invoices of a tour, of every type, by invoice date and number. One statement.
+    static QList<Invoice> ofTour(Database& db, qint64 tourId);
+    // The lines of an invoice in Row order. One statement.
+    static QList<InvoiceItem> items(Database& db, qint64 invoiceId);
+
+    // Adds the invoice as new: Paid 0, no accounting marks, the user and time as who entered it.
+    // Sets ID (and the fields it wrote) on this object and returns it.
+    qint64 add(Database& db, const QString& userName, const QDateTime& now);
+    // Writes the header of the stored invoice of ID again: its customer, dates, amounts, type and
+    // notes, and NeedsUpdated "YES"; Paid, QBID and GJQBID stay as stored. With a user name the
+    // entry stamp is written again too (a regeneration), without it (a manual edit) it stays.
+    // False when the invoice no longer exists.
+    bool rewrite(Database& db, const QString& regeneratedBy = QString(), const QDateTime& now = QDateTime());
+
+    // Replaces the lines of an invoice by these, numbered 1.. in the order given, each given the
+    // invoice's number (and Rate and PriceExt rounded to the cent). Run it inside the writer's
+    // transaction.
+    static void replaceItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines);
+    // Adds the lines without removing any (a writer that cleared them itself), numbered as they are.
+    static void addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines);
+
+    // Queues the invoice for the accounting link when its QBID is neither NULL nor empty: the
+    // queue row copies QBID and GJQBID as stored (a NULL GJQBID stays NULL). Returns whether a
+    // row was queued. Run it just before the invoice is deleted.
+    static bool queueForDeletion(Database& db, qint64 invoiceId);
+    // The same, for a known QBID and GJQBID (a NULL GJQBID is written as empty text).
+    static void queueForDeletion(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
+
+    // The tour window's Delete Invoice, all or nothing in one transaction: the queue row (when
+    // sent), its lines, the payment shares on it and the invoice. The payments themselves keep
+    // their amounts, their other shares and their QBID; no other invoice's Paid moves.
+    // False when there was no such invoice. Throws DbError after rolling back.
+    static bool remove(Database& db, qint64 id);
+    // Deletes an invoice that a regeneration no longer needs, in one transaction: the queue row
+    // (when sent; a NULL GJQBID queued as empty text), the lines, the invoice. Payment shares on
+    // it are left to the caller.
+    static bool removeUnused(Database& db, qint64 id);
+};

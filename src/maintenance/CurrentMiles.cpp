@@ -1,0 +1,72 @@
+#include "maintenance/CurrentMiles.h"
+#include "maintenance/BusWrenchbayField.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/DbValue.h"
+#include "fleet/BusMaintenance.h"
+
+#include <optional>
+
+namespace Wrenchbay {
+
+namespace {
+
+// The unit an ID text names; 0 for a shop purchase order and for a text that names no unit.
+qint64 unitOf(const QString& busId)
+{
+    bool ok = false;
+    const qint64 id = busId.trimmed().toLongLong(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+} // namespace
+
+bool ValidateMiles(Database& db, const QString& busId, const QString& miles)
+{
+    if (miles.trimmed().isEmpty())
+        return true;
+    const auto reading = BusMaintenance::numberValue(miles);
+    if (!reading)
+        return false;
+    const qint64 unit = unitOf(busId);
+    if (unit == 0)
+        return true;
+    const auto row = db.row(QStringLiteral("SELECT FieldValue FROM BusWrenchbay WHERE BusID = ? AND BusWrenchbayFieldID = ?"),
+                            {unit, BusWrenchbayField::CurrentMilesFieldID});
+    if (!row)
+        return true;
+    const QString stored = DbValue::toText(row->value(0));
+    // A blank value is no reading yet and counts as 0.
+    const auto current = stored.trimmed().isEmpty() ? std::optional<double>(0) : BusMaintenance::numberValue(stored);
+    if (!current)
+        throw DbError(QStringLiteral("The current miles of this unit (\"%1\") are not a number. Correct them on the "
+                                     "unit's Wrenchbay tab before saving.")
+                          .arg(stored));
+    return *reading >= *current;
+}
+
+std::optional<Records::Refusal> milesRefusal(Database& db, const QString& busId, const QString& miles)
+{
+    if (ValidateMiles(db, busId, miles))
+        return std::nullopt;
+    return Records::Refusal{QStringLiteral("Invalid Miles"),
+                            QStringLiteral("Invalid Mileage. Mileage must be blank or greater than current miles.")};
+}
+
+void SetCurrentMiles(Database& db, const QString& busId, const QString& miles, const QString& userName,
+                     const QDateTime& now)
+{
+    const qint64 unit = unitOf(busId);
+    if (unit == 0 || miles.trimmed().isEmpty())
+        return;
+    // One statement: two tickets of a unit saved at once cannot add the unit's row twice.
+    db.execute(QStringLiteral(
+                   "INSERT INTO BusWrenchbay (BusID, BusWrenchbayFieldID, FieldValue, EnteredDate, EnteredBy, "
+                   "EditedDate, EditedBy) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                   "ON CONFLICT (BusID, BusWrenchbayFieldID) DO UPDATE SET FieldValue = excluded.FieldValue, "
+                   "EditedDate = excluded.EditedDate, EditedBy = excluded.EditedBy"),
+               {unit, BusWrenchbayField::CurrentMilesFieldID, DbValue::textValue(miles), now,
+                DbValue::textValue(userName), now, DbValue::textValue(userName)});
+}
+
+} // namespace Wrenchbay
