@@ -45,5 +45,7 @@ void runTourOperations(QTextStream& out);
 void runBillingOperations(QTextStream& out, int runs);
 // the owner-due list of 1,000 units over a year of invoices, payments and checks.
 void runOwnerPay(Database& db, QTextStream& out, int units, int runs);
+// invoice generation: the monthly and the daily run of a tour of 20 items (--invoices).
+void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 
 } // namespace Bench

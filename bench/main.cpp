@@ -40,7 +40,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption tours(QStringLiteral("tours"), QStringLiteral("Only the tour window, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption billing(QStringLiteral("billing"), QStringLiteral("Only the tour window's payment schedule, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption ownerpay(QStringLiteral("ownerpay"), QStringLiteral("Only the owner-due list, on an empty database (with --fresh on SQLite)."));
-    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, ownerpay});
+    const QCommandLineOption invoices(QStringLiteral("invoices"), QStringLiteral("Only invoice generation, on an empty database (with --fresh on SQLite)."));
+    parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, ownerpay, invoices});
     parser.process(app);
 
     QString connection;
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -66,6 +67,8 @@ int main(int argc, char* argv[])
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runOwnerPay(db, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(invoices)) {
+                Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {
                 MainMod::run().DbConnection = std::move(own);
                 MainMod::run().CurrentUserName = QStringLiteral("bench");

@@ -1,4 +1,5 @@
 #include "billing/BillingHooks.h"
+#include "billing/frmCreateInvoices.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -35,5 +36,6 @@ int main(int argc, char* argv[])
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     // The tour window's "Contract Payment Schedule" tab and its pricing lock.
     Billing::ConnectTourWindow();
+    frmCreateInvoices::ConnectCalculate();
     return MainMod::Main(app);
 }

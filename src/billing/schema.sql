@@ -153,3 +153,5 @@ CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);
 -- invoice).
 CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID);
 CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID);
+-- A run of invoice generation deletes a tour's lines of one type.
+CREATE INDEX IF NOT EXISTS IX_InvoiceItems_TourID ON InvoiceItems (TourID);

@@ -281,6 +281,7 @@ const Step upgradeSteps[] = {
     {8, reorderNamesByUnicodeCase}, // names in Unicode's case order on the embedded database
     {9, createPaymentShareIndexes}, // a payment's shares and an invoice's shares
     {10, createSchemaIndexes},  // the maintenance reference lists' indexes
+    {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
 };
 

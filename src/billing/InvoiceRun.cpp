@@ -1,0 +1,279 @@
+#include "billing/InvoiceRun.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include "core/Format.h"
+#include "core/Numbers.h"
+#include "tours/ItemColumns.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace InvoiceRun {
+
+namespace {
+
+// Runs of one tour wait for one another: the key of the tour's lock ("QINV" and the tour).
+qint64 tourLock(qint64 tourId)
+{
+    return (qint64(0x51494E56) << 32) | (tourId & 0xFFFFFFFFLL);
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QVariantList idsOf(const QList<ListedInvoice>& invoices)
+{
+    QVariantList ids;
+    for (const ListedInvoice& i : invoices)
+        ids << i.id;
+    return ids;
+}
+
+const QStringList& lineColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("InvoiceID"), QStringLiteral("Row"),      QStringLiteral("TourID"),
+        QStringLiteral("TourItemID"), QStringLiteral("Qty1"),     QStringLiteral("Qty2"),
+        QStringLiteral("UoM"),       QStringLiteral("Description"), QStringLiteral("Rate"),
+        QStringLiteral("PriceExt"),  QStringLiteral("BusID"),    QStringLiteral("Other"),
+        QStringLiteral("BusType"),   QStringLiteral("Acct"),     QStringLiteral("OrderField"),
+        QStringLiteral("Type"),      QStringLiteral("Taxable"),  QStringLiteral("StartDate"),
+        QStringLiteral("EndDate")};
+    return columns;
+}
+
+// The lines of the written bills, many rows to a statement.
+void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill*>>& written, const Request& r)
+{
+    // 19 values a row: well within the values a statement may bind on either engine.
+    constexpr int RowsPerStatement = 1000;
+    const QStringList& columns = lineColumns();
+    const QString head = QStringLiteral("INSERT INTO InvoiceItems (%1) VALUES ").arg(columns.join(QStringLiteral(", ")));
+    const QString oneRow = QLatin1Char('(') + placeholders(columns.size()) + QLatin1Char(')');
+    QVariantList values;
+    int rows = 0;
+    auto flush = [&] {
+        if (rows == 0)
+            return;
+        QStringList tuples;
+        for (int i = 0; i < rows; ++i)
+            tuples << oneRow;
+        db.execute(head + tuples.join(QLatin1Char(',')), values);
+        values.clear();
+        rows = 0;
+    };
+    for (const auto& [invoiceId, bill] : written) {
+        int row = 0;
+        for (const Billing::InvoiceLine& l : bill->lines) {
+            const bool unitLine = !l.busType.isEmpty();
+            values << invoiceId << ++row << r.tourId << l.tourItemId << l.qty1 << l.qty2 << DbValue::textValue(l.uom)
+                   << DbValue::textValue(l.description) << Billing::Cents(l.rate) << Billing::Cents(l.priceExt)
+                   << (l.busId != 0 ? QVariant(l.busId) : DbValue::null()) << DbValue::textValue(l.other)
+                   << DbValue::textValue(l.busType) << DbValue::textValue(l.acct)
+                   << l.orderField << r.type << (l.taxable ? 1 : 0)
+                   << (unitLine ? DbValue::orNull(l.startDate) : DbValue::null())
+                   << (unitLine ? DbValue::orNull(l.endDate) : DbValue::null());
+            if (++rows == RowsPerStatement)
+                flush();
+        }
+    }
+    flush();
+}
+
+} // namespace
+
+std::optional<TourInfo> LoadTour(Database& db, qint64 tourId)
+{
+    const auto header = db.row(
+        QStringLiteral("SELECT Tour.TourName, Tour.CustomerID, Customer.Name, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.TourID = Tour.ID) THEN 1 ELSE 0 END "
+                       "FROM Tour LEFT JOIN Customer ON Customer.ID = Tour.CustomerID WHERE Tour.ID = ?"),
+        {tourId});
+    if (!header)
+        return std::nullopt;
+    TourInfo t;
+    t.tourId = tourId;
+    t.tourName = DbValue::toText(header->value(0));
+    t.customerId = DbValue::toId(header->value(1));
+    t.customerName = DbValue::toText(header->value(2));
+    t.invoicesExist = header->value(3).toInt() != 0;
+    const auto items = db.rows(QStringLiteral("SELECT BusRateType, StartDate, EndDate, TravelDaysIn, TravelDaysOut "
+                                              "FROM TourItems WHERE TourID = ?"),
+                               {tourId});
+    for (const QSqlRecord& item : items) {
+        const bool daily = DbValue::toText(item.value(0)) == QLatin1String("Per Day");
+        const auto days = [](const QVariant& v) { return qint64(Numbers::roundHalfEven(DbValue::toDouble(v), 0)); };
+        const QDate start = DbValue::toDate(item.value(1));
+        const QDate end = DbValue::toDate(item.value(2));
+        QDate& first = daily ? t.firstDay : t.firstDay2;
+        QDate& last = daily ? t.lastDay : t.lastDay2;
+        if (start.isValid()) {
+            const QDate lease = start.addDays(-days(item.value(3)));
+            if (!first.isValid() || lease < first)
+                first = lease;
+        }
+        if (end.isValid()) {
+            const QDate lease = end.addDays(days(item.value(4)));
+            if (!last.isValid() || lease > last)
+                last = lease;
+        }
+    }
+    return t;
+}
+
+QHash<qint64, QString> BusTypes(Database& db, const QList<QStringList>& items)
+{
+    QSet<qint64> seen;
+    QVariantList ids;
+    for (const QStringList& row : items) {
+        const qint64 id = Billing::busIdOf(row);
+        if (id != 0 && !seen.contains(id)) {
+            seen.insert(id);
+            ids << id;
+        }
+    }
+    QHash<qint64, QString> types;
+    if (ids.isEmpty())
+        return types;
+    const auto rows = db.rows(QStringLiteral("SELECT ID, Type FROM Bus WHERE ID IN (%1)").arg(placeholders(ids.size())), ids);
+    for (const QSqlRecord& r : rows)
+        types.insert(DbValue::toId(r.value(0)), DbValue::toText(r.value(1)));
+    return types;
+}
+
+qint64 NextReusableInvoice(QList<ListedInvoice>& reusable)
+{
+    if (reusable.isEmpty())
+        return 0;
+    // The list is read in number order; the lowest is first.
+    return reusable.takeFirst().id;
+}
+
+void DeleteUnusedInvoices(Database& db, const QList<ListedInvoice>& unused)
+{
+    if (unused.isEmpty())
+        return;
+    for (const ListedInvoice& i : unused) {
+        if (!i.qbId.isEmpty())
+            db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
+                         {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
+                         {i.id, i.qbId, DbValue::textValue(i.gjQbId)});   // empty text for none
+    }
+    const QVariantList ids = idsOf(unused);
+    const QString in = placeholders(ids.size());
+    db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID IN (%1)").arg(in), ids);
+    db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID IN (%1)").arg(in), ids);
+}
+
+Result Write(Database& db, const Request& r)
+{
+    Result result;
+    Transaction tx(db);
+    db.lockForTransaction(tourLock(r.tourId));
+
+    // The tour's invoices of the type, lowest number first, with what deleting one would lose.
+    QList<ListedInvoice> listed;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT ID, InvoiceDate, InvoiceTotal, Paid, QBID, GJQBID, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM ReceivePaymentDetail WHERE ReceivePaymentDetail.InvoiceID = Invoice.ID) "
+                       "THEN 1 ELSE 0 END "
+                       "FROM Invoice WHERE TourID = ? AND %1 ORDER BY ID")
+            .arg(db.equalsExactly(QStringLiteral("Type"))),
+        {r.tourId, r.type});
+    for (const QSqlRecord& row : rows) {
+        ListedInvoice i;
+        i.id = DbValue::toId(row.value(0));
+        i.invoiceDate = DbValue::toDate(row.value(1));
+        i.invoiceTotal = DbValue::toMoney(row.value(2));
+        i.paid = DbValue::toMoney(row.value(3));
+        i.qbId = DbValue::toText(row.value(4));
+        i.gjQbId = DbValue::toText(row.value(5));
+        i.hasPaymentDetails = row.value(6).toInt() != 0;
+        listed << i;
+    }
+
+    // The bills that get lines take the listed numbers in order; the rest of the list goes.
+    const qsizetype billsWithLines =
+        std::count_if(r.bills.begin(), r.bills.end(), [](const Billing::Bill& b) { return !b.lines.isEmpty(); });
+    const QList<ListedInvoice> unused = listed.mid(std::min(billsWithLines, listed.size()));
+    for (const ListedInvoice& i : unused)
+        if (i.paid != 0 || i.hasPaymentDetails)
+            result.holdingPayments << i;
+    if (!result.holdingPayments.isEmpty())
+        return result;   // rolled back: nothing written
+
+    db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE TourID = ? AND %1").arg(db.equalsExactly(QStringLiteral("Type"))),
+               {r.tourId, r.type});
+
+    const QString note = QStringLiteral("Invoice Recreated: ") + recreatedNote(r.now);
+    QList<ListedInvoice> reusable = listed.first(listed.size() - unused.size());
+    QList<std::pair<qint64, const Billing::Bill*>> written;
+    for (const Billing::Bill& bill : r.bills) {
+        if (bill.lines.isEmpty())
+            continue;   // no invoice, no number taken; the bill kept its due date all the same
+        const Billing::BillTotals totals = Billing::Totals(bill.lines, r.taxRatePercent);
+        const QStringList columns{QStringLiteral("TourID"),   QStringLiteral("CustomerID"),   QStringLiteral("InvoiceDate"),
+                                  QStringLiteral("DueDate"),  QStringLiteral("SubTotal"),     QStringLiteral("Tax"),
+                                  QStringLiteral("InvoiceTotal"), QStringLiteral("Type"),     QStringLiteral("EnteredBy"),
+                                  QStringLiteral("EnteredDate")};
+        const QVariantList values{r.tourId,       r.customerId != 0 ? QVariant(r.customerId) : DbValue::null(),
+                                  bill.dueDate,   bill.dueDate,
+                                  totals.subTotal, totals.tax,
+                                  totals.total,   r.type,
+                                  r.user,         r.now};
+        qint64 id = NextReusableInvoice(reusable);
+        // A reused invoice keeps its number, Paid, Notes2 and accounting identifiers.
+        if (id != 0
+            && db.updateById(QStringLiteral("Invoice"), id,
+                             columns + QStringList{QStringLiteral("Notes"), QStringLiteral("NeedsUpdated")},
+                             values + QVariantList{note, QStringLiteral("YES")})
+                   == 0)
+            id = 0;   // deleted meanwhile from the tour window: the bill gets a new number
+        if (id == 0)
+            id = db.insert(QStringLiteral("Invoice"), columns + QStringList{QStringLiteral("Paid")},
+                           values + QVariantList{0.0});
+        written << std::pair{id, &bill};
+        result.written << id;
+    }
+    insertLines(db, written, r);
+
+    DeleteUnusedInvoices(db, unused);
+    result.deleted = unused;
+    tx.commit();
+    return result;
+}
+
+QString deletedText(const QList<ListedInvoice>& deleted)
+{
+    if (deleted.isEmpty())
+        return QString();
+    QString text = QStringLiteral("The following invoices will be deleted from Quillory and marked to be removed from QB:\n");
+    for (const ListedInvoice& i : deleted)
+        text += QLatin1Char('\t') + QString::number(i.id) + QLatin1Char('\t') + Format::date(i.invoiceDate)
+                + QLatin1Char('\t') + Format::number(i.invoiceTotal, QStringLiteral("$#,##0.00")) + QLatin1Char('\n');
+    return text;
+}
+
+QString paymentsText(const QList<ListedInvoice>& holding)
+{
+    QString text = QStringLiteral("This run would delete the following invoices, but payments are applied to them:\n");
+    for (const ListedInvoice& i : holding)
+        text += QLatin1Char('\t') + QString::number(i.id) + QLatin1Char('\t') + Format::date(i.invoiceDate)
+                + QLatin1Char('\t') + QStringLiteral("Paid ") + Format::number(i.paid, QStringLiteral("$#,##0.00"))
+                + QLatin1Char('\n');
+    text += QStringLiteral("Move their payments to other invoices first. No invoice was changed.");
+    return text;
+}
+
+QString recreatedNote(const QDateTime& now)
+{
+    return Format::generalDate(now);
+}
+
+} // namespace InvoiceRun

@@ -1,0 +1,88 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+class frmRentalEntry;
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+// "Create Invoices": generates the automatic invoices of the tour shown in the tour window, by
+// periods of a number of days ("No. Of Days") or by calendar months ("Monthly"). The lines come
+// from the tour window's items grid as it stands, saved or not; the days of lease shown come from
+// the saved items. The tour window is disabled while this window is open and enabled again
+// however it closes; every Calculate ends by closing the window, after rebuilding the tour
+// window's invoice and payment lists and its pricing lock.
+class frmCreateInvoices : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr bool FixedBorder = true;
+    explicit frmCreateInvoices(QWidget* parent = nullptr);
+    ~frmCreateInvoices() override;
+
+    // Opens the window for the tour (by default the tour window's own) in the main frame when
+    // there is one: the tour window is disabled, the window loaded and filled by LoadTour.
+    static frmCreateInvoices* open(frmRentalEntry* tourWindow, qint64 tourId = -1);
+    // Start-up: the "Contract Payment Schedule" tab's Calculate opens this window.
+    static void ConnectCalculate();
+    // The tour window whose items are invoiced and which is enabled again on closing.
+    void setTourWindow(frmRentalEntry* tourWindow);
+
+    // Fills both tabs for the tour (0 leaves the window as it is).
+    void LoadTour(qint64 tourId);
+
+    QTabWidget* SSTab1;
+    // "No. Of Days".
+    QLineEdit* txtTourID;
+    QLineEdit* txtClient;
+    QLineEdit* txtTourName;
+    QLineEdit* txtFirstDay;
+    QLineEdit* txtLastDay;
+    QCheckBox* chkInvoicesExist;
+    QLineEdit* txtCustomerID;
+    QDateEdit* dtFirstBillDate;
+    QLineEdit* txtDays;
+    QDateEdit* dtFirstDueDate;
+    QRadioButton* optSplit;
+    QRadioButton* optEnd;
+    QPushButton* btnCalculate;
+    QPushButton* btnCancel;
+    // "Monthly".
+    QLineEdit* txtTourID2;
+    QLineEdit* txtClient2;
+    QLineEdit* txtTourName2;
+    QLineEdit* txtFirstDay2;
+    QLineEdit* txtLastDay2;
+    QCheckBox* chkInvoicesExist2;
+    QLineEdit* txtCustomerID2;
+    QDateEdit* dtFirstDueDate2;
+    QPushButton* btnCalculate2;
+    QPushButton* btnCancel2;
+
+    static inline const QString ConfirmTitle = QStringLiteral("Delete Confirmation");
+    static inline const QString ConfirmDaily = QStringLiteral(
+        "Invoices already exist for this tour. If you continue, all 'auto-invoices' will be edited or deleted, "
+        "are you sure you want to continue?");
+    static inline const QString ConfirmMonthly = QStringLiteral(
+        "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
+        "or deleted, are you sure you want to continue?");
+
+protected:
+    // Closing by any path (Cancel, the close box, the end of a run) enables the tour window.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildDailyTab();
+    QWidget* buildMonthlyTab();
+    // The Calculate of either tab; closes the window unless the inputs were refused.
+    void calculate(bool daily);
+    // The items grid's data rows of the tour window, each its cells.
+    QList<QStringList> itemRows() const;
+    void closeWindow();
+
+    QPointer<frmRentalEntry> m_tourWindow;
+};

@@ -1,0 +1,301 @@
+#include "ItemRows.h"
+#include "TestDb.h"
+#include "WindowChecks.h"
+#include "billing/frmCreateInvoices.h"
+#include "core/DbValue.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
+#include "widgets/FlexGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace ItemCol;
+
+namespace {
+
+QDate d(int m, int day, int y = 2024)
+{
+    return QDate(y, m, day);
+}
+
+QStringList snapshot(Database& db)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM Invoice ORDER BY ID", "SELECT * FROM InvoiceItems ORDER BY ID",
+                            "SELECT * FROM QBInvoicesToBeDeleted ORDER BY InvoiceID"}) {
+        for (const QSqlRecord& r : db.rows(QString::fromLatin1(sql))) {
+            QStringList cells;
+            for (int c = 0; c < r.count(); ++c)
+                cells << r.value(c).toString();
+            out << cells.join('|');
+        }
+    }
+    return out;
+}
+
+// The daily example: one item of unit 7 from 3 to 26 March with two travel days each side, the
+// unit at 50 (900 in all), a Contract team at 30 for 18 billed days and fuel of 1000.
+ItemRow dailyItem()
+{
+    ItemRow r;
+    r.unit("Unit 7", 7).dates(d(3, 3), d(3, 26)).set({{TravelIn, "2"}, {TravelOut, "2"}, {BusRateType, "Per Day"}});
+    r.contract(BusRate, "50", BusPmt).set(BusTotal, "900");
+    r.contract(DriverRate, "30", DriverPmt).set({{Driver, "Joe Ray"}, {BilledDays, "18"}});
+    r.contract(FuelTotal, "1000", FuelPmt);
+    return r;
+}
+
+// A saved tour whose stored items match the grid rows the test puts into the tour window.
+struct TourSetup {
+    qint64 tour = 0;
+    qint64 customer = 0;
+};
+
+TourSetup addTour(Fixture& f, const QList<ItemRow>& rows)
+{
+    TourSetup s;
+    s.customer = f.add("Customer", {{"Name", "Acme Touring"}});
+    s.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", s.customer}, {"Status", "Contract - Signed"}});
+    f.add("Bus", {{"ID", 7}, {"Name", "Unit 7"}, {"Type", "Bus"}});
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& c = rows.at(i).cells;
+        f.addRow("TourItems", {{"ID", i + 1},
+                               {"TourID", s.tour},
+                               {"BusID", c.at(BusID).toLongLong()},
+                               {"BusRateType", c.at(BusRateType)},
+                               {"StartDate", QDate::fromString(c.at(StartDate), "M/d/yyyy")},
+                               {"EndDate", QDate::fromString(c.at(EndDate), "M/d/yyyy")},
+                               {"TravelDaysIn", c.at(TravelIn).toDouble()},
+                               {"TravelDaysOut", c.at(TravelOut).toDouble()}});
+    }
+    return s;
+}
+
+// The tour window showing the tour with these grid rows (as typed, saved or not).
+void showRows(frmRentalEntry& w, qint64 tour, const QList<ItemRow>& rows)
+{
+    w.txtID->setText(QString::number(tour));
+    w.vsfgItems->setRows(rows.size() + 1);
+    for (int i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < Count && c < w.vsfgItems->cols(); ++c)
+            w.vsfgItems->setTextMatrix(i + 1, c, c == Number ? QString::number(i + 1) : rows.at(i).cells.at(c));
+}
+
+} // namespace
+
+class tst_frmCreateInvoices : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        Tours::setBillingRefresh({});
+        Tours::setPricingLock({});
+    }
+
+    void loadTourFillsBothTabs()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        ItemRow monthly;
+        monthly.unit("Unit 7", 7).dates(d(1, 15), d(3, 10)).set({{TravelIn, "0"}, {TravelOut, "3"}, {BusRateType, "Per Month"}});
+        const TourSetup s = addTour(f, {dailyItem(), monthly});
+        frmRentalEntry tourWindow;
+        frmCreateInvoices* w = frmCreateInvoices::open(&tourWindow);
+        QVERIFY(!tourWindow.isEnabled());
+        // The tour window's txtID is empty: open() passes no tour; LoadTour fills the tabs.
+        w->LoadTour(s.tour);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Create Invoices"));
+        QCOMPARE(w->txtTourID->text(), QString::number(s.tour));
+        QCOMPARE(w->txtTourID2->text(), QString::number(s.tour));
+        QCOMPARE(w->txtClient->text(), QStringLiteral("Acme Touring"));
+        QCOMPARE(w->txtTourName2->text(), QStringLiteral("Spring Run"));
+        QCOMPARE(w->txtCustomerID->text(), QString::number(s.customer));
+        QCOMPARE(w->txtFirstDay->text(), QStringLiteral("3/1/2024"));
+        QCOMPARE(w->txtLastDay->text(), QStringLiteral("3/28/2024"));
+        QCOMPARE(w->txtFirstDay2->text(), QStringLiteral("1/15/2024"));
+        QCOMPARE(w->txtLastDay2->text(), QStringLiteral("3/13/2024"));
+        QCOMPARE(w->txtDays->text(), QStringLiteral("7"));
+        QCOMPARE(w->dtFirstBillDate->date(), d(3, 1));
+        QCOMPARE(w->dtFirstDueDate->date(), d(2, 23));
+        QCOMPARE(w->dtFirstDueDate2->date(), d(1, 15));
+        QVERIFY(w->optSplit->isChecked());
+        QVERIFY(!w->chkInvoicesExist->isChecked() && !w->chkInvoicesExist->isEnabled());
+        QVERIFY(w->btnCalculate->isEnabled() && w->btnCalculate2->isEnabled());
+        QVERIFY(!w->txtFirstDay->isEnabled() && w->txtDays->isEnabled());
+        w->btnCancel2->click();
+        QVERIFY(tourWindow.isEnabled());
+
+        // Only daily items: the monthly days are empty and its Calculate disabled.
+        f.add("Invoice", {{"TourID", s.tour}, {"Type", "Manual"}, {"Paid", 0}});
+        f.db().execute("DELETE FROM TourItems WHERE ID = 2");
+        QPointer<frmCreateInvoices> again = frmCreateInvoices::open(&tourWindow);
+        again->LoadTour(s.tour);
+        QVERIFY(again->txtFirstDay2->text().isEmpty() && again->txtLastDay2->text().isEmpty());
+        QVERIFY(!again->btnCalculate2->isEnabled() && again->btnCalculate->isEnabled());
+        QVERIFY(again->chkInvoicesExist->isChecked() && again->chkInvoicesExist2->isChecked());
+        again->close();
+        QTRY_VERIFY(again.isNull());
+        QVERIFY(tourWindow.isEnabled());
+    }
+
+    // The daily example end to end: four invoices due a week apart with the lines of the grid.
+    void dailyRunWritesTheBills()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MainMod::run().CompanySettings.TaxRate = 10;
+        MainMod::run().CompanySettings.ItemTaxable[0] = true;
+        const TourSetup s = addTour(f, {dailyItem()});
+        frmRentalEntry tourWindow;
+        showRows(tourWindow, s.tour, {dailyItem()});
+        int refreshed = 0, locked = 0;
+        Tours::setBillingRefresh([&](frmRentalEntry& w) { refreshed += &w == &tourWindow; });
+        Tours::setPricingLock([&](frmRentalEntry& w) { locked += (&w == &tourWindow) && refreshed == 1; });
+        QPointer<frmCreateInvoices> w = frmCreateInvoices::open(&tourWindow);
+        QCOMPARE(w->txtFirstDay->text(), QStringLiteral("3/1/2024"));
+        w->btnCalculate->click();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(tourWindow.isEnabled());
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(locked, 1);
+        QCOMPARE(f.ui().count(), 0);   // no invoice existed: no question, nothing deleted
+
+        const auto invoices = f.db().rows("SELECT ID, DueDate, SubTotal, Tax, InvoiceTotal, CustomerID, Type "
+                                          "FROM Invoice ORDER BY ID");
+        QCOMPARE(invoices.size(), 4);
+        const QList<double> subtotals{810, 810, 570, 250}, taxes{35, 35, 20, 0};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(DbValue::toDate(invoices[k].value(1)), d(2, 23).addDays(7 * k));
+            QCOMPARE(DbValue::toMoney(invoices[k].value(2)), subtotals[k]);
+            QCOMPARE(DbValue::toMoney(invoices[k].value(3)), taxes[k]);
+            QCOMPARE(DbValue::toMoney(invoices[k].value(4)), subtotals[k] + taxes[k]);
+            QCOMPARE(DbValue::toId(invoices[k].value(5)), s.customer);
+            QCOMPARE(DbValue::toText(invoices[k].value(6)), QStringLiteral("Daily"));
+        }
+        QStringList lines;
+        for (const QSqlRecord& r : f.db().rows(
+                 "SELECT InvoiceID, Row, TourItemID, Qty2, UoM, Description, Rate, PriceExt, Other, Acct, OrderField, "
+                 "Taxable, StartDate, EndDate FROM InvoiceItems WHERE InvoiceID = ? ORDER BY Row",
+                 {invoices[2].value(0)})) {
+            lines << QStringLiteral("%1 %2 %3 %4 | %5 | %6 %7 | %8 | %9 %10 %11 | %12 %13")
+                         .arg(r.value(1).toString(), r.value(2).toString(), QString::number(DbValue::toDouble(r.value(3))),
+                              r.value(4).toString(), r.value(5).toString(),
+                              QString::number(DbValue::toMoney(r.value(6))), QString::number(DbValue::toMoney(r.value(7))),
+                              r.value(8).toString(), r.value(9).toString(), r.value(10).toString(),
+                              QString::number(DbValue::toFlag(r.value(11))))
+                         .arg(DbValue::toDate(r.value(12)).toString("M/d"), DbValue::toDate(r.value(13)).toString("M/d"));
+        }
+        QCOMPARE(lines, QStringList({"1 1 4 Days | Unit 7 (3/15/2024 - 3/21/2024) | 50 200 | Unit 7 | Bus 1 1 | 3/15 3/18",
+                                     "2 1 4 Days | Team | 30 120 | Unit 7 - Joe Ray | Team 4 0 |  ",
+                                     "3 1 1 Each | 3/4 of Fuel | 250 250 | Unit 7 - Fuel | Fuel 14 0 |  "}));
+    }
+
+    // With invoices already there, No to the question closes the window and changes nothing.
+    void answeringNoChangesNothing()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const TourSetup s = addTour(f, {dailyItem()});
+        f.add("Invoice", {{"ID", 5}, {"TourID", s.tour}, {"Type", "Daily"}, {"Paid", 0}, {"SubTotal", 99}});
+        f.db().execute("INSERT INTO InvoiceItems (InvoiceID, Row, TourID, Type) VALUES (5, 1, ?, 'Daily')", {s.tour});
+        frmRentalEntry tourWindow;
+        showRows(tourWindow, s.tour, {dailyItem()});
+        const QStringList before = snapshot(f.db());
+        QPointer<frmCreateInvoices> w = frmCreateInvoices::open(&tourWindow);
+        QVERIFY(w->chkInvoicesExist->isChecked());
+        f.ui().answers = {Ui::Answer::No};
+        w->btnCalculate->click();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Delete Confirmation"));
+        QCOMPARE(f.ui().last().text, frmCreateInvoices::ConfirmDaily);
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.ui().last().buttons, Ui::Buttons::YesNo);
+        QCOMPARE(snapshot(f.db()), before);
+        QVERIFY(tourWindow.isEnabled());
+    }
+
+    // Yes on the monthly tab: the monthly question, the run, and the message of the invoices
+    // that the run deleted.
+    void monthlyRunDeletesWhatItNoLongerNeeds()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        ItemRow monthly;
+        monthly.unit("Unit 7", 7).dates(d(1, 15), d(3, 10)).set(BusRateType, "Per Month");
+        monthly.contract(BusRate, "3000", BusPmt).contract(DOTRate, "100", DOTPmt);
+        const TourSetup s = addTour(f, {monthly});
+        for (qint64 id : {5, 9, 12, 14})
+            f.add("Invoice", {{"ID", id}, {"TourID", s.tour}, {"Type", "Monthly"}, {"Paid", 0},
+                              {"InvoiceDate", d(6, 1, 2023)}, {"InvoiceTotal", 1500}, {"QBID", id == 14 ? "QB14" : ""}});
+        frmRentalEntry tourWindow;
+        showRows(tourWindow, s.tour, {monthly});
+        QPointer<frmCreateInvoices> w = frmCreateInvoices::open(&tourWindow);
+        w->dtFirstDueDate2->setDate(d(1, 31));
+        w->btnCalculate2->click();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.ui().shown[0].text, frmCreateInvoices::ConfirmMonthly);
+        QCOMPARE(f.ui().shown[1].title, QStringLiteral("Invoices Deleted"));
+        QCOMPARE(f.ui().shown[1].text,
+                 QStringLiteral("The following invoices will be deleted from Quillory and marked to be removed from QB:\n"
+                                "\t14\t06/01/2023\t$1,500.00\n"));
+        QCOMPARE(f.ui().shown[1].icon, Ui::Icon::None);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM Invoice WHERE Type = 'Monthly'").toInt(), 3);
+        QCOMPARE(f.db().scalar("SELECT SUM(SubTotal) FROM Invoice").toDouble(), 1700.01 + 3100 + 1000);
+        QCOMPARE(f.count("QBInvoicesToBeDeleted", "InvoiceID = 14 AND QBID = 'QB14'"), 1);
+    }
+
+    // Days per bill that cannot cut the lease: a message, nothing written, the window stays.
+    void refusedDaysPerBill()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const TourSetup s = addTour(f, {dailyItem()});
+        frmRentalEntry tourWindow;
+        showRows(tourWindow, s.tour, {dailyItem()});
+        QPointer<frmCreateInvoices> w = frmCreateInvoices::open(&tourWindow);
+        w->txtDays->setText("0");
+        w->btnCalculate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("The Number of Days Per Bill must be a whole number greater than 0."));
+        QCOMPARE(f.count("Invoice"), 0);
+        QVERIFY(!w.isNull() && !tourWindow.isEnabled());
+        w->btnCancel->click();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(tourWindow.isEnabled());
+    }
+
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        ItemRow monthly;
+        monthly.unit("Unit 7", 7).dates(d(1, 15), d(3, 10)).set(BusRateType, "Per Month");
+        const TourSetup s = addTour(f, {dailyItem(), monthly});
+        f.add("Invoice", {{"TourID", s.tour}, {"Type", "Manual"}, {"Paid", 0}});
+        frmRentalEntry tourWindow;
+        showRows(tourWindow, s.tour, {dailyItem(), monthly});
+        frmCreateInvoices* w = frmCreateInvoices::open(&tourWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int tab = 0; tab < 2; ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(*w, QStringLiteral("frmCreateInvoices-%1").arg(tab)));
+        }
+        w->close();
+    }
+};
+
+QTEST_MAIN(tst_frmCreateInvoices)
+#include "tst_frmcreateinvoices.moc"
