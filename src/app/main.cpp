@@ -1,3 +1,4 @@
+#include "billing/BillingMenu.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "schedule/NavigatorMenu.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectMenuCommands();
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
+    Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     return MainMod::Main(app);

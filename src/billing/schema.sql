@@ -153,3 +153,5 @@ CREATE INDEX IF NOT EXISTS IX_Invoice_CustomerID ON Invoice (CustomerID);
 -- invoice).
 CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDetail (ReceivePaymentID);
 CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID);
+-- A payment's commission rows (posting, correcting and reversing a payment's commissions).
+CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_PaymentID ON EmployeeCommission (PaymentID);

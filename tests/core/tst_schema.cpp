@@ -205,7 +205,8 @@ private Q_SLOTS:
         const QStringList indexes{"IX_TourItems_EndDate_StartDate", "IX_TourItems_BusID_StartDate", "IX_Tour_Status",
                                   "IX_DocumentMap_MapType_MapID", "IX_BusImages_BusID", "IX_WrenchbayTicket_BusID",
                                   "IX_WrenchbayAction_TicketID", "IX_Customer_Name", "IX_Bus_Name", "IX_Driver_Name",
-                                  "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment"};
+                                  "IX_TourItems_Days", "IX_ReceivePaymentDetail_Invoice", "IX_ReceivePaymentDetail_Payment",
+                                  "IX_EmployeeCommission_PaymentID"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
