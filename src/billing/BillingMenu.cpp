@@ -2,6 +2,7 @@
 #include "billing/BillingHooks.h"
 #include "billing/frmReceivePayment2.h"
 #include "shell/MDI.h"
+#include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
 

@@ -11,6 +11,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QDateEdit>
+#include <cmath>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
