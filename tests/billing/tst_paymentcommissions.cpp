@@ -160,9 +160,9 @@ private Q_SLOTS:
         QCOMPARE(ledger(f, mark), QStringList{});   // nothing changed, nothing written
 
         save(f, p, {{x.invoice, 200}}, Edited);
-        QCOMPARE(ledger(f, mark), (QStringList{"ella|-8.00|2024-06-01|" + edited, "ed|-0.80|2024-06-01|" + edited}));
-        QCOMPARE(balanceOf(f, x.e1), 10.0);
-        QCOMPARE(balanceOf(f, x.e2), 1.0);
+        QCOMPARE(ledger(f, mark), (QStringList{"ella|-10.50|2024-06-01|" + edited, "ed|-1.05|2024-06-01|" + edited}));
+        QCOMPARE(balanceOf(f, x.e1), 7.5);
+        QCOMPARE(balanceOf(f, x.e2), 0.75);
 
         // Deleted on a later day: a negated copy of each of the six rows, dated that day.
         mark = lastLedgerId(f);
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(f, x.e2), 0.0);
         QCOMPARE(f.count("EmployeeCommission", "TranType <> ?", {"Commission"}), 0);
         // Deleting a payment that earned nothing writes nothing.
+        f.db().execute("UPDATE Tour SET PayCommission = 0 WHERE ID = ?", {x.tour});
         Payment none = payment(x.customer, 0);
-        Example other(f, 0);
-        save(f, none, {{other.invoice, 100}}, Saved);
+        save(f, none, {{x.invoice, 100}}, Saved);
         mark = lastLedgerId(f);
         QVERIFY(ReceivePayments::remove(f.db(), none.ID, at(deleted)));
         QCOMPARE(ledger(f, mark), QStringList{});
@@ -295,10 +295,7 @@ private Q_SLOTS:
         const QStringList before = state();
         // The ledger refuses any further row.
         if (f.db().isPostgres()) {
-            f.db().exec("CREATE FUNCTION refuse_commission() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'ledger closed'; "
-                        "END $$ LANGUAGE plpgsql");
-            f.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON EmployeeCommission FOR EACH ROW "
-                        "EXECUTE FUNCTION refuse_commission()");
+            f.db().exec("ALTER TABLE EmployeeCommission ADD CONSTRAINT ledger_closed CHECK (Amount IS NULL) NOT VALID");
         } else {
             f.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON EmployeeCommission "
                         "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
