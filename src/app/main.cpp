@@ -1,5 +1,6 @@
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
+#include "billing/BillingMenu.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
     Payouts::ConnectMenuCommands();
+    Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     // The tour window's "Contract Payment Schedule" tab and its pricing lock.

@@ -155,3 +155,6 @@ CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Payment ON ReceivePaymentDeta
 CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID);
 -- A run of invoice generation deletes a tour's lines of one type.
 CREATE INDEX IF NOT EXISTS IX_InvoiceItems_TourID ON InvoiceItems (TourID);
+
+-- A payment's commission rows (posting, correcting and reversing a payment's commissions).
+CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_PaymentID ON EmployeeCommission (PaymentID);

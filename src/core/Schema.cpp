@@ -178,6 +178,12 @@ void createPaymentShareIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePaymentDetail_Invoice ON ReceivePaymentDetail (InvoiceID)"));
 }
 
+// The commission rows of a payment (billing's schema file has it too).
+void createCommissionPaymentIndex(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_PaymentID ON EmployeeCommission (PaymentID)"));
+}
+
 // The upgrades of a database made by an older program, oldest first. Step N turns a database
 // of version N - 1 into version N, in its own transaction. A new database is made at the last
 // version from the schema files directly, so a step must also be reflected there: a new
@@ -283,6 +289,7 @@ const Step upgradeSteps[] = {
     {10, createSchemaIndexes},  // the maintenance reference lists' indexes
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
+    {13, createCommissionPaymentIndex}, // a payment's commission rows
 };
 
 // The lock key under which the schema is created and upgraded.

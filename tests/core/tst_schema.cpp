@@ -209,7 +209,9 @@ private Q_SLOTS:
                                   "IX_TourRoute_EndDate_StartDate", "IX_TourRoute_Days",
                                   "IX_WrenchbayTicket_CategoryID", "IX_BusWrenchbay_FieldID",
                                   "IX_InvoiceItems_EndDate_StartDate", "IX_OwnerCheckDetail_TheDate",
-                                  "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate"};
+                                  "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate",
+
+                                  "IX_EmployeeCommission_PaymentID"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class Database;
+
+// The employees' commissions on what customers pay, kept in the ledger EmployeeCommission.
+//
+// Each commission type (CommissionTypes) stands for the invoice account of the same name, and an
+// employee earns a rate (EmployeeCommissionRate, a fraction) of the paid share of each account
+// of every commissionable invoice: one whose tour pays commission and that is dated on or after
+// the company's commission start date. The paid share of an account, for a payment's amount A
+// on an invoice, is A / InvoiceTotal x (the account's lines), rounded to the cent with halves
+// away from zero; the commission is share x rate, rounded to the cent with halves to even.
+// Billing only ever adds ledger rows: corrections are new rows.
+namespace CommissionTranType {
+inline const QString Commission = QStringLiteral("Commission");
+inline const QString Manual = QStringLiteral("Manual");
+inline const QString Reversed = QStringLiteral("Commission Reversed");
+} // namespace CommissionTranType
+
+namespace MainMod {
+
+// Who writes and when: the user's name goes into the audit columns and the prefixes of the
+// descriptions; `now` is their time. An invalid startDate lets every invoice date earn.
+struct CommissionRun {
+    QString userName;
+    QDateTime now;
+    QDate startDate;
+};
+
+// After a payment and its shares were written: brings the ledger to what the payment's shares
+// earn. A new payment gets one row per share, account and employee with a rate. An edited one
+// gets, per employee, type and invoice, the difference between what its shares earn now and
+// what the payment has posted so far (an invoice taken out of the payment, or a rate set to 0,
+// goes back to 0), each row's description beginning "(Payment Edited: user-date time) ".
+// Nothing is written for a difference of 0. Runs inside the caller's transaction. Statements:
+// one to read what the shares earn, on an edit one to read what was posted, then one per row.
+void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const CommissionRun& run);
+
+// Before a payment is deleted: a negated copy, dated today, of every commission row the payment
+// posted, described "(Payment Deleted: user-date time) " and the row's own description. One
+// statement; runs inside the caller's transaction.
+void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionRun& run);
+
+// "(Payment Edited: " or "(Payment Deleted: ", the user, "-", the date and time, ") ".
+QString commissionPrefix(const QString& what, const QString& userName, const QDateTime& now);
+
+} // namespace MainMod

@@ -1,0 +1,354 @@
+#include "TestDb.h"
+#include "billing/Invoice.h"
+#include "billing/PaymentCommissions.h"
+#include "billing/ReceivePayments.h"
+#include "core/DbError.h"
+#include "core/DbValue.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+const QDateTime Saved(QDate(2024, 6, 2), QTime(14, 40));
+const QDateTime Edited(QDate(2024, 6, 9), QTime(9, 5, 30));
+const QDate Start(2024, 1, 1);
+
+// The example invoice: 800.00 with 50.00 tax; "Bus" lines 600.00, "Driver" lines 150.00.
+// E1 earns 5 % of "Bus", E2 2 % of "Driver".
+struct Example {
+    Fixture& f;
+    qint64 customer = 0;
+    qint64 tour = 0;
+    qint64 e1 = 0;
+    qint64 e2 = 0;
+    qint64 invoice = 0;
+
+    explicit Example(Fixture& fixture, int payCommission = 1, QDate invoiceDate = QDate(2024, 3, 1)) : f(fixture)
+    {
+        customer = f.add("Customer", {{"Name", "O'Brien Touring"}});
+        tour = f.add("Tour", {{"CustomerID", customer}, {"TourName", "Summer Run"}, {"PayCommission", payCommission}});
+        e1 = f.addUser("ella", "pw1");
+        e2 = f.addUser("ed", "pw2");
+        rate(e1, "Bus", 0.05);
+        rate(e2, "Driver", 0.02);
+        invoice = addInvoice(800, 50, invoiceDate, {{"Bus", 400}, {"Bus", 200}, {"Driver", 150}});
+    }
+
+    qint64 type(const QString& name)
+    {
+        return DbValue::toId(f.db().scalar("SELECT ID FROM CommissionTypes WHERE Name = ?", {name}));
+    }
+    void rate(qint64 employee, const QString& typeName, double rate)
+    {
+        f.add("EmployeeCommissionRate", {{"EmployeeID", employee}, {"TypeID", type(typeName)}, {"Rate", rate}});
+    }
+    qint64 addInvoice(double total, double tax, QDate date, const QList<QPair<QString, double>>& lines)
+    {
+        Invoice i;
+        i.TourID = tour;
+        i.CustomerID = customer;
+        i.InvoiceDate = date;
+        i.DueDate = date;
+        i.SubTotal = total - tax;
+        i.Tax = tax;
+        i.InvoiceTotal = total;
+        i.Type = InvoiceType::Manual;
+        const qint64 id = i.add(f.db(), "anna", Saved);
+        QList<InvoiceItem> items;
+        for (const auto& [acct, amount] : lines) {
+            InvoiceItem l;
+            l.TourID = tour;
+            l.Qty2 = 1;
+            l.Rate = amount;
+            l.PriceExt = amount;
+            l.Acct = acct;
+            items << l;
+        }
+        Invoice::replaceItems(f.db(), id, items);
+        return id;
+    }
+};
+
+MainMod::CommissionRun at(const QDateTime& now, QDate start = Start)
+{
+    return {QStringLiteral("anna"), now, start};
+}
+
+Payment payment(qint64 customer, double amount)
+{
+    Payment p;
+    p.CustomerID = customer;
+    p.PaymentDate = QDate(2024, 6, 1);
+    p.Amount = amount;
+    p.PaymentMethod = "Check";
+    p.ReferenceNumber = "5521";
+    return p;
+}
+
+// Saves the payment with one share per invoice, as a window that loaded it now would.
+void save(Fixture& f, Payment& p, const QList<QPair<qint64, double>>& shares, const QDateTime& now,
+          QDate start = Start)
+{
+    QList<PaymentShare> list;
+    double total = 0;
+    for (const auto& [invoice, amount] : shares) {
+        list << PaymentShare{0, 0, invoice, amount};
+        total += amount;
+    }
+    p.Amount = total;
+    std::optional<ReceivePayments::Loaded> loaded;
+    if (p.ID)
+        loaded = ReceivePayments::Loaded::of(*Payment::load(f.db(), p.ID), Payment::shares(f.db(), p.ID));
+    QCOMPARE(ReceivePayments::save(f.db(), p, list, loaded, at(now, start)), ReceivePayments::SaveResult::Saved);
+}
+
+// The ledger rows from the given ID on: "employee|amount|date|description".
+QStringList ledger(Fixture& f, qint64 fromId = 0)
+{
+    QStringList out;
+    for (const QSqlRecord& r : f.db().rows("SELECT u.UserName, ec.Amount, ec.TranDate, ec.Description, ec.TranType "
+                                           "FROM EmployeeCommission ec JOIN " + f.db().userTable()
+                                               + " u ON u.ID = ec.EmployeeID WHERE ec.ID > ? ORDER BY ec.ID",
+                                           {fromId}))
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(DbValue::toText(r.value(0)), QString::number(DbValue::toMoney(r.value(1)), 'f', 2),
+                        DbValue::toDate(r.value(2)).toString(Qt::ISODate), DbValue::toText(r.value(3)));
+    return out;
+}
+
+qint64 lastLedgerId(Fixture& f)
+{
+    return DbValue::toId(f.db().scalar("SELECT COALESCE(MAX(ID), 0) FROM EmployeeCommission"));
+}
+
+double balanceOf(Fixture& f, qint64 employee)
+{
+    return DbValue::toMoney(f.db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM EmployeeCommission WHERE EmployeeID = ?",
+                                          {employee}));
+}
+
+} // namespace
+
+class tst_PaymentCommissions : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // A new payment earns on the paid share of each account; every edit brings the ledger to
+    // what the payment now earns with rows of the difference; a deletion reverses every row.
+    void postsCorrectsAndReverses()
+    {
+        Fixture f;
+        Example x(f);
+        const QString names = "O'Brien Touring - Summer Run";
+        Payment p = payment(x.customer, 400);
+        save(f, p, {{x.invoice, 400}}, Saved);
+        QCOMPARE(ledger(f), (QStringList{"ella|15.00|2024-06-01|" + names, "ed|1.50|2024-06-01|" + names}));
+        QCOMPARE(f.count("EmployeeCommission", "TranType = ? AND PaymentID = ? AND InvoiceID = ?",
+                         {"Commission", p.ID, x.invoice}),
+                 2);
+
+        qint64 mark = lastLedgerId(f);
+        save(f, p, {{x.invoice, 480}}, Edited);
+        const QString edited = "(Payment Edited: anna-6/9/2024 9:05:30 AM) " + names;
+        QCOMPARE(ledger(f, mark), (QStringList{"ella|3.00|2024-06-01|" + edited, "ed|0.30|2024-06-01|" + edited}));
+
+        mark = lastLedgerId(f);
+        save(f, p, {{x.invoice, 480}}, Edited);
+        QCOMPARE(ledger(f, mark), QStringList{});   // nothing changed, nothing written
+
+        save(f, p, {{x.invoice, 200}}, Edited);
+        QCOMPARE(ledger(f, mark), (QStringList{"ella|-10.50|2024-06-01|" + edited, "ed|-1.05|2024-06-01|" + edited}));
+        QCOMPARE(balanceOf(f, x.e1), 7.5);
+        QCOMPARE(balanceOf(f, x.e2), 0.75);
+
+        // Deleted on a later day: a negated copy of each of the six rows, dated that day.
+        mark = lastLedgerId(f);
+        const QDateTime deleted(QDate(2024, 7, 4), QTime(16, 0));
+        QVERIFY(ReceivePayments::remove(f.db(), p.ID, at(deleted)));
+        const QStringList reversals = ledger(f, mark);
+        QCOMPARE(reversals.size(), 6);
+        QCOMPARE(reversals.first(), "ella|-15.00|2024-07-04|(Payment Deleted: anna-7/4/2024 4:00:00 PM) " + names);
+        QCOMPARE(reversals.at(2), "ella|-3.00|2024-07-04|(Payment Deleted: anna-7/4/2024 4:00:00 PM) " + edited);
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QCOMPARE(balanceOf(f, x.e2), 0.0);
+        QCOMPARE(f.count("EmployeeCommission", "TranType <> ?", {"Commission"}), 0);
+        // Deleting a payment that earned nothing writes nothing.
+        f.db().execute("UPDATE Tour SET PayCommission = 0 WHERE ID = ?", {x.tour});
+        Payment none = payment(x.customer, 0);
+        save(f, none, {{x.invoice, 100}}, Saved);
+        mark = lastLedgerId(f);
+        QVERIFY(ReceivePayments::remove(f.db(), none.ID, at(deleted)));
+        QCOMPARE(ledger(f, mark), QStringList{});
+    }
+
+    // An invoice that the edit takes out of the payment, or whose rate was set to 0 since, goes
+    // back to 0; a share added by the edit earns in full.
+    void editTakesBackWhatIsNoLongerEarned()
+    {
+        Fixture f;
+        Example x(f);
+        const qint64 second = x.addInvoice(100, 0, QDate(2024, 3, 2), {{"Bus", 100}});
+        Payment p = payment(x.customer, 500);
+        save(f, p, {{x.invoice, 400}, {second, 100}}, Saved);
+        QCOMPARE(balanceOf(f, x.e1), 20.0);   // 15.00 + 5.00
+
+        f.db().execute("UPDATE EmployeeCommissionRate SET Rate = 0 WHERE EmployeeID = ?", {x.e2});
+        const qint64 mark = lastLedgerId(f);
+        save(f, p, {{second, 100}}, Edited);
+        const QString edited = "(Payment Edited: anna-6/9/2024 9:05:30 AM) O'Brien Touring - Summer Run";
+        QCOMPARE(ledger(f, mark), (QStringList{"ella|-15.00|2024-06-01|" + edited, "ed|-1.50|2024-06-01|" + edited}));
+        QCOMPARE(balanceOf(f, x.e1), 5.0);
+        QCOMPARE(balanceOf(f, x.e2), 0.0);
+    }
+
+    void whatEarns_data()
+    {
+        QTest::addColumn<int>("payCommission");
+        QTest::addColumn<QDate>("invoiceDate");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<double>("e1");
+        QTest::addColumn<double>("e2");
+        QTest::newRow("after the start") << 1 << QDate(2024, 3, 1) << Start << 15.0 << 1.5;
+        QTest::newRow("on the start date") << 1 << Start << Start << 15.0 << 1.5;
+        QTest::newRow("the day before") << 1 << Start.addDays(-1) << Start << 0.0 << 0.0;
+        QTest::newRow("no start date set") << 1 << QDate(2001, 1, 1) << QDate() << 15.0 << 1.5;
+        QTest::newRow("tour pays none") << 0 << QDate(2024, 3, 1) << Start << 0.0 << 0.0;
+    }
+    void whatEarns()
+    {
+        QFETCH(int, payCommission);
+        QFETCH(QDate, invoiceDate);
+        QFETCH(QDate, start);
+        QFETCH(double, e1);
+        QFETCH(double, e2);
+        Fixture f;
+        Example x(f, payCommission, invoiceDate);
+        // An inactive employee earns like any other.
+        f.db().execute("UPDATE " + f.db().userTable() + " SET Inactive = 1 WHERE ID = ?", {x.e1});
+        Payment p = payment(x.customer, 400);
+        save(f, p, {{x.invoice, 400}}, Saved, start);
+        QCOMPARE(balanceOf(f, x.e1), e1);
+        QCOMPARE(balanceOf(f, x.e2), e2);
+    }
+
+    // Shares are rounded with halves away from zero, commissions with halves to even; an
+    // invoice of 0 and an account without a commission type earn nothing.
+    void rounding_data()
+    {
+        QTest::addColumn<double>("busLines");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("commission");
+        QTest::newRow("12.50 at 5 %: half to even") << 25.0 << 0.05 << 0.62;
+        QTest::newRow("12.625 -> 12.63 at 20 %") << 25.25 << 0.20 << 2.53;
+        QTest::newRow("12.375 -> 12.38 at 5 %") << 24.75 << 0.05 << 0.62;
+    }
+    void rounding()
+    {
+        QFETCH(double, busLines);
+        QFETCH(double, rate);
+        QFETCH(double, commission);
+        Fixture f;
+        Example x(f);
+        f.db().execute("UPDATE EmployeeCommissionRate SET Rate = ? WHERE EmployeeID = ?", {rate, x.e1});
+        const qint64 invoice = x.addInvoice(100, 0, QDate(2024, 3, 1), {{"Bus", busLines}, {"Road Snacks", 40}});
+        Payment p = payment(x.customer, 50);
+        save(f, p, {{invoice, 50}}, Saved);
+        QCOMPARE(balanceOf(f, x.e1), commission);
+        QCOMPARE(f.count("EmployeeCommission"), 1);
+    }
+
+    void invoiceOfZeroEarnsNothing()
+    {
+        Fixture f;
+        Example x(f);
+        const qint64 credit = x.addInvoice(0, 0, QDate(2024, 3, 1), {{"Bus", 100}, {"Bus", -100}});
+        Payment p = payment(x.customer, 10);
+        save(f, p, {{credit, 10}}, Saved);
+        QCOMPARE(f.count("EmployeeCommission"), 0);
+    }
+
+    // A failure while the commissions are posted leaves the payment, its shares, the invoices'
+    // Paid and the ledger as they were.
+    void failedPostingWritesNothing()
+    {
+        Fixture f;
+        Example x(f);
+        Payment p = payment(x.customer, 400);
+        save(f, p, {{x.invoice, 400}}, Saved);
+        const auto state = [&f] {
+            QStringList out;
+            for (const char* sql : {"SELECT ID, Amount, EditedDate FROM ReceivePayment ORDER BY ID",
+                                    "SELECT ReceivePaymentID, InvoiceID, Amount FROM ReceivePaymentDetail ORDER BY ID",
+                                    "SELECT ID, Paid FROM Invoice ORDER BY ID",
+                                    "SELECT ID, Amount FROM EmployeeCommission ORDER BY ID"})
+                for (const QSqlRecord& r : f.db().rows(sql)) {
+                    QStringList cells;
+                    for (int c = 0; c < r.count(); ++c)
+                        cells << r.value(c).toString();
+                    out << cells.join('|');
+                }
+            return out;
+        };
+        const QStringList before = state();
+        // The ledger refuses any further row.
+        if (f.db().isPostgres()) {
+            f.db().exec("ALTER TABLE EmployeeCommission ADD CONSTRAINT ledger_closed CHECK (Amount IS NULL) NOT VALID");
+        } else {
+            f.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON EmployeeCommission "
+                        "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
+        }
+        Payment edit = *Payment::load(f.db(), p.ID);
+        const auto loaded = ReceivePayments::Loaded::of(edit, Payment::shares(f.db(), p.ID));
+        edit.Amount = 480;
+        QVERIFY_THROWS_EXCEPTION(DbError, ReceivePayments::save(f.db(), edit, {PaymentShare{0, 0, x.invoice, 480}},
+                                                                loaded, at(Edited)));
+        QCOMPARE(state(), before);
+        QVERIFY_THROWS_EXCEPTION(DbError, ReceivePayments::remove(f.db(), p.ID, at(Edited)));
+        QCOMPARE(state(), before);
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    // Two windows hold one payment: the second save finds it changed and writes nothing, and
+    // the invoices' Paid still equal the sum of the shares.
+    void secondWindowIsRefused()
+    {
+        Fixture f;
+        Example x(f);
+        Payment p = payment(x.customer, 400);
+        save(f, p, {{x.invoice, 400}}, Saved);
+        auto other = Database::connect(MainMod::run().ConnectionString, QStringLiteral("second window"));
+
+        Payment mine = *Payment::load(f.db(), p.ID);
+        const auto mineLoaded = ReceivePayments::Loaded::of(mine, Payment::shares(f.db(), p.ID));
+        Payment theirs = *Payment::load(*other, p.ID);
+        const auto theirsLoaded = ReceivePayments::Loaded::of(theirs, Payment::shares(*other, p.ID));
+
+        mine.Amount = 300;
+        QCOMPARE(ReceivePayments::save(f.db(), mine, {PaymentShare{0, 0, x.invoice, 300}}, mineLoaded, at(Edited)),
+                 ReceivePayments::SaveResult::Saved);
+        theirs.Amount = 350;
+        QCOMPARE(ReceivePayments::save(*other, theirs, {PaymentShare{0, 0, x.invoice, 350}}, theirsLoaded, at(Edited)),
+                 ReceivePayments::SaveResult::Changed);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT Paid FROM Invoice WHERE ID = ?", {x.invoice})), 300.0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM ReceivePaymentDetail")), 300.0);
+        QCOMPARE(balanceOf(f, x.e1), 11.25);
+
+        // A payment deleted elsewhere: the save is refused too, and writes nothing.
+        QVERIFY(ReceivePayments::remove(*other, p.ID, at(Edited)));
+        const auto before = f.count("EmployeeCommission");
+        mine.Amount = 200;
+        QCOMPARE(ReceivePayments::save(f.db(), mine, {PaymentShare{0, 0, x.invoice, 200}},
+                                       ReceivePayments::Loaded::of(mine, {PaymentShare{0, 0, x.invoice, 300}}), at(Edited)),
+                 ReceivePayments::SaveResult::Changed);
+        QCOMPARE(f.count("ReceivePayment"), 0);
+        QCOMPARE(f.count("EmployeeCommission"), before);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT Paid FROM Invoice WHERE ID = ?", {x.invoice})), 0.0);
+        other->close();
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PaymentCommissions)
+#include "tst_paymentcommissions.moc"
