@@ -1,4 +1,5 @@
 #include "billing/BillingHooks.h"
+#include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -33,5 +34,6 @@ int main(int argc, char* argv[])
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);
     // The tour window's "Contract Payment Schedule" tab and its pricing lock.
     Billing::ConnectTourWindow();
+    Billing::ConnectManualInvoices();
     return MainMod::Main(app);
 }
