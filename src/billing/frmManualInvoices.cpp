@@ -13,6 +13,7 @@
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -230,6 +231,14 @@ frmManualInvoices::~frmManualInvoices()
 {
     if (m_owner)
         m_owner->setEnabled(true);
+}
+
+void frmManualInvoices::closeEvent(QCloseEvent* event)
+{
+    // However the window closes (Save, Cancel, its close button), its opener is usable again.
+    if (m_owner)
+        m_owner->setEnabled(true);
+    QWidget::closeEvent(event);
 }
 
 void frmManualInvoices::setOwnerWindow(QWidget* owner)

@@ -89,6 +89,9 @@ public:
     void DeleteLine();
     void Save();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void ClearLineEditor();
     void RefreshInvoiceTotals();

@@ -54,11 +54,6 @@ void compose(frmManualInvoices& w, const QString& qty, const QString& uom, const
     w.cmbBus->setCurrentIndex(item - 1);
 }
 
-QList<QSqlRecord> storedLines(Fixture& f, qint64 invoice)
-{
-    return f.db().rows("SELECT * FROM InvoiceItems WHERE InvoiceID = ? ORDER BY Row", {invoice});
-}
-
 qint64 onlyInvoice(Fixture& f)
 {
     const auto rows = f.db().rows("SELECT ID FROM Invoice");
@@ -390,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(Invoice::load(f.db(), i.ID)->Type, QString("Daily"));
         QCOMPARE(Invoice::load(f.db(), i.ID)->Notes, QString("old"));
         QCOMPARE(f.count("Invoice", "Type = ? AND SubTotal = 0 AND Paid = 0", {"Manual"}), 1);
-        QVERIFY(!MDI::instance().child<frmManualInvoices>());
+        QTRY_VERIFY(!MDI::instance().child<frmManualInvoices>());
     }
 
     // An invoice deleted while it was open for editing is reported and never made again; the
