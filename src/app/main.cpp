@@ -1,6 +1,7 @@
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/BillingMenu.h"
+#include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -39,5 +40,6 @@ int main(int argc, char* argv[])
     // The tour window's "Contract Payment Schedule" tab and its pricing lock.
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
+    Billing::ConnectManualInvoices();
     return MainMod::Main(app);
 }
