@@ -239,6 +239,9 @@ private Q_SLOTS:
         QSqlQuery outer = db.exec(sql, {QStringLiteral("b")});
         while (outer.next())
             pairs << outer.value(0).toString() + ":" + names(outer.value(0).toString()).join(',');
+        if (db.isPostgres())
+            QEXPECT_FAIL("", "PostgreSQL's driver reads a forward-only statement row by row and drops the rest "
+                             "of its rows when another statement runs on the connection", Continue);
         QCOMPARE(pairs, (QStringList{"b:b,c", "c:c"}));
         QCOMPARE(names("c"), QStringList{"c"});
     }

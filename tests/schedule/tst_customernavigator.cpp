@@ -204,6 +204,8 @@ private Q_SLOTS:
         Fixture f;
         f.loginAs("anna", "Admin");
         MDI& frame = MDI::instance();
+        // A frame with room for the whole window (a smaller one opens it at its client area).
+        frame.resize(1366, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         auto* w = frame.load<frmCustomerNavigator>();

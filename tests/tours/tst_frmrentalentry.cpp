@@ -567,6 +567,7 @@ private Q_SLOTS:
         f.add("Tour", {{"CustomerID", 999}, {"TourName", "Zed"}, {"Status", "Booked"}});
         f.add("Tour", {{"CustomerID", acme}, {"TourName", QVariant(QMetaType::fromType<QString>())}, {"Status", "Booked"}});
         frmRentalEntry w;
+        w.cmbTour->ensureFilled();   // read when the list is first opened
         QStringList names;
         for (int i = 0; i < w.cmbTour->count(); ++i)
             names << w.cmbTour->itemText(i);
