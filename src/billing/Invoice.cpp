@@ -92,6 +92,11 @@ double Invoice::balance() const
     return Numbers::roundHalfEven(InvoiceTotal - Paid, 2) + 0.0;   // + 0.0: never a negative zero
 }
 
+const QStringList& Invoice::itemColumns()
+{
+    return ItemColumns;
+}
+
 std::optional<Invoice> Invoice::load(Database& db, qint64 id)
 {
     const auto row = db.row(QStringLiteral("SELECT * FROM Invoice WHERE ID = ?"), {id});
@@ -168,7 +173,7 @@ void Invoice::replaceItems(Database& db, qint64 invoiceId, const QList<InvoiceIt
 void Invoice::addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines)
 {
     for (const InvoiceItem& l : lines) {
-        db.insertRow(QStringLiteral("InvoiceItems"), ItemColumns,
+        db.insertRow(QStringLiteral("InvoiceItems"), itemColumns(),
                      {invoiceId,
                       l.Row,
                       l.TourID,

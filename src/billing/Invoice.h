@@ -103,6 +103,8 @@ public:
     static void replaceItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines);
     // Adds the lines without removing any (a writer that cleared them itself), numbered as they are.
     static void addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines);
+    // The 19 data columns of a line, in the order every writer of InvoiceItems names them.
+    static const QStringList& itemColumns();
 
     // Queues the invoice for the accounting link when its QBID is neither NULL nor empty: the
     // queue row copies QBID and GJQBID as stored (a NULL GJQBID stays NULL). Returns whether a

@@ -1,4 +1,5 @@
 #include "billing/InvoiceRun.h"
+#include "billing/Invoice.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
@@ -35,25 +36,12 @@ QVariantList idsOf(const QList<ListedInvoice>& invoices)
     return ids;
 }
 
-const QStringList& lineColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("InvoiceID"), QStringLiteral("Row"),      QStringLiteral("TourID"),
-        QStringLiteral("TourItemID"), QStringLiteral("Qty1"),     QStringLiteral("Qty2"),
-        QStringLiteral("UoM"),       QStringLiteral("Description"), QStringLiteral("Rate"),
-        QStringLiteral("PriceExt"),  QStringLiteral("BusID"),    QStringLiteral("Other"),
-        QStringLiteral("BusType"),   QStringLiteral("Acct"),     QStringLiteral("OrderField"),
-        QStringLiteral("Type"),      QStringLiteral("Taxable"),  QStringLiteral("StartDate"),
-        QStringLiteral("EndDate")};
-    return columns;
-}
-
 // The lines of the written bills, many rows to a statement.
 void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill*>>& written, const Request& r)
 {
     // 19 values a row: well within the values a statement may bind on either engine.
     constexpr int RowsPerStatement = 1000;
-    const QStringList& columns = lineColumns();
+    const QStringList& columns = Invoice::itemColumns();
     const QString head = QStringLiteral("INSERT INTO InvoiceItems (%1) VALUES ").arg(columns.join(QStringLiteral(", ")));
     const QString oneRow = QLatin1Char('(') + placeholders(columns.size()) + QLatin1Char(')');
     QVariantList values;
