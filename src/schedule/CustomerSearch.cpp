@@ -161,14 +161,15 @@ void sortRows(QList<QStringList>& rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         for (int k = 0; k < 3; ++k) {
             Key& key = keys[size_t(i)][size_t(k)];
-            key.text = rows.at(i).at(keyColumns[k]);
-            key.number = key.text.toDouble(&key.isNumber);
+            const QString& text = rows.at(i).at(keyColumns[k]);
+            key.number = text.toDouble(&key.isNumber);
+            key.text = text.toCaseFolded();   // folded once here, not in every comparison
         }
     }
     auto compare = [](const Key& a, const Key& b) {
         if (a.isNumber && b.isNumber)
             return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        return QString::compare(a.text, b.text, Qt::CaseSensitive);
     };
     std::vector<qsizetype> order(size_t(rows.size()));
     for (size_t i = 0; i < order.size(); ++i)

@@ -517,9 +517,30 @@ void FlexGrid::autoSize(int col1, int col2)
     QFont boldFont = font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
-    // No text is wider than its length in the font's widest characters: the texts are measured
-    // longest first, and the rest are left once even that bound cannot pass the widest found.
+    // The texts are laid out widest bound first, and the rest are left once their bound cannot
+    // pass the widest found by more than 3 pixels of the 10 the cell leaves beside its text (so a
+    // thousand names of one shape are not each laid out). A text of Latin letters is bounded by
+    // the sum of its characters' advances (kerning only narrows it), read from a table filled as
+    // characters come; any other text (marks, scripts that join, controls) by its length in the
+    // font's widest character.
     const int widestChar = std::max(plain.maxWidth(), bold.maxWidth());
+    std::vector<int> advance[2] = {std::vector<int>(0x0300, -1), std::vector<int>(0x0300, -1)};
+    auto bound = [&](const QString& text, bool isBold) -> qint64 {
+        std::vector<int>& table = advance[isBold ? 1 : 0];
+        qint64 sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= table.size() || u < 0x20)
+                return qint64(text.size()) * widestChar;
+            int& a = table[u];
+            if (a < 0)
+                a = (isBold ? bold : plain).horizontalAdvance(ch);
+            sum += a;
+        }
+        return sum;
+    };
+    std::vector<std::pair<qint64, int>> byBound;   // (bound, row)
+    byBound.reserve(size_t(rows()));
     for (int c = std::max(0, col1); c <= col2 && c < cols(); ++c) {
         int width = 0;
         if (c == m_outlineCol) {
@@ -533,21 +554,17 @@ void FlexGrid::autoSize(int col1, int col2)
                 width = std::max(width, w);
             }
         } else {
-            std::vector<std::pair<qsizetype, int>> byLength;   // (length, row)
-            byLength.reserve(size_t(rows()));
-            std::vector<QString> shown(static_cast<size_t>(rows()));
+            byBound.clear();
             for (int r = 0; r < rows(); ++r) {
-                if (!rowVisible(r))
-                    continue;
-                shown[size_t(r)] = m_model->displayText(r, c);
-                byLength.emplace_back(shown[size_t(r)].size(), r);
+                if (rowVisible(r))
+                    byBound.emplace_back(bound(m_model->displayText(r, c), m_model->cell(r, c)->bold), r);
             }
-            std::sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (const auto& [length, r] : byLength) {
-                if (qint64(length) * widestChar + 10 <= width)
+            std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+            for (const auto& [b, r] : byBound) {
+                if (b + 10 <= width + 3)
                     break;
                 const auto* cell = m_model->cell(r, c);
-                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(shown[size_t(r)]) + 10);
+                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10);
             }
         }
         if (m_model->colInfo(c).checkBox)

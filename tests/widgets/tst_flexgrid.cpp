@@ -134,6 +134,43 @@ private Q_SLOTS:
         QVERIFY(g.colWidth(1) > 0);
     }
 
+    // A column is sized to its widest text as drawn (bold where the cell is bold), whatever the
+    // script, and many texts of one shape do not hide a wider one: the width leaves at least 7 of
+    // the 10 pixels beside the widest text and no more than those 10.
+    void autoSizeFitsTheWidestText_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("boldRow");
+        QStringList names;
+        for (int i = 0; i < 2000; ++i)
+            names << QStringLiteral("Customer %1").arg(i, 5, 10, QLatin1Char('0'));
+        QTest::newRow("one shape, one longer") << (names + QStringList{QStringLiteral("Customer 00001 AVAWAY")}) << -1;
+        QTest::newRow("bold row") << (names + QStringList{QStringLiteral("Customer 12345")}) << 2000;
+        QTest::newRow("joined script") << (names + QStringList{QStringLiteral("شركة النقل السياحي للحافلات")}) << -1;
+        QTest::newRow("marks") << (names + QStringList{QStringLiteral("Cafe\u0301 Mu\u0308nchen Tours and Travel")}) << -1;
+        QTest::newRow("tab") << QStringList{QStringLiteral("a\tb"), QStringLiteral("ab")} << -1;
+    }
+    void autoSizeFitsTheWidestText()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, boldRow);
+        FlexGrid g;
+        g.setCols(1);
+        g.setRows(int(texts.size()));
+        for (int r = 0; r < texts.size(); ++r)
+            g.setTextMatrix(r, 0, texts.at(r));
+        QFont boldFont = g.font();
+        boldFont.setBold(true);
+        if (boldRow >= 0)
+            g.setCellBold(boldRow, 0, true);
+        int widest = 0;
+        for (int r = 0; r < texts.size(); ++r)
+            widest = std::max(widest, QFontMetrics(r == boldRow ? boldFont : g.font()).horizontalAdvance(texts.at(r)));
+        g.autoSize(0);
+        const int px = g.colWidth(0) / FlexGrid::TwipsPerPixel;
+        QVERIFY2(px >= widest + 7 && px <= widest + 10, qPrintable(QStringLiteral("%1 for %2").arg(px).arg(widest)));
+    }
+
     void currentRowAndSelection()
     {
         FlexGrid g;
