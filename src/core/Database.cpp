@@ -271,6 +271,15 @@ void Database::checkValues(const QVariantList& args, const QString& sql)
     }
 }
 
+// PostgreSQL's driver reads a forward-only result row by row from the connection, and drops the
+// rest of it as soon as another statement runs there: a loop that reads its rows while it runs
+// others would silently lose rows. There a result is read whole when its statement runs; SQLite
+// steps each statement on its own and reads row by row.
+bool Database::readsRowByRow() const
+{
+    return !isPostgres();
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
 {
     if (!args.isEmpty()) {
@@ -288,7 +297,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
     if (m_observer)
         m_observer(sql, args);
     QSqlQuery query(handle());
-    query.setForwardOnly(true);
+    query.setForwardOnly(readsRowByRow());
     ++m_statements;
     if (args.isEmpty()) {
         if (!query.exec(sql))
@@ -318,7 +327,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& args)
         if (m_cache.size() >= maxCached)
             m_cache.clear();
         QSqlQuery query(handle());
-        query.setForwardOnly(true);
+        query.setForwardOnly(readsRowByRow());
         if (!query.prepare(sql)) {
             const QSqlError error = query.lastError();
             ++m_statements;

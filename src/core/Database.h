@@ -117,6 +117,7 @@ private:
     void prepareSession();
     // The cached statement for this text, run with these values; positioned before its first row.
     QSqlQuery& run(const QString& sql, const QVariantList& args);
+    bool readsRowByRow() const;
     // After a failure: whether the connection itself is gone (the server ended it).
     bool connectionLost();
     // Before a command: reconnects once when the connection was lost, outside a transaction.

@@ -207,7 +207,8 @@ private Q_SLOTS:
     }
 
     // exec with values keeps its prepared statement as the helpers do; a loop that runs the same
-    // text again while it reads the rows of the first gets rows of its own, and both are whole.
+    // text again while it reads the rows of the first gets rows of its own, and both are whole
+    // (on PostgreSQL too, where a result read row by row would lose its rest to the inner one).
     void execWithValuesIsPreparedOnce()
     {
         Fixture f;
@@ -239,9 +240,6 @@ private Q_SLOTS:
         QSqlQuery outer = db.exec(sql, {QStringLiteral("b")});
         while (outer.next())
             pairs << outer.value(0).toString() + ":" + names(outer.value(0).toString()).join(',');
-        if (db.isPostgres())
-            QEXPECT_FAIL("", "PostgreSQL's driver reads a forward-only statement row by row and drops the rest "
-                             "of its rows when another statement runs on the connection", Continue);
         QCOMPARE(pairs, (QStringList{"b:b,c", "c:c"}));
         QCOMPARE(names("c"), QStringList{"c"});
     }
