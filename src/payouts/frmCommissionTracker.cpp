@@ -151,6 +151,7 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     entryLayout->addLayout(entryColumn, 2);
     entryLayout->addStretch(1);
     cmbEmployee2->setMinimumWidth(3000 / Twips);
+    lblID->setMinimumHeight(txtAmount->sizeHint().height());   // an empty ID keeps its box
     SSTab1->addTab(entryTab, QStringLiteral("Manual Entry/Edit"));
 
     // The two dropped-tour tabs: refresh, select, the command with its posting date, the list.
