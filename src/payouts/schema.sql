@@ -35,3 +35,8 @@ CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (En
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate);
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID);
 CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate);
+
+-- The commission ledger by date (the commission tracker's list), and by the invoice or tour a row
+-- names with its kind (a tour's invoices' commissions and its reversal rows).
+CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_TranDate ON EmployeeCommission (TranDate);
+CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_InvoiceID ON EmployeeCommission (InvoiceID, TranType);
