@@ -477,10 +477,10 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     }
 
     TicketSave::Result result;
+    const QDateTime now = MainMod::clock().now();
     if (!MainMod::guarded([&] {
             WaitCursor wait;
-            result = TicketSave::save(MainMod::db(), ticket, action, MainMod::run().CurrentUserName,
-                                      MainMod::clock().now());
+            result = TicketSave::save(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
         }))
         return false;   // the window keeps what the user typed
     if (result.ticket == Records::SaveResult::Gone) {
@@ -488,6 +488,10 @@ bool frmWrenchbayTicketEntry::SaveTicket()
         return false;
     }
     lblID->setText(QString::number(result.ticketId));
+    const QString stamp = MainMod::run().CurrentUserName + QStringLiteral(" - ") + Format::generalDate(now);
+    if (result.ticket == Records::SaveResult::Added)
+        lblEntered->setText(stamp);
+    lblEdited->setText(stamp);
     if (result.actionId > 0) {
         // Written: a further Save does not add the same action again.
         txtAction->clear();

@@ -311,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toDateTime(t->value(15)), now);
         QCOMPARE(DbValue::toText(t->value(16)), QStringLiteral("anna"));
         QCOMPARE(DbValue::toDateTime(t->value(17)), now);
+        QCOMPARE(w.lblEntered->text(), QStringLiteral("anna - 4/3/2026 2:05:09 PM"));
+        QCOMPARE(w.lblEdited->text(), QStringLiteral("anna - 4/3/2026 2:05:09 PM"));
 
         const auto a = f.db().row(
             "SELECT TicketID, ActionDate, Description, EmailDriver, AddNotifyEmail, QBSync, VendorID, AccountID, "
@@ -358,6 +360,8 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toText(again->value(0)), QStringLiteral("anna"));
         QCOMPARE(DbValue::toText(again->value(1)), QStringLiteral("bob"));
         QCOMPARE(DbValue::toDateTime(again->value(2)), now.addDays(1));
+        QCOMPARE(w.lblEntered->text(), QStringLiteral("anna - 4/3/2026 2:05:09 PM"));
+        QCOMPARE(w.lblEdited->text(), QStringLiteral("bob - 4/4/2026 2:05:09 PM"));
         QCOMPARE(DbValue::toDouble(again->value(3)), 15250.0);
 
         // Empty miles store none and leave the current miles alone.
