@@ -5,6 +5,7 @@
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/MaintenanceMenu.h"
+#include "maintenance/TicketMenu.h"
 #include "payouts/PayoutsMenu.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteMenu.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
     Maintenance::ConnectMenuCommands();
+    Maintenance::ConnectTicketWindow();
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();

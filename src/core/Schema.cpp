@@ -290,6 +290,7 @@ const Step upgradeSteps[] = {
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
     {13, createCommissionPaymentIndex}, // a payment's commission rows
+    {15, createSchemaIndexes},  // the maintenance ticket window's vendor, account and owner's unit lists
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
 };
 

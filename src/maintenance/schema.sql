@@ -140,3 +140,9 @@ CREATE INDEX IF NOT EXISTS IX_BusWrenchbay_FieldID ON BusWrenchbay (BusWrenchbay
 CREATE INDEX IF NOT EXISTS IX_WrenchbayCategory_Name ON WrenchbayCategory (Name);
 CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Name ON BusWrenchbayFields (Name);
 CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Category ON BusWrenchbayFields (Category);
+
+-- Indexes for the ticket window's lists: a sync target's vendors and accounts in name order,
+-- and the units of an owner (the unit list of an "Owner" user).
+CREATE INDEX IF NOT EXISTS IX_WrenchbayVendor_SyncID ON WrenchbayVendor (WrenchbayQBSyncID, Name);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayQBAccount_SyncID ON WrenchbayQBAccount (WrenchbayQBSyncID, Name);
+CREATE INDEX IF NOT EXISTS IX_Bus_OwnerID ON Bus (OwnerID);

@@ -211,7 +211,8 @@ private Q_SLOTS:
                                   "IX_InvoiceItems_EndDate_StartDate", "IX_OwnerCheckDetail_TheDate",
                                   "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate",
                                   "IX_EmployeeCommission_PaymentID", "IX_EmployeeCommission_TranDate",
-                                  "IX_EmployeeCommission_InvoiceID"};
+                                  "IX_EmployeeCommission_InvoiceID", "IX_WrenchbayVendor_SyncID",
+                                  "IX_WrenchbayQBAccount_SyncID", "IX_Bus_OwnerID"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

@@ -1,0 +1,93 @@
+#include "maintenance/TicketAccounting.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+#include "core/Numbers.h"
+#include "fleet/BusMaintenance.h"
+#include "tours/TourPicks.h"
+
+namespace TicketAccounting {
+
+namespace {
+
+QList<Records::NamedId> named(Database& db, const QString& sql, const QVariantList& args = {})
+{
+    QList<Records::NamedId> list;
+    QSqlQuery q = db.exec(sql, args);
+    while (q.next())
+        list.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1))});
+    return list;
+}
+
+} // namespace
+
+QList<Records::NamedId> syncTargets(Database& db)
+{
+    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBSync ORDER BY Name NULLS FIRST, ID"));
+}
+
+QList<Records::NamedId> vendors(Database& db, qint64 syncId)
+{
+    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayVendor WHERE WrenchbayQBSyncID = ? "
+                                    "ORDER BY Name NULLS FIRST, ID"),
+                 {syncId});
+}
+
+QList<Records::NamedId> accounts(Database& db, qint64 syncId)
+{
+    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBAccount WHERE WrenchbayQBSyncID = ? "
+                                    "ORDER BY Name NULLS FIRST, ID"),
+                 {syncId});
+}
+
+QList<Records::NamedId> billTo(Database& db, const QString& kind)
+{
+    if (kind == Company)
+        return {{0, Company}};
+    if (kind == Driver)
+        return named(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+    if (kind == Investor)
+        return named(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+    if (kind == Tour) {
+        QList<Records::NamedId> list;
+        for (const TourPicks::Pick& p : TourPicks::tours(db))
+            list.append({p.id, p.name});
+        return list;
+    }
+    return {};
+}
+
+Records::Refusal syncRefusal()
+{
+    return {QStringLiteral("Invalid QB Data"),
+            QStringLiteral("For QB Sync you must specify Action, Vendor, Account, Ref. No., Amount, Billable, Bill To, "
+                           "and Billable Amount.")};
+}
+
+std::optional<Records::Refusal> checkSync(const Frame& f)
+{
+    if (!f.targetChosen)
+        return std::nullopt;
+    const bool complete = !f.action.isEmpty() && f.vendorChosen && f.accountChosen && !f.refNumber.isEmpty()
+                          && !f.amount.isEmpty() && f.billableChosen && f.billToChosen && !f.billableAmount.isEmpty();
+    if (!complete || !amountValue(f.amount) || !amountValue(f.billableAmount))
+        return syncRefusal();
+    return std::nullopt;
+}
+
+std::optional<double> amountValue(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const auto value = BusMaintenance::numberValue(text);
+    if (!value || !Numbers::storable(*value))
+        return std::nullopt;
+    return value;
+}
+
+Records::Refusal amountRefusal()
+{
+    return {QStringLiteral("Invalid Amount"),
+            QStringLiteral("Amount and Billable Amount must be blank or a number before the action can be saved.")};
+}
+
+} // namespace TicketAccounting
