@@ -79,8 +79,9 @@ void GnuCashBook::start()
     if (!QFileInfo::exists(m_bridgePath))
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: ") + m_bridgePath);
     m_process = std::make_unique<QProcess>();
-    // The bridge's own log lines go to the program's error output; only answers come back.
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // GnuCash's own log lines are not kept: they may quote the book's address, which can hold a
+    // server password. Failures come back as answers.
+    m_process->setStandardErrorFile(QProcess::nullDevice());
     // -I: Python ignores PYTHON* variables and the user's own modules.
     m_process->start(pythonPath(), {QStringLiteral("-I"), m_bridgePath});
     if (!m_process->waitForStarted(30000)) {
@@ -88,7 +89,12 @@ void GnuCashBook::start()
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge could not be started (") + pythonPath() + QStringLiteral(")."));
     }
     m_pending.clear();
-    exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+    try {
+        exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 void GnuCashBook::close()
