@@ -24,7 +24,9 @@ using namespace Accounting;
 namespace {
 
 constexpr int Twips = FlexGrid::TwipsPerPixel;
-// The tab strip: controls inside a tab are placed below it.
+// The tab strip: controls inside a tab are placed below it. The buttons keep the row of the
+// design, the narrower "Refresh Grid" leaving room for the "Dated Before:" picker in the
+// window's width with the wider letters of today's screens.
 constexpr int TabStripTwips = 360;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
 
@@ -73,7 +75,7 @@ QDateEdit* datePicker(const char* name, QWidget* parent, int labelLeft, int pick
 {
     auto* label = new QLabel(QStringLiteral("Dated Before:"), parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(px(labelLeft), px(480 - TabStripTwips), px(1095), px(375));
+    label->setGeometry(px(labelLeft), px(480 - TabStripTwips), px(1395), px(375));
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
@@ -95,6 +97,8 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     tabMain = new QTabWidget(this);
     tabMain->setObjectName(QStringLiteral("tabMain"));
     tabMain->setGeometry(px(120), px(120), px(14655), px(6975));
+    // The seven captions side by side within the window's width.
+    tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
 
     std::array<QPushButton*, LinkTabCount> selectAll{}, selectNone{}, refresh{}, run{}, remove{};
     for (int t = 0; t < LinkTabCount; ++t) {
@@ -103,9 +107,9 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
         page->setObjectName(QStringLiteral("tab%1").arg(t));
         selectAll[t] = button(p.selectAll, QStringLiteral("Select All"), page, 120, 1455);
         selectNone[t] = button(p.selectNone, QStringLiteral("Select None"), page, 1680, 1455);
-        refresh[t] = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 2895);
-        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 6240, 2895);
-        remove[t] = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 9240, 1815) : nullptr;
+        refresh[t] = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 1455);
+        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2895);
+        remove[t] = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 7800, 1815) : nullptr;
         auto* g = new FlexGrid(page);
         g->setObjectName(QLatin1String(p.grid));
         g->setGeometry(px(120), px(960 - TabStripTwips), px(p.gridWidth), px(5895));
@@ -122,9 +126,9 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
         connect(g, &FlexGrid::doubleClicked, this, [this, tab](int row, int) { OpenRow(tab, row); });
     }
     QWidget* newPage = tabMain->widget(int(LinkTab::NewInvoices));
-    dtNewDate = datePicker("dtNewDate", newPage, 11040, 12240);
+    dtNewDate = datePicker("dtNewDate", newPage, 9720, 11220);
     QWidget* checkPage = tabMain->widget(int(LinkTab::NewChecks));
-    dtNewCheckDate = datePicker("dtNewCheckDate", checkPage, 11520, 12720);
+    dtNewCheckDate = datePicker("dtNewCheckDate", checkPage, 9720, 11220);
     vsfgJournal = new FlexGrid(newPage);
     vsfgJournal->setObjectName(QStringLiteral("vsfgJournal"));
     vsfgJournal->hide();

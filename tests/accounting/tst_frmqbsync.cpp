@@ -405,10 +405,20 @@ private Q_SLOTS:
         MDI::instance().show();
         MDI::instance().resize(1500, 900);
         auto* w = MDI::instance().load<frmQBSync>();
+        // A stand-in run: the first row goes, the book refuses the second.
+        auto book = std::make_shared<SimulatedBook>();
+        Books::setCurrent(book);
+        book->failCall(RecordKind::Invoice, 2, 3140, QStringLiteral("There is no customer \"O'Neil Touring\" in the accounting book."));
+        setRowWork(LinkTab::NewInvoices, [](RunRow& row) {
+            InvoiceControl& inv = row.controls().Invoice1;
+            inv.Reset();
+            inv.Add();
+            row.setCell(InvoiceCols::QBRefNumber, inv.RefId());
+            return RowOutcome::successful();
+        });
         w->btnNewSelectAll->click();
-        w->vsfgNew->setTextMatrix(1, InvoiceCols::Result, QStringLiteral("Successful"));
-        w->vsfgNew->setTextMatrix(1, InvoiceCols::QBRefNumber, QStringLiteral("000012"));
-        w->vsfgNew->setTextMatrix(2, InvoiceCols::Result, QStringLiteral("Error 3140: There is no customer \"O'Neil Touring\" in the accounting book."));
+        w->btnSendNewInvoices->click();
+        w->btnUpdatePaymentSelectAll->click();
         QCoreApplication::processEvents();
         QVERIFY(WindowChecks::shoot(MDI::instance(), "frmQBSync"));
         for (int t = 1; t < LinkTabCount; ++t) {
