@@ -1,2 +1,9 @@
 -- The accounting link keeps no tables of its own: it writes the accounting marks of
 -- invoices, payments and owner checks and works off billing's deletion queues.
+
+-- The work lists: what is not sent yet, what changed since, what was deleted after it was sent.
+CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID);
+CREATE INDEX IF NOT EXISTS IX_Invoice_NeedsUpdated ON Invoice (NeedsUpdated);
+CREATE INDEX IF NOT EXISTS IX_ReceivePayment_QBID ON ReceivePayment (QBID);
+CREATE INDEX IF NOT EXISTS IX_OwnerChecks_QBID ON OwnerChecks (QBID);
+CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete);

@@ -1,3 +1,4 @@
+#include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/BillingMenu.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
     Payouts::ConnectMenuCommands();
+    Accounting::ConnectMenuCommands();
     Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

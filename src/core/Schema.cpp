@@ -277,6 +277,17 @@ void createOwnerPayIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate)"));
 }
 
+// The accounting link's work lists: what is not sent yet, what changed, what was deleted after
+// it was sent (the accounting schema file has them too).
+void createAccountingLinkIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Invoice_NeedsUpdated ON Invoice (NeedsUpdated)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePayment_QBID ON ReceivePayment (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_QBID ON OwnerChecks (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -290,6 +301,7 @@ const Step upgradeSteps[] = {
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
     {13, createCommissionPaymentIndex}, // a payment's commission rows
+    {14, createAccountingLinkIndexes}, // the accounting link's work lists
     {15, createSchemaIndexes},  // the maintenance ticket window's vendor, account and owner's unit lists
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
 };

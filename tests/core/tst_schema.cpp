@@ -212,7 +212,9 @@ private Q_SLOTS:
                                   "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate",
                                   "IX_EmployeeCommission_PaymentID", "IX_EmployeeCommission_TranDate",
                                   "IX_EmployeeCommission_InvoiceID", "IX_WrenchbayVendor_SyncID",
-                                  "IX_WrenchbayQBAccount_SyncID", "IX_Bus_OwnerID"};
+                                  "IX_WrenchbayQBAccount_SyncID", "IX_Bus_OwnerID", "IX_Invoice_QBID",
+                                  "IX_Invoice_NeedsUpdated", "IX_ReceivePayment_QBID", "IX_OwnerChecks_QBID",
+                                  "IX_OwnerChecks_ToDelete"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

@@ -1,0 +1,59 @@
+#pragma once
+#include "accounting/LinkRecords.h"
+
+#include <functional>
+#include <memory>
+
+// The accounting book behind the link: where invoices, credit memos, journal entries, payments and
+// checks are kept once sent. Every request either succeeds or raises LinkError (number and
+// description); asking for an identifier the book does not hold, of that kind, raises
+// ErrNotFound (20703). A record's identifier (RefId) is text issued by the book.
+//
+// Two books: GnuCashBook (the office's real book, through the bridge program) and SimulatedBook
+// (in memory, for tests). The link controls (LinkControls.h) are the way the runs use a book.
+namespace Accounting {
+
+class AccountingBook
+{
+public:
+    virtual ~AccountingBook() = default;
+
+    // Invoices and credit memos (kind is RecordKind::Invoice or RecordKind::CreditMemo).
+    virtual QString addInvoice(RecordKind kind, const InvoiceRecord& record) = 0;
+    virtual InvoiceRecord getInvoice(RecordKind kind, const QString& refId) = 0;
+    // Invoices only: replaces the stored invoice's dates, printing flag and lines; returns its
+    // identifier afterwards.
+    virtual QString updateInvoice(const QString& refId, const InvoiceRecord& record) = 0;
+
+    virtual QString addJournalEntry(const JournalEntryRecord& record) = 0;
+    virtual JournalEntryRecord getJournalEntry(const QString& refId) = 0;
+
+    virtual QString addPayment(const PaymentRecord& record) = 0;
+    virtual PaymentRecord getPayment(const QString& refId) = 0;
+
+    virtual QString addCheck(const CheckRecord& record) = 0;
+    virtual CheckRecord getCheck(const QString& refId) = 0;
+
+    // Any kind.
+    virtual void deleteRecord(RecordKind kind, const QString& refId) = 0;
+};
+
+// Where the link finds its book. The book is opened when first asked for (so that opening the
+// link window never waits on it) and kept until the program ends or another book is put in place.
+// Raises LinkError(ErrBookUnavailable, ...) when the settings name no usable book.
+namespace Books {
+
+// The book the link window's runs use: the one put in place below, else the one the settings name.
+AccountingBook& current();
+// Puts a book in place of the settings' choice (tests; a null pointer goes back to the settings).
+void setCurrent(std::shared_ptr<AccountingBook> book);
+// How the settings' book is made; filled at start-up by the book setting (until then current()
+// raises ErrBookUnavailable unless a book was put in place).
+using BookFactory = std::function<std::shared_ptr<AccountingBook>()>;
+void setFactory(BookFactory factory);
+// Forgets the opened book, so that the next current() opens it again (after the setting changed).
+void reset();
+
+} // namespace Books
+
+} // namespace Accounting

@@ -1,0 +1,118 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+// The five kinds of record the office sends to the accounting book, as plain values. Money is a
+// 32-bit whole number of cents; names, memos, reference numbers and dates are text (a date as the
+// office lists show it, "mm/dd/yyyy"; "yyyy-mm-dd" is read too). Lines are numbered from 0.
+// The link controls (LinkControls.h) hold one record each; a book (AccountingBook.h) stores them.
+namespace Accounting {
+
+enum class RecordKind { Invoice, CreditMemo, JournalEntry, Payment, Check };
+
+// "Invoice", "Credit Memo", ... for messages and call logs.
+QString kindName(RecordKind kind);
+
+// Error numbers a book answers with. Anything the book itself refuses keeps the number the book
+// gave; these are the ones the link raises on its own.
+enum ErrorNumber : int {
+    ErrNotFound = 20703,          // no record of that kind under that identifier
+    ErrInvalidReference = 3140,   // a customer, account, payee or item the record names is not in the book
+    ErrInvalidValue = 20110,      // a value the book cannot take (a date it cannot read, a count out of range)
+    ErrNoRecordLoaded = 20120,    // Update or Delete before a successful Get
+    ErrBookUnavailable = 20130,   // the book could not be reached (no setting, bridge missing, book locked)
+};
+
+// A failed request: the book's number and description. Callers catch it.
+class LinkError : public std::runtime_error
+{
+public:
+    LinkError(int number, const QString& description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    {
+    }
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// One line of an invoice or credit memo.
+struct InvoiceLine
+{
+    QString ItemName;          // the book's item (an income account in GnuCash)
+    QString ItemDescription;
+    qint32 ItemRate = 0;       // cents
+    QString ItemClassName;
+    QString ItemTaxCodeName;   // "TAX" for a taxable line, empty otherwise
+    // Set through Config ("Items[j].Quantity=7", "Items[j].Rate=12.5"), as plain decimal text.
+    // An empty Quantity counts as 1; a Rate, when set, stands for ItemRate.
+    QString Quantity;
+    QString Rate;
+    bool operator==(const InvoiceLine&) const = default;
+};
+
+// An invoice or a credit memo (the same properties; the kind tells them apart).
+struct InvoiceRecord
+{
+    QString RefNumber;
+    QString CustomerName;
+    QString TransactionDate;
+    QString DueDate;
+    QString PONumber;
+    bool IsToBePrinted = false;
+    QList<InvoiceLine> Items;  // ItemCount is Items.size()
+    bool operator==(const InvoiceRecord&) const = default;
+};
+
+struct JournalLine
+{
+    QString AccountName;
+    qint32 Amount = 0;  // cents
+    QString Memo;
+    QString ClassName;
+    bool operator==(const JournalLine&) const = default;
+};
+
+struct JournalEntryRecord
+{
+    QString RefNumber;
+    QString TransactionDate;
+    QList<JournalLine> CreditLines;  // CreditLineCount
+    QList<JournalLine> DebitLines;   // DebitLineCount
+    bool operator==(const JournalEntryRecord&) const = default;
+};
+
+struct PaymentRecord
+{
+    QString CustomerName;
+    QString TransactionDate;
+    qint32 Amount = 0;  // cents
+    QString RefNumber;
+    int ApplyTo = 0;    // 0: apply to the customer's open transactions
+    bool operator==(const PaymentRecord&) const = default;
+};
+
+struct CheckExpense
+{
+    QString ExpenseAccountName;
+    qint32 ExpenseAmount = 0;  // cents
+    QString ExpenseClassName;
+    QString ExpenseMemo;
+    bool operator==(const CheckExpense&) const = default;
+};
+
+struct CheckRecord
+{
+    QString PayeeName;
+    QString AccountName;       // the bank account the check is drawn on
+    QString TransactionDate;
+    bool IsToBePrinted = false;
+    QList<CheckExpense> Expenses;  // ExpenseCount
+    bool operator==(const CheckRecord&) const = default;
+};
+
+} // namespace Accounting
