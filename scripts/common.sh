@@ -9,7 +9,7 @@ QUILLORY_PACKAGES=(build-essential ccache cmake pkg-config qt6-base-dev libqt6sq
   qt6-pdf-dev qt6-image-formats-plugins libcurl4-openssl-dev libhunspell-dev hunspell-en-us
   libgeonames0 libsqlite3-dev libicu-dev)
 # And what the tests need besides.
-QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils)
+QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils python3-aiosmtpd)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -290,6 +290,7 @@ const Step upgradeSteps[] = {
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
     {13, createCommissionPaymentIndex}, // a payment's commission rows
+    {16, createSchemaIndexes},  // the maintenance navigator's search: tickets by driver and date, units by owner
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -133,6 +133,10 @@ CREATE TABLE BusWrenchbay (
 CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_BusID ON WrenchbayTicket (BusID);
 CREATE INDEX IF NOT EXISTS IX_WrenchbayAction_TicketID ON WrenchbayAction (TicketID);
 
+-- Indexes for the navigator's search: tickets by driver and by date.
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_DriverID ON WrenchbayTicket (DriverID);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_TicketDate ON WrenchbayTicket (TicketDate);
+
 -- Indexes for the reference lists: the tickets of a category and the unit values of a field
 -- (the delete checks), and the lists in name order.
 CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_CategoryID ON WrenchbayTicket (CategoryID);
