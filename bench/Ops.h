@@ -47,5 +47,7 @@ void runBillingOperations(QTextStream& out, int runs);
 void runOwnerPay(Database& db, QTextStream& out, int units, int runs);
 // invoice generation: the monthly and the daily run of a tour of 20 items (--invoices).
 void runInvoiceOperations(Database& db, QTextStream& out, int runs);
+// the maintenance navigator's searches over 50,000 tickets and a ticket's actions (--wrenchbay).
+void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs);
 
 } // namespace Bench

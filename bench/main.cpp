@@ -41,7 +41,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption billing(QStringLiteral("billing"), QStringLiteral("Only the tour window's payment schedule, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption ownerpay(QStringLiteral("ownerpay"), QStringLiteral("Only the owner-due list, on an empty database (with --fresh on SQLite)."));
     const QCommandLineOption invoices(QStringLiteral("invoices"), QStringLiteral("Only invoice generation, on an empty database (with --fresh on SQLite)."));
+    const QCommandLineOption wrenchbay(QStringLiteral("wrenchbay"), QStringLiteral("Only the maintenance navigator, on an empty database (with --fresh on SQLite)."));
     parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, ownerpay, invoices});
+    parser.addOption(wrenchbay);
     parser.process(app);
 
     QString connection;
@@ -56,7 +58,8 @@ int main(int argc, char* argv[])
         connection = QStringLiteral("sqlite:") + path;
     }
 
-    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)) {
+    if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
+        || parser.isSet(wrenchbay)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -67,6 +70,10 @@ int main(int argc, char* argv[])
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runOwnerPay(db, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(wrenchbay)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {

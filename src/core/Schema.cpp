@@ -303,6 +303,7 @@ const Step upgradeSteps[] = {
     {13, createCommissionPaymentIndex}, // a payment's commission rows
     {14, createAccountingLinkIndexes}, // the accounting link's work lists
     {15, createSchemaIndexes},  // the maintenance ticket window's vendor, account and owner's unit lists
+    {16, createSchemaIndexes},  // the maintenance navigator's search: tickets by driver and date, units by owner
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
 };
 

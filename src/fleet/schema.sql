@@ -177,7 +177,8 @@ CREATE TABLE IFTARates (
     UNIQUE (State)
 );
 
--- Indexes for the lists by name and a unit's pictures.
+-- Indexes for the lists by name, a unit's pictures and an owner's units.
 CREATE INDEX IF NOT EXISTS IX_Bus_Name ON Bus (Name);
+CREATE INDEX IF NOT EXISTS IX_Bus_OwnerID ON Bus (OwnerID);
 CREATE INDEX IF NOT EXISTS IX_Driver_Name ON Driver (Name);
 CREATE INDEX IF NOT EXISTS IX_BusImages_BusID ON BusImages (BusID, ImageName);

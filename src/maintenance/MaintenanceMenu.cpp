@@ -1,8 +1,12 @@
 #include "maintenance/MaintenanceMenu.h"
+#include "maintenance/ActionHooks.h"
+#include "maintenance/TicketHooks.h"
+#include "maintenance/frmWrenchbayNavigator.h"
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/frmWrenchbayFieldEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "shell/PopupMenus.h"
 
 namespace Maintenance {
 
@@ -10,6 +14,16 @@ void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("ExpenseCategoryEntry"), [] { MDI::instance().load<frmWrenchbayCategoryEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayFieldEntry"), [] { MDI::instance().load<frmWrenchbayFieldEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("WrenchbayNavigator"), [] { MDI::instance().load<frmWrenchbayNavigator>(); });
+    // The navigator's pop-up items reach the ticket and action windows through their hooks.
+    PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) {
+        if (const Wrenchbay::TicketHook open = Wrenchbay::openTicket())
+            open(id.toLongLong());
+    });
+    PopupMenus::setTarget(QStringLiteral("NewAction"), [](const QString& id) {
+        if (const Wrenchbay::TicketHook open = Wrenchbay::newAction())
+            open(id.toLongLong());
+    });
 }
 
 } // namespace Maintenance

@@ -133,6 +133,10 @@ CREATE TABLE BusWrenchbay (
 CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_BusID ON WrenchbayTicket (BusID);
 CREATE INDEX IF NOT EXISTS IX_WrenchbayAction_TicketID ON WrenchbayAction (TicketID);
 
+-- Indexes for the navigator's search: tickets by driver and by date.
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_DriverID ON WrenchbayTicket (DriverID);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_TicketDate ON WrenchbayTicket (TicketDate);
+
 -- Indexes for the reference lists: the tickets of a category and the unit values of a field
 -- (the delete checks), and the lists in name order.
 CREATE INDEX IF NOT EXISTS IX_WrenchbayTicket_CategoryID ON WrenchbayTicket (CategoryID);
@@ -141,8 +145,7 @@ CREATE INDEX IF NOT EXISTS IX_WrenchbayCategory_Name ON WrenchbayCategory (Name)
 CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Name ON BusWrenchbayFields (Name);
 CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Category ON BusWrenchbayFields (Category);
 
--- Indexes for the ticket window's lists: a sync target's vendors and accounts in name order,
--- and the units of an owner (the unit list of an "Owner" user).
+-- Indexes for the ticket window's lists: a sync target's vendors and accounts in name order
+-- (the units of an owner, for an "Owner" user's unit list, are indexed with the units).
 CREATE INDEX IF NOT EXISTS IX_WrenchbayVendor_SyncID ON WrenchbayVendor (WrenchbayQBSyncID, Name);
 CREATE INDEX IF NOT EXISTS IX_WrenchbayQBAccount_SyncID ON WrenchbayQBAccount (WrenchbayQBSyncID, Name);
-CREATE INDEX IF NOT EXISTS IX_Bus_OwnerID ON Bus (OwnerID);

@@ -214,7 +214,8 @@ private Q_SLOTS:
                                   "IX_EmployeeCommission_InvoiceID", "IX_WrenchbayVendor_SyncID",
                                   "IX_WrenchbayQBAccount_SyncID", "IX_Bus_OwnerID", "IX_Invoice_QBID",
                                   "IX_Invoice_NeedsUpdated", "IX_ReceivePayment_QBID", "IX_OwnerChecks_QBID",
-                                  "IX_OwnerChecks_ToDelete"};
+                                  "IX_OwnerChecks_ToDelete", "IX_WrenchbayTicket_DriverID",
+                                  "IX_WrenchbayTicket_TicketDate"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

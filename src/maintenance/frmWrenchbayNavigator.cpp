@@ -1,0 +1,438 @@
+#include "maintenance/frmWrenchbayNavigator.h"
+#include "maintenance/ActionHooks.h"
+#include "maintenance/TicketHooks.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
+#include "widgets/WaitCursor.h"
+#include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
+#include "shell/Permissions.h"
+#include "shell/PopupMenus.h"
+#include "shell/SharedProcedures.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Wrenchbay;
+
+namespace {
+
+constexpr int Twips = FlexGrid::TwipsPerPixel;
+constexpr int DescriptionTwips = 5000;
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateEdit* datePicker(const char* name, QWidget* parent)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+// A drop-down list and, when asked, its hidden list of IDs that follows its choice.
+PickList* pickList(const char* name, QWidget* parent, QComboBox** idList = nullptr, const char* idName = nullptr)
+{
+    auto* list = new PickList(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setMinimumWidth(2400 / Twips);
+    if (idList) {
+        auto* ids = new QComboBox(parent);
+        ids->setObjectName(QLatin1String(idName));
+        ids->setModel(list->idModel());
+        ids->setVisible(false);
+        QObject::connect(list, &PickList::choiceChanged, ids, &QComboBox::setCurrentIndex);
+        *idList = ids;
+    }
+    return list;
+}
+
+void fill(PickList* list, const QList<NamedId>& entries)
+{
+    QList<PickList::Entry> items;
+    items.reserve(entries.size());
+    for (const NamedId& e : entries)
+        items.append({e.name, QVariant(e.id), QString()});
+    list->clear();
+    list->addEntries(items);
+}
+
+std::optional<qint64> chosenId(const PickList* list)
+{
+    if (!list->hasChoice())
+        return std::nullopt;
+    return list->currentId();
+}
+
+// Tests a permission (either of two when a second is given); refuses under "Invalid Permission".
+bool permitted(const QString& permission, const QString& orPermission = QString())
+{
+    bool holds = false;
+    if (!MainMod::guarded([&] {
+            holds = orPermission.isEmpty() ? MainMod::HasPermission(permission)
+                                           : MainMod::HasEitherPermission(permission, orPermission);
+        }))
+        return false;
+    if (!holds)
+        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
+    return holds;
+}
+
+bool dataRow(const FlexGrid* grid, int row)
+{
+    return row >= 1 && row < grid->rows() && grid->fixedRows() >= 1;
+}
+
+} // namespace
+
+frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmWrenchbayNavigator"));
+    setWindowTitle(Caption);
+
+    fraCriteria = new QGroupBox(QStringLiteral("Selection Criteria"), this);
+    fraCriteria->setObjectName(QStringLiteral("fraCriteria"));
+    cmbBus = pickList("cmbBus", fraCriteria, &cmbBusID, "cmbBusID");
+    cmbDriver = pickList("cmbDriver", fraCriteria, &cmbDriverID, "cmbDriverID");
+    cmbCategory = pickList("cmbCategory", fraCriteria, &cmbCategoryID, "cmbCategoryID");
+    cmbStatus = pickList("cmbStatus", fraCriteria);
+    cmbPriority = pickList("cmbPriority", fraCriteria);
+    cmbOwner = pickList("cmbOwner", fraCriteria, &cmbOwnerID, "cmbOwnerID");
+    for (PickList* list : {cmbBus, cmbDriver, cmbStatus, cmbPriority, cmbOwner})
+        MainMod::EnableTypeAhead(list);
+    txtTicketNumber = new QLineEdit(fraCriteria);
+    txtTicketNumber->setObjectName(QStringLiteral("txtTicketNumber"));
+    txtSearch = new QLineEdit(fraCriteria);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    chkTicketDate = new QCheckBox(QStringLiteral("Ticket Date"), fraCriteria);
+    chkTicketDate->setObjectName(QStringLiteral("chkTicketDate"));
+    dtTicketStartDate = datePicker("dtTicketStartDate", fraCriteria);
+    dtTicketEndDate = datePicker("dtTicketEndDate", fraCriteria);
+    btnNewTicket = button("btnNewTicket", QStringLiteral("New Ticket"), fraCriteria);
+    btnFind = button("btnFind", QStringLiteral("Find"), fraCriteria);
+    btnClear = button("btnClear", QStringLiteral("Clear"), fraCriteria);
+    btnPrintTkt = button("btnPrintTkt", QStringLiteral("Print Tkt"), fraCriteria);
+    btnPrintGrid = button("btnPrintGrid", QStringLiteral("Print Grid"), fraCriteria);
+    btnExit = button("btnExit", QStringLiteral("Exit"), fraCriteria);
+
+    auto* criteria = new QGridLayout;
+    auto label = [this](const QString& caption, QWidget* buddy) {
+        auto* l = new QLabel(caption, fraCriteria);
+        l->setBuddy(buddy);
+        return l;
+    };
+    criteria->addWidget(label(QStringLiteral("Bus"), cmbBus), 0, 0);
+    criteria->addWidget(cmbBus, 0, 1);
+    criteria->addWidget(label(QStringLiteral("Driver"), cmbDriver), 1, 0);
+    criteria->addWidget(cmbDriver, 1, 1);
+    criteria->addWidget(label(QStringLiteral("Category"), cmbCategory), 2, 0);
+    criteria->addWidget(cmbCategory, 2, 1);
+    criteria->addWidget(label(QStringLiteral("Status"), cmbStatus), 0, 2);
+    criteria->addWidget(cmbStatus, 0, 3);
+    criteria->addWidget(label(QStringLiteral("Priority"), cmbPriority), 1, 2);
+    criteria->addWidget(cmbPriority, 1, 3);
+    criteria->addWidget(label(QStringLiteral("Owner"), cmbOwner), 2, 2);
+    criteria->addWidget(cmbOwner, 2, 3);
+    criteria->addWidget(label(QStringLiteral("Ticket Number"), txtTicketNumber), 0, 4);
+    criteria->addWidget(txtTicketNumber, 0, 5);
+    criteria->addWidget(label(QStringLiteral("Search"), txtSearch), 1, 4);
+    criteria->addWidget(txtSearch, 1, 5);
+    criteria->addWidget(chkTicketDate, 2, 4);
+    auto* range = new QHBoxLayout;
+    range->addWidget(dtTicketStartDate);
+    range->addWidget(new QLabel(QStringLiteral("to"), fraCriteria));
+    range->addWidget(dtTicketEndDate);
+    criteria->addLayout(range, 2, 5);
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(3);
+    buttons->addWidget(btnNewTicket, 0, 0);
+    buttons->addWidget(btnFind, 1, 0);
+    buttons->addWidget(btnClear, 2, 0);
+    buttons->addWidget(btnPrintTkt, 0, 1);
+    buttons->addWidget(btnPrintGrid, 1, 1);
+    buttons->addWidget(btnExit, 2, 1);
+    auto* frameLayout = new QHBoxLayout(fraCriteria);
+    frameLayout->addLayout(criteria);
+    frameLayout->addSpacing(8);
+    frameLayout->addLayout(buttons);
+    frameLayout->addStretch(1);
+    for (QComboBox* hidden : {cmbBusID, cmbDriverID, cmbCategoryID, cmbOwnerID})
+        frameLayout->addWidget(hidden);
+
+    fraTickets = new QGroupBox(QStringLiteral("Tickets"), this);
+    fraTickets->setObjectName(QStringLiteral("fraTickets"));
+    vsfgTickets = new FlexGrid(fraTickets);
+    vsfgTickets->setObjectName(QStringLiteral("vsfgTickets"));
+    vsfgTickets->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    (new QVBoxLayout(fraTickets))->addWidget(vsfgTickets);
+    fraActions = new QGroupBox(QStringLiteral("Actions"), this);
+    fraActions->setObjectName(QStringLiteral("fraActions"));
+    vsfgActions = new FlexGrid(fraActions);
+    vsfgActions->setObjectName(QStringLiteral("vsfgActions"));
+    (new QVBoxLayout(fraActions))->addWidget(vsfgActions);
+
+    // The criteria keep their height; the two lists share the rest of the window alike.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(fraCriteria);
+    layout->addWidget(fraTickets, 1);
+    layout->addWidget(fraActions, 1);
+
+    connect(btnFind, &QPushButton::clicked, this, &frmWrenchbayNavigator::UpdateGrids);
+    connect(btnClear, &QPushButton::clicked, this, &frmWrenchbayNavigator::Clear);
+    connect(btnNewTicket, &QPushButton::clicked, this, &frmWrenchbayNavigator::NewTicket);
+    connect(btnPrintTkt, &QPushButton::clicked, this, &frmWrenchbayNavigator::PrintTkt);
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] { PrintGrid(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(vsfgTickets, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenTicketRow(row); });
+    connect(vsfgActions, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenActionRow(row); });
+    connect(vsfgTickets, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (!m_filling && row != m_actionsRow && dataRow(vsfgTickets, row))
+            ShowActions(row);
+    });
+    PopupMenus::attach(vsfgTickets, PopupMenus::WBNavPopup);
+
+    FillNavigatorLists();
+    emptyGrid(vsfgTickets);
+    emptyGrid(vsfgActions);
+}
+
+QSize frmWrenchbayNavigator::sizeHint() const
+{
+    return {11130 / Twips, 8400 / Twips};
+}
+
+Viewer frmWrenchbayNavigator::viewer() const
+{
+    return {MainMod::run().CurrentUserID, MainMod::run().CurrentUserType};
+}
+
+void frmWrenchbayNavigator::FillNavigatorLists()
+{
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        const NavigatorLists lists = NavigatorLists::load(MainMod::db(), viewer());
+        fill(cmbBus, lists.units);
+        fill(cmbCategory, lists.categories);
+        fill(cmbDriver, lists.drivers);
+        fill(cmbOwner, lists.owners);
+    });
+    cmbStatus->clear();
+    cmbStatus->addEntries({QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Void")});
+    cmbPriority->clear();
+    cmbPriority->addEntries({QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")});
+    const QDate today = MainMod::clock().today();
+    dtTicketStartDate->setDate(today);
+    dtTicketEndDate->setDate(today);
+}
+
+TicketCriteria frmWrenchbayNavigator::criteria() const
+{
+    TicketCriteria c;
+    c.busId = chosenId(cmbBus);
+    c.driverId = chosenId(cmbDriver);
+    c.categoryId = chosenId(cmbCategory);
+    c.status = cmbStatus->currentName();
+    c.priority = cmbPriority->currentName();
+    c.ownerId = chosenId(cmbOwner);
+    c.ticketNumber = txtTicketNumber->text();
+    if (chkTicketDate->isChecked()) {
+        c.from = dtTicketStartDate->date();
+        c.to = dtTicketEndDate->date();
+    }
+    c.search = txtSearch->text();
+    return c;
+}
+
+void frmWrenchbayNavigator::emptyGrid(FlexGrid* grid)
+{
+    grid->setFixedRows(0);
+    grid->setFixedCols(0);
+    grid->setRows(0);
+    if (grid == vsfgTickets)
+        m_actionsRow = -1;
+}
+
+void frmWrenchbayNavigator::UpdateGrids()
+{
+    WaitCursor wait;
+    QList<QStringList> rows;
+    if (!MainMod::guarded([&] { rows = findTickets(MainMod::db(), criteria(), viewer()); }))
+        return;
+    m_filling = true;
+    vsfgTickets->setRedraw(false);
+    emptyGrid(vsfgTickets);
+    vsfgTickets->setCols(TicketColumns);
+    vsfgTickets->addRow(ticketHeaders());
+    vsfgTickets->addRows(rows);
+    formatTickets();
+    vsfgTickets->setRedraw(true);
+    m_filling = false;
+    emptyGrid(vsfgActions);
+}
+
+void frmWrenchbayNavigator::formatTickets()
+{
+    FlexGrid* g = vsfgTickets;
+    g->setColHidden(BusIDCol, true);
+    g->setColHidden(DriverIDCol, true);
+    const Qt::Alignment centre = Qt::AlignCenter;
+    for (int col = 0; col < TicketColumns; ++col) {
+        const Qt::Alignment align = col == MilesCol ? Qt::AlignLeft | Qt::AlignVCenter : centre;
+        g->setColAlignment(col, align);
+        g->setCellAlignment(0, col, align);
+    }
+    g->setColFormat(DateCol, QStringLiteral("mm/dd/yyyy"));
+    g->autoSize(0, TicketColumns - 1);
+    g->setColWidth(DescriptionCol, DescriptionTwips);
+    g->setFixedRows(1);
+}
+
+void frmWrenchbayNavigator::ShowActions(int row)
+{
+    if (!dataRow(vsfgTickets, row))
+        return;
+    const qint64 ticketId = vsfgTickets->textMatrix(row, TicketCol).toLongLong();
+    QList<QStringList> rows;
+    if (!MainMod::guarded([&] { rows = ticketActions(MainMod::db(), ticketId); }))
+        return;
+    m_actionsRow = row;
+    FlexGrid* g = vsfgActions;
+    g->setRedraw(false);
+    emptyGrid(g);
+    g->setCols(ActionColumns);
+    g->addRow(actionHeaders());
+    g->addRows(rows);
+    formatActions();
+    g->setRedraw(true);
+}
+
+void frmWrenchbayNavigator::formatActions()
+{
+    FlexGrid* g = vsfgActions;
+    for (int col = ActionIDCol; col <= BillToCol; ++col) {
+        const Qt::Alignment align = col == ActionDescriptionCol ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+        g->setColAlignment(col, align);
+        g->setCellAlignment(0, col, align);
+    }
+    g->setColFormat(AmountCol, QStringLiteral("$#,###.##"));
+    g->setColFormat(BillAmountCol, QStringLiteral("$#,###.##"));
+    g->setColFormat(ActionDateCol, QStringLiteral("mm/dd/yyyy"));
+    g->autoSize(0, ActionColumns - 1);
+    g->setColWidth(ActionDescriptionCol, DescriptionTwips);
+    g->setFixedRows(1);
+}
+
+void frmWrenchbayNavigator::Clear()
+{
+    for (PickList* list : {cmbBus, cmbDriver, cmbCategory, cmbStatus, cmbPriority, cmbOwner})
+        list->selectNone();
+    txtTicketNumber->clear();
+    txtSearch->clear();
+    chkTicketDate->setChecked(false);
+    const QDate today = MainMod::clock().today();
+    dtTicketStartDate->setDate(today);
+    dtTicketEndDate->setDate(today);
+    emptyGrid(vsfgTickets);
+    emptyGrid(vsfgActions);
+}
+
+void frmWrenchbayNavigator::NewTicket()
+{
+    if (!permitted(NewTicketPermission))
+        return;
+    if (const TicketHook open = openTicket())
+        MainMod::guarded([&] { open(0); });
+}
+
+void frmWrenchbayNavigator::OpenTicketRow(int row)
+{
+    if (!dataRow(vsfgTickets, row))
+        return;
+    const qint64 id = vsfgTickets->textMatrix(row, TicketCol).toLongLong();
+    if (id <= 0)
+        return;
+    if (!permitted(QStringLiteral("Wrenchbay Ticket Entry/Edit"), QStringLiteral("Wrenchbay Ticket View")))
+        return;
+    if (const TicketHook open = openTicket())
+        MainMod::guarded([&] { open(id); });
+}
+
+void frmWrenchbayNavigator::OpenActionRow(int row)
+{
+    if (!dataRow(vsfgActions, row))
+        return;
+    const qint64 id = vsfgActions->textMatrix(row, ActionIDCol).toLongLong();
+    if (id <= 0)
+        return;
+    if (!permitted(QStringLiteral("Wrenchbay Action Entry/Edit")))
+        return;
+    if (const TicketHook open = openAction())
+        MainMod::guarded([&] { open(id); });
+}
+
+void frmWrenchbayNavigator::PrintTkt()
+{
+    if (!permitted(ReportsPermission))
+        return;
+    const int current = vsfgTickets->row();
+    if (current < 0 || vsfgTickets->fixedRows() < 1)
+        return;
+    const int other = vsfgTickets->rowSel();
+    const int first = std::max(std::min(current, other), 1);
+    const int last = std::min(std::max(current, other), vsfgTickets->rows() - 1);
+    if (first > last)
+        return;
+    auto ticketAt = [this](int row) { return vsfgTickets->textMatrix(row, TicketCol).toLongLong(); };
+    if (first == last) {
+        const qint64 id = ticketAt(first);
+        if (id > 0)
+            if (const TicketHook preview = printTicket())
+                MainMod::guarded([&] { preview(id); });
+        return;
+    }
+    const TicketHook print = printTicketToPrinter();
+    if (!print)
+        return;
+    WaitCursor wait;
+    for (int row = first; row <= last; ++row) {
+        const qint64 id = ticketAt(row);
+        if (id > 0 && !MainMod::guarded([&] { print(id); }))
+            return;
+    }
+}
+
+void frmWrenchbayNavigator::PrintGrid()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PrintGrid(printer);
+}
+
+void frmWrenchbayNavigator::PrintGrid(QPrinter& printer)
+{
+    if (vsfgTickets->cols() < TicketColumns)
+        return;
+    vsfgTickets->setColHidden(EnteredCol, true);
+    vsfgTickets->setColHidden(EditedCol, true);
+    GridPrinter::Options options;
+    options.documentName = Caption;
+    MainMod::PrintGrid(*vsfgTickets, printer, options);
+    vsfgTickets->setColHidden(EnteredCol, false);
+    vsfgTickets->setColHidden(EditedCol, false);
+}
