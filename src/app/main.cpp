@@ -1,3 +1,4 @@
+#include "accounting/AccountingRuns.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/BillingMenu.h"
@@ -41,5 +42,7 @@ int main(int argc, char* argv[])
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
     Billing::ConnectManualInvoices();
+    // The runs of the accounting link window's lists.
+    Accounting::ConnectRuns();
     return MainMod::Main(app);
 }

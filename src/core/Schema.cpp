@@ -277,6 +277,16 @@ void createOwnerPayIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate)"));
 }
 
+// The kind (invoice or credit memo) each invoice went to the accounting book as, by the book's
+// identifier (the accounting link's schema file has the table too).
+void createInvoiceKindTable(Database& db)
+{
+    for (const QString& s : statementsFor(QStringLiteral("CREATE TABLE IF NOT EXISTS QBInvoiceKind "
+                                                         "(QBID TEXT NOT NULL PRIMARY KEY, Kind TEXT NOT NULL)"),
+                                          db.isPostgres()))
+        db.exec(s);
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -290,6 +300,7 @@ const Step upgradeSteps[] = {
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
     {13, createCommissionPaymentIndex}, // a payment's commission rows
+    {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
 };
 
 // The lock key under which the schema is created and upgraded.
