@@ -6,3 +6,10 @@ CREATE TABLE QBInvoiceKind (
     QBID TEXT NOT NULL PRIMARY KEY,
     Kind TEXT NOT NULL
 );
+
+-- The work lists: what is not sent yet, what changed since, what was deleted after it was sent.
+CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID);
+CREATE INDEX IF NOT EXISTS IX_Invoice_NeedsUpdated ON Invoice (NeedsUpdated);
+CREATE INDEX IF NOT EXISTS IX_ReceivePayment_QBID ON ReceivePayment (QBID);
+CREATE INDEX IF NOT EXISTS IX_OwnerChecks_QBID ON OwnerChecks (QBID);
+CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete);

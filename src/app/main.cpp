@@ -1,4 +1,5 @@
 #include "accounting/AccountingRuns.h"
+#include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/BillingMenu.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     Schedule::ConnectNavigatorCommands();
     Tours::ConnectMenuCommands();
     Payouts::ConnectMenuCommands();
+    Accounting::ConnectMenuCommands();
     Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

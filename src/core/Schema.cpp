@@ -287,6 +287,17 @@ void createInvoiceKindTable(Database& db)
         db.exec(s);
 }
 
+// The accounting link's work lists: what is not sent yet, what changed, what was deleted after
+// it was sent (the accounting schema file has them too).
+void createAccountingLinkIndexes(Database& db)
+{
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Invoice_NeedsUpdated ON Invoice (NeedsUpdated)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ReceivePayment_QBID ON ReceivePayment (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_QBID ON OwnerChecks (QBID)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -300,6 +311,7 @@ const Step upgradeSteps[] = {
     {11, createSchemaIndexes},  // a tour's invoice lines
     {12, createOwnerPayIndexes}, // the owner-due list's and the owner checks' indexes
     {13, createCommissionPaymentIndex}, // a payment's commission rows
+    {14, createAccountingLinkIndexes}, // the accounting link's work lists
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
 };
 

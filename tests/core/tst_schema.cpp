@@ -210,7 +210,8 @@ private Q_SLOTS:
                                   "IX_WrenchbayTicket_CategoryID", "IX_BusWrenchbay_FieldID",
                                   "IX_InvoiceItems_EndDate_StartDate", "IX_OwnerCheckDetail_TheDate",
                                   "IX_OwnerCheckDetail_CheckID", "IX_OwnerChecks_CheckDate",
-                                  "IX_EmployeeCommission_PaymentID"};
+                                  "IX_EmployeeCommission_PaymentID", "IX_Invoice_QBID", "IX_Invoice_NeedsUpdated",
+                                  "IX_ReceivePayment_QBID", "IX_OwnerChecks_QBID", "IX_OwnerChecks_ToDelete"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

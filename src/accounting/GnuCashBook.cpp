@@ -1,0 +1,362 @@
+#include "accounting/GnuCashBook.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace Accounting {
+
+namespace {
+
+// Waits for the bridge: starting Python with GnuCash's modules and opening a large book take
+// their time.
+constexpr int AnswerTimeoutMs = 120000;
+
+QString kindKey(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Invoice: return QStringLiteral("invoice");
+    case RecordKind::CreditMemo: return QStringLiteral("creditmemo");
+    case RecordKind::JournalEntry: return QStringLiteral("journal");
+    case RecordKind::Payment: return QStringLiteral("payment");
+    case RecordKind::Check: return QStringLiteral("check");
+    }
+    return QString();
+}
+
+// A date as the lists show it ("12/01/2026", "12/1/2026") or as stored ("2026-12-01"), to the
+// bridge's form; empty stays empty.
+QString toBridgeDate(const QString& text, const char* what)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    for (const QString& format : {QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+    }
+    throw LinkError(ErrInvalidValue, QStringLiteral("The %1 \"%2\" is not a date.").arg(QLatin1String(what), t.left(40)));
+}
+
+QString fromBridgeDate(const QJsonValue& v)
+{
+    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+qint32 centsOf(const QJsonValue& v) { return qint32(v.toInteger()); }
+
+} // namespace
+
+GnuCashBook::GnuCashBook(const QString& location, const QString& bridgePath)
+    : m_location(location), m_bridgePath(bridgePath)
+{
+    m_idle.setSingleShot(true);
+    m_idle.callOnTimeout([this] { close(); });
+}
+
+GnuCashBook::~GnuCashBook() { close(); }
+
+QString GnuCashBook::defaultBridgePath()
+{
+    const QString name = QStringLiteral("gnucash_bridge.py");
+    const QDir app(QCoreApplication::applicationDirPath());
+    const QString shared = app.absoluteFilePath(QStringLiteral("../share/quillory/") + name);
+    if (QFileInfo::exists(shared))
+        return QDir::cleanPath(shared);
+    return app.absoluteFilePath(name);
+}
+
+void GnuCashBook::start()
+{
+    if (m_location.trimmed().isEmpty())
+        throw LinkError(ErrBookUnavailable, QStringLiteral("No GnuCash book is set up."));
+    if (!QFileInfo::exists(m_bridgePath))
+        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: ") + m_bridgePath);
+    m_process = std::make_unique<QProcess>();
+    // GnuCash's own log lines are not kept: they may quote the book's address, which can hold a
+    // server password. Failures come back as answers.
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    // -I: Python ignores PYTHON* variables and the user's own modules.
+    m_process->start(pythonPath(), {QStringLiteral("-I"), m_bridgePath});
+    if (!m_process->waitForStarted(30000)) {
+        m_process.reset();
+        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge could not be started (") + pythonPath() + QStringLiteral(")."));
+    }
+    m_pending.clear();
+    try {
+        exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void GnuCashBook::close()
+{
+    m_idle.stop();
+    if (!m_process)
+        return;
+    if (m_process->state() == QProcess::Running) {
+        m_process->write("{\"op\": \"close\"}\n");
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(30000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+}
+
+QJsonObject GnuCashBook::exchange(const QJsonObject& message)
+{
+    m_process->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    for (;;) {
+        const int newline = m_pending.indexOf('\n');
+        if (newline >= 0) {
+            const QByteArray line = m_pending.left(newline).trimmed();
+            m_pending.remove(0, newline + 1);
+            if (!line.startsWith('{'))
+                continue;
+            const QJsonObject answer = QJsonDocument::fromJson(line).object();
+            if (answer.value(QStringLiteral("ok")).toBool())
+                return answer;
+            throw LinkError(answer.value(QStringLiteral("number")).toInt(ErrBookUnavailable),
+                            answer.value(QStringLiteral("text")).toString());
+        }
+        if (m_process->state() != QProcess::Running || !m_process->waitForReadyRead(AnswerTimeoutMs)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+            m_process.reset();
+            throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
+        }
+        m_pending += m_process->readAllStandardOutput();
+    }
+}
+
+QJsonObject GnuCashBook::request(QJsonObject message)
+{
+    m_idle.stop();
+    if (!m_process)
+        start();
+    QJsonObject answer;
+    try {
+        answer = exchange(message);
+    } catch (...) {
+        if (m_idleMs > 0 && m_process)
+            m_idle.start(m_idleMs);
+        throw;
+    }
+    if (m_idleMs > 0)
+        m_idle.start(m_idleMs);
+    return answer;
+}
+
+// ---- records to and from the bridge ----
+
+QJsonObject GnuCashBook::toJson(const InvoiceRecord& r)
+{
+    QJsonArray items;
+    for (const InvoiceLine& l : r.Items)
+        items.append(QJsonObject{{QStringLiteral("ItemName"), l.ItemName},
+                                 {QStringLiteral("ItemDescription"), l.ItemDescription},
+                                 {QStringLiteral("ItemRate"), l.ItemRate},
+                                 {QStringLiteral("ItemClassName"), l.ItemClassName},
+                                 {QStringLiteral("ItemTaxCodeName"), l.ItemTaxCodeName},
+                                 {QStringLiteral("Quantity"), l.Quantity},
+                                 {QStringLiteral("Rate"), l.Rate}});
+    return QJsonObject{{QStringLiteral("RefNumber"), r.RefNumber},
+                       {QStringLiteral("CustomerName"), r.CustomerName},
+                       {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
+                       {QStringLiteral("DueDate"), toBridgeDate(r.DueDate, "due date")},
+                       {QStringLiteral("PONumber"), r.PONumber},
+                       {QStringLiteral("IsToBePrinted"), r.IsToBePrinted},
+                       {QStringLiteral("Items"), items}};
+}
+
+QJsonObject GnuCashBook::toJson(const JournalEntryRecord& r)
+{
+    auto linesOf = [](const QList<JournalLine>& lines) {
+        QJsonArray out;
+        for (const JournalLine& l : lines)
+            out.append(QJsonObject{{QStringLiteral("AccountName"), l.AccountName},
+                                   {QStringLiteral("Amount"), l.Amount},
+                                   {QStringLiteral("Memo"), l.Memo},
+                                   {QStringLiteral("ClassName"), l.ClassName}});
+        return out;
+    };
+    return QJsonObject{{QStringLiteral("RefNumber"), r.RefNumber},
+                       {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
+                       {QStringLiteral("CreditLines"), linesOf(r.CreditLines)},
+                       {QStringLiteral("DebitLines"), linesOf(r.DebitLines)}};
+}
+
+QJsonObject GnuCashBook::toJson(const PaymentRecord& r)
+{
+    return QJsonObject{{QStringLiteral("CustomerName"), r.CustomerName},
+                       {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
+                       {QStringLiteral("Amount"), r.Amount},
+                       {QStringLiteral("RefNumber"), r.RefNumber},
+                       {QStringLiteral("ApplyTo"), r.ApplyTo}};
+}
+
+QJsonObject GnuCashBook::toJson(const CheckRecord& r)
+{
+    QJsonArray expenses;
+    for (const CheckExpense& e : r.Expenses)
+        expenses.append(QJsonObject{{QStringLiteral("ExpenseAccountName"), e.ExpenseAccountName},
+                                    {QStringLiteral("ExpenseAmount"), e.ExpenseAmount},
+                                    {QStringLiteral("ExpenseClassName"), e.ExpenseClassName},
+                                    {QStringLiteral("ExpenseMemo"), e.ExpenseMemo}});
+    return QJsonObject{{QStringLiteral("PayeeName"), r.PayeeName},
+                       {QStringLiteral("AccountName"), r.AccountName},
+                       {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
+                       {QStringLiteral("IsToBePrinted"), r.IsToBePrinted},
+                       {QStringLiteral("Expenses"), expenses}};
+}
+
+InvoiceRecord GnuCashBook::invoiceFromJson(const QJsonObject& o)
+{
+    InvoiceRecord r;
+    r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
+    r.CustomerName = o.value(QStringLiteral("CustomerName")).toString();
+    r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
+    r.DueDate = fromBridgeDate(o.value(QStringLiteral("DueDate")));
+    r.PONumber = o.value(QStringLiteral("PONumber")).toString();
+    r.IsToBePrinted = o.value(QStringLiteral("IsToBePrinted")).toBool();
+    for (const QJsonValue& v : o.value(QStringLiteral("Items")).toArray()) {
+        const QJsonObject l = v.toObject();
+        InvoiceLine line;
+        line.ItemName = l.value(QStringLiteral("ItemName")).toString();
+        line.ItemDescription = l.value(QStringLiteral("ItemDescription")).toString();
+        line.ItemRate = centsOf(l.value(QStringLiteral("ItemRate")));
+        line.ItemClassName = l.value(QStringLiteral("ItemClassName")).toString();
+        line.ItemTaxCodeName = l.value(QStringLiteral("ItemTaxCodeName")).toString();
+        line.Quantity = l.value(QStringLiteral("Quantity")).toString();
+        line.Rate = l.value(QStringLiteral("Rate")).toString();
+        r.Items.append(line);
+    }
+    return r;
+}
+
+JournalEntryRecord GnuCashBook::journalEntryFromJson(const QJsonObject& o)
+{
+    auto linesOf = [](const QJsonValue& v) {
+        QList<JournalLine> out;
+        for (const QJsonValue& x : v.toArray()) {
+            const QJsonObject l = x.toObject();
+            out.append(JournalLine{l.value(QStringLiteral("AccountName")).toString(), centsOf(l.value(QStringLiteral("Amount"))),
+                                   l.value(QStringLiteral("Memo")).toString(), l.value(QStringLiteral("ClassName")).toString()});
+        }
+        return out;
+    };
+    JournalEntryRecord r;
+    r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
+    r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
+    r.CreditLines = linesOf(o.value(QStringLiteral("CreditLines")));
+    r.DebitLines = linesOf(o.value(QStringLiteral("DebitLines")));
+    return r;
+}
+
+PaymentRecord GnuCashBook::paymentFromJson(const QJsonObject& o)
+{
+    PaymentRecord r;
+    r.CustomerName = o.value(QStringLiteral("CustomerName")).toString();
+    r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
+    r.Amount = centsOf(o.value(QStringLiteral("Amount")));
+    r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
+    r.ApplyTo = o.value(QStringLiteral("ApplyTo")).toInt();
+    return r;
+}
+
+CheckRecord GnuCashBook::checkFromJson(const QJsonObject& o)
+{
+    CheckRecord r;
+    r.PayeeName = o.value(QStringLiteral("PayeeName")).toString();
+    r.AccountName = o.value(QStringLiteral("AccountName")).toString();
+    r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
+    r.IsToBePrinted = o.value(QStringLiteral("IsToBePrinted")).toBool();
+    for (const QJsonValue& v : o.value(QStringLiteral("Expenses")).toArray()) {
+        const QJsonObject e = v.toObject();
+        r.Expenses.append(CheckExpense{e.value(QStringLiteral("ExpenseAccountName")).toString(),
+                                       centsOf(e.value(QStringLiteral("ExpenseAmount"))),
+                                       e.value(QStringLiteral("ExpenseClassName")).toString(),
+                                       e.value(QStringLiteral("ExpenseMemo")).toString()});
+    }
+    return r;
+}
+
+// ---- requests ----
+
+namespace {
+QJsonObject message(const char* op, RecordKind kind, const QString& refId = QString(), const QJsonObject& record = {})
+{
+    QJsonObject m{{QStringLiteral("op"), QLatin1String(op)}, {QStringLiteral("kind"), kindKey(kind)}};
+    if (!refId.isNull())
+        m.insert(QStringLiteral("refId"), refId);
+    if (!record.isEmpty())
+        m.insert(QStringLiteral("record"), record);
+    return m;
+}
+QString refIdOf(const QJsonObject& answer) { return answer.value(QStringLiteral("refId")).toString(); }
+QJsonObject recordOf(const QJsonObject& answer) { return answer.value(QStringLiteral("record")).toObject(); }
+} // namespace
+
+QString GnuCashBook::addInvoice(RecordKind kind, const InvoiceRecord& record)
+{
+    if (kind != RecordKind::Invoice && kind != RecordKind::CreditMemo)
+        throw LinkError(ErrInvalidValue, QStringLiteral("Not an invoice or credit memo."));
+    return refIdOf(request(message("add", kind, QString(), toJson(record))));
+}
+
+InvoiceRecord GnuCashBook::getInvoice(RecordKind kind, const QString& refId)
+{
+    return invoiceFromJson(recordOf(request(message("get", kind, refId))));
+}
+
+QString GnuCashBook::updateInvoice(const QString& refId, const InvoiceRecord& record)
+{
+    return refIdOf(request(message("update", RecordKind::Invoice, refId, toJson(record))));
+}
+
+QString GnuCashBook::addJournalEntry(const JournalEntryRecord& record)
+{
+    return refIdOf(request(message("add", RecordKind::JournalEntry, QString(), toJson(record))));
+}
+
+JournalEntryRecord GnuCashBook::getJournalEntry(const QString& refId)
+{
+    return journalEntryFromJson(recordOf(request(message("get", RecordKind::JournalEntry, refId))));
+}
+
+QString GnuCashBook::addPayment(const PaymentRecord& record)
+{
+    return refIdOf(request(message("add", RecordKind::Payment, QString(), toJson(record))));
+}
+
+PaymentRecord GnuCashBook::getPayment(const QString& refId)
+{
+    return paymentFromJson(recordOf(request(message("get", RecordKind::Payment, refId))));
+}
+
+QString GnuCashBook::addCheck(const CheckRecord& record)
+{
+    return refIdOf(request(message("add", RecordKind::Check, QString(), toJson(record))));
+}
+
+CheckRecord GnuCashBook::getCheck(const QString& refId)
+{
+    return checkFromJson(recordOf(request(message("get", RecordKind::Check, refId))));
+}
+
+void GnuCashBook::deleteRecord(RecordKind kind, const QString& refId)
+{
+    request(message("delete", kind, refId));
+}
+
+} // namespace Accounting

@@ -1,0 +1,74 @@
+#pragma once
+#include "accounting/AccountingBook.h"
+
+#include <QJsonObject>
+#include <QTimer>
+#include <memory>
+
+class QProcess;
+
+// The office's GnuCash book, reached through the bridge program gnucash_bridge.py, which runs
+// under Debian's /usr/bin/python3 with GnuCash's own Python modules (the supported way to write
+// a GnuCash book). One JSON request a line on its input, one answer a line on its output; record
+// values travel only as data in those lines. The bridge is started at the first request, keeps
+// the book open while requests follow each other, and is ended after a few idle seconds, so that
+// the book is not held locked while the office works in GnuCash.
+//
+// location is a GnuCash book address: "sqlite3:///path/book.gnucash", "xml:///path/book.gnucash",
+// "postgres://user@host:5432/books" or a plain path of a book file.
+namespace Accounting {
+
+class GnuCashBook : public AccountingBook
+{
+public:
+    explicit GnuCashBook(const QString& location, const QString& bridgePath = defaultBridgePath());
+    ~GnuCashBook() override;
+
+    // share/quillory/gnucash_bridge.py beside the program's folder (build/share/quillory for the
+    // build tree's bin/ and tests/, PREFIX/share/quillory once installed), else the program's own
+    // folder.
+    static QString defaultBridgePath();
+    // The interpreter the bridge runs under.
+    static QString pythonPath() { return QStringLiteral("/usr/bin/python3"); }
+
+    // Ends the bridge now (the book is closed and its lock released).
+    void close();
+    // How long the bridge stays after its last request; 0 keeps it until close().
+    void setIdleMilliseconds(int ms) { m_idleMs = ms; }
+
+    QString addInvoice(RecordKind kind, const InvoiceRecord& record) override;
+    InvoiceRecord getInvoice(RecordKind kind, const QString& refId) override;
+    QString updateInvoice(const QString& refId, const InvoiceRecord& record) override;
+    QString addJournalEntry(const JournalEntryRecord& record) override;
+    JournalEntryRecord getJournalEntry(const QString& refId) override;
+    QString addPayment(const PaymentRecord& record) override;
+    PaymentRecord getPayment(const QString& refId) override;
+    QString addCheck(const CheckRecord& record) override;
+    CheckRecord getCheck(const QString& refId) override;
+    void deleteRecord(RecordKind kind, const QString& refId) override;
+
+    // The record's values as the bridge takes them, and back (dates as "yyyy-mm-dd" there,
+    // "mm/dd/yyyy" here). Raise ErrInvalidValue for a date that cannot be read.
+    static QJsonObject toJson(const InvoiceRecord& r);
+    static QJsonObject toJson(const JournalEntryRecord& r);
+    static QJsonObject toJson(const PaymentRecord& r);
+    static QJsonObject toJson(const CheckRecord& r);
+    static InvoiceRecord invoiceFromJson(const QJsonObject& o);
+    static JournalEntryRecord journalEntryFromJson(const QJsonObject& o);
+    static PaymentRecord paymentFromJson(const QJsonObject& o);
+    static CheckRecord checkFromJson(const QJsonObject& o);
+
+private:
+    QJsonObject request(QJsonObject message);
+    QJsonObject exchange(const QJsonObject& message);
+    void start();
+
+    QString m_location;
+    QString m_bridgePath;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_pending;
+    QTimer m_idle;
+    int m_idleMs = 10000;
+};
+
+} // namespace Accounting

@@ -1,0 +1,396 @@
+#include "accounting/frmQBSync.h"
+
+#include "accounting/BookSetting.h"
+#include "accounting/SyncLists.h"
+#include "billing/BillingHooks.h"
+#include "shell/MDI.h"
+#include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
+#include "shell/Permissions.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabWidget>
+
+using namespace Accounting;
+
+namespace {
+
+constexpr int Twips = FlexGrid::TwipsPerPixel;
+// The tab strip: controls inside a tab are placed below it. The buttons keep the row of the
+// design, the narrower "Refresh Grid" leaving room for the "Dated Before:" picker in the
+// window's width with the wider letters of today's screens.
+constexpr int TabStripTwips = 360;
+const QString MoneyFormat = QStringLiteral("$#,##0.00");
+
+int px(int twips) { return twips / Twips; }
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent, int left, int width)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setGeometry(px(left), px(480 - TabStripTwips), px(width), px(375));
+    return b;
+}
+
+struct TabParts
+{
+    const char* caption;
+    const char* grid;
+    const char* selectAll;
+    const char* selectNone;
+    const char* refresh;
+    const char* run;
+    const char* runCaption;
+    const char* remove;  // nullptr: no "Remove From List"
+    int gridWidth;       // design width, twips
+};
+
+const TabParts Parts[LinkTabCount] = {
+    {"Send New Invoices", "vsfgNew", "btnNewSelectAll", "btnNewSelectNone", "btnRefreshNew", "btnSendNewInvoices",
+     "Send New Invoices To QB", "btnRemoveFromListInvoice", 14415},
+    {"Update Invoices", "vsfgUpdate", "btnUpdateSelectAll", "btnUpdateSelectNone", "btnRefreshUpdate",
+     "btnUpdateExistingInvoices", "Update Existing Invoices", "btnRemoveFromListUpdate", 14415},
+    {"Delete Old Invoices", "vsfgDelete", "btnDeleteSelectAll", "btnDeleteSelectNone", "btnRefreshDeleteGrid",
+     "btnDeleteOldInvoices", "Remove Old Invoices From QB", nullptr, 11295},
+    {"Update/Send Payments", "vsfgNewPayment", "btnUpdatePaymentSelectAll", "btnUpdatePaymentSelectNone",
+     "btnRefreshNewPaymentGrid", "btnUpdatePayments", "Update/Send Payments", nullptr, 11295},
+    {"Delete Payments", "vsfgDeletePayments", "btnDeletePaymentSelectAll", "btnDeletePaymentSelectNone",
+     "btnRefreshDeletePaymentGrid", "btnDeletePayments", "Remove Old Payments From QB", nullptr, 11295},
+    {"Send New Checks", "vsfgNewCheck", "btnNewCheckSelectAll", "btnNewCheckSelectNone", "btnNewCheckRefresh",
+     "btnNewCheckSentToQB", "Send New Checks To QB", "btnRemoveFromListCheck", 14415},
+    {"Delete Checks", "vsfgDeleteChecks", "btnDeleteCheckSelectAll", "btnDeleteCheckSelectNone",
+     "btnDeleteCheckRefreshGrid", "btnDeleteCheckQBSync", "Remove Old Checks From QB", nullptr, 14415},
+};
+
+QDateEdit* datePicker(const char* name, QWidget* parent, int labelLeft, int pickerLeft)
+{
+    auto* label = new QLabel(QStringLiteral("Dated Before:"), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(px(labelLeft), px(480 - TabStripTwips), px(1395), px(375));
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setCalendarPopup(true);
+    picker->setGeometry(px(pickerLeft), px(480 - TabStripTwips), px(1815), px(375));
+    return picker;
+}
+
+// The column whose cell must be empty for "Remove From List" to stamp a row.
+int removeTestColumn(LinkTab tab) { return tab == LinkTab::NewChecks ? int(CheckCols::QBID) : int(InvoiceCols::Result); }
+
+} // namespace
+
+frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmQBSync"));
+    setWindowTitle(Caption);
+
+    tabMain = new QTabWidget(this);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    tabMain->setGeometry(px(120), px(120), px(14655), px(6975));
+    // The seven captions side by side within the window's width.
+    tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
+
+    std::array<QPushButton*, LinkTabCount> selectAll{}, selectNone{}, refresh{}, run{}, remove{};
+    for (int t = 0; t < LinkTabCount; ++t) {
+        const TabParts& p = Parts[t];
+        auto* page = new QWidget(tabMain);
+        page->setObjectName(QStringLiteral("tab%1").arg(t));
+        selectAll[t] = button(p.selectAll, QStringLiteral("Select All"), page, 120, 1455);
+        selectNone[t] = button(p.selectNone, QStringLiteral("Select None"), page, 1680, 1455);
+        refresh[t] = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 1455);
+        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2895);
+        remove[t] = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 7800, 1815) : nullptr;
+        auto* g = new FlexGrid(page);
+        g->setObjectName(QLatin1String(p.grid));
+        g->setGeometry(px(120), px(960 - TabStripTwips), px(p.gridWidth), px(5895));
+        m_grids[t] = g;
+        tabMain->addTab(page, QString::fromUtf8(p.caption));
+
+        const auto tab = LinkTab(t);
+        connect(selectAll[t], &QPushButton::clicked, this, [this, tab] { SelectAll(tab); });
+        connect(selectNone[t], &QPushButton::clicked, this, [this, tab] { SelectNone(tab); });
+        connect(refresh[t], &QPushButton::clicked, this, [this, tab] { Fill(tab); });
+        connect(run[t], &QPushButton::clicked, this, [this, tab] { Run(tab); });
+        if (remove[t])
+            connect(remove[t], &QPushButton::clicked, this, [this, tab] { RemoveFromList(tab); });
+        connect(g, &FlexGrid::doubleClicked, this, [this, tab](int row, int) { OpenRow(tab, row); });
+    }
+    QWidget* newPage = tabMain->widget(int(LinkTab::NewInvoices));
+    dtNewDate = datePicker("dtNewDate", newPage, 9720, 11220);
+    QWidget* checkPage = tabMain->widget(int(LinkTab::NewChecks));
+    dtNewCheckDate = datePicker("dtNewCheckDate", checkPage, 9720, 11220);
+    vsfgJournal = new FlexGrid(newPage);
+    vsfgJournal->setObjectName(QStringLiteral("vsfgJournal"));
+    vsfgJournal->hide();
+    vsfgJournal2 = new FlexGrid(tabMain->widget(int(LinkTab::UpdateInvoices)));
+    vsfgJournal2->setObjectName(QStringLiteral("vsfgJournal2"));
+    vsfgJournal2->hide();
+
+    vsfgNew = m_grids[0];
+    vsfgUpdate = m_grids[1];
+    vsfgDelete = m_grids[2];
+    vsfgNewPayment = m_grids[3];
+    vsfgDeletePayments = m_grids[4];
+    vsfgNewCheck = m_grids[5];
+    vsfgDeleteChecks = m_grids[6];
+    btnNewSelectAll = selectAll[0];
+    btnNewSelectNone = selectNone[0];
+    btnRefreshNew = refresh[0];
+    btnSendNewInvoices = run[0];
+    btnRemoveFromListInvoice = remove[0];
+    btnUpdateSelectAll = selectAll[1];
+    btnUpdateSelectNone = selectNone[1];
+    btnRefreshUpdate = refresh[1];
+    btnUpdateExistingInvoices = run[1];
+    btnRemoveFromListUpdate = remove[1];
+    btnDeleteSelectAll = selectAll[2];
+    btnDeleteSelectNone = selectNone[2];
+    btnRefreshDeleteGrid = refresh[2];
+    btnDeleteOldInvoices = run[2];
+    btnUpdatePaymentSelectAll = selectAll[3];
+    btnUpdatePaymentSelectNone = selectNone[3];
+    btnRefreshNewPaymentGrid = refresh[3];
+    btnUpdatePayments = run[3];
+    btnDeletePaymentSelectAll = selectAll[4];
+    btnDeletePaymentSelectNone = selectNone[4];
+    btnRefreshDeletePaymentGrid = refresh[4];
+    btnDeletePayments = run[4];
+    btnNewCheckSelectAll = selectAll[5];
+    btnNewCheckSelectNone = selectNone[5];
+    btnNewCheckRefresh = refresh[5];
+    btnNewCheckSentToQB = run[5];
+    btnRemoveFromListCheck = remove[5];
+    btnDeleteCheckSelectAll = selectAll[6];
+    btnDeleteCheckSelectNone = selectNone[6];
+    btnDeleteCheckRefreshGrid = refresh[6];
+    btnDeleteCheckQBSync = run[6];
+
+    btnExit = new QPushButton(QStringLiteral("Exit"), this);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit->setAutoDefault(false);
+    btnExit->setGeometry(px(13320), px(7200), px(1455), px(375));
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    const QDate today = MainMod::clock().today();
+    dtNewDate->setDate(today.addMonths(1));
+    dtNewCheckDate->setDate(today);
+    resize(sizeHint());
+
+    FillUpdateGrid();
+    FillNewGrid();
+    FillDeleteGrid();
+    FillNewPaymentGrid();
+    FillDeletePaymentGrid();
+    FillNewCheckGrid();
+    FillDeleteCheckGrid();
+}
+
+QSize frmQBSync::sizeHint() const
+{
+    return {px(14000), px(8000)};
+}
+
+void frmQBSync::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget* frame = parentWidget();
+    if (isMinimized() || (frame && frame->isMinimized()))
+        return;
+    const int w = width() * Twips;
+    const int h = height() * Twips;
+    if (w > 340) {
+        tabMain->resize(px(w - 340), tabMain->height());
+        for (FlexGrid* g : m_grids)
+            g->resize(px(w - 340 - 200), g->height());
+    }
+    if (h > 1200) {
+        const int tabHeight = h - 1200;
+        tabMain->resize(tabMain->width(), px(tabHeight));
+        if (tabHeight > 1000)
+            for (FlexGrid* g : m_grids)
+                g->resize(g->width(), px(tabHeight - 1000));
+    }
+    btnExit->move(px(w - 1800), px(h - 1000));
+}
+
+void frmQBSync::finish(FlexGrid* g)
+{
+    g->autoSize(0, g->cols() - 1);
+    g->setFixedRows(g->rows() > 0 ? 1 : 0);
+    g->setFixedCols(0);
+    g->setRedraw(true);
+}
+
+void frmQBSync::Fill(LinkTab tab)
+{
+    FlexGrid* g = grid(tab);
+    const QStringList captions = SyncLists::captions(tab);
+    g->setRedraw(false);
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(0);
+    g->setCols(int(captions.size()));
+    g->addRow(captions);
+    g->setFixedRows(1);
+    QList<SyncRow> rows;
+    MainMod::guarded([&] { rows = SyncLists::forTab(MainMod::db(), tab, dtNewDate->date(), dtNewCheckDate->date()); });
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const SyncRow& r : rows)
+        cells.append(r.cells);
+    const int first = cells.isEmpty() ? g->rows() : g->addRows(cells);
+    for (int i = 0; i < rows.size(); ++i)
+        setRowKeys(*g, first + i, rows.at(i).keys);
+    // Only the ticks can be changed; every other cell is read-only.
+    g->setEditable(true);
+    for (int col = 0; col < g->cols(); ++col) {
+        g->setColEditable(col, col == 0);
+        g->setColAlignment(col, Qt::AlignCenter);
+        g->setCellAlignment(0, col, Qt::AlignCenter);
+    }
+    g->setColCheckBox(0, true);
+    for (int col : SyncLists::moneyColumns(tab))
+        g->setColFormat(col, MoneyFormat);
+    finish(g);
+}
+
+void frmQBSync::FillNewGrid() { Fill(LinkTab::NewInvoices); }
+void frmQBSync::FillUpdateGrid() { Fill(LinkTab::UpdateInvoices); }
+void frmQBSync::FillDeleteGrid() { Fill(LinkTab::DeleteInvoices); }
+void frmQBSync::FillNewPaymentGrid() { Fill(LinkTab::NewPayments); }
+void frmQBSync::FillDeletePaymentGrid() { Fill(LinkTab::DeletePayments); }
+void frmQBSync::FillNewCheckGrid() { Fill(LinkTab::NewChecks); }
+void frmQBSync::FillDeleteCheckGrid() { Fill(LinkTab::DeleteChecks); }
+
+void frmQBSync::SelectAll(LinkTab tab)
+{
+    FlexGrid* g = grid(tab);
+    for (int row = g->fixedRows(); row < g->rows(); ++row)
+        g->setTextMatrix(row, 0, QStringLiteral("True"));
+}
+
+void frmQBSync::SelectNone(LinkTab tab)
+{
+    FlexGrid* g = grid(tab);
+    for (int row = g->fixedRows(); row < g->rows(); ++row)
+        g->setTextMatrix(row, 0, QStringLiteral("False"));
+}
+
+void frmQBSync::RemoveFromList(LinkTab tab)
+{
+    if (tab != LinkTab::NewInvoices && tab != LinkTab::UpdateInvoices && tab != LinkTab::NewChecks)
+        return;
+    WaitCursor wait;
+    FlexGrid* g = grid(tab);
+    const int rows = g->rows();
+    const int testCol = removeTestColumn(tab);
+    QList<int> picked;
+    QList<qint64> ids;
+    for (int row = g->fixedRows(); row < rows; ++row) {
+        if (!isTicked(g->textMatrix(row, 0)) || !g->textMatrix(row, testCol).isEmpty())
+            continue;
+        picked << row;
+        ids << rowKeys(*g, row).id;
+    }
+    // All the rows are stamped or none: a failure leaves every row as it was.
+    const bool written = MainMod::guarded([&] {
+        SyncLists::removeFromList(MainMod::db(), tab, ids,
+                                  SyncLists::stamp(MainMod::run().CurrentUserName, MainMod::clock().now()));
+    });
+    if (written)
+        for (int row : picked)
+            g->setTextMatrix(row, resultColumn(tab), ResultRemoved);
+    finish(g);
+}
+
+RunSummary frmQBSync::Run(LinkTab tab)
+{
+    const RowWork work = rowWork(tab);
+    if (!work)
+        return {};
+    FlexGrid* g = grid(tab);
+    RunSummary summary;
+    {
+        WaitCursor wait;
+        summary = runRows(*g, runKind(tab), resultColumn(tab), m_links, work);
+        finish(g);
+    }
+    if (tab == LinkTab::NewInvoices)
+        FillUpdateGrid();
+    return summary;
+}
+
+void frmQBSync::OpenRow(LinkTab tab, int row)
+{
+    FlexGrid* g = grid(tab);
+    if (row < g->fixedRows() || row >= g->rows())
+        return;
+    const qint64 id = rowKeys(*g, row).id;
+    if (id == 0)
+        return;
+    switch (tab) {
+    case LinkTab::NewInvoices:
+    case LinkTab::UpdateInvoices:
+    case LinkTab::DeleteInvoices: {
+        qint64 tourId = 0;
+        bool allowed = false;
+        if (!MainMod::guarded([&] {
+                tourId = SyncLists::tourOfInvoice(MainMod::db(), id);
+                if (tourId != 0)
+                    allowed = MainMod::HasEitherPermission(QStringLiteral("Tour Entry/Edit"), QStringLiteral("Tour View"));
+            }))
+            return;
+        if (tourId == 0)
+            return;  // a deleted invoice: nothing to open
+        if (!allowed) {
+            MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
+            return;
+        }
+        WaitCursor wait;
+        frmRentalEntry* tour = Tours::OpenTourWindow();
+        tour->FillForm(tourId);
+        if (QMdiSubWindow* sub = MDI::frameOf(tour)) {
+            sub->showNormal();
+            sub->raise();
+            if (sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+        return;
+    }
+    case LinkTab::NewPayments: {
+        bool allowed = false;
+        if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Receive Payments")); }))
+            return;
+        if (!allowed) {
+            MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
+            return;
+        }
+        if (const Billing::RecordHook open = Billing::openPayment()) {
+            WaitCursor wait;
+            open(id);
+        }
+        return;
+    }
+    default: return;  // the other lists open nothing
+    }
+}
+
+namespace Accounting {
+
+void ConnectMenuCommands()
+{
+    ConnectBookSetting();
+    MenuCommands::setTarget(QStringLiteral("QBSync"), [] { MDI::instance().load<frmQBSync>(); });
+}
+
+} // namespace Accounting

@@ -1,0 +1,111 @@
+#pragma once
+#include "accounting/LinkControls.h"
+#include "accounting/LinkRun.h"
+
+#include <QWidget>
+#include <array>
+
+class FlexGrid;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// "Quickbooks Sync": the one window through which records reach the accounting book. Seven tabs,
+// each a work list of the records due for one kind of transfer; the user ticks rows and presses
+// the tab's run button, and each worked row's "Result" tells how it went. The per-row work of
+// the run buttons is plugged in through Accounting::setRowWork (LinkRun.h); the window's five
+// link controls (links) reach the book of Accounting::Books::current().
+class frmQBSync : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmQBSync(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+    // The list fillers: each replaces the whole content of its grid.
+    void FillNewGrid();
+    void FillUpdateGrid();
+    void FillDeleteGrid();
+    void FillNewPaymentGrid();
+    void FillDeletePaymentGrid();
+    void FillNewCheckGrid();
+    void FillDeleteCheckGrid();
+    void Fill(Accounting::LinkTab tab);
+
+    // The commands of a tab.
+    void SelectAll(Accounting::LinkTab tab);
+    void SelectNone(Accounting::LinkTab tab);
+    void RemoveFromList(Accounting::LinkTab tab);
+    // The tab's run button: the ticked rows go through the work plugged in for the tab.
+    Accounting::RunSummary Run(Accounting::LinkTab tab);
+    // A double-click on a data row of a tab's grid.
+    void OpenRow(Accounting::LinkTab tab, int row);
+
+    FlexGrid* grid(Accounting::LinkTab tab) const { return m_grids[int(tab)]; }
+    Accounting::LinkControls& links() { return m_links; }
+
+    QTabWidget* tabMain;
+    FlexGrid* vsfgNew;
+    FlexGrid* vsfgUpdate;
+    FlexGrid* vsfgDelete;
+    FlexGrid* vsfgNewPayment;
+    FlexGrid* vsfgDeletePayments;
+    FlexGrid* vsfgNewCheck;
+    FlexGrid* vsfgDeleteChecks;
+    FlexGrid* vsfgJournal;    // hidden work grids of the invoice runs
+    FlexGrid* vsfgJournal2;
+    QDateEdit* dtNewDate;
+    QDateEdit* dtNewCheckDate;
+    QPushButton* btnNewSelectAll;
+    QPushButton* btnNewSelectNone;
+    QPushButton* btnRefreshNew;
+    QPushButton* btnSendNewInvoices;
+    QPushButton* btnRemoveFromListInvoice;
+    QPushButton* btnUpdateSelectAll;
+    QPushButton* btnUpdateSelectNone;
+    QPushButton* btnRefreshUpdate;
+    QPushButton* btnUpdateExistingInvoices;
+    QPushButton* btnRemoveFromListUpdate;
+    QPushButton* btnDeleteSelectAll;
+    QPushButton* btnDeleteSelectNone;
+    QPushButton* btnRefreshDeleteGrid;
+    QPushButton* btnDeleteOldInvoices;
+    QPushButton* btnUpdatePaymentSelectAll;
+    QPushButton* btnUpdatePaymentSelectNone;
+    QPushButton* btnRefreshNewPaymentGrid;
+    QPushButton* btnUpdatePayments;
+    QPushButton* btnDeletePaymentSelectAll;
+    QPushButton* btnDeletePaymentSelectNone;
+    QPushButton* btnRefreshDeletePaymentGrid;
+    QPushButton* btnDeletePayments;
+    QPushButton* btnNewCheckSelectAll;
+    QPushButton* btnNewCheckSelectNone;
+    QPushButton* btnNewCheckRefresh;
+    QPushButton* btnNewCheckSentToQB;
+    QPushButton* btnRemoveFromListCheck;
+    QPushButton* btnDeleteCheckSelectAll;
+    QPushButton* btnDeleteCheckSelectNone;
+    QPushButton* btnDeleteCheckRefreshGrid;
+    QPushButton* btnDeleteCheckQBSync;
+    QPushButton* btnExit;
+
+    static inline const QString Caption = QStringLiteral("Quickbooks Sync");
+    static inline const QString Permission = QStringLiteral("QB Sync");
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Sizes the columns to their contents, one fixed row, no fixed column, repaint.
+    void finish(FlexGrid* grid);
+
+    std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};
+    Accounting::LinkControls m_links;
+};
+
+namespace Accounting {
+// Start-up: "Financial", "QB Sync" opens the window; the link's book is the one accounting.txt names.
+void ConnectMenuCommands();
+} // namespace Accounting

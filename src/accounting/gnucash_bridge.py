@@ -1,0 +1,637 @@
+#!/usr/bin/python3
+"""Quillory's bridge to a GnuCash book.
+
+Started by the program (GnuCashBook) under Debian's /usr/bin/python3, whose modules the gnucash and
+python3-gnucash packages install. It reads one JSON request a line on stdin and answers each with
+one JSON line on stdout:
+
+  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true}
+  {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
+  {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
+  {"op": "update", "kind": "invoice", "refId": "...", "record": {}}   -> {"ok": true, "refId": "..."}
+  {"op": "delete", "kind": "check", "refId": "..."}                   -> {"ok": true}
+  {"op": "close"}                                                     -> {"ok": true}
+  any failure                                     -> {"ok": false, "number": 20703, "text": "..."}
+
+Kinds: invoice, creditmemo, journal, payment, check. Money is whole cents, quantities and rates
+decimal text, dates "yyyy-mm-dd". Record values are only ever data: they name customers, accounts
+and vendors to look up, and are stored as text and numbers.
+
+Where the records live in the book:
+  invoice, credit memo  a posted customer invoice or credit note; its GnuCash ID is the RefId.
+                        RefNumber and "To be printed" are lines of its Notes; PONumber is its
+                        Billing ID; each line an entry whose income account is the ItemName, whose
+                        Action holds the class, taxable when the tax code is not empty (with the
+                        tax table of that name, if the book has one). Posted to the book's
+                        accounts-receivable account.
+  journal entry         a transaction (Num = RefNumber, Description "Journal entry" and RefNumber);
+                        credit lines are credits, debit lines debits; a split's Memo is the memo,
+                        its Action the class.
+  payment               a customer payment into the account "Undeposited Funds", applied to the
+                        customer's open invoices (Num = RefNumber); RefId is its transaction's GUID.
+  check                 a transaction paying the vendor named PayeeName from AccountName
+                        (Description = payee, Num "To Print" when it is to be printed); one split
+                        per expense line (Memo, and the class as Action), the bank split's Action
+                        "Check".
+"""
+
+import json
+import sys
+from datetime import date, datetime, timedelta
+from decimal import Decimal, ROUND_HALF_EVEN
+
+ERR_NOT_FOUND = 20703
+ERR_INVALID_REFERENCE = 3140
+ERR_INVALID_VALUE = 20110
+ERR_BOOK_UNAVAILABLE = 20130
+ERR_REFUSED = 20140
+
+NOTE_REF = "Ref. Number: "
+NOTE_PRINT = "To be printed"
+JOURNAL = "Journal entry"
+CHECK = "Check"
+TO_PRINT = "To Print"
+DEPOSIT_ACCOUNT = "Undeposited Funds"
+
+
+class LinkFailure(Exception):
+    def __init__(self, number, text):
+        Exception.__init__(self, text)
+        self.number = number
+        self.text = text
+
+
+try:
+    import gnucash
+    from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query
+    from gnucash.gnucash_business import Customer, Invoice, Entry, Vendor
+    import gnucash.gnucash_core_c as C
+    GNUCASH_ERROR = None
+except Exception as e:  # reported on the first request
+    GNUCASH_ERROR = str(e)
+
+
+# ---- values ----
+
+def text(record, key):
+    value = record.get(key, "")
+    if value is None:
+        return ""
+    if not isinstance(value, str):
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not text." % key)
+    return value
+
+
+def cents(record, key):
+    value = record.get(key, 0)
+    if not isinstance(value, int) or isinstance(value, bool) or not (-2**31 <= value < 2**31):
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not a whole number of cents." % key)
+    return value
+
+
+def decimal_of(value, key):
+    try:
+        d = Decimal(value)
+    except Exception:
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not a number." % key)
+    if not d.is_finite():
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not a number." % key)
+    return d
+
+
+def numeric(d):
+    """A GncNumeric holding the decimal exactly."""
+    sign, digits, exponent = d.as_tuple()
+    n = int("".join(map(str, digits)) or "0")
+    if sign:
+        n = -n
+    if exponent >= 0:
+        return GncNumeric(n * 10 ** exponent, 1)
+    return GncNumeric(n, 10 ** -exponent)
+
+
+def decimal_from(num):
+    return Decimal(num.num()) / Decimal(num.denom())
+
+
+def cents_from(num):
+    return int((decimal_from(num) * 100).quantize(Decimal(1), rounding=ROUND_HALF_EVEN))
+
+
+def plain(d):
+    """Shortest decimal text, without trailing zeros."""
+    s = format(d.normalize(), "f")
+    return "0" if s in ("-0", "") else s
+
+
+def day(record, key):
+    value = text(record, key)
+    try:
+        return date.fromisoformat(value)
+    except ValueError:
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not a date." % key)
+
+
+def moment(d):
+    return datetime(d.year, d.month, d.day, 10, 59, 0)
+
+
+def iso(value):
+    if isinstance(value, datetime):
+        return value.date().isoformat()
+    if isinstance(value, date):
+        return value.isoformat()
+    return ""
+
+
+def lines(record, key, limit=32767):
+    value = record.get(key, [])
+    if not isinstance(value, list) or len(value) > limit:
+        raise LinkFailure(ERR_INVALID_VALUE, "%s is not a list of lines." % key)
+    for line in value:
+        if not isinstance(line, dict):
+            raise LinkFailure(ERR_INVALID_VALUE, "%s is not a list of lines." % key)
+    return value
+
+
+# ---- the book ----
+
+class Book:
+    def __init__(self, uri):
+        self.uri = uri
+        self.session = None
+        self.xml = True
+
+    def open(self):
+        if self.session is not None:
+            return
+        try:
+            self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
+        except Exception as e:
+            errors = list(getattr(e, "errors", None) or [])
+            names = " ".join(str(x) for x in errors)
+            if getattr(C, "ERR_BACKEND_LOCKED", 7) in errors:
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book is open in another program.")
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book could not be opened (%s)." % (names or "no book there"))
+        self.xml = is_xml_book(self.uri)
+        self.book = self.session.book
+        self.root = self.book.get_root_account()
+
+    def close(self):
+        if self.session is not None:
+            try:
+                self.session.end()
+                self.session.destroy()
+            finally:
+                self.session = None
+
+    def saved(self):
+        """An XML book is written whole after every change; a SQL book saved each change itself."""
+        if self.xml:
+            self.session.save()
+
+    # -- looking up what a record names --
+
+    def query(self, kind):
+        q = Query()
+        q.search_for(kind)
+        q.set_book(self.book)
+        try:
+            return list(q.run())
+        finally:
+            q.destroy()
+
+    def customer(self, name):
+        for instance in self.query("gncCustomer"):
+            c = Customer(instance=instance)
+            if c.GetName() == name:
+                return c
+        raise LinkFailure(ERR_INVALID_REFERENCE, 'There is no customer "%s" in the accounting book.' % name)
+
+    def vendor(self, name):
+        for instance in self.query("gncVendor"):
+            v = Vendor(instance=instance)
+            if v.GetName() == name:
+                return v
+        raise LinkFailure(ERR_INVALID_REFERENCE, 'There is no vendor "%s" in the accounting book.' % name)
+
+    def account(self, name):
+        # "Parent:Child" names a subaccount (whatever separator the book shows); a name without
+        # one is found anywhere in the tree.
+        if name:
+            if ":" in name:
+                a = self.root
+                for part in name.split(":"):
+                    a = next((c for c in a.get_children() if c.GetName() == part), None)
+                    if a is None:
+                        break
+            else:
+                a = self.root.lookup_by_name(name)
+            if a is not None:
+                return a
+        raise LinkFailure(ERR_INVALID_REFERENCE, 'There is no account "%s" in the accounting book.' % name)
+
+    def receivable(self):
+        for a in self.root.get_descendants_sorted():
+            if a.GetType() == C.ACCT_TYPE_RECEIVABLE and not a.GetPlaceholder():
+                return a
+        raise LinkFailure(ERR_INVALID_REFERENCE, "The accounting book has no accounts receivable account.")
+
+    def tax_table(self, name):
+        try:
+            return self.book.TaxTableLookupByName(name)
+        except Exception:
+            return None
+
+    def currency(self):
+        table = self.book.get_table()
+        return table.lookup("CURRENCY", "USD")
+
+    def transaction(self, ref_id, is_kind, kind):
+        g = GUID()
+        if not isinstance(ref_id, str) or len(ref_id) != 32 or not C.string_to_guid(ref_id, g.get_instance()):
+            raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
+        t = g.TransLookup(self.book)
+        if t is None or not is_kind(t):
+            raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
+        return t
+
+    # -- invoices and credit memos --
+
+    def invoice(self, ref_id, credit):
+        kind = "credit memo" if credit else "invoice"
+        inv = None
+        if isinstance(ref_id, str) and ref_id:
+            # GnuCash's own lookup by ID passes over credit notes.
+            for instance in self.query("gncInvoice"):
+                candidate = Invoice(instance=instance)
+                if candidate.GetID() == ref_id:
+                    inv = candidate
+                    break
+        if inv is None or inv.GetOwnerType() != C.GNC_OWNER_CUSTOMER or bool(inv.GetIsCreditNote()) != credit:
+            raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
+        return inv
+
+    def invoice_lines(self, record):
+        """Checks every line before anything is written; returns what the entries need."""
+        out = []
+        for j, line in enumerate(lines(record, "Items")):
+            quantity = decimal_of(text(line, "Quantity") or "1", "Quantity")
+            rate_text = text(line, "Rate")
+            price = decimal_of(rate_text, "Rate") if rate_text else Decimal(cents(line, "ItemRate")) / 100
+            account = self.account(text(line, "ItemName"))
+            tax = text(line, "ItemTaxCodeName")
+            out.append((line, quantity, price, account, tax))
+        return out
+
+    def fill_invoice(self, inv, record, prepared, opened):
+        notes = [NOTE_REF + text(record, "RefNumber")]
+        if record.get("IsToBePrinted"):
+            notes.append(NOTE_PRINT)
+        inv.SetNotes("\n".join(notes))
+        inv.SetBillingID(text(record, "PONumber"))
+        # Entries are kept in the order of their dates and then of their entry times: one
+        # second apart keeps the lines in the order sent.
+        entered = datetime.now().replace(microsecond=0)
+        for j, (line, quantity, price, account, tax) in enumerate(prepared):
+            e = Entry(self.book, None, opened)
+            e.SetDateEntered(entered + timedelta(seconds=j))
+            inv.AddEntry(e)
+            e.SetDescription(text(line, "ItemDescription"))
+            e.SetAction(text(line, "ItemClassName"))
+            e.SetQuantity(numeric(quantity))
+            e.SetInvPrice(numeric(price))
+            e.SetInvAccount(account)
+            e.SetInvTaxable(bool(tax))
+            e.SetInvTaxIncluded(False)
+            if tax:
+                table = self.tax_table(tax)
+                if table is not None:
+                    e.SetInvTaxTable(table)
+
+    def post(self, inv, record, posted):
+        due = day(record, "DueDate") if text(record, "DueDate") else posted
+        inv.PostToAccount(self.receivable(), moment(posted), moment(due), "", True, False)
+
+    def add_invoice(self, record, credit):
+        customer = self.customer(text(record, "CustomerName"))
+        posted = day(record, "TransactionDate")
+        if text(record, "DueDate"):
+            day(record, "DueDate")
+        prepared = self.invoice_lines(record)
+        self.receivable()
+        inv = Invoice(self.book, self.book.InvoiceNextID(customer), customer.GetCurrency(), customer, posted)
+        try:
+            inv.SetIsCreditNote(credit)
+            self.fill_invoice(inv, record, prepared, posted)
+            self.post(inv, record, posted)
+        except Exception:
+            self.destroy_invoice(inv)
+            raise
+        self.saved()
+        return inv.GetID()
+
+    def update_invoice(self, ref_id, record):
+        inv = self.invoice(ref_id, False)
+        posted = day(record, "TransactionDate")
+        if text(record, "DueDate"):
+            day(record, "DueDate")
+        prepared = self.invoice_lines(record)
+        customer = self.customer(text(record, "CustomerName"))
+        if inv.IsPosted():
+            if not inv.Unpost(True):
+                raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
+        self.remove_entries(inv)
+        inv.SetOwner(customer)
+        inv.SetDateOpened(posted)
+        self.fill_invoice(inv, record, prepared, posted)
+        self.post(inv, record, posted)
+        self.saved()
+        return inv.GetID()
+
+    def remove_entries(self, inv):
+        for e in list(inv.GetEntries()):
+            inv.RemoveEntry(e)
+            e.BeginEdit()
+            e.Destroy()
+
+    def destroy_invoice(self, inv):
+        if inv.IsPosted():
+            inv.Unpost(True)
+        self.remove_entries(inv)
+        inv.BeginEdit()
+        inv.Destroy()
+
+    def get_invoice(self, ref_id, credit):
+        inv = self.invoice(ref_id, credit)
+        notes = note_lines(inv.GetNotes() or "")
+        ref = ""
+        for n in notes:
+            if n.startswith(NOTE_REF):
+                ref = n[len(NOTE_REF):]
+        items = []
+        for e in inv.GetEntries():
+            price = decimal_from(e.GetInvPrice())
+            account = e.GetInvAccount()
+            taxable = bool(e.GetInvTaxable())
+            table = e.GetInvTaxTable() if taxable else None
+            items.append({
+                "ItemName": full_name(account) if account else "",
+                "ItemDescription": e.GetDescription() or "",
+                "ItemRate": cents_from(e.GetInvPrice()),
+                "ItemClassName": e.GetAction() or "",
+                "ItemTaxCodeName": (table.GetName() if table else "TAX") if taxable else "",
+                "Quantity": plain(decimal_from(e.GetQuantity())),
+                "Rate": plain(price) if price * 100 != (price * 100).to_integral_value() else "",
+            })
+        return {
+            "RefNumber": ref,
+            "CustomerName": inv.GetOwner().GetName(),
+            "TransactionDate": iso(inv.GetDatePosted()) if inv.IsPosted() else iso(inv.GetDateOpened()),
+            "DueDate": iso(inv.GetDateDue()) if inv.IsPosted() else "",
+            "PONumber": inv.GetBillingID() or "",
+            "IsToBePrinted": NOTE_PRINT in notes,
+            "Items": items,
+        }
+
+    # -- journal entries and checks: plain transactions --
+
+    def new_transaction(self, when, num, description):
+        t = Transaction(self.book)
+        t.BeginEdit()
+        t.SetCurrency(self.currency())
+        t.SetDate(when.day, when.month, when.year)
+        t.SetNum(num)
+        t.SetDescription(description)
+        return t
+
+    def split(self, t, account, amount_cents, memo, action):
+        s = Split(self.book)
+        s.SetParent(t)
+        s.SetAccount(account)
+        value = GncNumeric(amount_cents, 100)
+        s.SetValue(value)
+        s.SetAmount(value)
+        s.SetMemo(memo)
+        s.SetAction(action)
+        return s
+
+    def add_journal(self, record):
+        when = day(record, "TransactionDate")
+        credit = [(self.account(text(l, "AccountName")), cents(l, "Amount"), l) for l in lines(record, "CreditLines")]
+        debit = [(self.account(text(l, "AccountName")), cents(l, "Amount"), l) for l in lines(record, "DebitLines")]
+        if sum(c for _, c, _ in credit) != sum(c for _, c, _ in debit):
+            raise LinkFailure(ERR_REFUSED, "The journal entry does not balance.")
+        if not credit and not debit:
+            raise LinkFailure(ERR_INVALID_VALUE, "The journal entry has no lines.")
+        t = self.new_transaction(when, text(record, "RefNumber"), (JOURNAL + " " + text(record, "RefNumber")).strip())
+        for account, amount, l in debit:
+            self.split(t, account, amount, text(l, "Memo"), text(l, "ClassName"))
+        for account, amount, l in credit:
+            self.split(t, account, -amount, text(l, "Memo"), text(l, "ClassName"))
+        t.CommitEdit()
+        self.saved()
+        return t.GetGUID().to_string()
+
+    def get_journal(self, ref_id):
+        t = self.transaction(ref_id, is_journal, "journal entry")
+        credit, debit = [], []
+        for s in t.GetSplitList():
+            c = cents_from(s.GetValue())
+            line = {"AccountName": full_name(s.GetAccount()), "Amount": abs(c),
+                    "Memo": s.GetMemo() or "", "ClassName": s.GetAction() or ""}
+            (credit if c < 0 else debit).append(line)
+        return {"RefNumber": t.GetNum() or "", "TransactionDate": iso(t.GetDate()),
+                "CreditLines": credit, "DebitLines": debit}
+
+    def add_check(self, record):
+        when = day(record, "TransactionDate")
+        payee = text(record, "PayeeName")
+        self.vendor(payee)
+        bank = self.account(text(record, "AccountName"))
+        expenses = [(self.account(text(l, "ExpenseAccountName")), cents(l, "ExpenseAmount"), l)
+                    for l in lines(record, "Expenses")]
+        t = self.new_transaction(when, TO_PRINT if record.get("IsToBePrinted") else "", payee)
+        total = 0
+        for account, amount, l in expenses:
+            self.split(t, account, amount, text(l, "ExpenseMemo"), text(l, "ExpenseClassName"))
+            total += amount
+        self.split(t, bank, -total, "", CHECK)
+        t.CommitEdit()
+        self.saved()
+        return t.GetGUID().to_string()
+
+    def get_check(self, ref_id):
+        t = self.transaction(ref_id, is_check, "check")
+        splits = list(t.GetSplitList())
+        # The bank split carries the action "Check" and balances the others.
+        bank = None
+        for s in splits:
+            others = sum(cents_from(o.GetValue()) for o in splits if o is not s)
+            if cents_from(s.GetValue()) == -others and s.GetAction() == CHECK:
+                bank = s
+        expenses = [{"ExpenseAccountName": full_name(s.GetAccount()), "ExpenseAmount": cents_from(s.GetValue()),
+                     "ExpenseClassName": s.GetAction() or "", "ExpenseMemo": s.GetMemo() or ""}
+                    for s in splits if s is not bank]
+        return {"PayeeName": t.GetDescription() or "",
+                "AccountName": full_name(bank.GetAccount()) if bank else "",
+                "TransactionDate": iso(t.GetDate()),
+                "IsToBePrinted": (t.GetNum() or "") == TO_PRINT,
+                "Expenses": expenses}
+
+    # -- payments --
+
+    def add_payment(self, record):
+        customer = self.customer(text(record, "CustomerName"))
+        when = day(record, "TransactionDate")
+        amount = cents(record, "Amount")
+        if amount <= 0:
+            raise LinkFailure(ERR_INVALID_VALUE, "A payment must be more than 0.")
+        deposit = self.account(DEPOSIT_ACCOUNT)
+        receivable = self.receivable()
+        before = set(s.parent.GetGUID().to_string() for s in deposit.GetSplitList())
+        customer.ApplyPayment(None, None, receivable, deposit, GncNumeric(amount, 100), GncNumeric(1, 1),
+                              moment(when), "", text(record, "RefNumber"), record.get("ApplyTo", 0) == 0)
+        new = [s.parent for s in deposit.GetSplitList() if s.parent.GetGUID().to_string() not in before]
+        if len(new) != 1:
+            raise LinkFailure(ERR_REFUSED, "The accounting book did not take the payment.")
+        self.saved()
+        return new[0].GetGUID().to_string()
+
+    def payment(self, ref_id):
+        return self.transaction(ref_id, lambda t: t.GetTxnType() == "P", "payment")
+
+    def get_payment(self, ref_id):
+        t = self.payment(ref_id)
+        amount = 0
+        for s in t.GetSplitList():
+            if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
+                amount += cents_from(s.GetValue())
+        return {"CustomerName": t.GetDescription() or "", "TransactionDate": iso(t.GetDate()),
+                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0}
+
+    # -- removal --
+
+    def delete(self, kind, ref_id):
+        if kind in ("invoice", "creditmemo"):
+            self.destroy_invoice(self.invoice(ref_id, kind == "creditmemo"))
+        else:
+            t = {"journal": lambda: self.transaction(ref_id, is_journal, "journal entry"),
+                 "check": lambda: self.transaction(ref_id, is_check, "check"),
+                 "payment": lambda: self.payment(ref_id)}[kind]()
+            t.BeginEdit()
+            t.Destroy()
+            t.CommitEdit()
+        self.saved()
+
+
+def is_xml_book(uri):
+    """GnuCash opens a plain file name as whichever kind of book the file holds."""
+    if uri.startswith("xml:"):
+        return True
+    if uri.startswith(("sqlite3:", "postgres:", "mysql:")):
+        return False
+    path = uri[len("file://"):] if uri.startswith("file://") else uri
+    try:
+        with open(path, "rb") as f:
+            return f.read(16) != b"SQLite format 3\x00"
+    except OSError:
+        return True
+
+
+def full_name(account):
+    names = []
+    while account is not None and not account.is_root():
+        names.append(account.GetName())
+        account = account.get_parent()
+    return ":".join(reversed(names))
+
+
+def is_journal(t):
+    description = t.GetDescription() or ""
+    return t.GetTxnType() != "P" and (description == JOURNAL or description.startswith(JOURNAL + " "))
+
+
+def is_check(t):
+    return t.GetTxnType() != "P" and any(s.GetAction() == CHECK for s in t.GetSplitList())
+
+
+def note_lines(notes):
+    return [n for n in notes.splitlines()]
+
+
+KINDS = ("invoice", "creditmemo", "journal", "payment", "check")
+
+
+def handle(state, request):
+    if not isinstance(request, dict):
+        raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+    op = request.get("op")
+    if op == "close":
+        if state.get("book"):
+            state["book"].close()
+        return {"ok": True}
+    if GNUCASH_ERROR is not None:
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "GnuCash's Python modules are missing: " + GNUCASH_ERROR)
+    if op == "open":
+        uri = request.get("book")
+        if not isinstance(uri, str) or not uri:
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, "No accounting book is set up.")
+        if state.get("book"):
+            state["book"].close()
+        state["book"] = Book(uri)
+        return {"ok": True}
+    book = state.get("book")
+    if book is None:
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "No accounting book is set up.")
+    kind = request.get("kind")
+    if kind not in KINDS:
+        raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+    record = request.get("record", {})
+    if not isinstance(record, dict):
+        raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+    ref_id = request.get("refId", "")
+    book.open()
+    if op == "add":
+        if kind in ("invoice", "creditmemo"):
+            return {"ok": True, "refId": book.add_invoice(record, kind == "creditmemo")}
+        add = {"journal": book.add_journal, "payment": book.add_payment, "check": book.add_check}[kind]
+        return {"ok": True, "refId": add(record)}
+    if op == "get":
+        if kind in ("invoice", "creditmemo"):
+            return {"ok": True, "record": book.get_invoice(ref_id, kind == "creditmemo")}
+        get = {"journal": book.get_journal, "payment": book.get_payment, "check": book.get_check}[kind]
+        return {"ok": True, "record": get(ref_id)}
+    if op == "update" and kind == "invoice":
+        return {"ok": True, "refId": book.update_invoice(ref_id, record)}
+    if op == "delete":
+        book.delete(kind, ref_id)
+        return {"ok": True}
+    raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+
+
+def main():
+    state = {}
+    out = sys.stdout
+    # GnuCash writes its own log lines; keep them off the answers.
+    sys.stdout = sys.stderr
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            answer = handle(state, json.loads(line))
+        except LinkFailure as f:
+            answer = {"ok": False, "number": f.number, "text": f.text}
+        except json.JSONDecodeError:
+            answer = {"ok": False, "number": ERR_INVALID_VALUE, "text": "The request is not understood."}
+        except Exception as e:
+            answer = {"ok": False, "number": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
+        out.write(json.dumps(answer) + "\n")
+        out.flush()
+    if state.get("book"):
+        state["book"].close()
+
+
+if __name__ == "__main__":
+    main()

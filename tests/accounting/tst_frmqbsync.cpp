@@ -1,0 +1,433 @@
+#include "TestDb.h"
+#include "WindowChecks.h"
+#include "accounting/SimulatedBook.h"
+#include "accounting/frmQBSync.h"
+#include "billing/BillingHooks.h"
+#include "shell/MDI.h"
+#include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
+#include "tours/frmRentalEntry.h"
+#include "widgets/FlexGrid.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Accounting;
+
+// The accounting link window: its lists, the list commands, the double-clicks, the resizing and
+// the run conventions, with a stand-in row work against the simulated book.
+class tst_frmqbsync : public QObject
+{
+    Q_OBJECT
+
+    static QStringList column(const FlexGrid* grid, int col)
+    {
+        QStringList result;
+        for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+            result << grid->textMatrix(r, col);
+        return result;
+    }
+    static QList<qint64> keys(const FlexGrid* grid)
+    {
+        QList<qint64> result;
+        for (int r = grid->fixedRows(); r < grid->rows(); ++r)
+            result << rowKeys(*grid, r).id;
+        return result;
+    }
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An office on 1/31/2024: invoices, payments, owner checks and the deletion queues.
+    struct Office
+    {
+        qint64 band, tour, onLimit, dayAfter, undated, sent, preImport, changed;
+        qint64 zeroPay, negPay, duePay;
+        qint64 newCheck, laterCheck, nullCheck, deletedCheck, laterDeletedCheck;
+    };
+    static qint64 invoice(Fixture& f, qint64 customer, qint64 tour, const QVariant& date, const QVariant& qbid,
+                          const QVariant& needsUpdated = QVariant(), double total = 1234.5)
+    {
+        return f.add("Invoice", {{"CustomerID", customer}, {"TourID", tour}, {"InvoiceDate", date},
+                                 {"DueDate", QDate(2024, 3, 1)}, {"InvoiceTotal", total}, {"Paid", 0},
+                                 {"Type", "Daily"}, {"Notes", "n"}, {"QBID", qbid}, {"NeedsUpdated", needsUpdated}});
+    }
+    static qint64 check(Fixture& f, qint64 ownerId, QDate date, const QVariant& qbid, int toDelete, double amount)
+    {
+        const qint64 id = f.add("OwnerChecks", {{"OwnerID", ownerId}, {"CheckDate", date}, {"QBID", qbid},
+                                                {"ToDelete", toDelete}, {"EnteredBy", "anna"},
+                                                {"EnteredDate", QDateTime(QDate(2024, 1, 30), QTime(14, 5))}});
+        if (amount != 0)
+            f.add("OwnerCheckDetail", {{"CheckID", id}, {"OwnerID", ownerId}, {"TheDate", date}, {"Amount", amount}});
+        return id;
+    }
+    static Office office(Fixture& f)
+    {
+        Office o;
+        o.band = f.add("Customer", {{"Name", "O'Neil Touring"}});
+        const qint64 other = f.add("Customer", {{"Name", "Acme Shows"}});
+        o.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", o.band}});
+        const qint64 hank = f.add("Owner", {{"Name", "Hank"}});
+        // dtNewDate opens on 2/29/2024 (a month after 1/31, on the month's last day).
+        o.onLimit = invoice(f, o.band, o.tour, QDate(2024, 2, 29), "");
+        o.dayAfter = invoice(f, o.band, o.tour, QDate(2024, 3, 1), QVariant());
+        o.undated = invoice(f, o.band, o.tour, QVariant(), QVariant());
+        o.sent = invoice(f, other, o.tour, QDate(2024, 1, 5), "000007", "YES", -20);
+        o.preImport = invoice(f, o.band, o.tour, QDate(2024, 1, 5), "Pre-Import", "YES");
+        o.changed = invoice(f, o.band, o.tour, QDate(2024, 1, 6), "000009", QVariant());
+        invoice(f, other, 0, QDate(2024, 1, 7), "");  // no tour
+        o.zeroPay = f.add("ReceivePayment", {{"CustomerID", o.band}, {"PaymentDate", QDate(2024, 1, 20)}, {"Amount", 0},
+                                             {"PaymentMethod", "Check"}, {"ReferenceNumber", "1001"}, {"QBID", ""}});
+        o.negPay = f.add("ReceivePayment", {{"CustomerID", o.band}, {"PaymentDate", QDate(2024, 1, 21)}, {"Amount", -5}});
+        o.duePay = f.add("ReceivePayment", {{"CustomerID", other}, {"PaymentDate", QDate(2024, 1, 22)}, {"Amount", 2500.25},
+                                            {"ReferenceNumber", "77"}});
+        f.addRow("QBInvoicesToBeDeleted", {{"InvoiceID", 501}, {"QBID", "000003"}, {"GJQBID", "gj-1"}});
+        f.addRow("QBInvoicesToBeDeleted", {{"InvoiceID", o.sent}, {"QBID", "000001"}});
+        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 601}, {"QBID", "pay-1"}});
+        o.newCheck = check(f, hank, QDate(2024, 1, 31), "", 0, 1500.5);
+        o.laterCheck = check(f, hank, QDate(2024, 2, 1), "", 0, 10);
+        o.nullCheck = check(f, hank, QDate(2024, 1, 2), QVariant(), 0, 10);
+        o.deletedCheck = check(f, hank, QDate(2024, 1, 3), "chk-1", 1, 0);
+        o.laterDeletedCheck = check(f, hank, QDate(2024, 2, 3), "chk-2", 1, 10);
+        return o;
+    }
+    static void login(Fixture& f, const QStringList& rights = {"QB Sync"})
+    {
+        f.loginAs("anna", "User", rights);
+        f.clock().set(QDateTime(QDate(2024, 1, 31), QTime(9, 5)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Accounting::ConnectMenuCommands(); }
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        for (int t = 0; t < LinkTabCount; ++t)
+            setRowWork(LinkTab(t), {});
+        Books::setCurrent(nullptr);
+    }
+
+    void menuCommandTestsItsRight()
+    {
+        for (const bool granted : {false, true}) {
+            Fixture f;
+            login(f, granted ? QStringList{"QB Sync"} : QStringList{"Create Owner Checks"});
+            QCOMPARE(MenuCommands::run("QBSync"), granted);
+            QCOMPARE(MDI::instance().child<frmQBSync>() != nullptr, granted);
+            if (!granted) {
+                QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+                QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+            }
+            closeAll();
+        }
+    }
+
+    // Opening: the pickers, the seven lists in one statement each, their rows, cells and keys.
+    void opensWithTheSevenLists()
+    {
+        Fixture f;
+        login(f);
+        const Office o = office(f);
+        f.db().resetStatementCount();
+        frmQBSync w;
+        QCOMPARE(f.db().statementCount(), quint64(7));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quickbooks Sync"));
+        QCOMPARE(w.dtNewDate->date(), QDate(2024, 2, 29));
+        QCOMPARE(w.dtNewCheckDate->date(), QDate(2024, 1, 31));
+        QCOMPARE(w.tabMain->currentIndex(), 0);
+        const QStringList tabs{"Send New Invoices", "Update Invoices", "Delete Old Invoices", "Update/Send Payments",
+                               "Delete Payments", "Send New Checks", "Delete Checks"};
+        for (int t = 0; t < 7; ++t)
+            QCOMPARE(w.tabMain->tabText(t), tabs.at(t));
+
+        // New invoices: on the limit day listed, the day after and undated not; by customer.
+        QCOMPARE(w.vsfgNew->cols(), 14);
+        QCOMPARE(w.vsfgNew->rowText(0), QStringLiteral("Transfer\tCustomer\tTour Name\tInvoice\tInvoice Date\tDue Date\t"
+                                                       "Total\tPaid\tType\tNotes\tNeeds Updated\tQB Ref Number\tResult\t"
+                                                       "QB GJ Ref Number"));
+        QCOMPARE(column(w.vsfgNew, 1), QStringList({"Acme Shows", "O'Neil Touring"}));
+        QCOMPARE(keys(w.vsfgNew).last(), o.onLimit);
+        QCOMPARE(w.vsfgNew->rowText(2), QStringLiteral("False\tO'Neil Touring\tSpring Run\t%1\t02/29/2024\t03/01/2024\t"
+                                                       "1234.5\t0\tDaily\tn\t\t\t\t").arg(o.onLimit));
+        QCOMPARE(w.vsfgNew->textDisplay(2, InvoiceCols::Total), QStringLiteral("$1,234.50"));
+        // Changed invoices: "Pre-Import" on no tab; an unchanged sent one not.
+        QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({o.sent}));
+        QCOMPARE(w.vsfgUpdate->textMatrix(1, InvoiceCols::QBRefNumber), QStringLiteral("000007"));
+        QCOMPARE(w.vsfgUpdate->textDisplay(1, InvoiceCols::Total), QStringLiteral("-$20.00"));
+        // The deletion queues, whole.
+        QCOMPARE(w.vsfgDelete->cols(), 5);
+        QCOMPARE(column(w.vsfgDelete, 1), QStringList({QString::number(o.sent), "501"}));
+        QCOMPARE(rowKeys(*w.vsfgDelete, 2).gjqbid, QStringLiteral("gj-1"));
+        QCOMPARE(w.vsfgDeletePayments->rowText(1), QStringLiteral("False\t601\tpay-1\t"));
+        // Payments: 0 listed, negative not.
+        QCOMPARE(w.vsfgNewPayment->cols(), 10);
+        QCOMPARE(keys(w.vsfgNewPayment), QList<qint64>({o.duePay, o.zeroPay}));
+        QCOMPARE(w.vsfgNewPayment->rowText(2), QStringLiteral("False\tO'Neil Touring\t1001\t01/20/2024\t0\tCheck\t\t\t\t%1")
+                                                   .arg(o.zeroPay));
+        // Checks: an empty QBID dated up to the picker; NULL not; the deleted ones up to the same day.
+        QCOMPARE(w.vsfgNewCheck->cols(), 8);
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck}));
+        QCOMPARE(w.vsfgNewCheck->rowText(1), QStringLiteral("False\t%1\t01/31/2024\tHank\t1500.5\tanna - 1/30/2024 2:05:00 PM\t\t")
+                                                 .arg(o.newCheck));
+        QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck}));
+        QCOMPARE(w.vsfgDeleteChecks->textMatrix(1, CheckCols::Total), QString());
+        QCOMPARE(w.vsfgDeleteChecks->textMatrix(1, CheckCols::QBID), QStringLiteral("chk-1"));
+        // A later date shows the later checks at the next refresh of either check tab.
+        w.dtNewCheckDate->setDate(QDate(2024, 2, 3));
+        QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck}));
+        w.btnDeleteCheckRefreshGrid->click();
+        QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck, o.laterDeletedCheck}));
+        w.btnNewCheckRefresh->click();
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck, o.laterCheck}));
+
+        // Every grid: one fixed row, centred, only "Transfer" can be changed.
+        for (int t = 0; t < LinkTabCount; ++t) {
+            FlexGrid* g = w.grid(LinkTab(t));
+            QCOMPARE(g->fixedRows(), 1);
+            QCOMPARE(g->fixedCols(), 0);
+            if (g->rows() < 2)
+                continue;
+            for (int col = 0; col < g->cols(); ++col)
+                QCOMPARE(bool(g->model()->flags(g->model()->index(1, col)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)),
+                         col == 0);
+        }
+    }
+
+    void selectAllAndNone()
+    {
+        Fixture f;
+        login(f);
+        office(f);
+        frmQBSync w;
+        w.btnUpdatePaymentSelectAll->click();
+        QCOMPARE(column(w.vsfgNewPayment, 0), QStringList({"True", "True"}));
+        QCOMPARE(column(w.vsfgNew, 0), QStringList({"False", "False"}));
+        QVERIFY(w.vsfgNewPayment->cellChecked(1, 0));
+        w.btnUpdatePaymentSelectNone->click();
+        QCOMPARE(column(w.vsfgNewPayment, 0), QStringList({"False", "False"}));
+        QVERIFY(!w.vsfgNewPayment->cellChecked(1, 0));
+    }
+
+    // Remove From List: ticked rows with an empty test cell are stamped and read "Removed", still
+    // ticked; nothing is sent.
+    void removeFromList()
+    {
+        Fixture f;
+        login(f);
+        const Office o = office(f);
+        auto book = std::make_shared<SimulatedBook>();
+        Books::setCurrent(book);
+        frmQBSync w;
+        w.btnNewSelectAll->click();
+        w.vsfgNew->setTextMatrix(1, InvoiceCols::Result, QStringLiteral("Error 1: x"));  // passed over
+        w.btnRemoveFromListInvoice->click();
+        QCOMPARE(column(w.vsfgNew, InvoiceCols::Result), QStringList({"Error 1: x", "Removed"}));
+        QCOMPARE(column(w.vsfgNew, 0), QStringList({"True", "True"}));
+        const QString stamp = QStringLiteral("anna - 1/31/2024 9:05:00 AM");
+        QCOMPARE(f.db().scalar("SELECT QBID FROM Invoice WHERE ID = ?", {o.onLimit}).toString(), stamp);
+        // Marked changed later, it shows on the update tab with the stamp as its reference.
+        f.db().execute("UPDATE Invoice SET NeedsUpdated = 'YES' WHERE ID = ?", {o.onLimit});
+        w.btnRefreshUpdate->click();
+        QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({o.sent, o.onLimit}));
+        QCOMPARE(w.vsfgUpdate->textMatrix(2, InvoiceCols::QBRefNumber), stamp);
+        // The update tab clears NeedsUpdated only.
+        w.vsfgUpdate->setTextMatrix(2, 0, QStringLiteral("1"));
+        w.btnRemoveFromListUpdate->click();
+        QCOMPARE(column(w.vsfgUpdate, InvoiceCols::Result), QStringList({"", "Removed"}));
+        QVERIFY(f.db().scalar("SELECT NeedsUpdated FROM Invoice WHERE ID = ?", {o.onLimit}).isNull());
+        QCOMPARE(f.db().scalar("SELECT QBID FROM Invoice WHERE ID = ?", {o.onLimit}).toString(), stamp);
+
+        // New checks: the QBID cell is the test, so a removed row is stamped again.
+        w.btnNewCheckSelectAll->click();
+        w.btnRemoveFromListCheck->click();
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList({"Removed"}));
+        f.clock().set(QDateTime(QDate(2024, 1, 31), QTime(13, 0)));
+        w.btnRemoveFromListCheck->click();
+        QCOMPARE(f.db().scalar("SELECT QBID FROM OwnerChecks WHERE ID = ?", {o.newCheck}).toString(),
+                 QStringLiteral("anna - 1/31/2024 1:00:00 PM"));
+        QVERIFY(book->calls().isEmpty());
+    }
+
+    // The run conventions through the window, with a stand-in work that sends one check a row.
+    void runConventions()
+    {
+        Fixture f;
+        login(f);
+        const qint64 hank = f.add("Owner", {{"Name", "Hank"}});
+        QList<qint64> ids;
+        for (int i = 0; i < 5; ++i)
+            ids << check(f, hank, QDate(2024, 1, 10 + i), "", 0, 100 + i);
+        auto book = std::make_shared<SimulatedBook>();
+        Books::setCurrent(book);
+        frmQBSync w;
+        QList<qint64> worked;
+        const RowWork sendCheck = [&](RunRow& row) {
+            worked << row.keys().id;
+            CheckControl& c = row.controls().Check1;
+            c.Reset();
+            c.PayeeName = QStringLiteral("Hank");
+            c.TransactionDate = row.cell(CheckCols::Date);
+            c.Add();
+            row.setCell(CheckCols::QBID, c.RefId());
+            return RowOutcome::successful();
+        };
+
+        // Nothing plugged in: the button does nothing.
+        w.btnNewCheckSelectAll->click();
+        w.btnNewCheckSentToQB->click();
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList(5, QString()));
+
+        setRowWork(LinkTab::NewChecks, sendCheck);
+        book->failCall(RecordKind::Check, 3, 1234, QStringLiteral("Refused"));
+        w.btnNewCheckSentToQB->click();
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result),
+                 QStringList({"Successful", "Successful", "Error 1234: Refused", "", ""}));
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::QBID), QStringList({"SIM-1", "SIM-2", "", "", ""}));
+        QCOMPARE(worked, ids.mid(0, 3));
+        // A second click passes over the successful rows and retries the failed one.
+        worked.clear();
+        w.btnNewCheckSentToQB->click();
+        QCOMPARE(worked, ids.mid(2));
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList(5, QStringLiteral("Successful")));
+        QCOMPARE(book->checks().size(), std::size_t(5));
+
+        // A removal run goes on after an error; an unticked row is passed over.
+        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 601}, {"QBID", "SIM-404"}});
+        const QString sent = book->addPayment(PaymentRecord{});
+        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 602}, {"QBID", sent}});
+        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 603}, {"QBID", "SIM-405"}});
+        w.btnRefreshDeletePaymentGrid->click();
+        setRowWork(LinkTab::DeletePayments, [](RunRow& row) {
+            PaymentControl& p = row.controls().ReceivePayment1;
+            p.Reset();
+            p.Get(row.keys().qbid);
+            p.Delete();
+            return RowOutcome::successful();
+        });
+        w.btnDeletePaymentSelectAll->click();
+        w.vsfgDeletePayments->setTextMatrix(3, 0, QStringLiteral("False"));
+        w.btnDeletePayments->click();
+        QCOMPARE(column(w.vsfgDeletePayments, DeletePaymentCols::Result),
+                 QStringList({"Error 20703: Payment SIM-404 was not found.", "Successful", ""}));
+        QVERIFY(book->payments().empty());
+
+        // The new-invoice run ends by filling the update list again.
+        const qint64 inv = f.add("Invoice", {{"InvoiceDate", QDate(2024, 1, 5)}, {"QBID", ""}, {"InvoiceTotal", 10}});
+        w.btnRefreshNew->click();
+        setRowWork(LinkTab::NewInvoices, [&](RunRow& row) {
+            f.db().execute("UPDATE Invoice SET QBID = 'x', NeedsUpdated = 'YES' WHERE ID = ?", {row.keys().id});
+            return RowOutcome::successful();
+        });
+        w.btnNewSelectAll->click();
+        QVERIFY(w.vsfgUpdate->rows() == 1);
+        w.btnSendNewInvoices->click();
+        QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({inv}));
+        QCOMPARE(column(w.vsfgNew, InvoiceCols::Result), QStringList({"Successful"}));
+    }
+
+    // Double-clicks open the tour or the payment, for a user who may see them.
+    void doubleClicks()
+    {
+        Fixture f;
+        login(f);
+        const Office o = office(f);
+        QList<qint64> opened;
+        const Billing::RecordHook before = Billing::openPayment();
+        Billing::setOpenPayment([&](qint64 id) { opened << id; });
+        MDI::instance().show();
+        auto* w = MDI::instance().load<frmQBSync>();
+
+        w->OpenRow(LinkTab::NewInvoices, 2);
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        QVERIFY(!MDI::instance().child<frmRentalEntry>());
+        f.grant(MainMod::run().CurrentUserID, {"Tour View"});
+        w->OpenRow(LinkTab::NewInvoices, 2);
+        auto* tour = MDI::instance().child<frmRentalEntry>();
+        QVERIFY(tour);
+        QCOMPARE(tour->txtID->text(), QString::number(o.tour));
+        closeAll();
+        w = MDI::instance().load<frmQBSync>();
+        // A deleted invoice's row, an invoice without a tour, the header: nothing opens.
+        const int messages = f.ui().count();
+        w->OpenRow(LinkTab::DeleteInvoices, 2);
+        w->OpenRow(LinkTab::NewInvoices, 1);
+        w->OpenRow(LinkTab::NewInvoices, 0);
+        QVERIFY(!MDI::instance().child<frmRentalEntry>());
+        QCOMPARE(f.ui().count(), messages);
+
+        w->OpenRow(LinkTab::NewPayments, 2);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        f.grant(MainMod::run().CurrentUserID, {"Receive Payments"});
+        w->OpenRow(LinkTab::NewPayments, 2);
+        for (const LinkTab t : {LinkTab::DeletePayments, LinkTab::NewChecks, LinkTab::DeleteChecks})
+            w->OpenRow(t, 1);
+        QCOMPARE(opened, QList<qint64>({o.zeroPay}));
+        Billing::setOpenPayment(before);
+    }
+
+    // At its load size the window lays out as designed; it follows a change of size.
+    void resizing()
+    {
+        Fixture f;
+        login(f);
+        frmQBSync w;
+        w.show();
+        QCOMPARE(w.size(), QSize(933, 533));
+        auto near = [](int pixels, int twips) { return qAbs(pixels * 15 - twips) <= 15; };
+        QVERIFY(near(w.tabMain->width(), 13660 - 5));   // 933 pixels are 13995 twips
+        QVERIFY(near(w.tabMain->height(), 6800 - 5));
+        for (int t = 0; t < LinkTabCount; ++t) {
+            QVERIFY(near(w.grid(LinkTab(t))->width(), 13460 - 5));
+            QVERIFY(near(w.grid(LinkTab(t))->height(), 5800 - 5));
+        }
+        QVERIFY(near(w.btnExit->x(), 12200 - 5));
+        QVERIFY(near(w.btnExit->y(), 7000 - 5));
+        w.resize(1200, 700);
+        QCOMPARE(w.tabMain->size(), QSize((18000 - 340) / 15, (10500 - 1200) / 15));
+        QCOMPARE(w.vsfgDelete->size(), QSize((18000 - 540) / 15, (10500 - 2200) / 15));
+        QCOMPARE(w.btnExit->pos(), QPoint((18000 - 1800) / 15, (10500 - 1000) / 15));
+        QCOMPARE(w.vsfgJournal->isHidden(), true);
+    }
+
+    void screenshot()
+    {
+        if (qEnvironmentVariableIsEmpty("QUILLORY_SHOT_DIR"))
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        login(f);
+        office(f);
+        MDI::instance().show();
+        MDI::instance().resize(1500, 900);
+        auto* w = MDI::instance().load<frmQBSync>();
+        // A stand-in run: the first row goes, the book refuses the second.
+        auto book = std::make_shared<SimulatedBook>();
+        Books::setCurrent(book);
+        book->failCall(RecordKind::Invoice, 2, 3140, QStringLiteral("There is no customer \"O'Neil Touring\" in the accounting book."));
+        setRowWork(LinkTab::NewInvoices, [](RunRow& row) {
+            InvoiceControl& inv = row.controls().Invoice1;
+            inv.Reset();
+            inv.Add();
+            row.setCell(InvoiceCols::QBRefNumber, inv.RefId());
+            return RowOutcome::successful();
+        });
+        w->btnNewSelectAll->click();
+        w->btnSendNewInvoices->click();
+        w->btnUpdatePaymentSelectAll->click();
+        QCoreApplication::processEvents();
+        QVERIFY(WindowChecks::shoot(MDI::instance(), "frmQBSync"));
+        for (int t = 1; t < LinkTabCount; ++t) {
+            w->tabMain->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            QVERIFY(WindowChecks::shoot(MDI::instance(), QStringLiteral("frmQBSync-%1").arg(t)));
+        }
+    }
+};
+
+QTEST_MAIN(tst_frmqbsync)
+#include "tst_frmqbsync.moc"

@@ -1,0 +1,295 @@
+#include "accounting/BookSetting.h"
+#include "accounting/GnuCashBook.h"
+#include "accounting/LinkControls.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Accounting;
+
+// The link against a real GnuCash book, made fresh for each case by make_test_book.py.
+class tst_gnucashbook : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString makeBook(const QString& name, const QString& scheme = QStringLiteral("sqlite3"))
+    {
+        const QString uri = scheme + QStringLiteral("://") + dir.filePath(name);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("make_test_book.py"), uri});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            qFatal("make_test_book.py could not make %s", qPrintable(uri));
+        return uri;
+    }
+
+    static int errorNumber(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const LinkError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    static void fillInvoice(InvoiceControl& c, const QString& ref)
+    {
+        c.Reset();
+        c.RefNumber = ref;
+        c.CustomerName = QStringLiteral("O'Neil Touring");
+        c.TransactionDate = QStringLiteral("12/01/2026");
+        c.DueDate = QStringLiteral("12/31/2026");
+        c.PONumber = QStringLiteral("Spring Tour; DROP TABLE x");
+        c.IsToBePrinted = true;
+        c.setItemCount(2);
+        c.Items[0].ItemName = QStringLiteral("Income:Bus");
+        c.Items[0].ItemDescription = QStringLiteral("Bus, 12/01 - 12/11");
+        c.Items[0].ItemRate = 125037;
+        c.Items[0].ItemClassName = QStringLiteral("Unit 7");
+        c.Items[0].ItemTaxCodeName = QStringLiteral("TAX");
+        c.Config(QStringLiteral("Items[0].Quantity=0.35484"));
+        c.Items[1].ItemName = QStringLiteral("Income:Trailer");
+        c.Items[1].ItemDescription = QStringLiteral("\"Trailer\" \\ day");
+        c.Items[1].ItemRate = -1;
+        c.Config(QStringLiteral("Items[1].Quantity=7"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY2(QFileInfo::exists(GnuCashBook::defaultBridgePath()), qPrintable(GnuCashBook::defaultBridgePath()));
+    }
+    void cleanup() { Books::setCurrent(nullptr); }
+
+    // Each kind sent, read back by its identifier with the cents exact, deleted, and not found.
+    void fiveKindsThereAndBack()
+    {
+        auto book = std::make_shared<GnuCashBook>(makeBook(QStringLiteral("five.gnucash")));
+        Books::setCurrent(book);
+        LinkControls c;
+
+        fillInvoice(c.Invoice1, QStringLiteral("1017"));
+        const InvoiceRecord sentInvoice = c.Invoice1;
+        c.Invoice1.Add();
+        const QString invoiceId = c.Invoice1.RefId();
+
+        fillInvoice(c.CreditMemo1, QStringLiteral("1018"));
+        c.CreditMemo1.Items[0].ItemRate = 5000;
+        c.CreditMemo1.Config(QStringLiteral("Items[0].Quantity=-2"));
+        const InvoiceRecord sentMemo = c.CreditMemo1;
+        c.CreditMemo1.Add();
+        const QString memoId = c.CreditMemo1.RefId();
+
+        c.JournalEntry1.Reset();
+        c.JournalEntry1.RefNumber = QStringLiteral("IN:1017");
+        c.JournalEntry1.TransactionDate = QStringLiteral("12/01/2026");
+        c.JournalEntry1.setCreditLineCount(2);
+        c.JournalEntry1.setDebitLineCount(1);
+        c.JournalEntry1.CreditLines[0] = {QStringLiteral("Comm Due"), 4551, QStringLiteral("Bus"), QStringLiteral("Unit 7")};
+        c.JournalEntry1.CreditLines[1] = {QStringLiteral("Comm Due"), 1, QStringLiteral("Trailer"), QString()};
+        c.JournalEntry1.DebitLines[0] = {QStringLiteral("Owner Expense"), 4552, QStringLiteral("Owner shares"), QString()};
+        const JournalEntryRecord sentEntry = c.JournalEntry1;
+        c.JournalEntry1.Add();
+        const QString entryId = c.JournalEntry1.RefId();
+
+        c.ReceivePayment1.Reset();
+        c.ReceivePayment1.CustomerName = QStringLiteral("O'Neil Touring");
+        c.ReceivePayment1.TransactionDate = QStringLiteral("12/05/2026");
+        c.ReceivePayment1.Amount = 10001;
+        c.ReceivePayment1.RefNumber = QStringLiteral("CK 5521");
+        c.ReceivePayment1.ApplyTo = 0;
+        const PaymentRecord sentPayment = c.ReceivePayment1;
+        c.ReceivePayment1.Add();
+        const QString paymentId = c.ReceivePayment1.RefId();
+
+        c.Check1.Reset();
+        c.Check1.PayeeName = QStringLiteral("Hank Owner");
+        c.Check1.AccountName = QStringLiteral("Checking");
+        c.Check1.TransactionDate = QStringLiteral("12/06/2026");
+        c.Check1.IsToBePrinted = true;
+        c.Check1.setExpenseCount(2);
+        c.Check1.Expenses[0] = {QStringLiteral("Comm Due"), 123457, QStringLiteral("Unit 7"), QStringLiteral("12/01 - 12/11")};
+        c.Check1.Expenses[1] = {QStringLiteral("Comm Due"), 3, QStringLiteral("Unit 9"), QStringLiteral("12/12")};
+        const CheckRecord sentCheck = c.Check1;
+        c.Check1.Add();
+        const QString checkId = c.Check1.RefId();
+
+        const QStringList ids = {invoiceId, memoId, entryId, paymentId, checkId};
+        for (const QString& id : ids)
+            QVERIFY(!id.isEmpty());
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 5);
+
+        // Read back through a second bridge: what the first one wrote is in the book.
+        book->close();
+        c.Invoice1.Reset();
+        c.Invoice1.Get(invoiceId);
+        QCOMPARE(static_cast<const InvoiceRecord&>(c.Invoice1), sentInvoice);
+        c.CreditMemo1.Reset();
+        c.CreditMemo1.Get(memoId);
+        QCOMPARE(static_cast<const InvoiceRecord&>(c.CreditMemo1), sentMemo);
+        c.JournalEntry1.Reset();
+        c.JournalEntry1.Get(entryId);
+        QCOMPARE(static_cast<const JournalEntryRecord&>(c.JournalEntry1), sentEntry);
+        c.ReceivePayment1.Reset();
+        c.ReceivePayment1.Get(paymentId);
+        QCOMPARE(static_cast<const PaymentRecord&>(c.ReceivePayment1), sentPayment);
+        c.Check1.Reset();
+        c.Check1.Get(checkId);
+        QCOMPARE(static_cast<const CheckRecord&>(c.Check1), sentCheck);
+
+        // An identifier of one kind is not found as another.
+        QCOMPARE(errorNumber([&] { book->getInvoice(RecordKind::CreditMemo, invoiceId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { book->getInvoice(RecordKind::Invoice, memoId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { book->getCheck(entryId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { book->getJournalEntry(paymentId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { book->getPayment(checkId); }), int(ErrNotFound));
+
+        // Removal: Reset, Get, Delete; afterwards every one is not found.
+        c.Invoice1.Reset();
+        c.Invoice1.Get(invoiceId);
+        c.Invoice1.Delete();
+        c.CreditMemo1.Reset();
+        c.CreditMemo1.Get(memoId);
+        c.CreditMemo1.Delete();
+        c.JournalEntry1.Reset();
+        c.JournalEntry1.Get(entryId);
+        c.JournalEntry1.Delete();
+        c.ReceivePayment1.Reset();
+        c.ReceivePayment1.Get(paymentId);
+        c.ReceivePayment1.Delete();
+        c.Check1.Reset();
+        c.Check1.Get(checkId);
+        c.Check1.Delete();
+        book->close();
+        QCOMPARE(errorNumber([&] { c.Invoice1.Get(invoiceId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { c.CreditMemo1.Get(memoId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { c.JournalEntry1.Get(entryId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { c.ReceivePayment1.Get(paymentId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { c.Check1.Get(checkId); }), int(ErrNotFound));
+        QCOMPARE(errorNumber([&] { book->deleteRecord(RecordKind::Check, checkId); }), int(ErrNotFound));
+    }
+
+    // A changed invoice: fetched, its dates and lines set again (quantity and rate by setting),
+    // updated in place.
+    void changedInvoice()
+    {
+        auto book = std::make_shared<GnuCashBook>(makeBook(QStringLiteral("update.gnucash")));
+        Books::setCurrent(book);
+        InvoiceControl inv;
+        fillInvoice(inv, QStringLiteral("2001"));
+        inv.Add();
+        const QString id = inv.RefId();
+
+        inv.Reset();
+        inv.Get(id);
+        inv.DueDate = QStringLiteral("01/15/2027");
+        inv.setItemCount(1);
+        inv.Items[0].ItemName = QStringLiteral("Trailer");  // found by its own name too
+        inv.Config(QStringLiteral("Items[0].Quantity=3"));
+        inv.Config(QStringLiteral("Items[0].Rate=12.34567"));
+        inv.Update();
+        QCOMPARE(inv.RefId(), id);
+
+        const InvoiceRecord back = book->getInvoice(RecordKind::Invoice, id);
+        QCOMPARE(back.DueDate, QStringLiteral("01/15/2027"));
+        QCOMPARE(back.Items.size(), 1);
+        QCOMPARE(back.Items[0].ItemName, QStringLiteral("Income:Trailer"));
+        QCOMPARE(back.Items[0].Quantity, QStringLiteral("3"));
+        QCOMPARE(back.Items[0].Rate, QStringLiteral("12.34567"));
+        QCOMPARE(back.Items[0].ItemRate, 1235);
+        QCOMPARE(back.RefNumber, QStringLiteral("2001"));
+        QCOMPARE(errorNumber([&] { book->updateInvoice(QStringLiteral("999999"), back); }), int(ErrNotFound));
+    }
+
+    // What the book refuses comes back as a number and text, and leaves nothing behind.
+    void refusals()
+    {
+        auto book = std::make_shared<GnuCashBook>(makeBook(QStringLiteral("refuse.gnucash")));
+        InvoiceControl inv(RecordKind::Invoice, [&]() -> AccountingBook& { return *book; });
+        fillInvoice(inv, QStringLiteral("3001"));
+        inv.CustomerName = QStringLiteral("O'Neil Touring Inc");
+        try {
+            inv.Add();
+            QFAIL("an unknown customer must be refused");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrInvalidReference));
+            QCOMPARE(e.description(), QStringLiteral("There is no customer \"O'Neil Touring Inc\" in the accounting book."));
+        }
+        fillInvoice(inv, QStringLiteral("3001"));
+        inv.Items[1].ItemName = QStringLiteral("Sub-Lease Bus");
+        QCOMPARE(errorNumber([&] { inv.Add(); }), int(ErrInvalidReference));
+        fillInvoice(inv, QStringLiteral("3001"));
+        inv.TransactionDate = QStringLiteral("13/45/2026");
+        QCOMPARE(errorNumber([&] { inv.Add(); }), int(ErrInvalidValue));
+
+        JournalEntryRecord unbalanced;
+        unbalanced.TransactionDate = QStringLiteral("12/01/2026");
+        unbalanced.CreditLines = {{QStringLiteral("Comm Due"), 100, QString(), QString()}};
+        unbalanced.DebitLines = {{QStringLiteral("Owner Expense"), 99, QString(), QString()}};
+        QVERIFY(errorNumber([&] { book->addJournalEntry(unbalanced); }) != 0);
+        CheckRecord check;
+        check.PayeeName = QStringLiteral("zz- ");
+        check.AccountName = QStringLiteral("Checking");
+        check.TransactionDate = QStringLiteral("12/01/2026");
+        QCOMPARE(errorNumber([&] { book->addCheck(check); }), int(ErrInvalidReference));
+        // Nothing was written: the book's first invoice number is still free.
+        fillInvoice(inv, QStringLiteral("3002"));
+        inv.Add();
+        QCOMPARE(inv.RefId(), QStringLiteral("000001"));
+    }
+
+    // An XML book is written after every change, a SQL one as it changes (also when named by a
+    // plain path); while the bridge has a book open, a second one finds it locked.
+    void bookKeptAndLocked_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("plainPath");
+        QTest::newRow("xml") << "xml" << false;
+        QTest::newRow("sqlite by its path") << "sqlite3" << true;
+    }
+    void bookKeptAndLocked()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, plainPath);
+        QString uri = makeBook(scheme + QStringLiteral("-office.gnucash"), scheme);
+        if (plainPath)
+            uri = uri.mid(uri.indexOf(QStringLiteral("://")) + 3);
+        GnuCashBook first(uri);
+        PaymentRecord p;
+        p.CustomerName = QStringLiteral("O'Neil Touring");
+        p.TransactionDate = QStringLiteral("2026-12-05");
+        p.Amount = 2147483647;
+        const QString id = first.addPayment(p);
+
+        GnuCashBook second(uri);
+        QCOMPARE(errorNumber([&] { second.getPayment(id); }), int(ErrBookUnavailable));
+        first.close();
+        QCOMPARE(second.getPayment(id).Amount, 2147483647);
+    }
+
+    void setting()
+    {
+        const BookSetting s = parseBookSetting(QStringLiteral("# the office book\nbook=GnuCash\nlocation = sqlite3:///srv/books/q.gnucash\n"));
+        QCOMPARE(s.kind, BookSetting::Kind::GnuCash);
+        QCOMPARE(s.location, QStringLiteral("sqlite3:///srv/books/q.gnucash"));
+        QCOMPARE(parseBookSetting(QString()).kind, BookSetting::Kind::None);
+        QVERIFY(isBookLocation(QStringLiteral("/srv/books/q.gnucash")));
+        QVERIFY(isBookLocation(QStringLiteral("postgres://books@server:5432/books")));
+        QVERIFY(!isBookLocation(QStringLiteral("books.gnucash")));
+        QVERIFY(!isBookLocation(QStringLiteral("http://example.com/x")));
+        QCOMPARE(errorNumber([] { openBook(BookSetting{}); }), int(ErrBookUnavailable));
+        QCOMPARE(errorNumber([] { openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("books")}); }),
+                 int(ErrBookUnavailable));
+        // A book whose location holds nothing: the first request says so.
+        auto missing = openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("sqlite3://") + dir.filePath("none.gnucash")});
+        QCOMPARE(errorNumber([&] { missing->getPayment(QStringLiteral("x")); }), int(ErrBookUnavailable));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_gnucashbook)
+#include "tst_gnucashbook.moc"
