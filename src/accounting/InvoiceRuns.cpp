@@ -15,22 +15,9 @@ InvoiceControl& controlFor(LinkControls& c, RecordKind kind)
     return kind == RecordKind::CreditMemo ? c.CreditMemo1 : c.Invoice1;
 }
 
-// Runs a store step in its own transaction; when it fails, `undo` takes back what the book was
-// just given (its own failure is not what the row reports) and the store's error goes on.
 void storeOrUndo(const std::function<void(Database&)>& store, const std::function<void()>& undo)
 {
-    Database& db = MainMod::db();
-    try {
-        Transaction tx(db);
-        store(db);
-        tx.commit();
-    } catch (...) {
-        try {
-            undo();
-        } catch (...) {
-        }
-        throw;
-    }
+    Accounting::storeOrUndo(MainMod::db(), store, undo);
 }
 
 void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,

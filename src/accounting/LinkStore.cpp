@@ -36,6 +36,21 @@ void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
     db.execute(QStringLiteral("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), checkId});
 }
 
+void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo)
+{
+    try {
+        Transaction tx(db);
+        store(db);
+        tx.commit();
+    } catch (...) {
+        try {
+            undo();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 RecordKind sentKind(Database& db, const QString& qbid)
 {
     const QVariant kind = db.scalar(QStringLiteral("SELECT Kind FROM QBInvoiceKind WHERE QBID = ?"), {qbid});

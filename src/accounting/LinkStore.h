@@ -2,7 +2,7 @@
 #include "accounting/LinkRecords.h"
 
 #include <QString>
-#include <optional>
+#include <functional>
 
 class Database;
 
@@ -18,6 +18,11 @@ void UpdateInvoiceQBID(Database& db, qint64 invoiceId, const QString& qbid, cons
 void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid);
 void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid);
+
+// Runs a store step in its own transaction. When it fails, `undo` takes back what the book was
+// just given (a failure of the undo itself is not what the caller reports) and the store's error
+// goes on.
+void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo);
 
 // The kind the record with this identifier was sent as; an invoice when none was noted (records
 // sent before the kind was kept).

@@ -11,25 +11,6 @@ namespace Accounting {
 
 namespace {
 
-// Stores an identifier in one transaction; when that fails the record just added leaves the book
-// again (its own failure is not what the row reports).
-template <typename Control>
-void storeOrTakeBack(Control& control, const std::function<void(Database&)>& store)
-{
-    Database& db = MainMod::db();
-    try {
-        Transaction tx(db);
-        store(db);
-        tx.commit();
-    } catch (...) {
-        try {
-            control.Delete();
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
 QList<CheckDetailRow> readCheckDetails(Database& db, qint64 checkId)
 {
     const QList<QSqlRecord> rows = db.rows(QStringLiteral(
@@ -103,7 +84,7 @@ RowOutcome SendPayment(RunRow& row)
     pay.ApplyTo = 0;
     pay.Add();
     const QString qbid = pay.RefId();
-    storeOrTakeBack(pay, [&](Database& d) { UpdatePaymentQBID(d, id, qbid); });
+    storeOrUndo(db, [&](Database& d) { UpdatePaymentQBID(d, id, qbid); }, [&] { pay.Delete(); });
     row.setCell(PaymentCols::QBRefNumber, qbid);
     return RowOutcome::successful();
 }
@@ -144,7 +125,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
     static_cast<CheckRecord&>(control) = check;
     control.Add();
     const QString qbid = control.RefId();
-    storeOrTakeBack(control, [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); });
+    storeOrUndo(db, [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); }, [&] { control.Delete(); });
     row.setCell(CheckCols::QBID, qbid);
     return RowOutcome::successful();
 }

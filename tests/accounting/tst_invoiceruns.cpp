@@ -1,6 +1,7 @@
 #include "LinkTestRows.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
+#include "core/Schema.h"
 
 using namespace Accounting;
 using namespace LinkTest;
@@ -446,6 +447,22 @@ private Q_SLOTS:
         QCOMPARE(book->log(), QStringList{});
     }
 
+
+    // A database made before the kinds were kept gets their table by the upgrade, and what was
+    // sent before counts as invoices.
+    void kindTableReachesAnOlderDatabase()
+    {
+        Fixture f;
+        Database& db = f.db();
+        db.exec(QStringLiteral("DROP TABLE QBInvoiceKind"));
+        db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
+        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {17});
+        Schema::ensure(db);
+        QVERIFY(db.tableExists(QStringLiteral("QBInvoiceKind")));
+        QCOMPARE(sentKind(db, QStringLiteral("SIM-1")), RecordKind::Invoice);
+        noteSentKind(db, QStringLiteral("SIM-1"), RecordKind::CreditMemo);
+        QCOMPARE(sentKind(db, QStringLiteral("SIM-1")), RecordKind::CreditMemo);
+    }
 };
 
 QTEST_MAIN(tst_invoiceruns)
