@@ -1,5 +1,11 @@
--- The accounting link keeps no tables of its own: it writes the accounting marks of
--- invoices, payments and owner checks and works off billing's deletion queues.
+-- The accounting link writes the accounting marks of invoices, payments and owner checks and
+-- works off billing's deletion queues. Of its own it keeps only which kind each sent invoice went
+-- to the accounting book as, by the book's identifier: "Invoice" or "Credit Memo" (an identifier
+-- not listed went as an invoice).
+CREATE TABLE QBInvoiceKind (
+    QBID TEXT NOT NULL PRIMARY KEY,
+    Kind TEXT NOT NULL
+);
 
 -- The work lists: what is not sent yet, what changed since, what was deleted after it was sent.
 CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID);

@@ -1,3 +1,4 @@
+#include "accounting/AccountingRuns.h"
 #include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
@@ -45,5 +46,7 @@ int main(int argc, char* argv[])
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
     Billing::ConnectManualInvoices();
+    // The runs of the accounting link window's lists.
+    Accounting::ConnectRuns();
     return MainMod::Main(app);
 }

@@ -277,6 +277,16 @@ void createOwnerPayIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate)"));
 }
 
+// The kind (invoice or credit memo) each invoice went to the accounting book as, by the book's
+// identifier (the accounting link's schema file has the table too).
+void createInvoiceKindTable(Database& db)
+{
+    for (const QString& s : statementsFor(QStringLiteral("CREATE TABLE IF NOT EXISTS QBInvoiceKind "
+                                                         "(QBID TEXT NOT NULL PRIMARY KEY, Kind TEXT NOT NULL)"),
+                                          db.isPostgres()))
+        db.exec(s);
+}
+
 // The accounting link's work lists: what is not sent yet, what changed, what was deleted after
 // it was sent (the accounting schema file has them too).
 void createAccountingLinkIndexes(Database& db)
@@ -305,6 +315,7 @@ const Step upgradeSteps[] = {
     {15, createSchemaIndexes},  // the maintenance ticket window's vendor, account and owner's unit lists
     {16, createSchemaIndexes},  // the maintenance navigator's search: tickets by driver and date, units by owner
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
+    {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
 };
 
 // The lock key under which the schema is created and upgraded.

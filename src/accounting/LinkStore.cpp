@@ -1,0 +1,72 @@
+#include "accounting/LinkStore.h"
+
+#include "core/Database.h"
+#include "core/DbValue.h"
+
+namespace Accounting {
+
+namespace {
+const QString KindInvoice = QStringLiteral("Invoice");
+const QString KindCreditMemo = QStringLiteral("Credit Memo");
+
+void storeInvoiceIds(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid, const QVariant& mark)
+{
+    db.execute(QStringLiteral("UPDATE Invoice SET QBID = ?, NeedsUpdated = ?, GJQBID = ? WHERE ID = ?"),
+               {DbValue::textValue(qbid), mark, DbValue::textValue(gjqbid), invoiceId});
+}
+} // namespace
+
+void UpdateInvoiceQBID(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
+{
+    storeInvoiceIds(db, invoiceId, qbid, gjqbid, DbValue::null());
+}
+
+void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
+{
+    storeInvoiceIds(db, invoiceId, qbid, gjqbid, QStringLiteral("YES"));
+}
+
+void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid)
+{
+    db.execute(QStringLiteral("UPDATE ReceivePayment SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), paymentId});
+}
+
+void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
+{
+    db.execute(QStringLiteral("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), checkId});
+}
+
+void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo)
+{
+    try {
+        Transaction tx(db);
+        store(db);
+        tx.commit();
+    } catch (...) {
+        try {
+            undo();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+RecordKind sentKind(Database& db, const QString& qbid)
+{
+    const QVariant kind = db.scalar(QStringLiteral("SELECT Kind FROM QBInvoiceKind WHERE QBID = ?"), {qbid});
+    return DbValue::toText(kind) == KindCreditMemo ? RecordKind::CreditMemo : RecordKind::Invoice;
+}
+
+void noteSentKind(Database& db, const QString& qbid, RecordKind kind)
+{
+    forgetSentKind(db, qbid);
+    db.insertRow(QStringLiteral("QBInvoiceKind"), {QStringLiteral("QBID"), QStringLiteral("Kind")},
+                 {qbid, kind == RecordKind::CreditMemo ? KindCreditMemo : KindInvoice});
+}
+
+void forgetSentKind(Database& db, const QString& qbid)
+{
+    db.execute(QStringLiteral("DELETE FROM QBInvoiceKind WHERE QBID = ?"), {qbid});
+}
+
+} // namespace Accounting

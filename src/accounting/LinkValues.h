@@ -1,0 +1,32 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+// Values as the runs hand them to the book: money as whole cents, quantities and rates as the
+// text of a control setting, dates as the lists show them.
+namespace Accounting {
+
+// Dollars as a 32-bit whole number of cents, an exact half going to the even cent (0.125 gives 12,
+// 10.29 gives 1029). An amount the book cannot take (beyond 32 bits, not a number) raises
+// LinkError(ErrInvalidValue).
+qint32 cents(double dollars);
+
+// A quantity or rate for a control setting: rounded to 5 decimals (halves to even), as the
+// shortest plain decimal text ("7", "0.35484", "-12.5").
+QString settingNumber(double value);
+
+// A date as the office lists show it, month/day/year ("3/14/2008"); empty for none.
+QString listDate(const QDate& date);
+
+// Whether a stored QBID or GJQBID names a record of the book. Empty text does not, nor do the
+// marks the office writes in its place: the "Remove From List" stamp (login name, " - ", date and
+// time), "Negative Balance" (a payment of nothing) and "Pre-Import".
+bool isBookId(const QString& stored);
+
+// The texts the runs write of their own.
+inline const QString ResultNotFound = QStringLiteral("Not Found In QB");
+inline const QString ResultInvoiceFault = QStringLiteral("Error with invoice in Quillory.");
+inline const QString NegativeBalance = QStringLiteral("Negative Balance");
+
+} // namespace Accounting
