@@ -102,6 +102,8 @@ void addOfficeOps(Harness& harness, Context& context)
                  {}});
     harness.add({QStringLiteral("  (tour window closed)"), {}, [] {}, closeWindow<frmRentalEntry>});
 
+    harness.add({QStringLiteral("search navigator, open"), {}, [] { MDI::instance().load<frmCustomerNavigator>(); },
+                 closeWindow<frmCustomerNavigator>});
     harness.add({QStringLiteral("search navigator, empty search"),
                  [] { MDI::instance().load<frmCustomerNavigator>()->txtName->clear(); },
                  [] { MDI::instance().child<frmCustomerNavigator>()->FillForm(); }, {}});

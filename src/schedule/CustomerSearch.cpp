@@ -17,11 +17,12 @@ struct Condition {
     QStringList columns;
 };
 
-// Adds " WHERE "/" AND " and the condition of each box that holds text, binding its pattern.
-void addConditions(Database& db, QString& sql, QVariantList& args, const Boxes& boxes,
+// Adds " WHERE " (" AND " after a statement's own WHERE) and the condition of each box that
+// holds text, binding its pattern.
+void addConditions(Database& db, QString& sql, bool hasWhere, QVariantList& args, const Boxes& boxes,
                    const QList<Condition>& conditions)
 {
-    bool first = true;
+    bool first = !hasWhere;
     auto join = [&] {
         sql += first ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
         first = false;
@@ -83,14 +84,21 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
     // The tours with their contacts: one row per contact, one row with empty contact columns
     // for a tour without any.
     {
+        // A box that only contact columns answer leaves out the tours without contacts, so the
+        // contacts are read first and their tours found by key, not every tour walked.
+        const bool contactsOnly = !boxes.type.isEmpty() || !boxes.company.isEmpty() || !boxes.city.isEmpty()
+                                  || !boxes.state.isEmpty() || !boxes.phone.isEmpty() || !boxes.notes.isEmpty();
         QString sql = QStringLiteral(
             "SELECT Tour.ID AS OrigTourID, Customer.ID AS CustomerID, Customer.Name AS CustomerName, "
             "Tour.TourName AS TourName, TourContacts.ID AS ContactID, TourContacts.ContactType, "
             "TourContacts.Name AS ContactName, TourContacts.Contact, TourContacts.Address, TourContacts.City, "
             "TourContacts.State, TourContacts.Zip, TourContacts.Phone, TourContacts.Cell, TourContacts.Fax, "
-            "TourContacts.Email "
-            "FROM Tour LEFT JOIN TourContacts ON Tour.ID = TourContacts.TourID "
-            "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID");
+            "TourContacts.Email ");
+        sql += contactsOnly ? QStringLiteral("FROM TourContacts CROSS JOIN Tour "
+                                             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+                                             "WHERE Tour.ID = TourContacts.TourID")
+                            : QStringLiteral("FROM Tour LEFT JOIN TourContacts ON Tour.ID = TourContacts.TourID "
+                                             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID");
         QVariantList args;
         const QList<Condition> conditions = {
             {&Boxes::type, {QStringLiteral("TourContacts.ContactType")}},
@@ -104,7 +112,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::tour, {QStringLiteral("Tour.TourName")}},
             {&Boxes::notes, {QStringLiteral("TourContacts.Notes")}},
         };
-        addConditions(db, sql, args, boxes, conditions);
+        addConditions(db, sql, contactsOnly, args, boxes, conditions);
         sql += QStringLiteral(" ORDER BY TourContacts.ContactType NULLS FIRST, TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
         // The columns by their places in the statement above.
         QSqlQuery r = db.exec(sql, args);
@@ -117,11 +125,15 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
 
     // The tours with their customers: one row per tour, showing the customer's own block.
     {
+        // Likewise a box that only customer columns answer: the customers first, then their tours.
+        const bool customerOnly = !boxes.company.isEmpty() || !boxes.contact.isEmpty() || !boxes.city.isEmpty()
+                                  || !boxes.state.isEmpty() || !boxes.phone.isEmpty() || !boxes.notes.isEmpty();
         QString sql = QStringLiteral(
             "SELECT Customer.ID AS CustomerID, Customer.Name AS CustomerName, Tour.TourName AS TourName, "
             "Tour.ID AS TourID, Customer.Contact1, Customer.Address1, Customer.City, Customer.State, "
-            "Customer.Zip, Customer.Phone1, Customer.Fax1, Customer.Email1 "
-            "FROM Tour LEFT JOIN Customer ON Tour.CustomerID = Customer.ID");
+            "Customer.Zip, Customer.Phone1, Customer.Fax1, Customer.Email1 ");
+        sql += customerOnly ? QStringLiteral("FROM Customer CROSS JOIN Tour WHERE Tour.CustomerID = Customer.ID")
+                            : QStringLiteral("FROM Tour LEFT JOIN Customer ON Tour.CustomerID = Customer.ID");
         QVariantList args;
         const QList<Condition> conditions = {
             {&Boxes::company, QStringList{QStringLiteral("Customer.Name")} + numbered(QStringLiteral("Customer.Name"), {3, 4, 5, 6})},
@@ -134,7 +146,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
             {&Boxes::tour, {QStringLiteral("Tour.TourName")}},
             {&Boxes::notes, {QStringLiteral("Customer.Notes")}},
         };
-        addConditions(db, sql, args, boxes, conditions);
+        addConditions(db, sql, customerOnly, args, boxes, conditions);
         sql += QStringLiteral(" ORDER BY Customer.Name NULLS FIRST, Tour.TourName NULLS FIRST, Tour.ID");
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
