@@ -11,6 +11,7 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -34,9 +35,7 @@ int px(int twips) { return twips / Twips; }
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent, int left, int width)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    auto* b = Controls::button(name, caption, parent);
     b->setGeometry(px(left), px(480 - TabStripTwips), px(width), px(375));
     return b;
 }
@@ -76,10 +75,7 @@ QDateEdit* datePicker(const char* name, QWidget* parent, int labelLeft, int pick
     auto* label = new QLabel(QStringLiteral("Dated Before:"), parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(px(labelLeft), px(480 - TabStripTwips), px(1395), px(375));
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
+    auto* picker = Controls::datePicker(name, parent);
     picker->setGeometry(px(pickerLeft), px(480 - TabStripTwips), px(1815), px(375));
     return picker;
 }

@@ -9,6 +9,7 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using Controls::button;
 
 const QString RowMoney = QStringLiteral("$#,##0.00");
 // The sums of the totals rows; a zero sum reads "$0.00" rather than a bare "$.".
@@ -26,14 +29,6 @@ const QString TotalsCaption = QStringLiteral("Totals");
 const QStringList InvoiceHeaders = {"Invoice", "Invoice Date", "Due Date", "Subtotal", "Tax", "Total",
                                     "Paid",    "Balance",      "Type",     "Notes",    "Entered"};
 const QStringList PaymentHeaders = {"ID", "Payment Date", "Ref. Number", "Method", "Amount", "Note", "Entered"};
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 FlexGrid* list(const char* name, QWidget* parent)
 {

@@ -11,6 +11,7 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +27,8 @@
 
 namespace {
 
+using Controls::button;
+
 constexpr int Twips = 15;
 
 QLineEdit* shownBox(const char* name, QWidget* parent)
@@ -38,19 +41,7 @@ QLineEdit* shownBox(const char* name, QWidget* parent)
 
 QDateEdit* datePicker(const char* name, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(Tours::GridDateForm);
-    return picker;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return Controls::datePicker(name, parent, Tours::GridDateForm);
 }
 
 // The boxes both tabs start with: tour, client, tour name, the days of lease and the check box.

@@ -12,6 +12,7 @@
 #include "widgets/TextBox.h"
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using Controls::datePicker;
 
 const QString DateText = QStringLiteral("MM/dd/yyyy");
 const QString GridMoney = QStringLiteral("$#,###.##");
@@ -46,15 +49,6 @@ bool isNumber(const QString& text)
 QString numberText(const QVariant& v)
 {
     return v.isNull() ? QString() : Numbers::write(DbValue::toDouble(v));
-}
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(DateText);
-    return d;
 }
 
 } // namespace

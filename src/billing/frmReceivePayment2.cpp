@@ -9,6 +9,7 @@
 #include "widgets/SelectAllOnFocus.h"
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QDateEdit>
 #include <cmath>
@@ -43,17 +44,11 @@ const QString ChangedText = QStringLiteral(
     "again to see it as it is now.");
 const QString NotFoundTitle = QStringLiteral("Payment Not Found");
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using Controls::named;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
+    auto* b = Controls::button(name, caption, parent);
     b->setMinimumWidth(1215 / Twips);
     return b;
 }

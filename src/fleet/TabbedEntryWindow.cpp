@@ -6,6 +6,7 @@
 #include "shell/Permissions.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,17 +35,12 @@ TabbedEntryWindow::TabbedEntryWindow(const QSize& size, const QString& editPermi
 
 PickList* TabbedEntryWindow::pickList(const char* name, QWidget* parent)
 {
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
+    return Controls::pickList(name, parent);
 }
 
 QPushButton* TabbedEntryWindow::button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return Controls::button(name, caption, parent);
 }
 
 QCheckBox* TabbedEntryWindow::checkBox(const char* name, const QString& caption, QWidget* parent)

@@ -13,6 +13,7 @@
 #include "core/Numbers.h"
 #include "shell/Permissions.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -29,6 +30,8 @@
 
 namespace {
 
+using Controls::textBox;
+
 constexpr int Twips = 15;
 // The window's height: its fields, pictures and buttons whole, and low enough to open whole in
 // the main frame maximised on a laptop screen of 768 pixels; the notes box tight for it.
@@ -38,13 +41,6 @@ constexpr int PictureListHeight = 2100;
 constexpr int NotesLength = 500;
 const QString EditPermission = QStringLiteral("Bus/Trailer Entry/Edit");
 const QString RateOverridePermission = QStringLiteral("Minimum Bus Rate Override");
-
-QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
-{
-    auto* box = new TextBox(maxLength, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 FormattedBox* formattedBox(const char* name, const QString& format, QWidget* parent)
 {

@@ -9,6 +9,7 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,8 +28,7 @@ constexpr int FieldWidth = 300;
 
 PickList* pickList(const char* name, QWidget* parent)
 {
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = Controls::pickList(name, parent);
     list->setFixedWidth(FieldWidth);
     MainMod::EnableTypeAhead(list);
     return list;

@@ -9,6 +9,7 @@
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,22 +24,13 @@
 
 namespace {
 
-constexpr int Twips = 15;
+using Controls::datePicker;
 
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
+constexpr int Twips = 15;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    auto* b = Controls::button(name, caption, parent);
     b->setMinimumWidth(90);
     return b;
 }

@@ -11,6 +11,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -29,26 +30,18 @@ constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 constexpr int RateWidth = 1200;   // twips: room to type a rate
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using Controls::named;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
+    auto* b = Controls::button(name, caption, parent);
     b->setMinimumWidth(1095 / Twips);
     return b;
 }
 
 QDateEdit* datePicker(const char* name, QWidget* parent)
 {
-    auto* picker = named(new QDateEdit(parent), name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    auto* picker = Controls::datePicker(name, parent);
     picker->setMinimumWidth(1500 / Twips);
     return picker;
 }

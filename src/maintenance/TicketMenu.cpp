@@ -3,14 +3,12 @@
 #include "maintenance/frmWrenchbayTicketEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
-#include "shell/PopupMenus.h"
 
 namespace Maintenance {
 
 void ConnectTicketWindow()
 {
     MenuCommands::setTarget(QStringLiteral("TicketEntry"), [] { MDI::instance().load<frmWrenchbayTicketEntry>(); });
-    PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) { OpenTicket(id); });
     Wrenchbay::setOpenTicket([](qint64 ticketId) { OpenTicket(ticketId > 0 ? QString::number(ticketId) : QString()); });
 }
 

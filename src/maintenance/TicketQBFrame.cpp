@@ -3,6 +3,7 @@
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,31 +11,11 @@
 
 namespace {
 
-PickList* pickList(const char* name, QWidget* parent)
-{
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
-}
+using Controls::pickList;
+using Controls::idList;
+using Controls::textBox;
 
 // The hidden list of IDs beside a pick list, always in step with it.
-QComboBox* idList(const char* name, PickList* list, QWidget* parent)
-{
-    auto* ids = new QComboBox(parent);
-    ids->setObjectName(QLatin1String(name));
-    ids->setModel(list->idModel());
-    ids->setVisible(false);
-    QObject::connect(list, &PickList::choiceChanged, ids, &QComboBox::setCurrentIndex);
-    return ids;
-}
-
-TextBox* textBox(const char* name, int limit, QWidget* parent)
-{
-    auto* box = new TextBox(limit, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 void fill(PickList* list, const QList<Records::NamedId>& entries)
 {
     list->clear();

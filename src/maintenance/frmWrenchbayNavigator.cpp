@@ -10,6 +10,7 @@
 #include "shell/Permissions.h"
 #include "shell/PopupMenus.h"
 #include "shell/SharedProcedures.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -26,40 +27,19 @@ using namespace Wrenchbay;
 
 namespace {
 
+using Controls::button;
+using Controls::datePicker;
+
 constexpr int Twips = FlexGrid::TwipsPerPixel;
 constexpr int DescriptionTwips = 5000;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 // A drop-down list and, when asked, its hidden list of IDs that follows its choice.
 PickList* pickList(const char* name, QWidget* parent, QComboBox** idList = nullptr, const char* idName = nullptr)
 {
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
+    auto* list = Controls::pickList(name, parent);
     list->setMinimumWidth(2400 / Twips);
-    if (idList) {
-        auto* ids = new QComboBox(parent);
-        ids->setObjectName(QLatin1String(idName));
-        ids->setModel(list->idModel());
-        ids->setVisible(false);
-        QObject::connect(list, &PickList::choiceChanged, ids, &QComboBox::setCurrentIndex);
-        *idList = ids;
-    }
+    if (idList)
+        *idList = Controls::idList(idName, list, parent);
     return list;
 }
 

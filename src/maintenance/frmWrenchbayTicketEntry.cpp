@@ -13,6 +13,7 @@
 #include "widgets/TextBox.h"
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,36 +28,17 @@
 
 namespace {
 
+using Controls::pickList;
+using Controls::idList;
+using Controls::textBox;
+using Controls::button;
+
 constexpr int Twips = 15;
 
 const QString StatusOpen = QStringLiteral("Open");
 const QString StatusClosed = QStringLiteral("Closed");
 const QString StatusVoid = QStringLiteral("Void");
 const QString ActionPermission = QStringLiteral("Wrenchbay Action Entry/Edit");
-
-PickList* pickList(const char* name, QWidget* parent)
-{
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
-}
-
-QComboBox* idList(const char* name, PickList* list, QWidget* parent)
-{
-    auto* ids = new QComboBox(parent);
-    ids->setObjectName(QLatin1String(name));
-    ids->setModel(list->idModel());
-    ids->setVisible(false);
-    QObject::connect(list, &PickList::choiceChanged, ids, &QComboBox::setCurrentIndex);
-    return ids;
-}
-
-TextBox* textBox(const char* name, int limit, QWidget* parent)
-{
-    auto* box = new TextBox(limit, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 QLabel* valueLabel(const char* name, QWidget* parent)
 {
@@ -65,14 +47,6 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 void fill(PickList* list, const QList<Records::NamedId>& entries)

@@ -10,6 +10,7 @@
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,34 +23,14 @@
 
 namespace {
 
+using Controls::button;
+using Controls::datePicker;
+using Controls::grid;
+
 constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 const QString AmountFormat = QStringLiteral("$0.00");
 constexpr int DescriptionLimit = 500;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
-FlexGrid* grid(const char* name, QWidget* parent)
-{
-    auto* g = new FlexGrid(parent);
-    g->setObjectName(QLatin1String(name));
-    return g;
-}
 
 QString idText(const std::optional<qint64>& id)
 {

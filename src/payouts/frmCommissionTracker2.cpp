@@ -4,6 +4,7 @@
 #include "shell/MainMod.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -14,26 +15,12 @@
 
 namespace {
 
+using Controls::button;
+using Controls::datePicker;
+
 constexpr int Twips = 15;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
 const QString PercentFormat = QStringLiteral("0.00%");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 // A total: a bordered, right-aligned label.
 QLabel* totalLabel(const char* name, QWidget* parent)

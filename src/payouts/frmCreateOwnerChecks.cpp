@@ -10,6 +10,7 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/Controls.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -20,26 +21,12 @@
 
 namespace {
 
+using Controls::datePicker;
+using Controls::button;
+
 constexpr int Twips = 15;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString dateText(const QDate& d)
 {

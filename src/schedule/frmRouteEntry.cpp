@@ -12,6 +12,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -24,26 +25,12 @@
 
 namespace {
 
+using Controls::button;
+using Controls::datePicker;
+
 constexpr int Twips = 15;
 const QStringList Headers{"TourID", "TourLineID", "Row", "City, State", "Start Date", "End Date", "Miles"};
 enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles };
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit* datePicker(const char* name, QWidget* parent)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    return d;
-}
 
 void tell(const QString& title, const QString& text)
 {

@@ -19,6 +19,7 @@
 #include "tours/TourPicks.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -40,16 +41,11 @@
 
 namespace {
 
+using Controls::button;
+using Controls::pickList;
+
 constexpr int Twips = 15;
 const QString RateOverride = QStringLiteral("Minimum Bus Rate Override");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The limit holds for typing only: a longer stored text loads and saves whole.
 QLineEdit* textBox(const QString& name, QWidget* parent, int limit = TextBox::NoLimit)
@@ -73,13 +69,6 @@ QList<PickList::Entry> pickEntries(const QList<TourPicks::Pick>& picks)
     for (const TourPicks::Pick& p : picks)
         entries.append({p.name, p.id, p.key});
     return entries;
-}
-
-PickList* pickList(const char* name, QWidget* parent)
-{
-    auto* list = new PickList(parent);
-    list->setObjectName(QLatin1String(name));
-    return list;
 }
 
 } // namespace

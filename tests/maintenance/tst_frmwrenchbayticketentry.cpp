@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/DbValue.h"
 #include "maintenance/TicketHooks.h"
+#include "maintenance/MaintenanceMenu.h"
 #include "maintenance/TicketMenu.h"
 #include "maintenance/TicketQBFrame.h"
 #include "maintenance/frmWrenchbayTicketEntry.h"
@@ -654,6 +655,7 @@ private Q_SLOTS:
         const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", fleet.coach}, {"TicketDate", QDate(2026, 2, 9)},
                                                         {"Location", ""}, {"Priority", "Low"}, {"Status", "Open"},
                                                         {"Description", "Flat tire"}, {"CategoryID", fleet.tires}});
+        Maintenance::ConnectMenuCommands();   // the pop-up item, which opens tickets through the hook
         Maintenance::ConnectTicketWindow();
         QVERIFY(MenuCommands::run("TicketEntry"));
         auto* w = MDI::instance().child<frmWrenchbayTicketEntry>();

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+class FlexGrid;
+class PickList;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QWidget;
+class TextBox;
+
+// The named controls windows are built from. A control's object name is the name the
+// window's code and its tests find it by:
+//
+//   using namespace Controls;
+//   btnSave = button("btnSave", QStringLiteral("Save"), this);
+//   dtpFrom = datePicker("dtpFrom", this);
+//   cmbBus = pickList("cmbBus", this);
+//   cmbBusID = idList("cmbBusID", cmbBus, this);   // hidden: the chosen unit's ID
+//
+// A window that wants more of one (a width, a place) sets it on what these return.
+namespace Controls {
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A push button that Enter in another control does not press.
+QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+// A date box with a drop-down calendar, showing dates as 12/31/2026 unless told otherwise.
+QDateEdit* datePicker(const char* name, QWidget* parent);
+QDateEdit* datePicker(const char* name, QWidget* parent, const QString& displayFormat);
+PickList* pickList(const char* name, QWidget* parent);
+// A hidden list of the same entries as `list` holding their record IDs, whose chosen index
+// follows the list's.
+QComboBox* idList(const char* name, PickList* list, QWidget* parent);
+TextBox* textBox(const char* name, int limit, QWidget* parent);
+FlexGrid* grid(const char* name, QWidget* parent);
+
+} // namespace Controls
