@@ -316,6 +316,7 @@ const Step upgradeSteps[] = {
     {16, createSchemaIndexes},  // the maintenance navigator's search: tickets by driver and date, units by owner
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
+    {21, createSchemaIndexes},  // the vendor and account windows' lists by name
 };
 
 // The lock key under which the schema is created and upgraded.

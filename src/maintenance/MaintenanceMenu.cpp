@@ -4,6 +4,8 @@
 #include "maintenance/frmWrenchbayNavigator.h"
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/frmWrenchbayFieldEntry.h"
+#include "maintenance/frmWrenchbayAccountEntry.h"
+#include "maintenance/frmWrenchbayVendorEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -14,6 +16,8 @@ void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("ExpenseCategoryEntry"), [] { MDI::instance().load<frmWrenchbayCategoryEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayFieldEntry"), [] { MDI::instance().load<frmWrenchbayFieldEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("WBVendorEntry"), [] { MDI::instance().load<frmWrenchbayVendorEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("WBAccountEntry"), [] { MDI::instance().load<frmWrenchbayAccountEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayNavigator"), [] { MDI::instance().load<frmWrenchbayNavigator>(); });
     // The navigator's pop-up items reach the ticket and action windows through their hooks.
     PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) {

@@ -149,3 +149,7 @@ CREATE INDEX IF NOT EXISTS IX_BusWrenchbayFields_Category ON BusWrenchbayFields 
 -- (the units of an owner, for an "Owner" user's unit list, are indexed with the units).
 CREATE INDEX IF NOT EXISTS IX_WrenchbayVendor_SyncID ON WrenchbayVendor (WrenchbayQBSyncID, Name);
 CREATE INDEX IF NOT EXISTS IX_WrenchbayQBAccount_SyncID ON WrenchbayQBAccount (WrenchbayQBSyncID, Name);
+
+-- Indexes for the vendor and account windows' lists: every vendor and every account by name.
+CREATE INDEX IF NOT EXISTS IX_WrenchbayVendor_Name ON WrenchbayVendor (Name);
+CREATE INDEX IF NOT EXISTS IX_WrenchbayQBAccount_Name ON WrenchbayQBAccount (Name);
