@@ -133,7 +133,7 @@ QWidget* frmWrenchbayActionEntry::buildActionTab()
     place(QStringLiteral("Ticket ID"), lblTicketID, 1, 0);
     place(QStringLiteral("Edited"), lblEdited, 1, 2);
     place(QStringLiteral("Date"), dtDate, 2, 0);
-    grid->addWidget(chkEmailNotification, 2, 3, Qt::AlignLeft);
+    grid->addWidget(chkEmailNotification, 2, 3, Qt::AlignLeft | Qt::AlignAbsolute);
     place(QStringLiteral("Add. Notify Email"), txtAddEmailNotify, 3, 0, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
