@@ -6,6 +6,7 @@
 #include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
 #include "fleet/FleetMenu.h"
+#include "maintenance/ActionMenu.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "maintenance/TicketMenu.h"
 #include "payouts/PayoutsMenu.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     Fleet::ConnectMenuCommands();
     Maintenance::ConnectMenuCommands();
     Maintenance::ConnectTicketWindow();
+    Maintenance::ConnectActionWindow();
     Tours::ConnectContactCommands();
     Schedule::ConnectSearchCommands();
     Schedule::ConnectRouteCommands();

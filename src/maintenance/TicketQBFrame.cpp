@@ -1,5 +1,9 @@
 #include "maintenance/TicketQBFrame.h"
+#include "maintenance/WrenchbayAction.h"
+#include "core/Numbers.h"
 #include "shell/MainMod.h"
+#include "widgets/BackspaceClears.h"
+#include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 #include "widgets/WaitCursor.h"
@@ -23,10 +27,36 @@ void fill(PickList* list, const QList<Records::NamedId>& entries)
         list->addEntry(e.name, e.id);
 }
 
+// A money box's text as typed; a plain box's text.
+QString plainText(const TextBox* box)
+{
+    if (const auto* money = qobject_cast<const FormattedBox*>(box))
+        return money->plainText();
+    return box->text();
+}
+
+void setPlainText(TextBox* box, const QString& text)
+{
+    if (auto* money = qobject_cast<FormattedBox*>(box))
+        money->setPlainText(text);
+    else
+        box->setText(text);
+}
+
 } // namespace
 
 TicketQBFrame::TicketQBFrame(PickList* ticketDriver, PickList* ticketTour, QWidget* parent)
-    : QGroupBox(QStringLiteral("QB Data"), parent)
+    : QGroupBox(QStringLiteral("QB Data"), parent), m_ticketDriver(ticketDriver), m_ticketTour(ticketTour)
+{
+    build();
+}
+
+TicketQBFrame::TicketQBFrame(QWidget* parent) : QGroupBox(QStringLiteral("QB Data"), parent), m_forAction(true)
+{
+    build();
+}
+
+void TicketQBFrame::build()
 {
     setObjectName(QStringLiteral("fraQBData"));
     cmbQBSync = pickList("cmbQBSync", this);
@@ -36,11 +66,16 @@ TicketQBFrame::TicketQBFrame(PickList* ticketDriver, PickList* ticketTour, QWidg
     cmbAccount = pickList("cmbAccount", this);
     cmbAccountID = idList("cmbAccountID", cmbAccount, this);
     txtRefNumber = textBox("txtRefNumber", FirstAction::MaxRefNumberLength, this);
-    txtAmount = textBox("txtAmount", TextBox::NoLimit, this);
+    if (m_forAction) {
+        txtAmount = Controls::named(new FormattedBox(FormattedBox::Money, this), "txtAmount");
+        txtBillableAmount = Controls::named(new FormattedBox(FormattedBox::Money, this), "txtBillableAmount");
+    } else {
+        txtAmount = textBox("txtAmount", TextBox::NoLimit, this);
+        txtBillableAmount = textBox("txtBillableAmount", TextBox::NoLimit, this);
+    }
     cmbBillable = pickList("cmbBillable", this);
     cmbBillTo = pickList("cmbBillTo", this);
     cmbBillToID = idList("cmbBillToID", cmbBillTo, this);
-    txtBillableAmount = textBox("txtBillableAmount", TextBox::NoLimit, this);
 
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(3);
@@ -60,13 +95,14 @@ TicketQBFrame::TicketQBFrame(PickList* ticketDriver, PickList* ticketTour, QWidg
     for (QComboBox* hidden : {cmbQBSyncID, cmbVendorID, cmbAccountID, cmbBillToID})
         grid->addWidget(hidden, rows.size(), 1);
 
+    new BackspaceClears(cmbQBSync);
     connect(cmbQBSync, &PickList::choiceChanged, this, &TicketQBFrame::onSyncChosen);
-    connect(cmbBillable, &PickList::choiceChanged, this, [this, ticketDriver, ticketTour] {
+    connect(cmbBillable, &PickList::choiceChanged, this, [this] {
         onBillableChosen();
         // "Driver" and "Tour" take over the ticket's driver or tour, when it shows one.
         const QString kind = cmbBillable->currentName();
-        PickList* source = kind == TicketAccounting::Driver ? ticketDriver
-                           : kind == TicketAccounting::Tour ? ticketTour
+        PickList* source = kind == TicketAccounting::Driver ? m_ticketDriver
+                           : kind == TicketAccounting::Tour ? m_ticketTour
                                                             : nullptr;
         if (source && source->hasChoice())
             cmbBillTo->selectById(source->currentIdValue());
@@ -96,6 +132,7 @@ void TicketQBFrame::onSyncChosen()
     const qint64 target = cmbQBSync->currentId();
     MainMod::guarded([&] {
         WaitCursor wait;
+        m_stored.forget({cmbVendor, cmbAccount});
         fill(cmbVendor, TicketAccounting::vendors(MainMod::db(), target));
         fill(cmbAccount, TicketAccounting::accounts(MainMod::db(), target));
     });
@@ -103,6 +140,7 @@ void TicketQBFrame::onSyncChosen()
 
 void TicketQBFrame::onBillableChosen()
 {
+    m_stored.forget({cmbBillTo});
     cmbBillTo->clear();
     const QString kind = cmbBillable->currentName();
     if (kind.isEmpty())
@@ -111,7 +149,8 @@ void TicketQBFrame::onBillableChosen()
     if (kind == TicketAccounting::Company) {
         cmbBillTo->setCurrentIndex(0);
         // The amount of this moment; a later change of the amount is not copied.
-        txtBillableAmount->setText(txtAmount->text());
+        if (!m_forAction)
+            txtBillableAmount->setText(txtAmount->text());
     }
 }
 
@@ -123,6 +162,7 @@ void TicketQBFrame::Clear()
 
 void TicketQBFrame::ClearForNew()
 {
+    m_stored.drop();
     cmbVendor->selectNone();
     cmbAccount->selectNone();
     cmbBillable->selectNone();   // empties Bill To
@@ -139,17 +179,17 @@ TicketAccounting::Frame TicketQBFrame::frame(const QString& action) const
     f.vendorChosen = cmbVendor->hasChoice();
     f.accountChosen = cmbAccount->hasChoice();
     f.refNumber = txtRefNumber->text();
-    f.amount = txtAmount->text();
+    f.amount = amountText();
     f.billableChosen = cmbBillable->hasChoice();
     f.billToChosen = cmbBillTo->hasChoice();
-    f.billableAmount = txtBillableAmount->text();
+    f.billableAmount = billableAmountText();
     return f;
 }
 
 std::optional<FirstAction> TicketQBFrame::action(const QString& description) const
 {
-    const auto amount = TicketAccounting::amountValue(txtAmount->text());
-    const auto billable = TicketAccounting::amountValue(txtBillableAmount->text());
+    const auto amount = TicketAccounting::amountValue(amountText());
+    const auto billable = TicketAccounting::amountValue(billableAmountText());
     if (!amount || !billable)
         return std::nullopt;
     FirstAction a;
@@ -163,4 +203,42 @@ std::optional<FirstAction> TicketQBFrame::action(const QString& description) con
     a.BillToID = cmbBillTo->currentId();
     a.BillableAmount = *billable;
     return a;
+}
+
+QString TicketQBFrame::amountText() const
+{
+    return plainText(txtAmount);
+}
+
+QString TicketQBFrame::billableAmountText() const
+{
+    return plainText(txtBillableAmount);
+}
+
+void TicketQBFrame::ShowAction(const WrenchbayAction& action)
+{
+    const FirstAction& a = action.line;
+    m_stored.drop();
+    if (a.QBSync < 1) {
+        // No target: the vendor and account lists keep their entries, without a choice.
+        cmbQBSync->selectNone();
+        cmbVendor->selectNone();
+        cmbAccount->selectNone();
+    } else {
+        // Choosing the target the stored one already is would refill nothing: choose it afresh.
+        cmbQBSync->selectNone();
+        cmbQBSync->selectById(a.QBSync);
+        m_stored.choose(cmbVendor, a.VendorID, action.VendorName);
+        m_stored.choose(cmbAccount, a.AccountID, action.AccountName);
+    }
+    txtRefNumber->setText(a.RefNumber);
+    setPlainText(txtAmount, action.hasAmount ? Numbers::write(a.Amount) : QString());
+    setPlainText(txtBillableAmount, action.hasBillableAmount ? Numbers::write(a.BillableAmount) : QStringLiteral("0.00"));
+    cmbBillable->selectNone();   // empties Bill To
+    if (a.Billable.isEmpty())
+        return;
+    if (!cmbBillable->selectText(a.Billable))
+        return;   // a kind the list does not know: nobody is shown as billed
+    if (cmbBillable->currentName() != TicketAccounting::Company)
+        m_stored.choose(cmbBillTo, a.BillToID, action.BillToName);
 }

@@ -1,5 +1,6 @@
 #include "maintenance/WrenchbayTicket.h"
 #include "maintenance/CurrentMiles.h"
+#include "maintenance/WrenchbayAction.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -145,19 +146,11 @@ Result save(Database& db, const WrenchbayTicket& t, const std::optional<FirstAct
     if (miles)
         Wrenchbay::SetCurrentMiles(db, QString::number(t.BusID), t.Miles, userName, now);
     if (action) {
-        const FirstAction& a = *action;
-        result.actionId = db.insert(
-            QStringLiteral("WrenchbayAction"),
-            {QStringLiteral("TicketID"), QStringLiteral("ActionDate"), QStringLiteral("Description"),
-             QStringLiteral("EmailDriver"), QStringLiteral("AddNotifyEmail"), QStringLiteral("QBSync"),
-             QStringLiteral("VendorID"), QStringLiteral("AccountID"), QStringLiteral("RefNumber"),
-             QStringLiteral("Amount"), QStringLiteral("Billable"), QStringLiteral("BillToID"),
-             QStringLiteral("BillableAmount"), QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate"),
-             QStringLiteral("EditedBy"), QStringLiteral("EditedDate")},
-            {result.ticketId, DbValue::orNull(t.TicketDate), DbValue::textValue(a.Description), false, DbValue::textValue(QString()),
-             a.QBSync, a.VendorID, a.AccountID, DbValue::textValue(a.RefNumber), a.Amount,
-             DbValue::textValue(a.Billable), a.BillToID, a.BillableAmount, DbValue::textValue(userName), now,
-             DbValue::textValue(userName), now});
+        WrenchbayAction first;
+        first.TicketID = result.ticketId;
+        first.ActionDate = t.TicketDate;
+        first.line = *action;
+        result.actionId = ActionSave::save(db, first, userName, now).id;
     }
     transaction.commit();
     return result;

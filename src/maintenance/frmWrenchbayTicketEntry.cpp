@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
+#include "widgets/BackspaceClears.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
@@ -55,25 +56,6 @@ void fill(PickList* list, const QList<Records::NamedId>& entries)
     for (const Records::NamedId& e : entries)
         list->addEntry(e.name, e.id);
 }
-
-// Releasing Backspace in the list takes its choice away.
-class BackspaceClears : public QObject
-{
-public:
-    explicit BackspaceClears(PickList* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_list && event->type() == QEvent::KeyRelease
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace)
-            m_list->selectNone();
-        return false;
-    }
-
-private:
-    PickList* m_list;
-};
 
 } // namespace
 
@@ -131,7 +113,7 @@ frmWrenchbayTicketEntry::frmWrenchbayTicketEntry(QWidget* parent) : QWidget(pare
         MainMod::EnableTypeAhead(list);
     for (PickList* list : fraQBData->lists())
         MainMod::EnableTypeAhead(list);
-    for (PickList* list : {cmbDriver, cmbAddDriver, fraQBData->cmbQBSync})
+    for (PickList* list : {cmbDriver, cmbAddDriver})
         new BackspaceClears(list);
 
     // Loading: the lists, an empty ticket with the three defaults of a new one, an empty outline.
@@ -276,42 +258,18 @@ void frmWrenchbayTicketEntry::FillTicketLists()
     cmbTour->setEnabled(!TicketLists::isOwner(MainMod::run().CurrentUserType));
 }
 
-void frmWrenchbayTicketEntry::dropStoredEntries()
-{
-    for (const StoredEntry& e : std::as_const(m_storedEntries)) {
-        const int index = e.list->indexOfId(e.id);
-        if (index < 0)
-            continue;
-        if (e.list->currentIndex() == index)
-            e.list->selectNone();
-        e.list->removeItem(index);
-    }
-    m_storedEntries.clear();
-}
-
 void frmWrenchbayTicketEntry::chooseStored(PickList* list, qint64 id, const QString& name)
 {
-    if (list->selectById(id))
-        return;
-    if (name.isEmpty()) {
-        list->selectNone();   // the record is gone: the list has no choice
-        return;
-    }
     // The two driver lists hold the same entries, so that the hidden ID list serves both.
-    const QList<PickList*> lists = (list == cmbDriver || list == cmbAddDriver) ? QList<PickList*>{cmbDriver, cmbAddDriver}
-                                                                                : QList<PickList*>{list};
-    for (PickList* l : lists) {
-        if (l->indexOfId(id) < 0) {
-            l->addEntry(name, id);
-            m_storedEntries.append({l, id});
-        }
-    }
-    list->selectById(id);
+    if (list == cmbDriver || list == cmbAddDriver)
+        m_stored.choose(list, id, name, {list == cmbDriver ? cmbAddDriver : cmbDriver});
+    else
+        m_stored.choose(list, id, name);
 }
 
 void frmWrenchbayTicketEntry::ClearTicket()
 {
-    dropStoredEntries();
+    m_stored.drop();
     lblID->clear();
     for (PickList* list : {cmbBus, cmbDriver, cmbAddDriver, cmbTour, cmbCategory, cmbPriority})
         list->selectNone();
@@ -346,7 +304,7 @@ void frmWrenchbayTicketEntry::LoadTicket(const QString& id)
     if (!loaded)
         return;   // no such ticket: the window stays as it is
     const WrenchbayTicket& t = *loaded;
-    dropStoredEntries();
+    m_stored.drop();
     lblID->setText(QString::number(t.ID));
     chooseStored(cmbBus, t.BusID, t.BusName);
     if (t.DriverID > 0)

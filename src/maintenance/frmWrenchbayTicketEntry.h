@@ -1,6 +1,7 @@
 #pragma once
 #include "attachments/DocumentHost.h"
 #include "maintenance/WrenchbayTicket.h"
+#include "widgets/StoredEntries.h"
 
 #include <QList>
 #include <QWidget>
@@ -110,12 +111,7 @@ private:
     // Chooses the entry of a stored ID; one the list lacks (a driver since made inactive, a unit
     // outside an owner's units) is added under its stored name, so that Save writes it back.
     void chooseStored(PickList* list, qint64 id, const QString& name);
-    void dropStoredEntries();
     void tell(const Records::Refusal& refusal, bool warning = false);
 
-    struct StoredEntry {
-        PickList* list;
-        qint64 id;
-    };
-    QList<StoredEntry> m_storedEntries;
+    StoredEntries m_stored;
 };

@@ -1,0 +1,28 @@
+#include "maintenance/ActionMenu.h"
+#include "maintenance/ActionHooks.h"
+#include "maintenance/frmWrenchbayActionEntry.h"
+#include "shell/MDI.h"
+
+namespace Maintenance {
+
+void ConnectActionWindow()
+{
+    Wrenchbay::setNewAction([](qint64 ticketId) { NewAction(QString::number(ticketId)); });
+    Wrenchbay::setOpenAction([](qint64 actionId) { OpenAction(QString::number(actionId)); });
+}
+
+frmWrenchbayActionEntry* NewAction(const QString& ticketId)
+{
+    frmWrenchbayActionEntry* window = MDI::instance().load<frmWrenchbayActionEntry>();
+    window->SetTicketID(ticketId);
+    return window;
+}
+
+frmWrenchbayActionEntry* OpenAction(const QString& actionId)
+{
+    frmWrenchbayActionEntry* window = MDI::instance().load<frmWrenchbayActionEntry>();
+    window->LoadAction(actionId);
+    return window;
+}
+
+} // namespace Maintenance
