@@ -4,6 +4,7 @@
 #include "maintenance/frmWrenchbayNavigator.h"
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/frmWrenchbayFieldEntry.h"
+#include "maintenance/frmWrenchbayPM.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -15,6 +16,7 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("ExpenseCategoryEntry"), [] { MDI::instance().load<frmWrenchbayCategoryEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayFieldEntry"), [] { MDI::instance().load<frmWrenchbayFieldEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayNavigator"), [] { MDI::instance().load<frmWrenchbayNavigator>(); });
+    MenuCommands::setTarget(QStringLiteral("WrenchbayPM"), [] { MDI::instance().load<frmWrenchbayPM>(); });
     // The navigator's pop-up items reach the ticket and action windows through their hooks.
     PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) {
         if (const Wrenchbay::TicketHook open = Wrenchbay::openTicket())
