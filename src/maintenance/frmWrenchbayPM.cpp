@@ -86,7 +86,10 @@ void frmWrenchbayPM::layOutGrid()
 
 void frmWrenchbayPM::addRow(const Opened& opened)
 {
-    vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    const int row = vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    // The rows show as the tickets are opened: the run's progress while each notice goes out.
+    vsfgTickets->showCell(row, 0);
+    vsfgTickets->repaint();
 }
 
 void frmWrenchbayPM::mail(Mail& m, qint64 ticketId)
@@ -157,7 +160,6 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
         WaitCursor wait;
         const QDateTime now = MainMod::clock().now();
         dtDate->setDate(now.date());
-        vsfgTickets->setRedraw(false);
         MainMod::guarded([&] {
             run(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
@@ -165,7 +167,6 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
             });
         });
         layOutGrid();
-        vsfgTickets->setRedraw(true);
     }
     showProblems(result.problems);
     showMailSummary(m);

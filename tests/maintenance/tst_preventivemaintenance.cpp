@@ -2,6 +2,7 @@
 #include "core/DbValue.h"
 #include "maintenance/PreventiveMaintenance.h"
 
+#include <QMutex>
 #include <QtTest>
 
 using namespace PreventiveMaintenance;
@@ -246,6 +247,38 @@ private Q_SLOTS:
         QCOMPARE(f.count("WrenchbayTicket"), 2);
         QCOMPARE(value(f, bus, 21), QStringLiteral("1/1/2025"));
         QVERIFY(!f.db().inTransaction());
+    }
+
+    // Two users who run it at the same moment: each service is opened once, by one of them, and
+    // each due date moves on by one year only.
+    void twoRunsAtOnce()
+    {
+        Fixture f;
+        QList<qint64> units;
+        for (int i = 0; i < 8; ++i)
+            units << addUnit(f, QStringLiteral("Coach %1").arg(i), {{30, "20000"}, {9, "10000"}, {11, "500"}, {21, "1/15/2024"}});
+        const QString connection = MainMod::run().ConnectionString;
+        QMutex lock;
+        QStringList errors;
+        int opened[2] = {0, 0};
+        TestDb::atOnce(2, [&](int i) {
+            try {
+                auto db = Database::connect(connection, QStringLiteral("pm%1").arg(i));
+                Result r;
+                run(*db, Today, Now, QStringLiteral("user%1").arg(i), r);
+                opened[i] = int(r.opened.size());
+            } catch (const DbError& error) {
+                QMutexLocker locked(&lock);
+                errors << error.text();
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(opened[0] + opened[1], 24);
+        QCOMPARE(f.count("WrenchbayTicket"), 24);
+        for (qint64 bus : units) {
+            QCOMPARE(f.count("WrenchbayTicket", "BusID = ?", {bus}), 3);
+            QCOMPARE(value(f, bus, 21), QStringLiteral("1/15/2025"));
+        }
     }
 };
 
