@@ -229,6 +229,22 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgTickets->textMatrix(2, 0), QStringLiteral("B Coach"));
     }
 
+    // Exit discards the rows: the next opening starts with the header alone.
+    void exitDiscardsTheRows()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        companyMail(QStringLiteral("127.0.0.1:1"), QString());
+        addUnit(f, "Coach 7", {{30, "20000"}, {9, "10000"}});
+        MDI::instance().show();
+        auto* w = MDI::instance().load<frmWrenchbayPM>();
+        w->RunPreventiveMaintenance();
+        QCOMPARE(w->vsfgTickets->rows(), 2);
+        w->btnExit->click();
+        QTRY_VERIFY(!MDI::instance().child<frmWrenchbayPM>());
+        QCOMPARE(MDI::instance().load<frmWrenchbayPM>()->vsfgTickets->rows(), 1);
+    }
+
     void screenshot()
     {
         if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
