@@ -49,5 +49,7 @@ void runOwnerPay(Database& db, QTextStream& out, int units, int runs);
 void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 // the maintenance navigator's searches over 50,000 tickets and a ticket's actions (--wrenchbay).
 void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs);
+// the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
+void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 
 } // namespace Bench

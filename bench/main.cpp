@@ -44,6 +44,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption wrenchbay(QStringLiteral("wrenchbay"), QStringLiteral("Only the maintenance navigator, on an empty database (with --fresh on SQLite)."));
     parser.addOptions({sqlite, pg, units, customers, items, years, runs, fresh, plans, board, tours, billing, ownerpay, invoices});
     parser.addOption(wrenchbay);
+    const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(wrenchbayPM);
     parser.process(app);
 
     QString connection;
@@ -59,7 +61,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -74,6 +76,8 @@ int main(int argc, char* argv[])
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(wrenchbayPM)) {
+                Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {

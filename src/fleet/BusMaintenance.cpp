@@ -1,5 +1,6 @@
 #include "fleet/BusMaintenance.h"
 #include "core/Database.h"
+#include "core/DateHelpers.h"
 #include "core/DbValue.h"
 
 #include <QDate>
@@ -34,24 +35,59 @@ QList<Row> load(Database& db, qint64 busId)
     return result;
 }
 
-bool isDateText(const QString& typed)
+namespace {
+
+const QStringList& dateFormats()
 {
-    const QString text = typed.simplified();
-    if (text.isEmpty())
-        return false;
-    const QLocale locale;
     static const QStringList formats{
         QStringLiteral("M/d/yyyy"), QStringLiteral("M/d/yy"),   QStringLiteral("M-d-yyyy"),
         QStringLiteral("M-d-yy"),   QStringLiteral("M.d.yyyy"), QStringLiteral("yyyy-M-d"),
         QStringLiteral("yyyy/M/d"), QStringLiteral("MMM d, yyyy"), QStringLiteral("MMM d yyyy"),
         QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMMM d yyyy"), QStringLiteral("d MMM yyyy"),
         QStringLiteral("d MMMM yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("d-MMM-yy")};
-    for (const QString& format : formats) {
+    return formats;
+}
+
+} // namespace
+
+bool isDateText(const QString& typed)
+{
+    const QString text = typed.simplified();
+    if (text.isEmpty())
+        return false;
+    const QLocale locale;
+    for (const QString& format : dateFormats()) {
         if (QDate::fromString(text, format).isValid() || locale.toDate(text, format).isValid())
             return true;
     }
     return locale.toDate(text, QLocale::ShortFormat).isValid()
         || locale.toDate(text, QLocale::LongFormat).isValid();
+}
+
+std::optional<QDate> dateValue(const QString& typed)
+{
+    if (!isDateText(typed))
+        return std::nullopt;
+    const QString text = typed.simplified();
+    // Month/day/year (the way the office writes dates) and the stored form first.
+    if (const QDate plain = MainMod::TextToDate(text); plain.isValid())
+        return plain;
+    const QLocale locale;
+    // Qt reads a two-digit year as 19xx: 1930 to 2029, as the office means it.
+    auto century = [](QDate d, bool shortYear) { return shortYear && d.year() < 1930 ? d.addYears(100) : d; };
+    for (const QString& format : dateFormats()) {
+        QDate d = QDate::fromString(text, format);
+        if (!d.isValid())
+            d = locale.toDate(text, format);
+        if (d.isValid())
+            return century(d, !format.contains(QLatin1String("yyyy")));
+    }
+    for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDate d = locale.toDate(text, format);
+        if (d.isValid())
+            return century(d, !locale.dateFormat(format).contains(QLatin1String("yyyy")));
+    }
+    return std::nullopt;
 }
 
 bool isNumberText(const QString& typed)

@@ -1,6 +1,7 @@
 #pragma once
 #include "fleet/Bus.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -38,6 +39,9 @@ QList<Row> load(Database& db, qint64 busId);
 // Whether a text is accepted as a date or as a number, in the ways the office writes them.
 bool isDateText(const QString& text);
 bool isNumberText(const QString& text);
+// The date such a text stands for (a two-digit year is 1930 to 2029); nothing for one that is
+// not a date.
+std::optional<QDate> dateValue(const QString& text);
 // The number such a text stands for ("1,500" is 1500, "(5)" is -5); nothing for one that is
 // not a number.
 std::optional<double> numberValue(const QString& text);

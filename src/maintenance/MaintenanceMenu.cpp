@@ -6,6 +6,7 @@
 #include "maintenance/frmWrenchbayFieldEntry.h"
 #include "maintenance/frmWrenchbayAccountEntry.h"
 #include "maintenance/frmWrenchbayVendorEntry.h"
+#include "maintenance/frmWrenchbayPM.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/PopupMenus.h"
@@ -19,6 +20,7 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("WBVendorEntry"), [] { MDI::instance().load<frmWrenchbayVendorEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WBAccountEntry"), [] { MDI::instance().load<frmWrenchbayAccountEntry>(); });
     MenuCommands::setTarget(QStringLiteral("WrenchbayNavigator"), [] { MDI::instance().load<frmWrenchbayNavigator>(); });
+    MenuCommands::setTarget(QStringLiteral("WrenchbayPM"), [] { MDI::instance().load<frmWrenchbayPM>(); });
     // The navigator's pop-up items reach the ticket and action windows through their hooks.
     PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) {
         if (const Wrenchbay::TicketHook open = Wrenchbay::openTicket())
