@@ -104,7 +104,7 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
         selectAll[t] = button(p.selectAll, QStringLiteral("Select All"), page, 120, 1455);
         selectNone[t] = button(p.selectNone, QStringLiteral("Select None"), page, 1680, 1455);
         refresh[t] = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 1455);
-        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2895);
+        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2985);
         remove[t] = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 7800, 1815) : nullptr;
         auto* g = new FlexGrid(page);
         g->setObjectName(QLatin1String(p.grid));

@@ -78,6 +78,7 @@ void TicketQBFrame::build()
     cmbBillToID = idList("cmbBillToID", cmbBillTo, this);
 
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 5, 8, 5);
     grid->setVerticalSpacing(3);
     const QList<std::pair<QString, QWidget*>> rows{
         {QStringLiteral("QB Sync"), cmbQBSync},        {QStringLiteral("Vendor"), cmbVendor},

@@ -195,30 +195,32 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     place(QStringLiteral("Edited"), lblEdited, 5, 2);
     place(QStringLiteral("Miles"), txtMiles, 6, 0);
     grid->addWidget(chkEmailNotification, 6, 3);
-    place(QStringLiteral("Add. Notify Email"), txtAddEmailNotify, 7, 0, 3);
-    place(QStringLiteral("Alt. Reply Email"), txtAltReplyEmail, 8, 0, 3);
+    place(QStringLiteral("Add. Notify Email"), txtAddEmailNotify, 7, 0);
+    place(QStringLiteral("Alt. Reply Email"), txtAltReplyEmail, 7, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnMinimumWidth(1, 3000 / Twips);
     grid->setColumnMinimumWidth(3, 2700 / Twips);
     for (QComboBox* hidden : {cmbBusID, cmbTourID, cmbDriverID, cmbCategoryID})
-        grid->addWidget(hidden, 9, 1);
+        grid->addWidget(hidden, 8, 1);
     dtDate->setMaximumWidth(1500 / Twips);
     txtMiles->setMaximumWidth(1500 / Twips);
 
     auto* problem = new QLabel(QStringLiteral("Problem"), tab);
     problem->setBuddy(txtDescription);
-    auto* copy = new QHBoxLayout;
-    copy->addStretch(1);
+    // The copy button stands under the problem, at the head of the action box.
     btnCopyProblem->setFixedWidth(600 / Twips);
-    copy->addWidget(btnCopyProblem);
-    copy->addStretch(1);
 
     auto* actionColumn = new QVBoxLayout;
     actionColumn->setSpacing(2);
     auto* action = new QLabel(QStringLiteral("Action"), tab);
     action->setBuddy(txtAction);
-    actionColumn->addWidget(action);
+    auto* actionHead = new QHBoxLayout;
+    actionHead->addWidget(action);
+    actionHead->addStretch(1);
+    actionHead->addWidget(btnCopyProblem);
+    actionHead->addStretch(1);
+    actionColumn->addLayout(actionHead);
     actionColumn->addWidget(txtAction, 1);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(8);
@@ -233,7 +235,6 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     content->addSpacing(4);
     content->addWidget(problem);
     content->addWidget(txtDescription, 1);
-    content->addLayout(copy);
     content->addLayout(lower, 1);
     return tab;
 }

@@ -1,6 +1,10 @@
 #include "TestDb.h"
 #include "WindowChecks.h"
+#include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "billing/frmCreateInvoices.h"
+#include "billing/frmManualInvoices.h"
+#include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
 #include "fleet/frmBusEntry.h"
@@ -10,6 +14,17 @@
 #include "fleet/frmDriverEntry.h"
 #include "fleet/frmIFTA.h"
 #include "fleet/frmOwnerEntry.h"
+#include "maintenance/frmWrenchbayAccountEntry.h"
+#include "maintenance/frmWrenchbayActionEntry.h"
+#include "maintenance/frmWrenchbayCategoryEntry.h"
+#include "maintenance/frmWrenchbayFieldEntry.h"
+#include "maintenance/frmWrenchbayNavigator.h"
+#include "maintenance/frmWrenchbayPM.h"
+#include "maintenance/frmWrenchbayTicketEntry.h"
+#include "maintenance/frmWrenchbayVendorEntry.h"
+#include "payouts/frmCommissionTracker.h"
+#include "payouts/frmCommissionTracker2.h"
+#include "payouts/frmCreateOwnerChecks.h"
 #include "schedule/frmCustomerNavigator.h"
 #include "schedule/frmLogBookTracker.h"
 #include "schedule/frmRouteEntry.h"
@@ -53,8 +68,9 @@ Opener window(const char* name)
     return {name, [](MDI& frame) -> QWidget* { return frame.load<W>(); }};
 }
 
-// Every child window of the shell, the fleet, the customers, the tours and the schedule, opened
-// as the menus and the windows that lead to them open it.
+// Every child window of the shell, the fleet, the customers, the tours, the schedule, billing,
+// owner pay, the accounting link and maintenance, opened as the menus and the windows that lead
+// to them open it.
 const QList<Opener>& openers()
 {
     static const QList<Opener> list{
@@ -81,6 +97,21 @@ const QList<Opener>& openers()
         window<frmRouteNavigator>("frmRouteNavigator"),
         window<frmCustomerNavigator>("frmCustomerNavigator"),
         window<frmLogBookTracker>("frmLogBookTracker"),
+        window<frmCreateInvoices>("frmCreateInvoices"),
+        window<frmManualInvoices>("frmManualInvoices"),
+        window<frmReceivePayment2>("frmReceivePayment2"),
+        window<frmCommissionTracker>("frmCommissionTracker"),
+        window<frmCommissionTracker2>("frmCommissionTracker2"),
+        window<frmCreateOwnerChecks>("frmCreateOwnerChecks"),
+        window<frmQBSync>("frmQBSync"),
+        window<frmWrenchbayTicketEntry>("frmWrenchbayTicketEntry"),
+        window<frmWrenchbayActionEntry>("frmWrenchbayActionEntry"),
+        window<frmWrenchbayNavigator>("frmWrenchbayNavigator"),
+        window<frmWrenchbayPM>("frmWrenchbayPM"),
+        window<frmWrenchbayCategoryEntry>("frmWrenchbayCategoryEntry"),
+        window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
+        window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
+        window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
     };
     return list;
 }
