@@ -6,10 +6,10 @@
 
 namespace Records {
 
-QList<NamedId> namedIds(Database& db, const QString& sql)
+QList<NamedId> namedIds(Database& db, const QString& sql, const QVariantList& args)
 {
     QList<NamedId> result;
-    const auto rows = db.rows(sql);
+    const auto rows = db.rows(sql, args);
     result.reserve(rows.size());
     for (const QSqlRecord& r : rows)
         result.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});

@@ -12,7 +12,7 @@ class Database;
 namespace Records {
 
 // The entries of a pick list: a statement that returns the ID, then the name, in its own order.
-QList<NamedId> namedIds(Database& db, const QString& sql);
+QList<NamedId> namedIds(Database& db, const QString& sql, const QVariantList& args = {});
 
 // Writes a record's row. With an ID the row of that ID is written again, and Gone (nothing
 // written) when it no longer exists; with ID 0 a new row is added, with `addedColumns` too (the

@@ -1,40 +1,27 @@
 #include "maintenance/TicketAccounting.h"
 #include "core/Database.h"
-#include "core/DbValue.h"
+#include "core/RecordRows.h"
 #include "core/Numbers.h"
 #include "fleet/BusMaintenance.h"
 #include "tours/TourPicks.h"
 
 namespace TicketAccounting {
 
-namespace {
-
-QList<Records::NamedId> named(Database& db, const QString& sql, const QVariantList& args = {})
-{
-    QList<Records::NamedId> list;
-    QSqlQuery q = db.exec(sql, args);
-    while (q.next())
-        list.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1))});
-    return list;
-}
-
-} // namespace
-
 QList<Records::NamedId> syncTargets(Database& db)
 {
-    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBSync ORDER BY Name NULLS FIRST, ID"));
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBSync ORDER BY Name NULLS FIRST, ID"));
 }
 
 QList<Records::NamedId> vendors(Database& db, qint64 syncId)
 {
-    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayVendor WHERE WrenchbayQBSyncID = ? "
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM WrenchbayVendor WHERE WrenchbayQBSyncID = ? "
                                     "ORDER BY Name NULLS FIRST, ID"),
                  {syncId});
 }
 
 QList<Records::NamedId> accounts(Database& db, qint64 syncId)
 {
-    return named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBAccount WHERE WrenchbayQBSyncID = ? "
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM WrenchbayQBAccount WHERE WrenchbayQBSyncID = ? "
                                     "ORDER BY Name NULLS FIRST, ID"),
                  {syncId});
 }
@@ -44,9 +31,9 @@ QList<Records::NamedId> billTo(Database& db, const QString& kind)
     if (kind == Company)
         return {{0, Company}};
     if (kind == Driver)
-        return named(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+        return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     if (kind == Investor)
-        return named(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+        return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     if (kind == Tour) {
         QList<Records::NamedId> list;
         for (const TourPicks::Pick& p : TourPicks::tours(db))

@@ -2,30 +2,17 @@
 #include "maintenance/WrenchbayCategory.h"
 #include "maintenance/WrenchbayTicket.h"
 #include "core/Database.h"
-#include "core/DbValue.h"
+#include "core/RecordRows.h"
 #include "tours/TourPicks.h"
-
-namespace {
-
-QList<Records::NamedId> named(Database& db, const QString& sql, const QVariantList& args = {})
-{
-    QList<Records::NamedId> list;
-    QSqlQuery q = db.exec(sql, args);
-    while (q.next())
-        list.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1))});
-    return list;
-}
-
-} // namespace
 
 QList<Records::NamedId> TicketLists::unitsFor(Database& db, const QString& userType, qint64 userId)
 {
     QList<Records::NamedId> units =
         isOwner(userType)
-            ? named(db, QStringLiteral("SELECT ID, Name FROM Bus WHERE OwnerID IN "
+            ? Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus WHERE OwnerID IN "
                                        "(SELECT OwnerID FROM UserOwner WHERE UserID = ?) ORDER BY Name NULLS FIRST, ID"),
                     {userId})
-            : named(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
+            : Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
     units.append({0, WrenchbayTicket::ShopPurchaseOrder});
     return units;
 }
@@ -36,7 +23,7 @@ TicketLists TicketLists::load(Database& db, const QString& userType, qint64 user
     for (const TourPicks::Pick& p : TourPicks::tours(db))
         lists.tours.append({p.id, p.name});
     lists.categories = WrenchbayCategory::list(db);
-    lists.drivers = named(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+    lists.drivers = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     lists.units = unitsFor(db, userType, userId);
     return lists;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/TicketSearch.h"
 #include "core/Database.h"
+#include "core/RecordRows.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
 #include "core/Numbers.h"
@@ -7,15 +8,6 @@
 namespace Wrenchbay {
 
 namespace {
-
-QList<NamedId> named(Database& db, const QString& sql, const QVariantList& args = {})
-{
-    QList<NamedId> list;
-    QSqlQuery q = db.exec(sql, args);
-    while (q.next())
-        list.append({DbValue::toId(q.value(0)), DbValue::toText(q.value(1))});
-    return list;
-}
 
 // A value as a cell shows it: empty for NULL.
 QString idCell(const QVariant& v)
@@ -57,19 +49,19 @@ NavigatorLists NavigatorLists::load(Database& db, const Viewer& viewer)
 {
     NavigatorLists lists;
     if (viewer.isOwner()) {
-        lists.units = named(db, QStringLiteral("SELECT ID, Name FROM Bus WHERE OwnerID IN "
+        lists.units = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus WHERE OwnerID IN "
                                                "(SELECT OwnerID FROM UserOwner WHERE UserID = ?) ORDER BY Name NULLS FIRST, ID"),
                             {viewer.userId});
-        lists.owners = named(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE ID IN "
+        lists.owners = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE ID IN "
                                                 "(SELECT OwnerID FROM UserOwner WHERE UserID = ?) ORDER BY Name NULLS FIRST, ID"),
                              {viewer.userId});
     } else {
-        lists.units = named(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
-        lists.owners = named(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name NULLS FIRST, ID"));
+        lists.units = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Bus ORDER BY Name NULLS FIRST, ID"));
+        lists.owners = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner ORDER BY Name NULLS FIRST, ID"));
     }
     lists.units.append({0, ShopPurchaseOrder});
-    lists.categories = named(db, QStringLiteral("SELECT ID, Name FROM WrenchbayCategory ORDER BY Name NULLS FIRST, ID"));
-    lists.drivers = named(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
+    lists.categories = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM WrenchbayCategory ORDER BY Name NULLS FIRST, ID"));
+    lists.drivers = Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
     return lists;
 }
 

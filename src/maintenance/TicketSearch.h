@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RecordTypes.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,10 +20,7 @@ struct Viewer {
     bool isOwner() const { return userType == QLatin1String("Owner"); }
 };
 
-struct NamedId {
-    qint64 id = 0;
-    QString name;
-};
+using Records::NamedId;
 
 // The entry that ends every unit list: a ticket of the shop that belongs to no unit.
 inline const QString ShopPurchaseOrder = QStringLiteral("Shop Purchase Order");

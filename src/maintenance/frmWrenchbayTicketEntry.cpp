@@ -261,6 +261,11 @@ void frmWrenchbayTicketEntry::FillTicketLists()
 
 void frmWrenchbayTicketEntry::chooseStored(PickList* list, qint64 id, const QString& name)
 {
+    // ID 0 is no record, but in the unit list the shop's own "Shop Purchase Order".
+    if (id <= 0 && list != cmbBus) {
+        list->selectNone();
+        return;
+    }
     // The two driver lists hold the same entries, so that the hidden ID list serves both.
     if (list == cmbDriver || list == cmbAddDriver)
         m_stored.choose(list, id, name, {list == cmbDriver ? cmbAddDriver : cmbDriver});
@@ -308,22 +313,10 @@ void frmWrenchbayTicketEntry::LoadTicket(const QString& id)
     m_stored.drop();
     lblID->setText(QString::number(t.ID));
     chooseStored(cmbBus, t.BusID, t.BusName);
-    if (t.DriverID > 0)
-        chooseStored(cmbDriver, t.DriverID, t.DriverName);
-    else
-        cmbDriver->selectNone();
-    if (t.AddDriverID > 0)
-        chooseStored(cmbAddDriver, t.AddDriverID, t.AddDriverName);
-    else
-        cmbAddDriver->selectNone();
-    if (t.TourID > 0)
-        chooseStored(cmbTour, t.TourID, t.TourName);
-    else
-        cmbTour->selectNone();
-    if (t.CategoryID > 0)
-        chooseStored(cmbCategory, t.CategoryID, t.CategoryName);
-    else
-        cmbCategory->selectNone();
+    chooseStored(cmbDriver, t.DriverID, t.DriverName);
+    chooseStored(cmbAddDriver, t.AddDriverID, t.AddDriverName);
+    chooseStored(cmbTour, t.TourID, t.TourName);
+    chooseStored(cmbCategory, t.CategoryID, t.CategoryName);
     dtDate->setDate(t.TicketDate.isValid() ? t.TicketDate : MainMod::clock().today());
     txtMiles->setText(t.Miles);
     txtLocation->setText(t.Location);

@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
         QCOMPARE(f.ui().last().text, QStringLiteral("Default Rate must be an amount."));
         // Nor is what the rate column cannot hold.
-        for (const QString& typed : {"NaN", "inf", "1e20", "1e308"}) {
+        for (const char* typed : {"NaN", "inf", "1e20", "1e308"}) {
             f.ui().clear();
             w.txtRate->setPlainText(typed);
             w.btnSave->click();
