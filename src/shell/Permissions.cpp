@@ -1,5 +1,6 @@
 #include "shell/Permissions.h"
 #include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
 
 namespace MainMod {
 
@@ -20,6 +21,32 @@ bool HasPermission(const QString& name)
 bool HasEitherPermission(const QString& first, const QString& second)
 {
     return HasPermission(first) || HasPermission(second);
+}
+
+namespace {
+
+bool answer(const std::function<bool()>& test, const QString& refusalText)
+{
+    bool allowed = false;
+    if (!guarded([&] { allowed = test(); }))
+        return false;
+    if (!allowed)
+        ui().message(MenuCommands::RefusalTitle,
+                     refusalText.isEmpty() ? MenuCommands::refusalText(MenuCommands::Refusal::Record) : refusalText,
+                     Ui::Icon::Warning);
+    return allowed;
+}
+
+} // namespace
+
+bool permitted(const QString& permission, const QString& refusalText)
+{
+    return answer([&] { return HasPermission(permission); }, refusalText);
+}
+
+bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
+{
+    return answer([&] { return HasEitherPermission(first, second); }, refusalText);
 }
 
 } // namespace MainMod

@@ -1,6 +1,7 @@
 #include "widgets/KeywordMerge.h"
 
 #include <QRegularExpression>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -26,9 +27,13 @@ int replaceAll(QTextDocument* document, const QString& keyword, const QString& v
         first.setPosition(found.selectionStart() + 1);
         const QTextCharFormat format = first.charFormat();
         found.removeSelectedText();
+        // The paragraphs a value adds take the keyword's paragraph format, but only the first
+        // of them keeps a page break that stands before it.
+        QTextBlockFormat following = found.blockFormat();
+        following.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0)
-                found.insertBlock(found.blockFormat(), format);
+                found.insertBlock(following, format);
             found.insertText(lines.at(i), format);
         }
         from = found.position();

@@ -290,6 +290,15 @@ private Q_SLOTS:
         QCOMPARE(doc.toPlainText(), QStringLiteral("Blue Notes LLC signs Blue Notes LLC1\n2\t3\n4Blue Notes LLC."));
         QCOMPARE(doc.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
+        // A keyword in a paragraph that starts a page: the value's further paragraphs do not.
+        QTextDocument paged;
+        load("{\\rtf1\\ansi one\\par\\page [BLOCK] end\\par}", &paged);
+        KeywordMerge::replaceAll(&paged, QStringLiteral("[BLOCK]"), QStringLiteral("a\r\nb\r\nc"));
+        QCOMPARE(paged.toPlainText(), QStringLiteral("one\na\nb\nc end"));
+        QVERIFY(paged.findBlockByNumber(1).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        QCOMPARE(paged.findBlockByNumber(2).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+        QCOMPARE(paged.findBlockByNumber(3).blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+
         // A value that holds its own keyword is put in once; an empty value removes the keyword.
         QTextDocument loop(QStringLiteral("[A] and [a]"));
         QCOMPARE(KeywordMerge::replaceAll(&loop, QStringLiteral("[A]"), QStringLiteral("<[A]>")), 2);

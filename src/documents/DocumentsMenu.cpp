@@ -1,0 +1,29 @@
+#include "documents/DocumentsMenu.h"
+#include "documents/frmBusPurchaseAgreement.h"
+#include "documents/frmLeaseAgreement.h"
+#include "documents/frmLeaseTemplateEntry.h"
+#include "fleet/FleetMenu.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
+
+namespace Documents {
+
+void ConnectMenuCommands()
+{
+    MenuCommands::setTarget(QStringLiteral("LeaseTemplateEntry"), [] { MDI::instance().load<frmLeaseTemplateEntry>(); });
+    // The tour window has tested "Lease Agreement Report" and takes no input until the lease
+    // agreement window closes.
+    Tours::setTourCommand(QStringLiteral("LeaseAgreement"), [](qint64 tourId) {
+        frmRentalEntry* tour = MDI::instance().child<frmRentalEntry>();
+        frmLeaseAgreement* window = MDI::instance().load<frmLeaseAgreement>();
+        window->LoadLease(tourId, false);
+        window->setOwnerWindow(tour);
+    });
+    Fleet::setPurchaseAgreement([](qint64 unitId) {
+        MDI::instance().load<frmBusPurchaseAgreement>()->LoadLease(unitId, true);
+    });
+}
+
+} // namespace Documents
