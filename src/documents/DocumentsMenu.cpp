@@ -1,5 +1,8 @@
 #include "documents/DocumentsMenu.h"
 #include "documents/frmBusPurchaseAgreement.h"
+#include "documents/frmCompanyDocManager.h"
+#include "documents/frmPolicyBookCategoryEntry.h"
+#include "documents/frmPolicyBookTemplatePrint.h"
 #include "documents/frmLeaseAgreement.h"
 #include "documents/frmLeaseTemplateEntry.h"
 #include "fleet/FleetMenu.h"
@@ -13,6 +16,9 @@ namespace Documents {
 void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("LeaseTemplateEntry"), [] { MDI::instance().load<frmLeaseTemplateEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("DocumentMgr"), [] { MDI::instance().load<frmCompanyDocManager>(); });
+    MenuCommands::setTarget(QStringLiteral("PolicyBookCategoryEntry"), [] { MDI::instance().load<frmPolicyBookCategoryEntry>(); });
+    MenuCommands::setTarget(QStringLiteral("DocPrint"), [] { MDI::instance().load<frmPolicyBookTemplatePrint>(); });
     // The tour window has tested "Lease Agreement Report" and takes no input until the lease
     // agreement window closes.
     Tours::setTourCommand(QStringLiteral("LeaseAgreement"), [](qint64 tourId) {

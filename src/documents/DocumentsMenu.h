@@ -4,8 +4,9 @@
 // document windows.
 namespace Documents {
 
-// Connects the Administrative menu's "Lease Template Entry/Edit", the tour window's "Lease
-// Agreement" and the unit window's "Purchase Agreement". Run once at start-up.
+// Connects the Administrative menu's "Lease Template Entry/Edit" and "Policy Book Category
+// Entry/Edit", "Doc Mgr" > "Document Manager", Reports > "Company Documents Print", the tour
+// window's "Lease Agreement" and the unit window's "Purchase Agreement". Run once at start-up.
 void ConnectMenuCommands();
 
 } // namespace Documents
