@@ -1,6 +1,8 @@
 #include "documents/frmLeaseAgreement.h"
 #include "shell/MainMod.h"
 
+#include <QCloseEvent>
+
 frmLeaseAgreement::frmLeaseAgreement(QWidget* parent)
     : AgreementWindow(QStringLiteral("frmLeaseAgreement"), QStringLiteral("Lease Agreement"), parent)
 {
@@ -10,6 +12,14 @@ frmLeaseAgreement::~frmLeaseAgreement()
 {
     if (m_owner)
         m_owner->setEnabled(true);
+}
+
+void frmLeaseAgreement::closeEvent(QCloseEvent* event)
+{
+    // The tour window takes input again as soon as this window is closed, not when it is gone.
+    if (m_owner)
+        m_owner->setEnabled(true);
+    AgreementWindow::closeEvent(event);
 }
 
 void frmLeaseAgreement::setOwnerWindow(QWidget* owner)

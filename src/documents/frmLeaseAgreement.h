@@ -18,6 +18,7 @@ public:
     void setOwnerWindow(QWidget* owner);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     QString agreementFileName(qint64 id) const override;
     AgreementMerge::Keywords keywords(qint64 id) override;
     QString recreateQuestion() const override;

@@ -1,6 +1,11 @@
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "documents/AgreementMerge.h"
+#include "documents/DocumentsMenu.h"
+#include "fleet/FleetMenu.h"
+#include "fleet/frmBusEntry.h"
+#include "shell/MDI.h"
+#include "tours/frmRentalEntry.h"
 #include "documents/LeaseTemplate.h"
 #include "documents/frmBusPurchaseAgreement.h"
 #include "documents/frmLeaseAgreement.h"
@@ -269,6 +274,37 @@ private Q_SLOTS:
         QVERIFY(!tour.isEnabled());
         delete w;
         QVERIFY(tour.isEnabled());
+    }
+
+    // The tour window's "Lease Agreement" opens the tour's agreement and takes no input until it
+    // closes; the unit window's "Purchase Agreement" opens the unit's and stays usable.
+    void openedFromTheTourAndUnitWindows()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        MainMod::run().AgreementFolder = folder();
+        Documents::ConnectMenuCommands();
+        addBlueNotes(f);
+        MDI& frame = MDI::instance();
+        auto* tour = frame.load<frmRentalEntry>();
+        tour->FillForm(57);
+        tour->btnLeaseAgreement->click();
+        auto* lease = frame.child<frmLeaseAgreement>();
+        QVERIFY(lease);
+        QCOMPARE(lease->txtID->text(), QStringLiteral("57"));
+        QVERIFY(!tour->isEnabled());
+        MDI::frameOf(lease)->close();
+        QTRY_VERIFY(!frame.child<frmLeaseAgreement>());
+        QVERIFY(tour->isEnabled());
+
+        const qint64 unit = f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Coach 1'").toLongLong();
+        frmBusEntry* bus = Fleet::OpenBus(QString::number(unit));
+        bus->btnPurchaseAgreement->click();
+        auto* purchase = frame.child<frmBusPurchaseAgreement>();
+        QVERIFY(purchase);
+        QCOMPARE(purchase->txtID->text(), QString::number(unit));
+        QVERIFY(bus->isEnabled());
+        frame.close();
     }
 
     void theTemplateList()
