@@ -77,9 +77,7 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
     resize(12660 / Twips, 9300 / Twips);
 
     // With the viewing right alone nothing of the library can be changed.
-    bool manager = false;
-    MainMod::guarded([&] { manager = MainMod::HasPermission(QStringLiteral("Company Document Manager")); });
-    if (!manager)
+    if (!MainMod::permittedSilently(QStringLiteral("Company Document Manager")))
         for (QPushButton* b : {btnTXTBrowse, btnTXTNew, btnTXTUpdate, btnTXTRemove, btnBrowse, btnUpdateDocument, btnRemoveDocument})
             b->setEnabled(false);
 

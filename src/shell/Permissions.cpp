@@ -25,28 +25,34 @@ bool HasEitherPermission(const QString& first, const QString& second)
 
 namespace {
 
-bool answer(const std::function<bool()>& test, const QString& refusalText)
+// The test, with its refusal shown: a database failure has been shown and answers false.
+bool test(const std::function<bool()>& holds, const QString& refusalText, bool quiet)
 {
-    bool allowed = false;
-    if (!guarded([&] { allowed = test(); }))
+    bool held = false;
+    if (!guarded([&] { held = holds(); }))
         return false;
-    if (!allowed)
-        ui().message(MenuCommands::RefusalTitle,
-                     refusalText.isEmpty() ? MenuCommands::refusalText(MenuCommands::Refusal::Record) : refusalText,
-                     Ui::Icon::Warning);
-    return allowed;
+    if (!held && !quiet)
+        ui().warn(MenuCommands::RefusalTitle, refusalText.isEmpty()
+                                                  ? MenuCommands::refusalText(MenuCommands::Refusal::Record)
+                                                  : refusalText);
+    return held;
 }
 
 } // namespace
 
 bool permitted(const QString& permission, const QString& refusalText)
 {
-    return answer([&] { return HasPermission(permission); }, refusalText);
+    return test([&] { return HasPermission(permission); }, refusalText, false);
 }
 
 bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
 {
-    return answer([&] { return HasEitherPermission(first, second); }, refusalText);
+    return test([&] { return HasEitherPermission(first, second); }, refusalText, false);
+}
+
+bool permittedSilently(const QString& permission)
+{
+    return test([&] { return HasPermission(permission); }, {}, true);
 }
 
 } // namespace MainMod
