@@ -246,6 +246,42 @@ private Q_SLOTS:
         QCOMPARE(w.rtbLease->toPlainText(), QStringLiteral("2/29/2024 Coach A 2008 Bus !"));
     }
 
+    // Files that cannot be read or written are named with the reason; the text stays.
+    void fileFailures()
+    {
+        Fixture f;
+        MainMod::run().AgreementFolder = folder();
+        f.add("LeaseTemplate", {{"Name", "Broken"}, {"LeaseFileName", "Broken.rtf"}});
+        f.add("LeaseTemplate", {{"Name", "Escape"}, {"LeaseFileName", "../Std.rtf"}});
+        writeTemplate(QStringLiteral("Broken.rtf"), "this is no rich text");
+        frmLeaseAgreement w;
+        w.LoadLease(8, false);
+        w.rtbLease->setPlainText(QStringLiteral("kept words"));
+        w.cmbLeaseTemplate->setCurrentIndex(0);
+        w.btnRecreate->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("File Not Read"));
+        QVERIFY(f.ui().last().text.contains(folder() + QStringLiteral("Broken.rtf")));
+        QCOMPARE(w.rtbLease->toPlainText(), QStringLiteral("kept words"));
+        // A stored name that leads out of the folder is not read.
+        w.cmbLeaseTemplate->setCurrentIndex(1);
+        w.btnRecreate->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("File Not Found"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Lease Template: ../Std.rtf could not be found."));
+
+        MainMod::run().AgreementFolder = m_dir.path() + QStringLiteral("/missing/folder/");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("File Not Saved"));
+        QVERIFY2(f.ui().last().text.contains(QStringLiteral("/missing/folder/8.rtf")), qPrintable(f.ui().last().text));
+        QCOMPARE(w.rtbLease->toPlainText(), QStringLiteral("kept words"));
+
+        // Save to File writes where the dialog says.
+        f.ui().filesToSave = {folder() + QStringLiteral("copy.rtf")};
+        w.btnSaveToFile->click();
+        QTextDocument copy;
+        QVERIFY(RtfReader::readFile(folder() + QStringLiteral("copy.rtf"), &copy));
+        QCOMPARE(copy.toPlainText(), QStringLiteral("kept words"));
+    }
+
     void printingOnTheChosenPrinter()
     {
         Fixture f;

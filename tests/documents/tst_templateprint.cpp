@@ -265,6 +265,34 @@ private Q_SLOTS:
         QVERIFY(f.ui().last().text.startsWith(QStringLiteral("Use the following keywords in the document:\r\n[NAME] = ")));
     }
 
+    // The print window chosen for an employee, and the pages of a template printed with its
+    // footer, when QUILLORY_SHOT_DIR names a folder.
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 cat = f.add("PolicyBookCategory", {{"Name", "Letters"}});
+        const qint64 letter = f.add("PolicyBook", {{"Name", "Welcome"}, {"CategoryID", cat}, {"FileType", "doc"},
+                                                   {"Deleted", 0}, {"EmployeeDoc", 1}});
+        const qint64 jane = f.add(f.db().userTable(), {{"FirstName", "Jane"}, {"LastName", "Doe"}, {"Inactive", 0}});
+        frmPolicyBookTemplatePrint w;
+        w.LoadValuesByName(QStringLiteral("Employee"), QString::number(jane));
+        w.cmbDocument->selectById(letter);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmPolicyBookTemplatePrint")));
+        frmCompanyDocManager doc;
+        doc.seMain->editor()->setHtml(QStringLiteral("<h2>Welcome</h2><p>Dear [NAME], welcome aboard.</p>"));
+        doc.seMain->editor()->moveCursor(QTextCursor::End);
+        doc.seMain->InsertPageBreak();
+        doc.seMain->editor()->insertPlainText(QStringLiteral("Second page."));
+        printTo(doc.seMain, QDir(qEnvironmentVariable("QUILLORY_SHOT_DIR")).filePath(QStringLiteral("template-pages.pdf")));
+        doc.btnPrint->click();
+    }
+
     void pagesOfAPrintedTemplate()
     {
         Fixture f;
