@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -41,6 +43,38 @@ class tst_companydocs : public QObject
                 writer.newPage();
             painter.drawText(200, 200, QStringLiteral("Page %1").arg(i + 1));
         }
+        return path;
+    }
+    // An uncompressed grey TIFF of two frames (Qt writes TIFFs of one frame only).
+    static QString makeTwoFrameTiff(const QString& path)
+    {
+        QByteArray out("II*\0", 4);
+        auto u16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+        auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xff)); };
+        const quint16 w = 8, h = 6;
+        u32(8);
+        for (int frame = 0; frame < 2; ++frame) {
+            const quint32 ifd = quint32(out.size());
+            const quint32 entries = 9;
+            const quint32 pixels = ifd + 2 + entries * 12 + 4;
+            const quint32 next = frame == 0 ? pixels + w * h : 0;
+            u16(entries);
+            auto entry = [&](quint16 tag, quint16 type, quint32 value) { u16(tag); u16(type); u32(1); u32(value); };
+            entry(256, 3, w);
+            entry(257, 3, h);
+            entry(258, 3, 8);
+            entry(259, 3, 1);
+            entry(262, 3, 1);
+            entry(273, 4, pixels);
+            entry(277, 3, 1);
+            entry(278, 3, h);
+            entry(279, 4, w * h);
+            u32(next);
+            out.append(QByteArray(w * h, char(frame == 0 ? 40 : 220)));
+        }
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(out);
         return path;
     }
     static int rowOf(const FlexGrid& grid, const QString& text)
@@ -152,6 +186,32 @@ private Q_SLOTS:
         QCOMPARE(f.count("PolicyBook"), 0);
         QVERIFY(!QFile::exists(lib.folder() + QStringLiteral("%1.PNG").arg(id)));
         QCOMPARE(w.fgTree->rows(), 1);
+    }
+
+    void aPictureOfTwoFramesPagesAndPrints()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        QDir().mkpath(lib.scans());
+        const QString tiff = makeTwoFrameTiff(lib.scans() + QStringLiteral("Scan.TIF"));
+        frmCompanyDocManager w;
+        Q_EMIT w.gdViewer->fileDropped(tiff);
+        QCOMPARE(w.txtDoc_FileType->text(), QStringLiteral("TIF"));
+        QCOMPARE(w.gdViewer->content(), DocumentViewer::Content::Picture);
+        QCOMPARE(w.gdViewer->pageCount(), 2);
+        w.btnNextPage->click();
+        QCOMPARE(w.gdViewer->currentPage(), 1);
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath(QStringLiteral("scan.pdf")));
+        w.gdViewer->print(printer);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out.filePath(QStringLiteral("scan.pdf"))});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))),
+                 "two pages printed");
     }
 
     void refusedAndDamagedFiles()
