@@ -137,6 +137,9 @@ QString proposedName(const QString& path)
 
 QString documentPath(const QString& folder, qint64 id, const QString& type)
 {
+    // A stored type that is none of the document types names no file (and no path outside the folder).
+    if (!documentTypes().contains(type.toLower()))
+        return {};
     return folder + QString::number(id) + QChar('.') + type;
 }
 

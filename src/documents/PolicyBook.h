@@ -42,6 +42,7 @@ QString documentTypeOf(const QString& path);
 // separator (C:\Scans\Plan.pdf gives Plan; C:\Scans.2020\Plan.pdf gives Scans).
 QString proposedName(const QString& path);
 
+// "<ID>.<type>" in the folder; empty for a type that is none of the document types.
 QString documentPath(const QString& folder, qint64 id, const QString& type);
 QString templatePath(const QString& folder, qint64 id);
 
