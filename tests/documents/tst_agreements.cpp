@@ -10,6 +10,7 @@
 #include "documents/frmBusPurchaseAgreement.h"
 #include "documents/frmLeaseAgreement.h"
 #include "documents/frmLeaseTemplateEntry.h"
+#include "billing/Invoice.h"
 #include "core/DbValue.h"
 #include "platform/Printers.h"
 #include "widgets/PickList.h"
@@ -77,8 +78,19 @@ private Q_SLOTS:
         MainMod::run().AgreementFolder = folder();
         f.clock().set(QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
         addBlueNotes(f);
-        const qint64 inv1 = f.add("Invoice", {{"TourID", 57}, {"DueDate", QDate(2024, 5, 15)}, {"InvoiceTotal", 5000}});
-        const qint64 inv2 = f.add("Invoice", {{"TourID", 57}, {"DueDate", QDate(2024, 6, 15)}, {"InvoiceTotal", 12345.6}});
+        // The invoices as billing writes them.
+        auto invoice = [&](const QDate& due, double total) {
+            Invoice i;
+            i.TourID = 57;
+            i.InvoiceDate = due.addDays(-30);
+            i.DueDate = due;
+            i.SubTotal = total;
+            i.InvoiceTotal = total;
+            i.Type = QStringLiteral("Manual");
+            return i.add(f.db(), QStringLiteral("anna"), f.clock().now());
+        };
+        const qint64 inv1 = invoice(QDate(2024, 5, 15), 5000);
+        const qint64 inv2 = invoice(QDate(2024, 6, 15), 12345.6);
         f.add("LeaseTemplate", {{"Name", "Standard"}, {"LeaseFileName", "Std.rtf"}});
         writeTemplate(QStringLiteral("Std.rtf"),
                       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\b [client]} signs. [NAME_AND_ADDRESS] | "
