@@ -1,7 +1,7 @@
 #include "documents/AgreementWindow.h"
 #include "documents/LeaseTemplate.h"
 #include "documents/RTFMod.h"
-#include "platform/Printers.h"
+#include "widgets/Printers.h"
 #include "shell/MainMod.h"
 #include "widgets/KeywordMerge.h"
 #include "widgets/PickList.h"

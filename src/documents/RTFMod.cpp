@@ -1,5 +1,5 @@
 #include "documents/RTFMod.h"
-#include "platform/Printers.h"
+#include "widgets/Printers.h"
 #include "widgets/RichTextPrinter.h"
 
 #include <QPrinter>

@@ -12,7 +12,7 @@
 #include "documents/frmLeaseTemplateEntry.h"
 #include "billing/Invoice.h"
 #include "core/DbValue.h"
-#include "platform/Printers.h"
+#include "widgets/Printers.h"
 #include "widgets/PickList.h"
 #include "widgets/RtfReader.h"
 #include "widgets/RtfWriter.h"

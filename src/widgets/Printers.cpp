@@ -1,4 +1,4 @@
-#include "platform/Printers.h"
+#include "widgets/Printers.h"
 
 #include <QDir>
 #include <QPrinter>
