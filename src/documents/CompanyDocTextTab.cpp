@@ -42,6 +42,7 @@ QWidget* frmCompanyDocManager::makeTextTab()
     MainMod::EnableTypeAhead(cmbTxtCategory);
     cmbAppliesTo = new QComboBox(tab);
     cmbAppliesTo->setObjectName(QStringLiteral("cmbAppliesTo"));
+    MainMod::EnableTypeAhead(cmbAppliesTo);
     btnAppliesToHelp = button("btnAppliesToHelp", QStringLiteral("?"), tab);
     btnPrintTemplate = button("btnPrintTemplate", QStringLiteral("P"), tab);
     for (QPushButton* b : {btnAppliesToHelp, btnPrintTemplate})

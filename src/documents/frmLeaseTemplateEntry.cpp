@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 frmLeaseTemplateEntry::frmLeaseTemplateEntry(QWidget* parent) : ListEntryWindow(parent)
 {
@@ -33,6 +34,7 @@ frmLeaseTemplateEntry::frmLeaseTemplateEntry(QWidget* parent) : ListEntryWindow(
     txtFileName = new NotesBox(LeaseTemplate::MaxFileNameLength, Frame1);
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     txtFileName->setFixedHeight(48);
+    txtFileName->installEventFilter(this);   // entering it selects its whole text, as the name box
 
     auto* info = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("ID"), txtID},
@@ -127,4 +129,12 @@ void frmLeaseTemplateEntry::Delete()
     cmbDriver->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadTemplateList(); });
+}
+
+bool frmLeaseTemplateEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFileName && event->type() == QEvent::FocusIn)
+        // After the click that gave the focus, which would place the cursor.
+        QTimer::singleShot(0, txtFileName, [box = txtFileName] { box->selectAll(); });
+    return ListEntryWindow::eventFilter(watched, event);
 }

@@ -33,6 +33,7 @@ public:
     void Delete();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void LoadLists() override { LoadTemplateList(); }
     void LoadRecord(const QVariant& id) override;
     void ClearForm() override;

@@ -14,6 +14,7 @@
 #include "core/DbValue.h"
 #include "widgets/Printers.h"
 #include "widgets/PickList.h"
+#include "widgets/TypeAhead.h"
 #include "widgets/RtfReader.h"
 #include "widgets/RtfWriter.h"
 
@@ -100,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Lease Agreement"));
         QCOMPARE(w.cmbPrinter->count(), 2);
         QCOMPARE(w.cmbPrinter->currentText(), QStringLiteral("Office Laser"));
+        QVERIFY(MainMod::HasTypeAhead(w.cmbLeaseTemplate) && MainMod::HasTypeAhead(w.cmbPrinter));
         QVERIFY(!w.cmbLeaseTemplate->hasChoice());
         w.LoadLease(57, false);
         QCOMPARE(w.txtID->text(), QStringLiteral("57"));
