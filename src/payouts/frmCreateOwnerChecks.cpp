@@ -331,15 +331,8 @@ void frmCreateOwnerChecks::OpenTour(int row)
     const OwnerDueRow* due = dueRow(row);
     if (!due)
         return;
-    bool allowed = false;
-    if (!MainMod::guarded([&] {
-            allowed = MainMod::HasEitherPermission(QStringLiteral("Tour View"), QStringLiteral("Tour Entry/Edit"));
-        }))
+    if (!MainMod::permittedEither(QStringLiteral("Tour View"), QStringLiteral("Tour Entry/Edit")))
         return;
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-        return;
-    }
     const qint64 tourId = due->TourID;
     WaitCursor wait;
     Tours::OpenTourWindow()->FillForm(tourId);
