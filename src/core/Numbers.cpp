@@ -194,7 +194,7 @@ bool holdsNoNumber(const QString& text)
     QString t = text.trimmed().toLower();
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
         t.remove(0, 1);
-    return !t.startsWith(QLatin1String("nan")) && !t.startsWith(QLatin1String("inf"));
+    return t != QLatin1String("nan") && t != QLatin1String("inf") && t != QLatin1String("infinity");
 }
 
 QString unstorableText(const QString& field, bool whole)
