@@ -1,0 +1,154 @@
+#pragma once
+#include "employees/Employee.h"
+#include "employees/EmployeeAccess.h"
+#include "shell/EntryWindow.h"
+
+class FormattedBox;
+class PickList;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TextBox;
+
+// The employee window, "Employee Entry/Edit": one employee, who is also a user of the program
+// and of the office's web site. The selector lists every employee, inactive ones too; the tabs
+// hold his personal data ("Employee Info"), pay and time-off allowances ("Payroll Info", open
+// only to holders of "Employee Payroll Info"), tasks, login and access ("User Info") and
+// documents. Save writes the employee with his access in one transaction and shows him again.
+// The stored password is never shown: the box starts empty, and left empty it keeps the
+// stored one.
+class frmUserEntry : public EntryWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmUserEntry(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+    // Refills the selector and chooses the employee of this ID, which loads him; an ID that is
+    // not listed leaves no employee chosen and the window empty.
+    void LoadUser(const QString& id);
+    // The login-name check of leaving the box: another employee's login name is refused, the box
+    // emptied and given the focus again. Returns whether the name passed.
+    bool CheckUsername();
+
+    // Above the tabs.
+    QLabel* lblEmployee;
+    PickList* cmbName;
+    QComboBox* cmbEmployeeID;   // hidden: the IDs of cmbName's entries
+    QTabWidget* ssMain;
+
+    // "Employee Info".
+    TextBox* txtFirstName;
+    TextBox* txtMiddleName;
+    TextBox* txtLastName;
+    TextBox* txtAddress1;
+    TextBox* txtAddress2;
+    TextBox* txtCity;
+    PickList* cmbState;
+    TextBox* txtZip;
+    FormattedBox* txtPhone;
+    FormattedBox* txtCell;
+    FormattedBox* txtFax;
+    TextBox* txtEmail;
+    TextBox* txtSSN;
+    TextBox* txtDLN;
+    PickList* cmbGender;
+    QDateEdit* dtDOB;
+    QTabWidget* ssEmp;
+    QPlainTextEdit* txtFamilyInfo;
+    QPlainTextEdit* txtMedicalInfo;
+    QPlainTextEdit* txtEmergencyInfo;
+    QCheckBox* chkInactive;
+
+    // "Payroll Info".
+    QWidget* payrollTab;
+    QDateEdit* dtHireDate;
+    QCheckBox* chkTerminated;
+    QDateEdit* dtTerminationDate;
+    TextBox* txtJobTitle;
+    PickList* cmbPayType;
+    FormattedBox* txtPayRate;
+    QTabWidget* ssPayroll;
+    QPlainTextEdit* txtWorkResponsibilities;
+    QPlainTextEdit* txtSpecialSkills;
+    QLineEdit* txtVacation;
+    QLineEdit* txtPersonal;
+    QLineEdit* txtSick;
+    QLineEdit* txtVacationUsed;
+    QLineEdit* txtPersonalUsed;
+    QLineEdit* txtSickUsed;
+
+    // "Tasks" and "Documents".
+    QWidget* tasksTab;
+    QWidget* documentsTab;
+
+    // "User Info".
+    PickList* cmbType;
+    TextBox* txtUsername;
+    TextBox* txtPassword;
+    QListWidget* lstOwner;            // ticks; each entry holds its owner's ID
+    QTabWidget* SSTab1;
+    QListWidget* lstAllPermissions;   // each entry holds its permission's ID
+    QListWidget* lstUserPermissions;
+    QPushButton* btnAdd;
+    QPushButton* btnRemove;
+    QPushButton* btnAddAll;
+    QPushButton* btnRemoveAll;
+    QRadioButton* optNoWeb;
+    QRadioButton* optWebAdmin;
+    QRadioButton* optWebSalesRep;
+    QRadioButton* optWebCustomer;
+    QListWidget* lstAllCustomers;
+    QListWidget* lstUserCustomers;
+    QPushButton* btnAddCustomer;
+    QPushButton* btnRemoveCustomer;
+
+    // The chosen employee's ID; 0 when none is chosen.
+    qint64 chosenId() const;
+
+protected:
+    void LoadLists() override;
+    void LoadRecord(const QVariant& id) override;
+    // The empty record, as New shows it: every permission and every active customer offered.
+    void ClearForm() override;
+    bool CheckRequired() override;
+    void WriteRecord() override;
+    QWidget* firstField() const override;
+
+private:
+    QWidget* buildEmployeeTab();
+    QWidget* buildPayrollTab();
+    QWidget* buildUserTab();
+    QWidget* buildLocalTab();
+    QWidget* buildWebTab();
+
+    // Empties the record's fields and the access lists; the selector stays.
+    void clearFields();
+    void showEmployee(const Employee& e);
+    // What the boxes hold, ready to save; nothing (and the refusal shown) for a number the
+    // columns cannot hold.
+    std::optional<Employee> gathered();
+
+    // "User Info".
+    void applyTypeRule();
+    void EnablePermissionLists();
+    void DisablePermissionLists();
+    void setPermissionListsEnabled(bool on);
+    void EnableWebCustomerLists();
+    void FillAllPermissions();
+    void FillAllCustomers();
+    void loadAccess(const Employee& e);
+    void showWebLevel(WebAccess::Level level);
+    WebAccess::Level webLevel() const;
+    EmployeeAccess gatheredAccess() const;
+
+    qint64 m_savedId = 0;
+};
