@@ -1,6 +1,6 @@
 #include "employees/frmUserEntry.h"
 #include "employees/EmployeeSave.h"
-#include "employees/PendingHelpers.h"
+#include "core/Numbers.h"
 #include "shell/Lookups.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -107,11 +107,8 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
     cmbGender->addEntries({QStringLiteral("Male"), QStringLiteral("Female")});
     cmbPayType->addEntries({QStringLiteral("Salary - Annual"), QStringLiteral("Hourly")});
 
-    // The pay data only for holders of "Employee Payroll Info"; a silent test, the tab simply
-    // stays closed to others.
-    bool payroll = false;
-    MainMod::guarded([&] { payroll = MainMod::HasPermission(PayrollPermission); });
-    ssMain->setTabEnabled(ssMain->indexOf(payrollTab), payroll);
+    // The pay data only for holders of "Employee Payroll Info": the tab stays closed to others.
+    ssMain->setTabEnabled(ssMain->indexOf(payrollTab), MainMod::permittedSilently(PayrollPermission));
 
     setRecordList(cmbName);
     setEditPermission(EditPermission);
