@@ -3,7 +3,8 @@
 // How the main menu reaches the employee record windows.
 namespace Employees {
 
-// Connects the Employees menu's "Employee Entry/Edit" to its window. Run once at start-up,
+// Connects the Employees menu's "Employee Entry/Edit", the Task menu's "Task Entry" and the
+// Administrative menu's "Task Type Entry/Edit" to their windows. Run once at start-up,
 // before the menus are used; the menus test the permissions.
 void ConnectEmployeeMenuCommands();
 

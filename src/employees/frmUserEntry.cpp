@@ -1,5 +1,7 @@
 #include "employees/frmUserEntry.h"
 #include "employees/EmployeeSave.h"
+#include "employees/EmployeeTask.h"
+#include "employees/EmployeeWorkNote.h"
 #include "core/Numbers.h"
 #include "shell/Lookups.h"
 #include "shell/MainMod.h"
@@ -78,7 +80,7 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
     ssMain->addTab(buildEmployeeTab(), QStringLiteral("Employee Info"));
     payrollTab = buildPayrollTab();
     ssMain->addTab(payrollTab, QStringLiteral("Payroll Info"));
-    tasksTab = named(new QWidget(ssMain), "tasksTab");
+    tasksTab = buildTasksTab();
     ssMain->addTab(tasksTab, QStringLiteral("Tasks"));
     ssMain->addTab(buildUserTab(), QStringLiteral("User Info"));
     documentsTab = named(new QWidget(ssMain), "documentsTab");
@@ -105,6 +107,9 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
     connect(this, &EntryWindow::saved, this, [this] { LoadUser(QString::number(m_savedId)); });
 
     cmbGender->addEntries({QStringLiteral("Male"), QStringLiteral("Female")});
+    cmbWorkNoteType->addEntries(EmployeeWorkNote::types());
+    cmbTaskPriority->addEntries(EmployeeTask::priorities());
+    cmbTaskStatus->addEntries(EmployeeTask::statuses());
     cmbPayType->addEntries({QStringLiteral("Salary - Annual"), QStringLiteral("Hourly")});
 
     // The pay data only for holders of "Employee Payroll Info": the tab stays closed to others.
@@ -210,7 +215,7 @@ QWidget* frmUserEntry::buildPayrollTab()
     txtPayRate = named(new FormattedBox(FormattedBox::Money, tab), "txtPayRate");
 
     ssPayroll = named(new QTabWidget(tab), "ssPayroll");
-    auto* notesTab = named(new QWidget(ssPayroll), "notesTab");
+    QWidget* notesTab = buildNotesTab();
     txtWorkResponsibilities = longText("txtWorkResponsibilities", ssPayroll);
     txtSpecialSkills = longText("txtSpecialSkills", ssPayroll);
 
@@ -241,7 +246,7 @@ QWidget* frmUserEntry::buildPayrollTab()
     days->addWidget(txtSickUsed, 3, 2);
     days->setColumnStretch(3, 1);
     days->setRowStretch(4, 1);
-    auto* commissionTab = named(new QWidget(ssPayroll), "commissionTab");
+    QWidget* commissionTab = buildCommissionTab();
 
     ssPayroll->addTab(notesTab, QStringLiteral("Notes"));
     ssPayroll->addTab(txtWorkResponsibilities, QStringLiteral("Responsibiliies"));
@@ -322,6 +327,9 @@ void frmUserEntry::LoadRecord(const QVariant& id)
         return;
     }
     showEmployee(*e);
+    FillWorkNoteGrid();
+    FillTaskGrid();
+    FillCommissionGrid();
 }
 
 void frmUserEntry::showEmployee(const Employee& e)
@@ -400,6 +408,8 @@ void frmUserEntry::clearFields()
     lstUserCustomers->clear();
     for (int i = 0; i < lstOwner->count(); ++i)
         lstOwner->item(i)->setCheckState(Qt::Unchecked);
+    ClearWorkNote();
+    ClearTask();
 }
 
 void frmUserEntry::ClearForm()
@@ -409,6 +419,7 @@ void frmUserEntry::ClearForm()
     MainMod::guarded([this] {
         FillAllPermissions();
         FillAllCustomers();
+        FillCommissionGrid();   // no employee: the headers alone
     });
 }
 

@@ -3,6 +3,7 @@
 #include "employees/EmployeeAccess.h"
 #include "shell/EntryWindow.h"
 
+class FlexGrid;
 class FormattedBox;
 class PickList;
 class QCheckBox;
@@ -85,9 +86,31 @@ public:
     QLineEdit* txtVacationUsed;
     QLineEdit* txtPersonalUsed;
     QLineEdit* txtSickUsed;
+    // "Notes": the employee's graded work notes.
+    QDateEdit* dtWorkNoteDate;
+    PickList* cmbWorkNoteType;
+    QPlainTextEdit* txtWorkNote;
+    QLineEdit* txtWorkNoteID;   // hidden: the note being changed; empty for a new one
+    QPushButton* btnSaveWorkNote;
+    QPushButton* btnDeleteWorkNote;
+    FlexGrid* vsfgWorkNote;
+    // "Commission": a rate per commission type; only the rates can be typed.
+    FlexGrid* vsfgCommission;
+    QPushButton* btnSaveCommissoin;
 
-    // "Tasks" and "Documents".
+    // "Tasks": the tasks assigned to the employee.
     QWidget* tasksTab;
+    QDateEdit* dtTaskDueDate;
+    PickList* cmbTaskPriority;
+    PickList* cmbTaskStatus;
+    QPlainTextEdit* txtTask;
+    QPlainTextEdit* txtTaskResponse;   // read-only: the employee answers in the task edit window
+    QLineEdit* txtTaskID;              // hidden: the task being changed; empty for a new one
+    QPushButton* btnSaveTask;
+    QPushButton* btnDeleteTask;
+    FlexGrid* vsfgTask;
+
+    // "Documents".
     QWidget* documentsTab;
 
     // "User Info".
@@ -114,6 +137,13 @@ public:
     // The chosen employee's ID; 0 when none is chosen.
     qint64 chosenId() const;
 
+    // The commands of the notes, commission and task tabs.
+    void SaveWorkNote();
+    void DeleteWorkNote();
+    void SaveCommission();
+    void SaveTask();
+    void DeleteTask();
+
 protected:
     void LoadLists() override;
     void LoadRecord(const QVariant& id) override;
@@ -127,6 +157,9 @@ private:
     QWidget* buildEmployeeTab();
     QWidget* buildPayrollTab();
     QWidget* buildUserTab();
+    QWidget* buildNotesTab();
+    QWidget* buildCommissionTab();
+    QWidget* buildTasksTab();
     QWidget* buildLocalTab();
     QWidget* buildWebTab();
 
@@ -136,6 +169,18 @@ private:
     // What the boxes hold, ready to save; nothing (and the refusal shown) for a number the
     // columns cannot hold.
     std::optional<Employee> gathered();
+
+    // "Notes", "Commission" and "Tasks".
+    void FillWorkNoteGrid();
+    void FillCommissionGrid();
+    void FillTaskGrid();
+    void ClearWorkNote();
+    void ClearTask();
+    void onWorkNoteRow(int row);
+    void onTaskRow(int row);
+    // Whether the user may change the employee's rows; with the payroll right too for the pay
+    // data's notes and rates. A refusal is shown.
+    bool mayChangeRows(bool payroll) const;
 
     // "User Info".
     void applyTypeRule();
