@@ -33,8 +33,6 @@ frmTaskTypeEntry::frmTaskTypeEntry(QWidget* parent) : QWidget(parent)
         else
             close();
     });
-    // Enter in the name's box saves, as the window's default button would.
-    connect(cmbCategory->lineEdit(), &QLineEdit::returnPressed, this, &frmTaskTypeEntry::Save);
 
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Task Type Name"), this);
@@ -64,6 +62,7 @@ void frmTaskTypeEntry::LoadLists()
     cmbCategory->setCurrentIndex(-1);
 }
 
+// Enter saves, as the window's default button would.
 void frmTaskTypeEntry::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

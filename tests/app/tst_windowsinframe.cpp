@@ -7,6 +7,9 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "employees/frmTaskEntry.h"
+#include "employees/frmTaskTypeEntry.h"
 #include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
@@ -114,6 +117,9 @@ const QList<Opener>& openers()
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
         window<frmUserEntry>("frmUserEntry"),
+        window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskTypeEntry>("frmTaskTypeEntry"),
+        window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
     return list;
 }
