@@ -1,4 +1,6 @@
 #include "employees/frmUserEntry.h"
+#include "attachments/DocumentPanel.h"
+#include "attachments/DocumentRecords.h"
 #include "employees/EmployeeSave.h"
 #include "employees/EmployeeTask.h"
 #include "employees/EmployeeWorkNote.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -83,8 +86,12 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
     tasksTab = buildTasksTab();
     ssMain->addTab(tasksTab, QStringLiteral("Tasks"));
     ssMain->addTab(buildUserTab(), QStringLiteral("User Info"));
-    documentsTab = named(new QWidget(ssMain), "documentsTab");
-    ssMain->addTab(documentsTab, QStringLiteral("Documents"));
+    DocumentPanelSettings documentSettings{DocumentRecords::EmployeeMap, QStringLiteral("Employee Documents"), true,
+                                           QStringLiteral("Employee")};
+    documentSettings.removeNeedsPermission = false;
+    documentSettings.categoryTypeAhead = false;
+    documents = new DocumentPanel(*this, documentSettings, ssMain);
+    ssMain->addTab(documents, QStringLiteral("Documents"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -198,9 +205,33 @@ QWidget* frmUserEntry::buildEmployeeTab()
     grid->setColumnStretch(3, 1);
     grid->setColumnMinimumWidth(2, 90);
 
+    btnTimeReport = button("btnTimeReport", QStringLiteral("Time Report"), tab);
+    btnDailyLogReport = button("btnDailyLogReport", QStringLiteral("Daily Log Report"), tab);
+    btnPayrollNotesReport = button("btnPayrollNotesReport", QStringLiteral("Payroll Notes Report"), tab);
+    btnTasksReport = button("btnTasksReport", QStringLiteral("Tasks Report"), tab);
+    btnEvaluationReport = button("btnEvaluationReport", QStringLiteral("Evaluation Report"), tab);
+    btnPolicyBook = button("btnPolicyBook", QStringLiteral("Policy Book Print"), tab);
+    using EmployeeReports::Dialog;
+    const QList<QPair<QPushButton*, Dialog>> reports{{btnTimeReport, Dialog::Time},
+                                                     {btnDailyLogReport, Dialog::DailyLog},
+                                                     {btnPayrollNotesReport, Dialog::PayrollNotes},
+                                                     {btnTasksReport, Dialog::Tasks},
+                                                     {btnEvaluationReport, Dialog::Evaluation}};
+    for (const auto& [b, which] : reports) {
+        const Dialog d = which;
+        connect(b, &QPushButton::clicked, this, [this, d] { ReportShortcut(d); });
+    }
+    connect(btnPolicyBook, &QPushButton::clicked, this, &frmUserEntry::PolicyBookPrint);
+    auto* shortcuts = new QGridLayout;
+    const QList<QPushButton*> order{btnTimeReport,  btnDailyLogReport,   btnPayrollNotesReport,
+                                    btnTasksReport, btnEvaluationReport, btnPolicyBook};
+    for (int i = 0; i < order.size(); ++i)
+        shortcuts->addWidget(order.at(i), i / 3, i % 3);
+
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(grid);
     layout->addWidget(ssEmp, 1);
+    layout->addLayout(shortcuts);
     return tab;
 }
 
@@ -303,6 +334,7 @@ void frmUserEntry::LoadLists()
     cmbType->clear();
     cmbType->addEntries(types);
     MainMod::FillStateLists({cmbState});
+    documents->FillCategoryLists();
 }
 
 void frmUserEntry::LoadUser(const QString& id)
@@ -329,6 +361,10 @@ void frmUserEntry::LoadRecord(const QVariant& id)
     showEmployee(*e);
     FillWorkNoteGrid();
     FillTaskGrid();
+    // The document fields of the employee shown before are emptied, so that Update can never
+    // link his document to this one.
+    ClearDocumentFields();
+    FillDocumentTree();
     FillCommissionGrid();
 }
 
@@ -415,6 +451,8 @@ void frmUserEntry::clearFields()
 void frmUserEntry::ClearForm()
 {
     clearFields();
+    ClearDocumentFields();
+    FillDocumentTree();
     showWebLevel(WebAccess::Level::None);
     MainMod::guarded([this] {
         FillAllPermissions();
@@ -528,4 +566,47 @@ bool frmUserEntry::CheckUsername()
     txtUsername->clear();
     txtUsername->setFocus();
     return false;
+}
+
+void frmUserEntry::FillDocumentTree()
+{
+    MainMod::guarded([this] { documents->FillDocumentTree(); });
+}
+
+void frmUserEntry::ClearDocumentFields()
+{
+    documents->ClearDocumentFields();
+}
+
+bool frmUserEntry::mayChangeDocuments()
+{
+    return MainMod::permitted(EditPermission, QStringLiteral("You do not have permission to save this record."));
+}
+
+void frmUserEntry::ReportShortcut(EmployeeReports::Dialog dialog)
+{
+    static const QHash<int, QString> permissions{
+        {int(EmployeeReports::Dialog::Time), QStringLiteral("Employee Time Report")},
+        {int(EmployeeReports::Dialog::DailyLog), QStringLiteral("Employee Daily Log Report")},
+        {int(EmployeeReports::Dialog::PayrollNotes), QStringLiteral("Employee Payroll Notes Report")},
+        {int(EmployeeReports::Dialog::Tasks), QStringLiteral("Employee Tasks Report")},
+        {int(EmployeeReports::Dialog::Evaluation), QStringLiteral("Employee Evaluation Report")}};
+    if (cmbName->currentName().isEmpty()) {
+        MainMod::ui().message(QStringLiteral("No Employee Selected"), QStringLiteral("No Employee selected."));
+        return;
+    }
+    if (!MainMod::permitted(permissions.value(int(dialog))))
+        return;
+    if (const EmployeeReports::OpenDialog open = EmployeeReports::dialog(dialog))
+        MainMod::guarded([&] { open(cmbName->currentName()); });
+}
+
+void frmUserEntry::PolicyBookPrint()
+{
+    if (!MainMod::permitted(QStringLiteral("Company Document Print")))
+        return;
+    if (cmbName->currentName().isEmpty())
+        return;
+    if (const EmployeeReports::OpenTemplatePrint open = EmployeeReports::templatePrint())
+        MainMod::guarded([&] { open(QStringLiteral("Employee"), QString::number(chosenId())); });
 }

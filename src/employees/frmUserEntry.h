@@ -1,8 +1,11 @@
 #pragma once
+#include "attachments/DocumentHost.h"
 #include "employees/Employee.h"
 #include "employees/EmployeeAccess.h"
+#include "employees/EmployeeReportHooks.h"
 #include "shell/EntryWindow.h"
 
+class DocumentPanel;
 class FlexGrid;
 class FormattedBox;
 class PickList;
@@ -25,7 +28,7 @@ class TextBox;
 // documents. Save writes the employee with his access in one transaction and shows him again.
 // The stored password is never shown: the box starts empty, and left empty it keeps the
 // stored one.
-class frmUserEntry : public EntryWindow
+class frmUserEntry : public EntryWindow, public DocumentHost
 {
     Q_OBJECT
 
@@ -39,6 +42,13 @@ public:
     // The login-name check of leaving the box: another employee's login name is refused, the box
     // emptied and given the focus again. Returns whether the name passed.
     bool CheckUsername();
+    // Rebuilds the "Documents" outline for the chosen employee; empty without one.
+    void FillDocumentTree();
+
+    // The attachment panel's record: the chosen employee, 0 when none.
+    qint64 documentRecordId() const override { return chosenId(); }
+    // Attaching and removing an employee's documents needs the right to change employees.
+    bool mayChangeDocuments() override;
 
     // Above the tabs.
     QLabel* lblEmployee;
@@ -68,6 +78,13 @@ public:
     QPlainTextEdit* txtMedicalInfo;
     QPlainTextEdit* txtEmergencyInfo;
     QCheckBox* chkInactive;
+    // The report shortcuts, preselected on the employee.
+    QPushButton* btnTimeReport;
+    QPushButton* btnDailyLogReport;
+    QPushButton* btnPayrollNotesReport;
+    QPushButton* btnTasksReport;
+    QPushButton* btnEvaluationReport;
+    QPushButton* btnPolicyBook;
 
     // "Payroll Info".
     QWidget* payrollTab;
@@ -110,8 +127,8 @@ public:
     QPushButton* btnDeleteTask;
     FlexGrid* vsfgTask;
 
-    // "Documents".
-    QWidget* documentsTab;
+    // "Documents": the attachment panel bound to the employee.
+    DocumentPanel* documents;
 
     // "User Info".
     PickList* cmbType;
@@ -138,6 +155,8 @@ public:
     qint64 chosenId() const;
 
     // The commands of the notes, commission and task tabs.
+    void ReportShortcut(EmployeeReports::Dialog dialog);
+    void PolicyBookPrint();
     void SaveWorkNote();
     void DeleteWorkNote();
     void SaveCommission();
@@ -165,6 +184,7 @@ private:
 
     // Empties the record's fields and the access lists; the selector stays.
     void clearFields();
+    void ClearDocumentFields();
     void showEmployee(const Employee& e);
     // What the boxes hold, ready to save; nothing (and the refusal shown) for a number the
     // columns cannot hold.

@@ -9,6 +9,7 @@
 #include "customers/frmReferralCompanyEntry.h"
 #include "employees/frmEmployeeTaskEdit.h"
 #include "employees/frmTaskEntry.h"
+#include "employees/frmTaskNavigator.h"
 #include "employees/frmTaskTypeEntry.h"
 #include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
@@ -118,6 +119,7 @@ const QList<Opener>& openers()
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
         window<frmUserEntry>("frmUserEntry"),
         window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskNavigator>("frmTaskNavigator"),
         window<frmTaskTypeEntry>("frmTaskTypeEntry"),
         window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
