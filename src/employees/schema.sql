@@ -164,3 +164,8 @@ CREATE TABLE EmployeeDailyLog (
     EditedDate DATETIME,
     UNIQUE (EmployeeID, TranDate)
 );
+
+-- The task list reads the span's tour item starts, invoices falling due and days off by their day.
+CREATE INDEX IF NOT EXISTS IX_TourItems_StartDate ON TourItems (StartDate);
+CREATE INDEX IF NOT EXISTS IX_Invoice_DueDate ON Invoice (DueDate);
+CREATE INDEX IF NOT EXISTS IX_EmployeeTime_TranDate ON EmployeeTime (TranDate);
