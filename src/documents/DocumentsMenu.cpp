@@ -5,6 +5,7 @@
 #include "documents/frmPolicyBookTemplatePrint.h"
 #include "documents/frmLeaseAgreement.h"
 #include "documents/frmLeaseTemplateEntry.h"
+#include "employees/EmployeeReportHooks.h"
 #include "fleet/FleetMenu.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
@@ -26,6 +27,10 @@ void ConnectMenuCommands()
         frmLeaseAgreement* window = MDI::instance().load<frmLeaseAgreement>();
         window->LoadLease(tourId, false);
         window->setOwnerWindow(tour);
+    });
+    // The employee window's "Policy Book Print" has tested "Company Document Print".
+    EmployeeReports::setTemplatePrint([](const QString& documentType, const QString& recordId) {
+        MDI::instance().load<frmPolicyBookTemplatePrint>()->LoadValuesByName(documentType, recordId);
     });
     Fleet::setPurchaseAgreement([](qint64 unitId) {
         MDI::instance().load<frmBusPurchaseAgreement>()->LoadLease(unitId, true);

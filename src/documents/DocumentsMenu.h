@@ -6,7 +6,8 @@ namespace Documents {
 
 // Connects the Administrative menu's "Lease Template Entry/Edit" and "Policy Book Category
 // Entry/Edit", "Doc Mgr" > "Document Manager", Reports > "Company Documents Print", the tour
-// window's "Lease Agreement" and the unit window's "Purchase Agreement". Run once at start-up.
+// window's "Lease Agreement", the unit window's "Purchase Agreement" and the employee window's
+// "Policy Book Print". Run once at start-up.
 void ConnectMenuCommands();
 
 } // namespace Documents

@@ -1,7 +1,9 @@
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
+#include "documents/DocumentsMenu.h"
 #include "documents/TemplateMerge.h"
+#include "employees/frmUserEntry.h"
 #include "documents/frmCompanyDocManager.h"
 #include "documents/frmPolicyBookTemplatePrint.h"
 #include "shell/MDI.h"
@@ -246,6 +248,25 @@ private Q_SLOTS:
         QCOMPARE(f.count("PolicyBook"), 0);
         QVERIFY(!QFile::exists(lib.folder() + QStringLiteral("%1.rtf").arg(id)));
         MDI::instance().close();
+    }
+
+    // The employee window's "Policy Book Print" opens the window on "Employee" and the employee.
+    void fromTheEmployeeWindow()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        Documents::ConnectMenuCommands();
+        const qint64 jane = f.add(f.db().userTable(), {{"FirstName", "Jane"}, {"LastName", "Doe"}, {"Inactive", 0},
+                                                       {"Type", "User"}, {"Username", "jdoe"}});
+        MDI& frame = MDI::instance();
+        auto* employee = frame.load<frmUserEntry>();
+        QVERIFY(employee->cmbName->selectById(jane));
+        employee->btnPolicyBook->click();
+        auto* print = frame.child<frmPolicyBookTemplatePrint>();
+        QVERIFY(print);
+        QCOMPARE(print->cmbDocumentType->currentName(), QStringLiteral("Employee"));
+        QCOMPARE(print->cmbName->currentId(), jane);
+        frame.close();
     }
 
     void printTakesItsPermission()
