@@ -31,6 +31,9 @@ void addFleetOps(Harness& harness, Context& context);
 // The board, route navigator and log book over five months; the tour window's opening and a
 // save; the search navigator's searches.
 void addOfficeOps(Harness& harness, Context& context);
+// The money windows over the whole history: the commission tracker, the owner checks, the bus
+// commission viewer and the accounting link window.
+void addMoneyOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);

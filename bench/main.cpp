@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption units(QStringLiteral("units"), QStringLiteral("Units to seed."), QStringLiteral("n"), QStringLiteral("1000"));
     const QCommandLineOption customers(QStringLiteral("customers"), QStringLiteral("Customers to seed."), QStringLiteral("n"), QStringLiteral("20000"));
     const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Tour items to seed (two to a tour)."), QStringLiteral("n"), QStringLiteral("200000"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years the items span."), QStringLiteral("n"), QStringLiteral("8"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years the items span."), QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each operation."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption fresh(QStringLiteral("fresh"), QStringLiteral("SQLite: delete the file first and seed anew."));
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
@@ -46,6 +46,9 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbay);
     const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
     parser.addOption(wrenchbayPM);
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
+                                  QStringLiteral("text"));
+    parser.addOption(only);
     parser.process(app);
 
     QString connection;
@@ -139,7 +142,9 @@ int main(int argc, char* argv[])
     Bench::addCustomerOps(harness, context);
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
+    Bench::addMoneyOps(harness, context);
 
+    harness.keepOnly(parser.values(only));
     int rc = 0;
     try {
         const auto results = harness.runAll(std::max(1, parser.value(runs).toInt()));

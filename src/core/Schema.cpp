@@ -317,6 +317,7 @@ const Step upgradeSteps[] = {
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
+    {22, createSchemaIndexes},  // the money lists: drop dates, commission rows by kind, invoices by date
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -57,7 +57,9 @@ double lineRate(const QVariant& priceExt, const QVariant& quantity)
 QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
 {
     // Lines are chosen by their span, then turned into days below; the paid sum and the last
-    // payment date cover every payment applied to the line's invoice.
+    // payment date cover every payment applied to the line's invoice. Contract tours are those
+    // whose status is one of the lookup's "Cont..." statuses: a test both planners estimate from
+    // the status column's own statistics, where a pattern over the folded status is a guess.
     const QString sql = QStringLiteral(
         "SELECT ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, "
         "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
@@ -75,8 +77,9 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         "LEFT JOIN Customer c ON c.ID = i.CustomerID "
         "WHERE ii.EndDate >= ? AND ii.StartDate <= ? "
         "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
-        "AND ti.BusRateType IN ('Per Day', 'Per Month') AND %1")
-                              .arg(db.likeNoCase(QStringLiteral("t.Status")));
+        "AND ti.BusRateType IN ('Per Day', 'Per Month') "
+        "AND t.Status IN (SELECT s.Status FROM TourStatus s WHERE %1)")
+                              .arg(db.likeNoCase(QStringLiteral("s.Status")));
     QList<Line> lines;
     QSqlQuery q = db.exec(sql, {from, to, QStringLiteral("Cont%")});
     while (q.next()) {
