@@ -560,7 +560,8 @@ void FlexGrid::autoSize(int col1, int col2)
     // pass the widest found by more than 3 pixels of the 10 the cell leaves beside its text (so a
     // thousand names of one shape are not each laid out). A text of Latin letters is bounded by
     // the sum of its characters' advances as the font gives them, in fractions of a pixel, rounded
-    // up and a pixel added (kerning only narrows it), read from a table filled as characters come;
+    // up (kerning only narrows it; the text's width is its own sum rounded), read from a table
+    // filled as characters come;
     // any other text (marks, scripts that join, controls) by its length in the font's widest
     // character.
     const QFontMetricsF plainF(font());
@@ -579,7 +580,7 @@ void FlexGrid::autoSize(int col1, int col2)
                 a = (isBold ? boldF : plainF).horizontalAdvance(ch);
             sum += a;
         }
-        return text.isEmpty() ? 0 : qint64(std::ceil(sum)) + 1;
+        return qint64(std::ceil(sum));
     };
     std::vector<std::pair<qint64, int>> byBound;   // (bound, row)
     byBound.reserve(size_t(rows()));
@@ -614,8 +615,19 @@ void FlexGrid::autoSize(int col1, int col2)
                     byBound.emplace_back(bound(m_model->displayText(r, c), cell->bold), r);
                 }
             }
-            std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+            // The widest bound's text first; then only the texts that could still pass it, widest
+            // bound first (a few of many rows).
             QSet<QString> laidOut[2];
+            if (!byBound.empty()) {
+                const auto widest = *std::max_element(byBound.begin(), byBound.end(),
+                                                      [](const auto& x, const auto& y) { return x.first < y.first; });
+                const auto* cell = m_model->cell(widest.second, c);
+                const QString text = m_model->displayText(widest.second, c);
+                laidOut[cell->bold ? 1 : 0].insert(text);
+                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(text) + 10);
+                std::erase_if(byBound, [&](const auto& x) { return x.first + 10 <= width + 3; });
+            }
+            std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
             for (const auto& [b, r] : byBound) {
                 if (b + 10 <= width + 3)
                     break;
