@@ -58,8 +58,10 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
 {
     // Lines are chosen by their span, then turned into days below; the paid sum and the last
     // payment date cover every payment applied to the line's invoice. Contract tours are those
-    // whose status is one of the lookup's "Cont..." statuses: a test both planners estimate from
-    // the status column's own statistics, where a pattern over the folded status is a guess.
+    // whose status begins with "Cont", tested per line in a subquery: neither planner can then
+    // take the pattern (a guess of a few hundred rows on the server, a range of the status index
+    // on the embedded database) for a way in and walk every contract tour; both read the lines
+    // of the dates through their index.
     const QString sql = QStringLiteral(
         "SELECT ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, "
         "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
@@ -78,8 +80,8 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         "WHERE ii.EndDate >= ? AND ii.StartDate <= ? "
         "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
         "AND ti.BusRateType IN ('Per Day', 'Per Month') "
-        "AND t.Status IN (SELECT s.Status FROM TourStatus s WHERE %1)")
-                              .arg(db.likeNoCase(QStringLiteral("s.Status")));
+        "AND (SELECT 1 WHERE %1) IS NOT NULL")
+                              .arg(db.likeNoCase(QStringLiteral("t.Status")));
     QList<Line> lines;
     QSqlQuery q = db.exec(sql, {from, to, QStringLiteral("Cont%")});
     while (q.next()) {
