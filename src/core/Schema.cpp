@@ -298,6 +298,14 @@ void createAccountingLinkIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
 }
 
+// Owner checks were once written with a NULL QBID and memo, which the accounting link's list of
+// new checks passed over: they read as empty text now, as every check is written.
+void emptyOwnerCheckMarks(Database& db)
+{
+    db.exec(QStringLiteral("UPDATE OwnerChecks SET QBID = '' WHERE QBID IS NULL"));
+    db.exec(QStringLiteral("UPDATE OwnerChecks SET Memo = '' WHERE Memo IS NULL"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -317,6 +325,7 @@ const Step upgradeSteps[] = {
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
+    {22, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -170,10 +170,10 @@ private Q_SLOTS:
         QCOMPARE(keys(w.vsfgNewPayment), QList<qint64>({o.duePay, o.zeroPay}));
         QCOMPARE(w.vsfgNewPayment->rowText(2), QStringLiteral("False\tO'Neil Touring\t1001\t01/20/2024\t0\tCheck\t\t\t\t%1")
                                                    .arg(o.zeroPay));
-        // Checks: an empty QBID dated up to the picker; NULL not; the deleted ones up to the same day.
+        // Checks: an empty or NULL QBID dated up to the picker; the deleted ones up to the same day.
         QCOMPARE(w.vsfgNewCheck->cols(), 8);
-        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck}));
-        QCOMPARE(w.vsfgNewCheck->rowText(1), QStringLiteral("False\t%1\t01/31/2024\tHank\t1500.5\tanna - 1/30/2024 2:05:00 PM\t\t")
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.nullCheck, o.newCheck}));
+        QCOMPARE(w.vsfgNewCheck->rowText(2), QStringLiteral("False\t%1\t01/31/2024\tHank\t1500.5\tanna - 1/30/2024 2:05:00 PM\t\t")
                                                  .arg(o.newCheck));
         QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck}));
         QCOMPARE(w.vsfgDeleteChecks->textMatrix(1, CheckCols::Total), QString());
@@ -184,7 +184,7 @@ private Q_SLOTS:
         w.btnDeleteCheckRefreshGrid->click();
         QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck, o.laterDeletedCheck}));
         w.btnNewCheckRefresh->click();
-        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck, o.laterCheck}));
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.nullCheck, o.newCheck, o.laterCheck}));
 
         // Every grid: one fixed row, centred, only "Transfer" can be changed.
         for (int t = 0; t < LinkTabCount; ++t) {
@@ -246,7 +246,7 @@ private Q_SLOTS:
         // New checks: the QBID cell is the test, so a removed row is stamped again.
         w.btnNewCheckSelectAll->click();
         w.btnRemoveFromListCheck->click();
-        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList({"Removed"}));
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList({"Removed", "Removed"}));
         f.clock().set(QDateTime(QDate(2024, 1, 31), QTime(13, 0)));
         w.btnRemoveFromListCheck->click();
         QCOMPARE(f.db().scalar("SELECT QBID FROM OwnerChecks WHERE ID = ?", {o.newCheck}).toString(),
