@@ -202,7 +202,8 @@ QJsonObject GnuCashBook::toJson(const PaymentRecord& r)
                        {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
                        {QStringLiteral("Amount"), r.Amount},
                        {QStringLiteral("RefNumber"), r.RefNumber},
-                       {QStringLiteral("ApplyTo"), r.ApplyTo}};
+                       {QStringLiteral("ApplyTo"), r.ApplyTo},
+                       {QStringLiteral("Memo"), r.Memo}};
 }
 
 QJsonObject GnuCashBook::toJson(const CheckRecord& r)
@@ -217,7 +218,8 @@ QJsonObject GnuCashBook::toJson(const CheckRecord& r)
                        {QStringLiteral("AccountName"), r.AccountName},
                        {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
                        {QStringLiteral("IsToBePrinted"), r.IsToBePrinted},
-                       {QStringLiteral("Expenses"), expenses}};
+                       {QStringLiteral("Expenses"), expenses},
+                       {QStringLiteral("Memo"), r.Memo}};
 }
 
 InvoiceRecord GnuCashBook::invoiceFromJson(const QJsonObject& o)
@@ -271,6 +273,7 @@ PaymentRecord GnuCashBook::paymentFromJson(const QJsonObject& o)
     r.Amount = centsOf(o.value(QStringLiteral("Amount")));
     r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
     r.ApplyTo = o.value(QStringLiteral("ApplyTo")).toInt();
+    r.Memo = o.value(QStringLiteral("Memo")).toString();
     return r;
 }
 
@@ -281,6 +284,7 @@ CheckRecord GnuCashBook::checkFromJson(const QJsonObject& o)
     r.AccountName = o.value(QStringLiteral("AccountName")).toString();
     r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
     r.IsToBePrinted = o.value(QStringLiteral("IsToBePrinted")).toBool();
+    r.Memo = o.value(QStringLiteral("Memo")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("Expenses")).toArray()) {
         const QJsonObject e = v.toObject();
         r.Expenses.append(CheckExpense{e.value(QStringLiteral("ExpenseAccountName")).toString(),
@@ -357,6 +361,16 @@ CheckRecord GnuCashBook::getCheck(const QString& refId)
 void GnuCashBook::deleteRecord(RecordKind kind, const QString& refId)
 {
     request(message("delete", kind, refId));
+}
+
+QStringList GnuCashBook::findByKey(RecordKind kind, const QString& key)
+{
+    QJsonObject m = message("find", kind);
+    m.insert(QStringLiteral("key"), key);
+    QStringList ids;
+    for (const QJsonValue& v : request(m).value(QStringLiteral("refIds")).toArray())
+        ids << v.toString();
+    return ids;
 }
 
 } // namespace Accounting

@@ -46,6 +46,7 @@ public:
     QString addCheck(const CheckRecord& record) override;
     CheckRecord getCheck(const QString& refId) override;
     void deleteRecord(RecordKind kind, const QString& refId) override;
+    QStringList findByKey(RecordKind kind, const QString& key) override;
 
     // The record's values as the bridge takes them, and back (dates as "yyyy-mm-dd" there,
     // "mm/dd/yyyy" here). Raise ErrInvalidValue for a date that cannot be read.

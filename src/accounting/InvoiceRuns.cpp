@@ -30,45 +30,67 @@ void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid,
     if (!oldQbid.isEmpty() && oldQbid != qbid)
         forgetSentKind(db, oldQbid);
     noteSentKind(db, qbid, kind);
+    clearSending(db, kind, head.id);
 }
 
 // Sends the invoice's owner-share journal entry in place of the one it had (if any) and stores
 // its identifier, clearing the changed mark. A missing old entry counts as already deleted. When
-// the new entry cannot be added, the old one is put back and its new identifier stored.
+// a run stopped after the book took an entry and before its identifier was stored, the entries
+// the book holds under the invoice's key are replaced too, so the book keeps one entry. When the
+// new entry cannot be added, the old one is put back and its new identifier stored.
 void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qbid, const QList<OwnerShare>& shares)
 {
+    Database& db = MainMod::db();
     JournalEntryControl& je = row.controls().JournalEntry1;
     const JournalEntryRecord fresh = buildJournalEntry(head, shares);
+    const bool marked = isMarkedSending(db, RecordKind::JournalEntry, head.id);
+    QStringList replaced;
+    if (isBookId(head.gjqbid))
+        replaced << head.gjqbid;
+    if (marked)
+        for (const QString& id : je.FindByKey(fresh.RefNumber))
+            if (!replaced.contains(id))
+                replaced << id;
     std::optional<JournalEntryRecord> old;
-    if (isBookId(head.gjqbid)) {
+    for (const QString& id : replaced) {
         je.Reset();
         try {
-            je.Get(head.gjqbid);
-            old = static_cast<const JournalEntryRecord&>(je);
+            je.Get(id);
+            if (id == head.gjqbid)
+                old = static_cast<const JournalEntryRecord&>(je);
             je.Delete();
         } catch (const LinkError& e) {
             if (e.number() != ErrNotFound)
                 throw;
         }
     }
+    if (!marked)
+        markSending(db, RecordKind::JournalEntry, head.id);
     je.Reset();
     static_cast<JournalEntryRecord&>(je) = fresh;
     try {
         je.Add();
-    } catch (const LinkError&) {
+    } catch (const LinkError& e) {
+        if (e.number() != ErrBookUnavailable)
+            clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
         if (old) {
             je.Reset();
             static_cast<JournalEntryRecord&>(je) = *old;
             je.Add();   // when even this fails, the stored identifier names a deleted entry, found missing next time
             const QString back = je.RefId();
             row.setCell(InvoiceCols::QBGJRefNumber, back);
-            storeOrUndo([&](Database& db) { storeInvoiceQBIDPending(db, head.id, qbid, back); }, [] {});
+            storeOrUndo([&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, [] {});
         }
         throw;
     }
     const QString gjqbid = je.RefId();
     row.setCell(InvoiceCols::QBGJRefNumber, gjqbid);
-    storeOrUndo([&](Database& db) { UpdateInvoiceQBID(db, head.id, qbid, gjqbid); }, [&] { je.Delete(); });
+    storeOrUndo(
+        [&](Database& d) {
+            UpdateInvoiceQBID(d, head.id, qbid, gjqbid);
+            clearSending(d, RecordKind::JournalEntry, head.id);
+        },
+        [&] { je.Delete(); });
 }
 
 // Adds the built record and stores its identifier at once.
@@ -77,7 +99,7 @@ QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& bui
     InvoiceControl& control = controlFor(row.controls(), built.kind);
     control.Reset();
     static_cast<InvoiceRecord&>(control) = built.record;
-    control.Add();
+    addOnce(MainMod::db(), control, head.id, built.record.RefNumber);
     const QString qbid = control.RefId();
     row.setCell(InvoiceCols::QBRefNumber, qbid);
     storeOrUndo([&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },

@@ -63,6 +63,8 @@ LinkControl::LinkControl(RecordKind kind, BookSource source)
 
 AccountingBook& LinkControl::book() const { return m_source(); }
 
+QStringList LinkControl::FindByKey(const QString& key) const { return book().findByKey(m_kind, key); }
+
 void LinkControl::requireLoaded() const
 {
     if (!m_loaded)

@@ -93,6 +93,7 @@ struct PaymentRecord
     qint32 Amount = 0;  // cents
     QString RefNumber;
     int ApplyTo = 0;    // 0: apply to the customer's open transactions
+    QString Memo;       // the office's key of the payment ("Quillory payment 17")
     bool operator==(const PaymentRecord&) const = default;
 };
 
@@ -112,6 +113,7 @@ struct CheckRecord
     QString TransactionDate;
     bool IsToBePrinted = false;
     QList<CheckExpense> Expenses;  // ExpenseCount
+    QString Memo;              // the office's key of the check ("Quillory owner check 5")
     bool operator==(const CheckRecord&) const = default;
 };
 

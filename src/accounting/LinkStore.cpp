@@ -29,11 +29,43 @@ void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid)
 {
     db.execute(QStringLiteral("UPDATE ReceivePayment SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), paymentId});
+    clearSending(db, RecordKind::Payment, paymentId);
 }
 
 void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
 {
     db.execute(QStringLiteral("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), checkId});
+    clearSending(db, RecordKind::Check, checkId);
+}
+
+bool isMarkedSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBSending WHERE Kind = ? AND RecordID = ?"),
+                     {kindName(kind), recordId})
+               .toInt()
+           > 0;
+}
+
+void markSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    Transaction tx(db);
+    db.insertRow(QStringLiteral("QBSending"), {QStringLiteral("Kind"), QStringLiteral("RecordID")}, {kindName(kind), recordId});
+    tx.commit();
+}
+
+void clearSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    db.execute(QStringLiteral("DELETE FROM QBSending WHERE Kind = ? AND RecordID = ?"), {kindName(kind), recordId});
+}
+
+void clearSendingQuietly(Database& db, RecordKind kind, qint64 recordId)
+{
+    try {
+        Transaction tx(db);
+        clearSending(db, kind, recordId);
+        tx.commit();
+    } catch (...) {
+    }
 }
 
 void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo)

@@ -82,7 +82,8 @@ RowOutcome SendPayment(RunRow& row)
     pay.Amount = cents(amount);
     pay.RefNumber = DbValue::toText(r->value("ReferenceNumber"));
     pay.ApplyTo = 0;
-    pay.Add();
+    pay.Memo = paymentKey(id);
+    addOnce(db, pay, id, pay.Memo);
     const QString qbid = pay.RefId();
     storeOrUndo(db, [&](Database& d) { UpdatePaymentQBID(d, id, qbid); }, [&] { pay.Delete(); });
     row.setCell(PaymentCols::QBRefNumber, qbid);
@@ -114,6 +115,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
     check.AccountName = MainMod::run().CompanySettings.CheckingAccountName;
     check.TransactionDate = listDate(DbValue::toDate(r->value("CheckDate")));
     check.IsToBePrinted = true;
+    check.Memo = checkKey(id);
     for (const CheckDetailRow& d : details) {
         if (d.unitName.isEmpty())
             throw LinkError(ErrInvalidReference,
@@ -123,7 +125,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
     CheckControl& control = row.controls().Check1;
     control.Reset();
     static_cast<CheckRecord&>(control) = check;
-    control.Add();
+    addOnce(db, control, id, check.Memo);
     const QString qbid = control.RefId();
     storeOrUndo(db, [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); }, [&] { control.Delete(); });
     row.setCell(CheckCols::QBID, qbid);

@@ -10,6 +10,7 @@ one JSON line on stdout:
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
   {"op": "update", "kind": "invoice", "refId": "...", "record": {}}   -> {"ok": true, "refId": "..."}
   {"op": "delete", "kind": "check", "refId": "..."}                   -> {"ok": true}
+  {"op": "find", "kind": "payment", "key": "Quillory payment 17"}    -> {"ok": true, "refIds": [...]}
   {"op": "close"}                                                     -> {"ok": true}
   any failure                                     -> {"ok": false, "number": 20703, "text": "..."}
 
@@ -28,11 +29,15 @@ Where the records live in the book:
                         credit lines are credits, debit lines debits; a split's Memo is the memo,
                         its Action the class.
   payment               a customer payment into the account "Undeposited Funds", applied to the
-                        customer's open invoices (Num = RefNumber); RefId is its transaction's GUID.
+                        customer's open invoices (Num = RefNumber, Memo the splits' memo); RefId is
+                        its transaction's GUID.
   check                 a transaction paying the vendor named PayeeName from AccountName
                         (Description = payee, Num "To Print" when it is to be printed); one split
                         per expense line (Memo, and the class as Action), the bank split's Action
-                        "Check".
+                        "Check" and its memo the check's Memo.
+
+"find" answers the records of a kind that carry the office's key, oldest first: an invoice's or
+credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo.
 """
 
 import json
@@ -456,7 +461,7 @@ class Book:
         for account, amount, l in expenses:
             self.split(t, account, amount, text(l, "ExpenseMemo"), text(l, "ExpenseClassName"))
             total += amount
-        self.split(t, bank, -total, "", CHECK)
+        self.split(t, bank, -total, text(record, "Memo"), CHECK)
         t.CommitEdit()
         self.saved()
         return t.GetGUID().to_string()
@@ -477,7 +482,8 @@ class Book:
                 "AccountName": full_name(bank.GetAccount()) if bank else "",
                 "TransactionDate": iso(t.GetDate()),
                 "IsToBePrinted": (t.GetNum() or "") == TO_PRINT,
-                "Expenses": expenses}
+                "Expenses": expenses,
+                "Memo": (bank.GetMemo() or "") if bank else ""}
 
     # -- payments --
 
@@ -491,7 +497,7 @@ class Book:
         receivable = self.receivable()
         before = set(s.parent.GetGUID().to_string() for s in deposit.GetSplitList())
         customer.ApplyPayment(None, None, receivable, deposit, GncNumeric(amount, 100), GncNumeric(1, 1),
-                              moment(when), "", text(record, "RefNumber"), record.get("ApplyTo", 0) == 0)
+                              moment(when), text(record, "Memo"), text(record, "RefNumber"), record.get("ApplyTo", 0) == 0)
         new = [s.parent for s in deposit.GetSplitList() if s.parent.GetGUID().to_string() not in before]
         if len(new) != 1:
             raise LinkFailure(ERR_REFUSED, "The accounting book did not take the payment.")
@@ -504,11 +510,39 @@ class Book:
     def get_payment(self, ref_id):
         t = self.payment(ref_id)
         amount = 0
+        memo = ""
         for s in t.GetSplitList():
             if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
                 amount += cents_from(s.GetValue())
+                memo = memo or s.GetMemo() or ""
         return {"CustomerName": t.GetDescription() or "", "TransactionDate": iso(t.GetDate()),
-                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0}
+                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0, "Memo": memo}
+
+    # -- finding a record by the office's key --
+
+    def find(self, kind, key):
+        if kind in ("invoice", "creditmemo"):
+            credit = kind == "creditmemo"
+            found = []
+            for instance in self.query("gncInvoice"):
+                inv = Invoice(instance=instance)
+                if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and bool(inv.GetIsCreditNote()) == credit
+                        and NOTE_REF + key in note_lines(inv.GetNotes() or "")):
+                    found.append(inv.GetID())
+            return sorted(found)
+        if kind == "journal":
+            matches = lambda t: is_journal(t) and (t.GetDescription() or "") == (JOURNAL + " " + key).strip()
+        elif kind == "payment":
+            matches = lambda t: t.GetTxnType() == "P" and any((s.GetMemo() or "") == key for s in t.GetSplitList())
+        else:
+            matches = lambda t: is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
+                                                    for s in t.GetSplitList())
+        found = []
+        for instance in self.query("Trans"):
+            t = Transaction(instance=instance)
+            if matches(t):
+                found.append((t.GetDateEntered(), t.GetGUID().to_string()))
+        return [guid for _, guid in sorted(found)]
 
     # -- removal --
 
@@ -607,6 +641,11 @@ def handle(state, request):
     if op == "delete":
         book.delete(kind, ref_id)
         return {"ok": True}
+    if op == "find":
+        key = request.get("key")
+        if not isinstance(key, str) or not key:
+            raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+        return {"ok": True, "refIds": book.find(kind, key)}
     raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
 
 

@@ -306,6 +306,15 @@ void emptyOwnerCheckMarks(Database& db)
     db.exec(QStringLiteral("UPDATE OwnerChecks SET Memo = '' WHERE Memo IS NULL"));
 }
 
+// The accounting link's marks of the records being sent (its schema file has the table too).
+void createSendingMarks(Database& db)
+{
+    for (const QString& s : statementsFor(QStringLiteral("CREATE TABLE IF NOT EXISTS QBSending (Kind TEXT NOT NULL, "
+                                                         "RecordID BIGINT NOT NULL, PRIMARY KEY (Kind, RecordID))"),
+                                          db.isPostgres()))
+        db.exec(s);
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -326,6 +335,7 @@ const Step upgradeSteps[] = {
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
     {22, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
+    {23, createSendingMarks},   // the accounting link's marks of the records being sent
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -47,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(column(grid, PaymentCols::Result), (QStringList{"Successful", "Successful"}));
         QCOMPARE(book->log(), QStringList{"add Payment"});
         const PaymentRecord& sent = book->payments().begin()->second;
-        QCOMPARE(sent, (PaymentRecord{"O'Neil Touring", "3/9/2026", 1029, "CHK 5521", 0}));
+        QCOMPARE(sent, (PaymentRecord{"O'Neil Touring", "3/9/2026", 1029, "CHK 5521", 0, "Quillory payment " + QString::number(paid)}));
         const QString qbid = book->payments().begin()->first;
         QCOMPARE(column(grid, PaymentCols::QBRefNumber), (QStringList{qbid, "Negative Balance"}));
         QCOMPARE(b.text("SELECT QBID FROM ReceivePayment WHERE ID = ?", {paid}), qbid);
@@ -119,6 +119,7 @@ private Q_SLOTS:
         QCOMPARE(sent.AccountName, QStringLiteral("Operating Checking"));
         QCOMPARE(sent.TransactionDate, QStringLiteral("3/20/2008"));
         QVERIFY(sent.IsToBePrinted);
+        QCOMPARE(sent.Memo, QStringLiteral("Quillory owner check %1").arg(check));
         const QString due = QStringLiteral("Comm Due Hank Miller");
         const QList<CheckExpense> lines{
             {due, 8000, "Bunk Trailer", "Bunk Trailer - 3/14/2008 (INV: 1521 Memo: $850.00Spring run)"},
