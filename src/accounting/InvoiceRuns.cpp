@@ -15,10 +15,17 @@ InvoiceControl& controlFor(LinkControls& c, RecordKind kind)
     return kind == RecordKind::CreditMemo ? c.CreditMemo1 : c.Invoice1;
 }
 
-void storeOrUndo(const std::function<void(Database&)>& store, const std::function<void()>& undo)
+void storeOrUndo(const QString& what, const std::function<void(Database&)>& store, const std::function<void()>& undo)
 {
-    Accounting::storeOrUndo(MainMod::db(), store, undo);
+    Accounting::storeOrUndo(MainMod::db(), what, store, undo);
 }
+
+QString invoiceName(RecordKind kind, qint64 id)
+{
+    return (kind == RecordKind::CreditMemo ? QStringLiteral("credit memo of invoice %1") : QStringLiteral("invoice %1")).arg(id);
+}
+
+QString entryName(qint64 id) { return QStringLiteral("journal entry of invoice %1").arg(id); }
 
 void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,
                   RecordKind kind, const QString& gjqbid, bool journalPending)
@@ -79,13 +86,14 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
             je.Add();   // when even this fails, the stored identifier names a deleted entry, found missing next time
             const QString back = je.RefId();
             row.setCell(InvoiceCols::QBGJRefNumber, back);
-            storeOrUndo([&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, [] {});
+            storeOrUndo(entryName(head.id), [&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, {});
         }
         throw;
     }
     const QString gjqbid = je.RefId();
     row.setCell(InvoiceCols::QBGJRefNumber, gjqbid);
     storeOrUndo(
+        entryName(head.id),
         [&](Database& d) {
             UpdateInvoiceQBID(d, head.id, qbid, gjqbid);
             clearSending(d, RecordKind::JournalEntry, head.id);
@@ -102,7 +110,8 @@ QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& bui
     addOnce(MainMod::db(), control, head.id, built.record.RefNumber);
     const QString qbid = control.RefId();
     row.setCell(InvoiceCols::QBRefNumber, qbid);
-    storeOrUndo([&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
+    storeOrUndo(invoiceName(built.kind, head.id),
+                [&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
                 [&] {
                     row.setCell(InvoiceCols::QBRefNumber, head.qbid);
                     control.Delete();
@@ -156,8 +165,8 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         inv.Update();
         qbid = inv.RefId();
         row.setCell(InvoiceCols::QBRefNumber, qbid);
-        storeOrUndo([&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); },
-                    [] {});
+        storeOrUndo(invoiceName(RecordKind::Invoice, head.id),
+                    [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
     } else {
         // A credit memo, or an invoice whose total crossed zero: the record of the kind it went
         // as is replaced by a new one of the kind it is now, built whole beforehand; when the new
@@ -175,7 +184,8 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
             old.Add();
             const QString back = old.RefId();
             row.setCell(InvoiceCols::QBRefNumber, back);
-            storeOrUndo([&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, [] {});
+            storeOrUndo(invoiceName(was, head.id),
+                        [&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, {});
             throw;
         }
     }

@@ -1,5 +1,7 @@
 #include "accounting/LinkRun.h"
 
+#include "accounting/LinkStore.h"
+
 #include "core/DbError.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
@@ -74,7 +76,7 @@ RunSummary runRows(FlexGrid& grid, RunKind kind, int resultCol, LinkControls& co
         } catch (const LinkError& e) {
             failure = errorText(e.number(), e.description());
         } catch (const DbError& e) {
-            failure = errorText(DatabaseErrorNumber, e.text());
+            failure = errorText(DatabaseErrorNumber, databaseReason(e.text()));
         } catch (const std::exception& e) {
             failure = errorText(0, QString::fromLocal8Bit(e.what()));
         }

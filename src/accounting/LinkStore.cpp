@@ -1,6 +1,7 @@
 #include "accounting/LinkStore.h"
 
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/DbValue.h"
 
 namespace Accounting {
@@ -68,19 +69,51 @@ void clearSendingQuietly(Database& db, RecordKind kind, qint64 recordId)
     }
 }
 
-void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo)
+void storeOrUndo(Database& db, const QString& what, const std::function<void(Database&)>& store,
+                 const std::function<void()>& undo)
 {
     try {
         Transaction tx(db);
         store(db);
         tx.commit();
+    } catch (const DbError& e) {
+        bool undone = false;
+        if (undo) {
+            try {
+                undo();
+                undone = true;
+            } catch (...) {
+            }
+        }
+        const QString reason = databaseReason(e.text());
+        QString text = QStringLiteral("The %1 went to the accounting book, but Quillory could not store its identifier")
+                           .arg(what);
+        if (!reason.isEmpty())
+            text += QStringLiteral(" (") + reason + QLatin1Char(')');
+        text += undone ? QStringLiteral(", so it was taken out of the book again.")
+                       : QStringLiteral("; the next run finds it in the book.");
+        throw DbError(text, e.statement());
     } catch (...) {
-        try {
-            undo();
-        } catch (...) {
+        if (undo) {
+            try {
+                undo();
+            } catch (...) {
+            }
         }
         throw;
     }
+}
+
+QString databaseReason(const QString& text)
+{
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("ERROR:")))
+            line = line.mid(6).trimmed();
+        if (!line.isEmpty())
+            return line.left(200);
+    }
+    return QString();
 }
 
 RecordKind sentKind(Database& db, const QString& qbid)

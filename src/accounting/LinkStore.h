@@ -57,10 +57,15 @@ void addOnce(Database& db, Control& control, qint64 recordId, const QString& key
     }
 }
 
-// Runs a store step in its own transaction. When it fails, `undo` takes back what the book was
-// just given (a failure of the undo itself is not what the caller reports) and the store's error
-// goes on.
-void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo);
+// Runs a store step in its own transaction. When it fails, `undo` (when given) takes back what
+// the book was just given (a failure of the undo itself is not what the caller reports), and a
+// DbError goes on that says in the office's words what could not be stored: `what` names the
+// record ("payment 17"), the database's reason follows in short.
+void storeOrUndo(Database& db, const QString& what, const std::function<void(Database&)>& store,
+                 const std::function<void()>& undo);
+
+// The first line of a database's message, without its "ERROR:" and the lines of context after it.
+QString databaseReason(const QString& text);
 
 // The kind the record with this identifier was sent as; an invoice when none was noted (records
 // sent before the kind was kept).

@@ -85,7 +85,8 @@ RowOutcome SendPayment(RunRow& row)
     pay.Memo = paymentKey(id);
     addOnce(db, pay, id, pay.Memo);
     const QString qbid = pay.RefId();
-    storeOrUndo(db, [&](Database& d) { UpdatePaymentQBID(d, id, qbid); }, [&] { pay.Delete(); });
+    storeOrUndo(db, QStringLiteral("payment %1").arg(id), [&](Database& d) { UpdatePaymentQBID(d, id, qbid); },
+                [&] { pay.Delete(); });
     row.setCell(PaymentCols::QBRefNumber, qbid);
     return RowOutcome::successful();
 }
@@ -127,7 +128,8 @@ RowOutcome SendOwnerCheck(RunRow& row)
     static_cast<CheckRecord&>(control) = check;
     addOnce(db, control, id, check.Memo);
     const QString qbid = control.RefId();
-    storeOrUndo(db, [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); }, [&] { control.Delete(); });
+    storeOrUndo(db, QStringLiteral("owner check %1").arg(id), [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); },
+                [&] { control.Delete(); });
     row.setCell(CheckCols::QBID, qbid);
     return RowOutcome::successful();
 }

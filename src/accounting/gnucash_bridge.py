@@ -41,6 +41,7 @@ credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Mem
 """
 
 import json
+import os
 import sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, ROUND_HALF_EVEN
@@ -170,14 +171,14 @@ class Book:
     def open(self):
         if self.session is not None:
             return
+        path = book_path(self.uri)
+        if path is not None:
+            check_book_file(path)
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
             errors = list(getattr(e, "errors", None) or [])
-            names = " ".join(str(x) for x in errors)
-            if getattr(C, "ERR_BACKEND_LOCKED", 7) in errors:
-                raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book is open in another program.")
-            raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book could not be opened (%s)." % (names or "no book there"))
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
         self.xml = is_xml_book(self.uri)
         self.book = self.session.book
         self.root = self.book.get_root_account()
@@ -557,6 +558,68 @@ class Book:
             t.Destroy()
             t.CommitEdit()
         self.saved()
+
+
+def book_path(uri):
+    """The file of a book kept in a file; None for a book on a database server."""
+    for scheme in ("sqlite3://", "xml://", "file://"):
+        if uri.startswith(scheme):
+            return uri[len(scheme):]
+    if uri.startswith("/"):
+        return uri
+    return None
+
+
+def read_only(path):
+    # Also for root, who may write anything: a file or folder without a write bit is meant to
+    # be left alone.
+    try:
+        return not os.access(path, os.W_OK) or not (os.stat(path).st_mode & 0o222)
+    except OSError:
+        return True
+
+
+def check_book_file(path):
+    """Says in the office's words why the book file cannot be opened or written."""
+    folder = os.path.dirname(path) or "/"
+    where = "The accounting book %s" % path
+    if not os.path.isdir(folder):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be opened: its folder %s does not exist." % (where, folder))
+    if not os.path.exists(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s does not exist." % where)
+    if os.path.isdir(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s is a folder, not a book file." % where)
+    if not os.access(path, os.R_OK):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be opened: Quillory may not read it." % where)
+    if read_only(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s is read-only: Quillory cannot write to it." % where)
+    if read_only(folder):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be written: its folder %s is read-only (GnuCash keeps its "
+                                                "lock and backup files beside the book)." % (where, folder))
+
+
+def open_failure(path, errors):
+    """The reason GnuCash gave for not opening the book, in the office's words."""
+    where = "The accounting book %s" % path if path is not None else "The accounting book on its database server"
+    def any_of(*names):
+        return any(getattr(C, n, None) in errors for n in names)
+    if any_of("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"):
+        return "The accounting book is open in another program."
+    if any_of("ERR_FILEIO_FILE_NOT_FOUND", "ERR_BACKEND_NO_SUCH_DB"):
+        return "%s does not exist." % where
+    if any_of("ERR_BACKEND_READONLY", "ERR_BACKEND_PERM", "ERR_FILEIO_FILE_EACCES", "ERR_FILEIO_WRITE_ERROR"):
+        return "%s cannot be written: Quillory may not change it." % where
+    if any_of("ERR_BACKEND_TOO_NEW", "ERR_SQL_DB_TOO_NEW"):
+        return "%s was made by a newer GnuCash than this machine's." % where
+    if any_of("ERR_FILEIO_UNKNOWN_FILE_TYPE", "ERR_FILEIO_PARSE_ERROR", "ERR_FILEIO_FILE_EMPTY",
+              "ERR_BACKEND_DATA_CORRUPT", "ERR_SQL_MISSING_DATA", "ERR_FILEIO_FILE_BAD_READ") or (
+                  path is not None and any_of("ERR_BACKEND_NO_HANDLER", "ERR_BACKEND_NO_BACKEND")):
+        return "%s is not a GnuCash book, or it is damaged." % where
+    if any_of("ERR_BACKEND_CANT_CONNECT", "ERR_BACKEND_CONN_LOST", "ERR_BACKEND_BAD_URL"):
+        return "%s cannot be reached." % where
+    if path is not None and (read_only(path) or read_only(os.path.dirname(path) or "/")):
+        return "%s cannot be written: the file or its folder is read-only." % where
+    return "%s could not be opened (GnuCash error %s)." % (where, " ".join(str(x) for x in errors) or "unknown")
 
 
 def is_xml_book(uri):

@@ -285,9 +285,38 @@ private Q_SLOTS:
         QCOMPARE(errorNumber([] { openBook(BookSetting{}); }), int(ErrBookUnavailable));
         QCOMPARE(errorNumber([] { openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("books")}); }),
                  int(ErrBookUnavailable));
-        // A book whose location holds nothing: the first request says so.
-        auto missing = openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("sqlite3://") + dir.filePath("none.gnucash")});
-        QCOMPARE(errorNumber([&] { missing->getPayment(QStringLiteral("x")); }), int(ErrBookUnavailable));
+    }
+
+    // A book that cannot be opened or written is named, with the reason, at the first request.
+    void bookThatCannotBeUsed()
+    {
+        auto refusal = [](const QString& location) {
+            auto book = openBook(BookSetting{BookSetting::Kind::GnuCash, location});
+            try {
+                book->getPayment(QStringLiteral("x"));
+            } catch (const LinkError& e) {
+                return QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+            return QString();
+        };
+        const QString none = dir.filePath(QStringLiteral("none.gnucash"));
+        QCOMPARE(refusal(QStringLiteral("sqlite3://") + none),
+                 QStringLiteral("20130: The accounting book %1 does not exist.").arg(none));
+        const QString lost = dir.filePath(QStringLiteral("gone/books.gnucash"));
+        QCOMPARE(refusal(QStringLiteral("xml://") + lost),
+                 QStringLiteral("20130: The accounting book %1 cannot be opened: its folder %2 does not exist.")
+                     .arg(lost, dir.filePath(QStringLiteral("gone"))));
+        QCOMPARE(refusal(dir.path()), QStringLiteral("20130: The accounting book %1 is a folder, not a book file.").arg(dir.path()));
+        const QString uri = makeBook(QStringLiteral("read-only.gnucash"));
+        const QString path = uri.mid(QStringLiteral("sqlite3://").size());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(refusal(uri), QStringLiteral("20130: The accounting book %1 is read-only: Quillory cannot write to it.").arg(path));
+        QFile junk(dir.filePath(QStringLiteral("junk.gnucash")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a book\n");
+        junk.close();
+        QCOMPARE(refusal(junk.fileName()),
+                 QStringLiteral("20130: The accounting book %1 is not a GnuCash book, or it is damaged.").arg(junk.fileName()));
     }
 };
 

@@ -76,8 +76,15 @@ private Q_SLOTS:
         LinkControls c;
         run(LinkTab::NewPayments, payments, c, SendPayment);
         run(LinkTab::NewChecks, checks, c, SendOwnerCheck);
-        QVERIFY(payments.textMatrix(1, PaymentCols::Result).startsWith(QLatin1String("Error -2147467259: ")));
-        QVERIFY(checks.textMatrix(1, CheckCols::Result).startsWith(QLatin1String("Error -2147467259: ")));
+        // Said in the office's words on either engine, without the database's context lines.
+        QCOMPARE(payments.textMatrix(1, PaymentCols::Result),
+                 QStringLiteral("Error -2147467259: The payment %1 went to the accounting book, but Quillory could not "
+                                "store its identifier (ReceivePayment locked), so it was taken out of the book again.")
+                     .arg(pay));
+        QCOMPARE(checks.textMatrix(1, CheckCols::Result),
+                 QStringLiteral("Error -2147467259: The owner check %1 went to the accounting book, but Quillory could not "
+                                "store its identifier (OwnerChecks locked), so it was taken out of the book again.")
+                     .arg(check));
         QCOMPARE(book->log(), (QStringList{"add Payment", "delete Payment", "add Check", "delete Check"}));
         QCOMPARE(book->recordCount(), 0);
         QCOMPARE(b.text("SELECT QBID FROM ReceivePayment WHERE ID = ?", {pay}), QString());
