@@ -53,8 +53,8 @@ qint32 centsOf(const QJsonValue& v) { return qint32(v.toInteger()); }
 
 } // namespace
 
-GnuCashBook::GnuCashBook(const QString& location, const QString& bridgePath)
-    : m_location(location), m_bridgePath(bridgePath)
+GnuCashBook::GnuCashBook(const QString& location, const QStringList& bridgePlaces)
+    : m_location(location), m_bridgePlaces(bridgePlaces)
 {
     m_idle.setSingleShot(true);
     m_idle.callOnTimeout([this] { close(); });
@@ -62,28 +62,36 @@ GnuCashBook::GnuCashBook(const QString& location, const QString& bridgePath)
 
 GnuCashBook::~GnuCashBook() { close(); }
 
-QString GnuCashBook::defaultBridgePath()
+QStringList GnuCashBook::defaultBridgePlaces()
 {
     const QString name = QStringLiteral("gnucash_bridge.py");
     const QDir app(QCoreApplication::applicationDirPath());
-    const QString shared = app.absoluteFilePath(QStringLiteral("../share/quillory/") + name);
-    if (QFileInfo::exists(shared))
-        return QDir::cleanPath(shared);
-    return app.absoluteFilePath(name);
+    return {QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/quillory/") + name)), app.absoluteFilePath(name)};
+}
+
+QString GnuCashBook::findBridge(const QStringList& places)
+{
+    for (const QString& place : places)
+        if (QFileInfo(place).isFile())
+            return place;
+    return QString();
 }
 
 void GnuCashBook::start()
 {
     if (m_location.trimmed().isEmpty())
         throw LinkError(ErrBookUnavailable, QStringLiteral("No GnuCash book is set up."));
-    if (!QFileInfo::exists(m_bridgePath))
-        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: ") + m_bridgePath);
+    // Looked for at every start: nothing of a failed start is kept.
+    const QString bridge = findBridge(m_bridgePlaces);
+    if (bridge.isEmpty())
+        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1.")
+                                                .arg(m_bridgePlaces.join(QStringLiteral(" and as "))));
     m_process = std::make_unique<QProcess>();
     // GnuCash's own log lines are not kept: they may quote the book's address, which can hold a
     // server password. Failures come back as answers.
     m_process->setStandardErrorFile(QProcess::nullDevice());
     // -I: Python ignores PYTHON* variables and the user's own modules.
-    m_process->start(pythonPath(), {QStringLiteral("-I"), m_bridgePath});
+    m_process->start(pythonPath(), {QStringLiteral("-I"), bridge});
     if (!m_process->waitForStarted(30000)) {
         m_process.reset();
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge could not be started (") + pythonPath() + QStringLiteral(")."));

@@ -177,6 +177,10 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     btnExit->setGeometry(px(13320), px(7200), px(1455), px(375));
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
+    // accounting.txt is read again for each opening of the window: a book set up or mended
+    // meanwhile is used without starting Quillory again.
+    Books::reset();
+
     const QDate today = MainMod::clock().today();
     dtNewDate->setDate(today.addMonths(1));
     dtNewCheckDate->setDate(today);

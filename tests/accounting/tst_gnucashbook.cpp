@@ -62,7 +62,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QVERIFY2(QFileInfo::exists(GnuCashBook::defaultBridgePath()), qPrintable(GnuCashBook::defaultBridgePath()));
+        const QString bridge = GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces());
+        QVERIFY2(!bridge.isEmpty(), qPrintable(GnuCashBook::defaultBridgePlaces().join(' ')));
     }
     void cleanup() { Books::setCurrent(nullptr); }
 
@@ -285,6 +286,30 @@ private Q_SLOTS:
         QCOMPARE(errorNumber([] { openBook(BookSetting{}); }), int(ErrBookUnavailable));
         QCOMPARE(errorNumber([] { openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("books")}); }),
                  int(ErrBookUnavailable));
+    }
+
+    // A missing bridge: every place looked in is named, and once the bridge is put in place the
+    // same book works at its next request.
+    void bridgePutInPlaceLater()
+    {
+        const QStringList places{dir.filePath(QStringLiteral("share/quillory/gnucash_bridge.py")),
+                                 dir.filePath(QStringLiteral("bin/gnucash_bridge.py"))};
+        GnuCashBook book(makeBook(QStringLiteral("late-bridge.gnucash")), places);
+        PaymentRecord p;
+        p.CustomerName = QStringLiteral("O'Neil Touring");
+        p.TransactionDate = QStringLiteral("12/05/2026");
+        p.Amount = 100;
+        try {
+            book.addPayment(p);
+            QFAIL("no bridge is there");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1 and as %2.")
+                                          .arg(places.at(0), places.at(1)));
+        }
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()), places.at(1)));
+        QCOMPARE(book.getPayment(book.addPayment(p)).Amount, 100);
     }
 
     // A book that cannot be opened or written is named, with the reason, at the first request.
