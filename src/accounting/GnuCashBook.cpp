@@ -206,7 +206,10 @@ QJsonObject GnuCashBook::toJson(const JournalEntryRecord& r)
 
 QJsonObject GnuCashBook::toJson(const PaymentRecord& r)
 {
-    return QJsonObject{{QStringLiteral("CustomerName"), r.CustomerName},
+    QJsonArray applied;
+    for (const PaymentApplication& a : r.AppliedTo)
+        applied.append(QJsonObject{{QStringLiteral("RefId"), a.RefId}, {QStringLiteral("Amount"), a.Amount}});
+    return QJsonObject{{QStringLiteral("AppliedTo"), applied},{QStringLiteral("CustomerName"), r.CustomerName},
                        {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
                        {QStringLiteral("Amount"), r.Amount},
                        {QStringLiteral("RefNumber"), r.RefNumber},
@@ -282,6 +285,10 @@ PaymentRecord GnuCashBook::paymentFromJson(const QJsonObject& o)
     r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
     r.ApplyTo = o.value(QStringLiteral("ApplyTo")).toInt();
     r.Memo = o.value(QStringLiteral("Memo")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("AppliedTo")).toArray()) {
+        const QJsonObject a = v.toObject();
+        r.AppliedTo.append(PaymentApplication{a.value(QStringLiteral("RefId")).toString(), centsOf(a.value(QStringLiteral("Amount")))});
+    }
     return r;
 }
 

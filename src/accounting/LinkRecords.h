@@ -86,6 +86,14 @@ struct JournalEntryRecord
     bool operator==(const JournalEntryRecord&) const = default;
 };
 
+// The part of a payment that pays one invoice (or credit memo) of the book.
+struct PaymentApplication
+{
+    QString RefId;      // the invoice's identifier in the book
+    qint32 Amount = 0;  // cents; below 0 for a credit memo taken in
+    bool operator==(const PaymentApplication&) const = default;
+};
+
 struct PaymentRecord
 {
     QString CustomerName;
@@ -94,6 +102,9 @@ struct PaymentRecord
     QString RefNumber;
     int ApplyTo = 0;    // 0: apply to the customer's open transactions
     QString Memo;       // the office's key of the payment ("Quillory payment 17")
+    // The invoices it pays in the office, each for the amount applied there; what is left of
+    // Amount goes to the customer's oldest open invoices by due date.
+    QList<PaymentApplication> AppliedTo;
     bool operator==(const PaymentRecord&) const = default;
 };
 

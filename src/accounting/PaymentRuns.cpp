@@ -36,6 +36,25 @@ QList<CheckDetailRow> readCheckDetails(Database& db, qint64 checkId)
     return details;
 }
 
+// What the payment pays in the office, invoice by invoice, for the invoices the book holds as
+// invoices or credit memos; the oldest due first. The shares of an invoice not sent yet are left
+// to the book's own choice with the rest of the payment.
+QList<PaymentApplication> readApplications(Database& db, qint64 paymentId)
+{
+    QList<PaymentApplication> applied;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT Invoice.QBID, SUM(D.Amount) AS Applied FROM ReceivePaymentDetail D "
+             "JOIN Invoice ON Invoice.ID = D.InvoiceID WHERE D.ReceivePaymentID = ? "
+             "GROUP BY Invoice.QBID, Invoice.DueDate, Invoice.ID ORDER BY Invoice.DueDate, Invoice.ID"),
+             {paymentId})) {
+        const QString qbid = DbValue::toText(r.value("QBID"));
+        const qint32 c = cents(DbValue::toMoney(r.value("Applied")));
+        if (isBookId(qbid) && c != 0)
+            applied << PaymentApplication{qbid, c};
+    }
+    return applied;
+}
+
 } // namespace
 
 QString checkLineMemo(const CheckDetailRow& d)
@@ -83,6 +102,7 @@ RowOutcome SendPayment(RunRow& row)
     pay.RefNumber = DbValue::toText(r->value("ReferenceNumber"));
     pay.ApplyTo = 0;
     pay.Memo = paymentKey(id);
+    pay.AppliedTo = readApplications(db, id);
     addOnce(db, pay, id, pay.Memo);
     const QString qbid = pay.RefId();
     storeOrUndo(db, QStringLiteral("payment %1").arg(id), [&](Database& d) { UpdatePaymentQBID(d, id, qbid); },

@@ -28,9 +28,10 @@ Where the records live in the book:
   journal entry         a transaction (Num = RefNumber, Description "Journal entry" and RefNumber);
                         credit lines are credits, debit lines debits; a split's Memo is the memo,
                         its Action the class.
-  payment               a customer payment into the account "Undeposited Funds", applied to the
-                        customer's open invoices (Num = RefNumber, Memo the splits' memo); RefId is
-                        its transaction's GUID.
+  payment               a customer payment into the account "Undeposited Funds" (Num = RefNumber,
+                        Memo the splits' memo), applied to the invoices of AppliedTo, each for its
+                        amount, the rest to the customer's oldest open invoices; RefId is its
+                        transaction's GUID.
   check                 a transaction paying the vendor named PayeeName from AccountName
                         (Description = payee, Num "To Print" when it is to be printed); one split
                         per expense line (Memo, and the class as Action), the bank split's Action
@@ -56,6 +57,7 @@ NOTE_REF = "Ref. Number: "
 NOTE_PRINT = "To be printed"
 JOURNAL = "Journal entry"
 CHECK = "Check"
+PAYMENT = "Payment"
 TO_PRINT = "To Print"
 DEPOSIT_ACCOUNT = "Undeposited Funds"
 
@@ -69,7 +71,7 @@ class LinkFailure(Exception):
 
 try:
     import gnucash
-    from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query
+    from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query, GncLot
     from gnucash.gnucash_business import Customer, Invoice, Entry, Vendor
     import gnucash.gnucash_core_c as C
     GNUCASH_ERROR = None
@@ -489,6 +491,9 @@ class Book:
     # -- payments --
 
     def add_payment(self, record):
+        """The payment applied to the invoices it pays in the office, each for its amount there
+        (AppliedTo, by the invoices' IDs); what is left goes to the customer's oldest open
+        invoices by due date, and anything left after them stays as the customer's credit."""
         customer = self.customer(text(record, "CustomerName"))
         when = day(record, "TransactionDate")
         amount = cents(record, "Amount")
@@ -496,14 +501,62 @@ class Book:
             raise LinkFailure(ERR_INVALID_VALUE, "A payment must be more than 0.")
         deposit = self.account(DEPOSIT_ACCOUNT)
         receivable = self.receivable()
-        before = set(s.parent.GetGUID().to_string() for s in deposit.GetSplitList())
-        customer.ApplyPayment(None, None, receivable, deposit, GncNumeric(amount, 100), GncNumeric(1, 1),
-                              moment(when), text(record, "Memo"), text(record, "RefNumber"), record.get("ApplyTo", 0) == 0)
-        new = [s.parent for s in deposit.GetSplitList() if s.parent.GetGUID().to_string() not in before]
-        if len(new) != 1:
-            raise LinkFailure(ERR_REFUSED, "The accounting book did not take the payment.")
+        # Everything is checked before anything is written.
+        applied = {}
+        for line in lines(record, "AppliedTo"):
+            ref = text(line, "RefId")
+            applied[ref] = applied.get(ref, 0) + cents(line, "Amount")
+        targets = [(self.paid_invoice(customer, ref), c) for ref, c in applied.items() if c != 0]
+        rest = amount - sum(c for _, c in targets)
+        if rest < 0:
+            raise LinkFailure(ERR_INVALID_VALUE, "The payment is applied for more than its amount.")
+        memo = text(record, "Memo")
+        t = self.new_transaction(when, text(record, "RefNumber"), customer.GetName())
+        try:
+            t.SetTxnType("P")
+            self.split(t, deposit, amount, memo, PAYMENT)
+
+            def pay(lot, c):
+                lot.add_split(self.split(t, receivable, -c, memo, PAYMENT))
+
+            for inv, c in targets:
+                pay(inv.GetPostedLot(), c)
+            for inv in self.open_invoices(customer):
+                if rest == 0:
+                    break
+                c = min(rest, cents_from(inv.GetPostedLot().get_balance()))
+                pay(inv.GetPostedLot(), c)
+                rest -= c
+            if rest > 0:
+                credit = GncLot(self.book)
+                customer.AttachToLot(credit)
+                pay(credit, rest)
+            t.CommitEdit()
+        except Exception:
+            t.RollbackEdit()
+            raise
         self.saved()
-        return new[0].GetGUID().to_string()
+        return t.GetGUID().to_string()
+
+    def paid_invoice(self, customer, ref_id):
+        for instance in self.query("gncInvoice"):
+            inv = Invoice(instance=instance)
+            if (inv.GetID() == ref_id and inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted()
+                    and inv.GetOwner().GetName() == customer.GetName()):
+                return inv
+        raise LinkFailure(ERR_INVALID_REFERENCE, 'The invoice %s that the payment pays is not a posted invoice of "%s" '
+                                                 'in the accounting book.' % (ref_id, customer.GetName()))
+
+    def open_invoices(self, customer):
+        """The customer's posted invoices with something open, the oldest due first."""
+        found = []
+        for instance in self.query("gncInvoice"):
+            inv = Invoice(instance=instance)
+            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and not inv.GetIsCreditNote()
+                    and inv.GetOwner().GetName() == customer.GetName()
+                    and cents_from(inv.GetPostedLot().get_balance()) > 0):
+                found.append((inv.GetDateDue(), inv.GetID(), inv))
+        return [inv for _, _, inv in sorted(found, key=lambda x: (x[0], x[1]))]
 
     def payment(self, ref_id):
         return self.transaction(ref_id, lambda t: t.GetTxnType() == "P", "payment")
@@ -512,12 +565,18 @@ class Book:
         t = self.payment(ref_id)
         amount = 0
         memo = ""
+        applied = []
         for s in t.GetSplitList():
             if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
                 amount += cents_from(s.GetValue())
                 memo = memo or s.GetMemo() or ""
+                continue
+            lot = s.GetLot()
+            invoice = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot)) if lot is not None else None
+            if invoice is not None:
+                applied.append({"RefId": Invoice(instance=invoice).GetID(), "Amount": -cents_from(s.GetValue())})
         return {"CustomerName": t.GetDescription() or "", "TransactionDate": iso(t.GetDate()),
-                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0, "Memo": memo}
+                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0, "Memo": memo, "AppliedTo": applied}
 
     # -- finding a record by the office's key --
 
