@@ -138,7 +138,11 @@ private Q_SLOTS:
         QCOMPARE(static_cast<const JournalEntryRecord&>(c.JournalEntry1), sentEntry);
         c.ReceivePayment1.Reset();
         c.ReceivePayment1.Get(paymentId);
-        QCOMPARE(static_cast<const PaymentRecord&>(c.ReceivePayment1), sentPayment);
+        // Applied to nothing named, the payment went to the customer's open invoice.
+        PaymentRecord backPayment = c.ReceivePayment1;
+        QCOMPARE(backPayment.AppliedTo, (QList<PaymentApplication>{{invoiceId, 10001}}));
+        backPayment.AppliedTo.clear();
+        QCOMPARE(backPayment, sentPayment);
         c.Check1.Reset();
         c.Check1.Get(checkId);
         QCOMPARE(static_cast<const CheckRecord&>(c.Check1), sentCheck);
