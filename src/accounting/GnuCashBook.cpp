@@ -98,7 +98,16 @@ void GnuCashBook::start()
     }
     m_pending.clear();
     try {
-        exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+        const QJsonObject opened =
+            exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+        const int protocol = opened.value(QStringLiteral("protocol")).toInt();
+        if (protocol != BridgeProtocol)
+            throw LinkError(ErrBookUnavailable,
+                            QStringLiteral("The GnuCash bridge program %1 does not belong to this Quillory (it speaks "
+                                           "version %2 of the requests, Quillory version %3).")
+                                .arg(bridge)
+                                .arg(protocol)
+                                .arg(BridgeProtocol));
     } catch (...) {
         close();
         throw;
@@ -134,7 +143,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
             if (answer.value(QStringLiteral("ok")).toBool())
                 return answer;
-            throw LinkError(answer.value(QStringLiteral("number")).toInt(ErrBookUnavailable),
+            throw LinkError(errorNumberOf(answer.value(QStringLiteral("error")).toString()),
                             answer.value(QStringLiteral("text")).toString());
         }
         if (m_process->state() != QProcess::Running || !m_process->waitForReadyRead(AnswerTimeoutMs)) {

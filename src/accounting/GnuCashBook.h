@@ -33,6 +33,9 @@ public:
     static QStringList defaultBridgePlaces();
     // The first of the places that holds the bridge; empty when none does.
     static QString findBridge(const QStringList& places);
+    // The version of the requests and answers this program speaks with the bridge; the bridge
+    // answers "open" with its own.
+    static constexpr int BridgeProtocol = 2;
     // The interpreter the bridge runs under.
     static QString pythonPath() { return QStringLiteral("/usr/bin/python3"); }
 

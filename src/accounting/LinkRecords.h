@@ -14,15 +14,19 @@ enum class RecordKind { Invoice, CreditMemo, JournalEntry, Payment, Check };
 // "Invoice", "Credit Memo", ... for messages and call logs.
 QString kindName(RecordKind kind);
 
-// Error numbers a book answers with. Anything the book itself refuses keeps the number the book
-// gave; these are the ones the link raises on its own.
+// Error numbers a book answers with: the one table of them. The GnuCash bridge names its
+// failures ("NotFound", ...) and errorNumberOf() turns the name into the number.
 enum ErrorNumber : int {
     ErrNotFound = 20703,          // no record of that kind under that identifier
     ErrInvalidReference = 3140,   // a customer, account, payee or item the record names is not in the book
     ErrInvalidValue = 20110,      // a value the book cannot take (a date it cannot read, a count out of range)
     ErrNoRecordLoaded = 20120,    // Update or Delete before a successful Get
     ErrBookUnavailable = 20130,   // the book could not be reached (no setting, bridge missing, book locked)
+    ErrRefused = 20140,           // the book refused the request for a reason of its own
 };
+// The number of a failure named "NotFound", "InvalidReference", "InvalidValue",
+// "NoRecordLoaded", "BookUnavailable" or "Refused"; ErrRefused for a name not in the table.
+int errorNumberOf(const QString& name);
 
 // A failed request: the book's number and description. Callers catch it.
 class LinkError : public std::runtime_error

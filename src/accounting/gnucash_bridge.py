@@ -5,14 +5,18 @@ Started by the program (GnuCashBook) under Debian's /usr/bin/python3, whose modu
 python3-gnucash packages install. It reads one JSON request a line on stdin and answers each with
 one JSON line on stdout:
 
-  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true}
+  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 2}
   {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
   {"op": "update", "kind": "invoice", "refId": "...", "record": {}}   -> {"ok": true, "refId": "..."}
   {"op": "delete", "kind": "check", "refId": "..."}                   -> {"ok": true}
   {"op": "find", "kind": "payment", "key": "Quillory payment 17"}    -> {"ok": true, "refIds": [...]}
   {"op": "close"}                                                     -> {"ok": true}
-  any failure                                     -> {"ok": false, "number": 20703, "text": "..."}
+  any failure                                -> {"ok": false, "error": "NotFound", "text": "..."}
+
+The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
+program turns the names into its error numbers. After a failure the bridge did not foresee, the
+book's session is dropped without saving, and the next request opens the book again.
 
 Kinds: invoice, creditmemo, journal, payment, check. Money is whole cents, quantities and rates
 decimal text, dates "yyyy-mm-dd". Record values are only ever data: they name customers, accounts
@@ -47,11 +51,15 @@ import sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, ROUND_HALF_EVEN
 
-ERR_NOT_FOUND = 20703
-ERR_INVALID_REFERENCE = 3140
-ERR_INVALID_VALUE = 20110
-ERR_BOOK_UNAVAILABLE = 20130
-ERR_REFUSED = 20140
+# What the bridge speaks: the program checks the version that "open" answers with.
+PROTOCOL = 2
+
+# The kinds of failure, by name; the program holds the one table of their numbers.
+ERR_NOT_FOUND = "NotFound"
+ERR_INVALID_REFERENCE = "InvalidReference"
+ERR_INVALID_VALUE = "InvalidValue"
+ERR_BOOK_UNAVAILABLE = "BookUnavailable"
+ERR_REFUSED = "Refused"
 
 NOTE_REF = "Ref. Number: "
 NOTE_PRINT = "To be printed"
@@ -63,9 +71,9 @@ DEPOSIT_ACCOUNT = "Undeposited Funds"
 
 
 class LinkFailure(Exception):
-    def __init__(self, number, text):
+    def __init__(self, error, text):
         Exception.__init__(self, text)
-        self.number = number
+        self.error = error
         self.text = text
 
 
@@ -192,6 +200,13 @@ class Book:
                 self.session.destroy()
             finally:
                 self.session = None
+
+    def drop(self):
+        """Ends the session without saving (a SQL book holds only what was committed)."""
+        try:
+            self.close()
+        except Exception:
+            self.session = None
 
     def saved(self):
         """An XML book is written whole after every change; a SQL book saved each change itself."""
@@ -346,14 +361,19 @@ class Book:
             day(record, "DueDate")
         prepared = self.invoice_lines(record)
         customer = self.customer(text(record, "CustomerName"))
-        if inv.IsPosted():
-            if not inv.Unpost(True):
-                raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
-        self.remove_entries(inv)
-        inv.SetOwner(customer)
-        inv.SetDateOpened(posted)
-        self.fill_invoice(inv, record, prepared, posted)
-        self.post(inv, record, posted)
+        before = InvoiceState(inv)
+        if inv.IsPosted() and not inv.Unpost(True):
+            raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
+        try:
+            self.remove_entries(inv)
+            inv.SetOwner(customer)
+            inv.SetDateOpened(posted)
+            self.fill_invoice(inv, record, prepared, posted)
+            self.post(inv, record, posted)
+        except Exception:
+            # A SQL book kept every step: the invoice is put back as it was.
+            before.restore(self, inv)
+            raise
         self.saved()
         return inv.GetID()
 
@@ -364,8 +384,8 @@ class Book:
             e.Destroy()
 
     def destroy_invoice(self, inv):
-        if inv.IsPosted():
-            inv.Unpost(True)
+        if inv.IsPosted() and not inv.Unpost(True):
+            raise LinkFailure(ERR_REFUSED, "The invoice %s could not be removed (it has payments)." % inv.GetID())
         self.remove_entries(inv)
         inv.BeginEdit()
         inv.Destroy()
@@ -681,6 +701,48 @@ def open_failure(path, errors):
     return "%s could not be opened (GnuCash error %s)." % (where, " ".join(str(x) for x in errors) or "unknown")
 
 
+class InvoiceState:
+    """An invoice's owner, dates, notes, posting and entries, to put it back after a failed change."""
+
+    def __init__(self, inv):
+        self.owner = inv.GetOwner()
+        self.opened = inv.GetDateOpened()
+        self.notes = inv.GetNotes() or ""
+        self.billing = inv.GetBillingID() or ""
+        self.posted = inv.IsPosted()
+        if self.posted:
+            self.account = inv.GetPostedAcc()
+            self.date_posted = inv.GetDatePosted()
+            self.date_due = inv.GetDateDue()
+        self.entries = [(e.GetDate(), e.GetDateEntered(), e.GetDescription() or "", e.GetAction() or "",
+                         e.GetQuantity(), e.GetInvPrice(), e.GetInvAccount(), e.GetInvTaxable(),
+                         e.GetInvTaxIncluded(), e.GetInvTaxTable()) for e in inv.GetEntries()]
+
+    def restore(self, book, inv):
+        if inv.IsPosted():
+            inv.Unpost(True)
+        book.remove_entries(inv)
+        inv.SetOwner(self.owner)
+        inv.SetDateOpened(self.opened)
+        inv.SetNotes(self.notes)
+        inv.SetBillingID(self.billing)
+        for date, entered, description, action, quantity, price, account, taxable, included, table in self.entries:
+            e = Entry(book.book, None, date)
+            e.SetDateEntered(entered)
+            inv.AddEntry(e)
+            e.SetDescription(description)
+            e.SetAction(action)
+            e.SetQuantity(quantity)
+            e.SetInvPrice(price)
+            e.SetInvAccount(account)
+            e.SetInvTaxable(taxable)
+            e.SetInvTaxIncluded(included)
+            if table is not None:
+                e.SetInvTaxTable(table)
+        if self.posted:
+            inv.PostToAccount(self.account, self.date_posted, self.date_due, "", True, False)
+
+
 def is_xml_book(uri):
     """GnuCash opens a plain file name as whichever kind of book the file holds."""
     if uri.startswith("xml:"):
@@ -736,7 +798,7 @@ def handle(state, request):
         if state.get("book"):
             state["book"].close()
         state["book"] = Book(uri)
-        return {"ok": True}
+        return {"ok": True, "protocol": PROTOCOL}
     book = state.get("book")
     if book is None:
         raise LinkFailure(ERR_BOOK_UNAVAILABLE, "No accounting book is set up.")
@@ -783,11 +845,15 @@ def main():
         try:
             answer = handle(state, json.loads(line))
         except LinkFailure as f:
-            answer = {"ok": False, "number": f.number, "text": f.text}
+            answer = {"ok": False, "error": f.error, "text": f.text}
         except json.JSONDecodeError:
-            answer = {"ok": False, "number": ERR_INVALID_VALUE, "text": "The request is not understood."}
+            answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
         except Exception as e:
-            answer = {"ok": False, "number": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
+            # What is half done is not kept: an XML book is not saved, and the next request
+            # reads the book again.
+            if state.get("book"):
+                state["book"].drop()
+            answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
         out.write(json.dumps(answer) + "\n")
         out.flush()
     if state.get("book"):

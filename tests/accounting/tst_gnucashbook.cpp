@@ -316,6 +316,64 @@ private Q_SLOTS:
         QCOMPARE(book.getPayment(book.addPayment(p)).Amount, 100);
     }
 
+    // A bridge of another version of the requests is not used.
+    void bridgeOfAnotherVersion()
+    {
+        QFile mine(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()));
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QByteArray text = mine.readAll();
+        QVERIFY(text.contains("PROTOCOL = 2\n"));
+        text.replace("PROTOCOL = 2\n", "PROTOCOL = 1\n");
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old"))));
+        QFile old(dir.filePath(QStringLiteral("old/gnucash_bridge.py")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(text);
+        old.close();
+        GnuCashBook book(makeBook(QStringLiteral("old-bridge.gnucash")), {old.fileName()});
+        try {
+            book.getPayment(QStringLiteral("x"));
+            QFAIL("the bridge of another version must be refused");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program %1 does not belong to this Quillory (it "
+                                                     "speaks version 1 of the requests, Quillory version 2).")
+                                          .arg(old.fileName()));
+        }
+    }
+
+    // An update that fails half way (a quantity beyond what the book holds, on the second line)
+    // leaves the invoice as it was, in the book as the bridge holds it and in the book file.
+    void failedUpdateLeavesTheInvoice_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("sqlite") << "sqlite3";
+        QTest::newRow("xml") << "xml";
+    }
+    void failedUpdateLeavesTheInvoice()
+    {
+        QFETCH(QString, scheme);
+        const QString uri = makeBook(QStringLiteral("half-way-") + scheme + QStringLiteral(".gnucash"), scheme);
+        QString id;
+        InvoiceRecord before;
+        {
+            GnuCashBook book(uri);
+            InvoiceControl inv(RecordKind::Invoice, [&]() -> AccountingBook& { return book; });
+            fillInvoice(inv, QStringLiteral("4001"));
+            inv.Add();
+            id = inv.RefId();
+            before = book.getInvoice(RecordKind::Invoice, id);
+            InvoiceRecord changed = before;
+            changed.TransactionDate = QStringLiteral("12/03/2026");
+            changed.Items[0].Quantity = QStringLiteral("3");
+            changed.Items[1].Quantity = QStringLiteral("99999999999999999999");
+            QCOMPARE(errorNumber([&] { book.updateInvoice(id, changed); }), int(ErrRefused));
+            QCOMPARE(book.getInvoice(RecordKind::Invoice, id), before);
+        }
+        GnuCashBook again(uri);
+        QCOMPARE(again.getInvoice(RecordKind::Invoice, id), before);
+        QCOMPARE(again.findByKey(RecordKind::Invoice, QStringLiteral("4001")), QStringList{id});
+    }
+
     // A book that cannot be opened or written is named, with the reason, at the first request.
     void bookThatCannotBeUsed()
     {
