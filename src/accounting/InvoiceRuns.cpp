@@ -85,13 +85,13 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
             static_cast<JournalEntryRecord&>(je) = *old;
             je.Add();   // when even this fails, the stored identifier names a deleted entry, found missing next time
             const QString back = je.RefId();
-            row.setCell(InvoiceCols::QBGJRefNumber, back);
+            row.noteJournalRefId(back);
             storeOrUndo(entryName(head.id), [&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, {});
         }
         throw;
     }
     const QString gjqbid = je.RefId();
-    row.setCell(InvoiceCols::QBGJRefNumber, gjqbid);
+    row.noteJournalRefId(gjqbid);
     storeOrUndo(
         entryName(head.id),
         [&](Database& d) {
@@ -109,11 +109,11 @@ QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& bui
     static_cast<InvoiceRecord&>(control) = built.record;
     addOnce(MainMod::db(), control, head.id, built.record.RefNumber);
     const QString qbid = control.RefId();
-    row.setCell(InvoiceCols::QBRefNumber, qbid);
+    row.noteRefId(qbid);
     storeOrUndo(invoiceName(built.kind, head.id),
                 [&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
                 [&] {
-                    row.setCell(InvoiceCols::QBRefNumber, head.qbid);
+                    row.noteRefId(head.qbid);
                     control.Delete();
                 });
     return qbid;
@@ -164,7 +164,7 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         applyUpdate(inv, head, lines);
         inv.Update();
         qbid = inv.RefId();
-        row.setCell(InvoiceCols::QBRefNumber, qbid);
+        row.noteRefId(qbid);
         storeOrUndo(invoiceName(RecordKind::Invoice, head.id),
                     [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
     } else {
@@ -183,7 +183,7 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
             static_cast<InvoiceRecord&>(old) = kept;
             old.Add();
             const QString back = old.RefId();
-            row.setCell(InvoiceCols::QBRefNumber, back);
+            row.noteRefId(back);
             storeOrUndo(invoiceName(was, head.id),
                         [&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, {});
             throw;
@@ -207,7 +207,7 @@ RowOutcome SendNewInvoice(RunRow& row)
         // user sent it): it is brought up to date, never added a second time.
         if (!isBookId(head->qbid))
             return RowOutcome::withResult(ResultRemoved, RowOutcome::Next::Go);
-        row.setCell(InvoiceCols::QBRefNumber, head->qbid);
+        row.noteRefId(head->qbid);
         return updateInvoice(row, *head);
     }
     const QList<InvoiceLineRow> lines = readInvoiceLines(db, head->id);

@@ -83,7 +83,7 @@ RowOutcome SendPayment(RunRow& row)
         return RowOutcome::unchanged();
     const QString stored = DbValue::toText(r->value("QBID"));
     if (!stored.isEmpty()) {   // sent or marked since the list was filled: never sent twice
-        row.setCell(PaymentCols::QBRefNumber, stored);
+        row.noteRefId(stored);
         return RowOutcome::successful();
     }
     const double amount = DbValue::toMoney(r->value("Amount"));
@@ -91,7 +91,7 @@ RowOutcome SendPayment(RunRow& row)
         Transaction tx(db);
         UpdatePaymentQBID(db, id, NegativeBalance);
         tx.commit();
-        row.setCell(PaymentCols::QBRefNumber, NegativeBalance);
+        row.noteRefId(NegativeBalance);
         return RowOutcome::successful();
     }
     PaymentControl& pay = row.controls().ReceivePayment1;
@@ -107,7 +107,7 @@ RowOutcome SendPayment(RunRow& row)
     const QString qbid = pay.RefId();
     storeOrUndo(db, QStringLiteral("payment %1").arg(id), [&](Database& d) { UpdatePaymentQBID(d, id, qbid); },
                 [&] { pay.Delete(); });
-    row.setCell(PaymentCols::QBRefNumber, qbid);
+    row.noteRefId(qbid);
     return RowOutcome::successful();
 }
 
@@ -122,7 +122,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
         return RowOutcome::unchanged();
     const QString stored = DbValue::toText(r->value("QBID"));
     if (!stored.isEmpty()) {   // sent or marked since the list was filled: never sent twice
-        row.setCell(CheckCols::QBID, stored);
+        row.noteRefId(stored);
         return RowOutcome::successful();
     }
     const QString owner = DbValue::toText(r->value("OwnerName"));
@@ -150,7 +150,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
     const QString qbid = control.RefId();
     storeOrUndo(db, QStringLiteral("owner check %1").arg(id), [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); },
                 [&] { control.Delete(); });
-    row.setCell(CheckCols::QBID, qbid);
+    row.noteRefId(qbid);
     return RowOutcome::successful();
 }
 

@@ -1,5 +1,6 @@
 #include "accounting/frmQBSync.h"
 
+#include "accounting/AccountingRuns.h"
 #include "accounting/BookSetting.h"
 #include "accounting/SyncLists.h"
 #include "billing/BillingHooks.h"
@@ -315,14 +316,11 @@ void frmQBSync::RemoveFromList(LinkTab tab)
 
 RunSummary frmQBSync::Run(LinkTab tab)
 {
-    const RowWork work = rowWork(tab);
-    if (!work)
-        return {};
     FlexGrid* g = grid(tab);
     RunSummary summary;
     {
         WaitCursor wait;
-        summary = runRows(*g, runKind(tab), resultColumn(tab), m_links, work);
+        summary = runRows(*g, tab, m_links, runOf(tab));
         finish(g);
     }
     if (tab == LinkTab::NewInvoices)

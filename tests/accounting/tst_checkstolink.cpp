@@ -1,5 +1,4 @@
 #include "../payouts/OwnerPayFixture.h"
-#include "accounting/AccountingRuns.h"
 #include "accounting/SimulatedBook.h"
 #include "accounting/frmQBSync.h"
 #include "core/Schema.h"
@@ -56,7 +55,6 @@ class tst_checkstolink : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { ConnectRuns(); }
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
 
     void checksOfTheWindowAreSent()

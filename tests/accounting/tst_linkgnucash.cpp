@@ -38,13 +38,11 @@ class tst_linkgnucash : public QObject
         }
         return 0;
     }
-    static QString run(LinkTab tab, qint64 id, LinkControls& c, const RowWork& work, int cols, const QString& qbid = {},
+    // A record worked by its keys alone, as the window's run does it, without a list.
+    static QString run(LinkTab tab, qint64 id, LinkControls& c, const RowWork& work, int, const QString& qbid = {},
                        const QString& gjqbid = {})
     {
-        FlexGrid grid;
-        fillGrid(grid, cols, {RowKeys{id, qbid, gjqbid}});
-        runRows(grid, runKind(tab), resultColumn(tab), c, work);
-        return grid.textMatrix(1, resultColumn(tab));
+        return runRecord(runKind(tab), RowKeys{id, qbid, gjqbid}, c, work).result.value_or(QString());
     }
 
 private Q_SLOTS:

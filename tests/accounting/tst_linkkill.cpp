@@ -1,4 +1,5 @@
 #include "LinkTestRows.h"
+#include "accounting/AccountingRuns.h"
 #include "accounting/GnuCashBook.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
@@ -51,32 +52,13 @@ private:
     RecordKind m_kind;
 };
 
-RowWork workOf(LinkTab tab)
-{
-    switch (tab) {
-    case LinkTab::NewInvoices: return SendNewInvoice;
-    case LinkTab::UpdateInvoices: return UpdateExistingInvoice;
-    case LinkTab::NewPayments: return SendPayment;
-    default: return SendOwnerCheck;
-    }
-}
+RowWork workOf(LinkTab tab) { return runOf(tab); }
 
-int columnsOf(LinkTab tab)
-{
-    switch (tab) {
-    case LinkTab::NewPayments: return PaymentCols::Count;
-    case LinkTab::NewChecks: return CheckCols::Count;
-    default: return InvoiceCols::Count;
-    }
-}
-
+// The record worked by its keys alone, as the window's run works each row.
 QString runTab(LinkTab tab, qint64 id)
 {
-    FlexGrid grid;
-    fillGrid(grid, columnsOf(tab), {RowKeys{id, QString(), QString()}});
     LinkControls c;
-    runRows(grid, runKind(tab), resultColumn(tab), c, workOf(tab));
-    return grid.textMatrix(1, resultColumn(tab));
+    return runRecord(runKind(tab), RowKeys{id, QString(), QString()}, c, workOf(tab)).result.value_or(QString());
 }
 
 const QString CheckingAccount = QStringLiteral("Checking");

@@ -14,7 +14,7 @@ class tst_paymentruns : public QObject
 
     static RunSummary run(LinkTab tab, FlexGrid& grid, LinkControls& c, const RowWork& work)
     {
-        return runRows(grid, runKind(tab), resultColumn(tab), c, work);
+        return runRows(grid, tab, c, work);
     }
     static QList<RowKeys> keys(const QList<qint64>& ids)
     {
@@ -173,7 +173,7 @@ private Q_SLOTS:
             b.line(id, 1, acct, 1, total);
             FlexGrid g;
             fillGrid(g, InvoiceCols::Count, keys({id}));
-            runRows(g, RunKind::Sending, InvoiceCols::Result, c, SendNewInvoice);
+            runRows(g, LinkTab::NewInvoices, c, SendNewInvoice);
             const auto r = f.db().row(QStringLiteral("SELECT QBID, COALESCE(GJQBID, '') AS GJ FROM Invoice WHERE ID = ?"), {id});
             f.db().execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID, QBID, GJQBID) SELECT ID, QBID, "
                                           "COALESCE(GJQBID, '') FROM Invoice WHERE ID = ?"), {id});
