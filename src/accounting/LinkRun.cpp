@@ -1,8 +1,8 @@
 #include "accounting/LinkRun.h"
 
 #include "accounting/LinkStore.h"
-
 #include "core/DbError.h"
+#include "core/Numbers.h"
 
 namespace Accounting {
 
@@ -40,9 +40,8 @@ bool isTicked(const QString& cell)
     const QString t = cell.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0;
+    const std::optional<double> v = Numbers::readStrict(t);
+    return v && *v != 0;
 }
 
 RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& controls, const RowWork& work)
