@@ -200,7 +200,7 @@ bool Invoice::queueForDeletion(Database& db, qint64 invoiceId)
 {
     // "QBID <> ''" also leaves out a NULL QBID.
     return db.execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID,QBID,GJQBID) "
-                                     "SELECT ID,QBID,COALESCE(GJQBID,'') FROM Invoice WHERE ID = ? AND QBID <> ''"),
+                                     "SELECT ID,QBID,GJQBID FROM Invoice WHERE ID = ? AND QBID <> ''"),
                       {invoiceId})
            > 0;
 }
