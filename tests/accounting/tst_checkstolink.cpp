@@ -101,7 +101,7 @@ private Q_SLOTS:
             QCOMPARE(listedChecks(link.vsfgNewCheck), made);
         }
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
-        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {21});
+        db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {22});
         Schema::ensure(db);
         QCOMPARE(f.count("OwnerChecks", "QBID = '' AND Memo = ''"), 2);
         frmQBSync link;
