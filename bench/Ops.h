@@ -54,4 +54,8 @@ void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs
 // the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
 void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 
+// the company document library of 2,000 entries in 50 categories, and a print of 200 pages
+// (--documents; needs a logged-in user).
+void runDocuments(Database& db, QTextStream& out, int runs);
+
 } // namespace Bench
