@@ -16,6 +16,7 @@
 #include "tours/ToursMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "schedule/SearchMenu.h"
+#include "reports/Reports.h"
 #include "shell/Startup.h"
 #include "tours/TourContactsMenu.h"
 
@@ -50,5 +51,7 @@ int main(int argc, char* argv[])
     Billing::ConnectManualInvoices();
     // The runs of the accounting link window's lists.
     Accounting::ConnectRuns();
+    // The Reports menu, and the printouts of the record windows.
+    Reports::ConnectMenuCommands();
     return MainMod::Main(app);
 }

@@ -1,0 +1,52 @@
+#include "reports/ReportTexts.h"
+#include "reports/ReportData.h"
+
+namespace Reports {
+
+QStringList fullHeader(const CompanyRecord& c)
+{
+    return {c.Address1,
+            c.City + QStringLiteral(", ") + c.State + QLatin1Char(' ') + c.Zip,
+            QStringLiteral("P: ") + c.Phone,
+            QStringLiteral("F: ") + c.Fax,
+            c.Email,
+            c.Website};
+}
+
+QStringList addressHeader(const CompanyRecord& c)
+{
+    return {c.Name, c.Address1, c.City + QStringLiteral(", ") + c.State + QStringLiteral("  ") + c.Zip};
+}
+
+QStringList nameHeader(const CompanyRecord& c)
+{
+    return {c.Name};
+}
+
+QString headerSlot(int position)
+{
+    return QStringLiteral("Header%1").arg(position + 1);
+}
+
+QString dateRangeText(const QString& start, const QString& end)
+{
+    return start + QStringLiteral(" - ") + end;
+}
+
+QVariant dateArg(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        throw ReportError(QStringLiteral("\"%1\" is not a date the report can read.").arg(text));
+    return d;
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+} // namespace Reports
