@@ -244,6 +244,9 @@ void ReportDialog::fillSubjects()
         cmbSubject->setCurrentIndex(0);
     else if (selected)
         cmbSubject->selectText(QLatin1String(selected));
+    // The hidden list of a list without a choice has none either.
+    if (cmbSubjectID)
+        cmbSubjectID->setCurrentIndex(cmbSubject->currentIndex());
     if (cmbBus && cmbSubject->currentIndex() < 0)
         fillUnitsOfOwner();
 }
@@ -262,6 +265,7 @@ void ReportDialog::fillUnitsOfOwner()
     cmbBus->addEntries(entries);
     cmbBus->setEnabled(!allOwners);
     cmbBus->selectText(all);
+    cmbBusID->setCurrentIndex(cmbBus->currentIndex());
 }
 
 QString ReportDialog::idEntry() const

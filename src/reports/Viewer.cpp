@@ -234,7 +234,9 @@ double Viewer::scale() const
     if (!m_pages)
         return screen;
     const QSizeF page = m_pages->pageSize();
-    const QSize room = CRViewer->viewport()->size() - QSize(2 * PageView::Border + 2, 2 * PageView::Border + 2);
+    // The room beside the scroll bar that a page taller than the window brings.
+    const int bar = CRViewer->verticalScrollBar()->sizeHint().width();
+    const QSize room = CRViewer->size() - QSize(2 * PageView::Border + 4 + bar, 2 * PageView::Border + 4);
     switch (m_zoom) {
     case Zoom::FitWidth: return std::max(0.1, room.width() / page.width());
     case Zoom::FitPage: return std::max(0.1, std::min(room.width() / page.width(), room.height() / page.height()));
