@@ -93,13 +93,13 @@ struct Paginator::Flow {
 
     // One step: the report header, or one row with the group bands around it, or the closing
     // footers. False when nothing is left.
-    bool step(const std::function<void(const Band&, int row, int first, int last, bool breakAfter, bool keep)>& emit)
+    bool step(const std::function<void(const Band&, int row, int first, int last, bool breakAfter, bool keep, bool together)>& emit)
     {
         const int n = rows->size();
         const int levels = int(layout->groups.size());
         if (!started) {
             started = true;
-            emit(layout->reportHeader, n > 0 ? 0 : -1, 0, n - 1, false, false);
+            emit(layout->reportHeader, n > 0 ? 0 : -1, 0, n - 1, false, false, false);
             return true;
         }
         if (next < n) {
@@ -116,15 +116,15 @@ struct Paginator::Flow {
             if (i > 0)
                 for (int l = levels - 1; l >= changed; --l) {
                     const Group& g = layout->groups.at(l);
-                    emit(g.footer, i - 1, groupStart[l], i - 1, g.newPageAfter, false);
+                    emit(g.footer, i - 1, groupStart[l], i - 1, g.newPageAfter, false, false);
                 }
             for (int l = changed; l < levels; ++l) {
                 groupStart[l] = i;
-                emit(layout->groups.at(l).header, i, i, groupEnd(i, l), false, true);
+                emit(layout->groups.at(l).header, i, i, groupEnd(i, l), false, true, false);
             }
-            emit(layout->detail, i, i, i, false, false);
+            emit(layout->detail, i, i, i, false, false, true);
             for (const Band& more : layout->moreDetail)
-                emit(more, i, i, i, false, false);
+                emit(more, i, i, i, false, false, true);
             return true;
         }
         if (finished)
@@ -133,9 +133,9 @@ struct Paginator::Flow {
         if (n > 0)
             for (int l = levels - 1; l >= 0; --l) {
                 const Group& g = layout->groups.at(l);
-                emit(g.footer, n - 1, groupStart[l], n - 1, l > 0 && g.newPageAfter, false);
+                emit(g.footer, n - 1, groupStart[l], n - 1, l > 0 && g.newPageAfter, false, false);
             }
-        emit(layout->reportFooter, n > 0 ? n - 1 : -1, 0, n - 1, false, false);
+        emit(layout->reportFooter, n > 0 ? n - 1 : -1, 0, n - 1, false, false, false);
         return true;
     }
 };
@@ -151,11 +151,12 @@ bool Paginator::refill()
 {
     const Report& report = *m_report;
     // A band and, when it shows a subreport, the subreport's rows of its row after it.
-    std::function<void(const Layout&, const RowSet&, const Band&, int, int, int, bool, bool)> add;
-    add = [&](const Layout& layout, const RowSet& rows, const Band& band, int row, int first, int last, bool brk, bool keep) {
+    std::function<void(const Layout&, const RowSet&, const Band&, int, int, int, bool, bool, bool)> add;
+    add = [&](const Layout& layout, const RowSet& rows, const Band& band, int row, int first, int last, bool brk, bool keep,
+              bool together) {
         if (band.height <= 0 || (!band.name.isEmpty() && report.sectionHidden(band.name)))
             return;
-        Block b{&band, &rows, row, first, last, band.height, 0, brk, keep};
+        Block b{&band, &rows, row, first, last, band.height, 0, brk, keep, together ? m_together : 0};
         const Scope scope{&report, &rows, row, first, last, 0};
         for (const Item& item : band.items) {
             if (!item.style.grow || !isText(item.kind))
@@ -187,13 +188,15 @@ bool Paginator::refill()
             shown = &m_subsets.back();
         }
         Flow flow(sub.layout.get(), shown);
-        while (flow.step([&](const Band& b2, int r, int f, int l, bool brk2, bool keep2) {
-            add(*sub.layout, *shown, b2, r, f, l, brk2, keep2);
-        })) {
-        }
+        do
+            ++m_together;
+        while (flow.step([&](const Band& b2, int r, int f, int l, bool brk2, bool keep2, bool together2) {
+            add(*sub.layout, *shown, b2, r, f, l, brk2, keep2, together2);
+        }));
     };
-    return m_flow->step([&](const Band& band, int row, int first, int last, bool brk, bool keep) {
-        add(report.layout(), report.rows(), band, row, first, last, brk, keep);
+    ++m_together;
+    return m_flow->step([&](const Band& band, int row, int first, int last, bool brk, bool keep, bool together) {
+        add(report.layout(), report.rows(), band, row, first, last, brk, keep, together);
     });
 }
 
@@ -213,9 +216,21 @@ void Paginator::buildPage()
     qreal y = 0;
     while (ensureQueued(1)) {
         Block b = m_queue.front();
-        qreal need = b.height;
+        // The bands of one row go on one page when they fit there (the first band of a run).
+        auto runHeight = [&](std::size_t at) {
+            const Block& first = m_queue.at(at);
+            if (first.together == 0)
+                return first.height;
+            qreal run = 0;
+            for (std::size_t i = at; ensureQueued(i + 1) && m_queue.at(i).together == first.together; ++i)
+                run += m_queue.at(i).height;
+            return run <= room ? run : first.height;
+        };
+        const bool startsRun = b.together != 0 && (page.isEmpty() || page.last().together != b.together);
+        qreal need = startsRun ? runHeight(0) : b.height;
+        // A group header stays with what follows it.
         if (b.keepWithNext && ensureQueued(2))
-            need += m_queue.at(1).height;
+            need += runHeight(1);
         if (!page.isEmpty() && y + need > room)
             break;
         b.y = y;

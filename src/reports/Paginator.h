@@ -51,6 +51,7 @@ public:
         qreal y = 0;
         bool breakAfter = false;
         bool keepWithNext = false;
+        int together = 0;  // consecutive blocks of one id (a row's bands) go on one page when they fit
     };
 
 private:
@@ -69,6 +70,7 @@ private:
     QHash<QString, QHash<QString, QList<int>>> m_links;
     QList<QList<Block>> m_pages;
     bool m_done = false;
+    int m_together = 0;
 };
 
 // Paints every page onto a device (a printer, a PDF writer) on pages of the layout's size.

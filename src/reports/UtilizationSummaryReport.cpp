@@ -47,19 +47,29 @@ double yearTotal(const Scope& s, int year, const QString& suffix)
 
 const QString Money = QStringLiteral("$#,##0.00;($#,##0.00)");
 
-// The totals line of a unit, a type or the report.
+// The totals line of a unit, a type or the report: each year's booked days and income.
 Band& totals(Band& band, const Style& style)
 {
     for (int year = 1; year <= 2; ++year) {
-        const qreal x = year == 1 ? 330 : 520;
-        band.computed({x, 2, 50, 12}, [year](const Scope& s) { return Numbers::write(yearTotal(s, year, {})); },
-                      Style{Qt::AlignRight, style.bold, 8})
-            .computed({x + 55, 2, 120, 12},
-                      [year](const Scope& s) { return Format::number(yearTotal(s, year, QStringLiteral("_Income")), Money); },
+        const qreal x = year == 1 ? 330 : 530;
+        band.computed({x, 2, 190, 12},
+                      [year](const Scope& s) {
+                          return QStringLiteral("Year %1: %2 days  %3")
+                              .arg(year)
+                              .arg(Numbers::write(yearTotal(s, year, {})))
+                              .arg(Format::number(yearTotal(s, year, QStringLiteral("_Income")), Money));
+                      },
                       Style{Qt::AlignRight, style.bold, 8});
     }
     return band;
 }
+
+// The x of a year's month columns, and of the changes.
+qreal yearX(int year)
+{
+    return year == 1 ? 50 : 300;
+}
+constexpr qreal ChangeX = 552;
 
 // Three months of a unit's table.
 Band quarter(int firstMonth, const QString& name)
@@ -69,19 +79,19 @@ Band quarter(int firstMonth, const QString& name)
     for (int i = 0; i < 3; ++i) {
         const int month = firstMonth + i;
         const qreal y = i * 12;
-        band.label({20, y, 40, 12}, QDate(2000, month, 1).toString(QStringLiteral("MMM")), Style{Qt::AlignLeft, false, 7});
+        band.label({20, y, 30, 12}, QDate(2000, month, 1).toString(QStringLiteral("MMM")), Style{Qt::AlignLeft, false, 7});
         for (int year = 1; year <= 2; ++year) {
-            const qreal x = year == 1 ? 60 : 310;
-            band.field({x, y, 30, 12}, monthField(year, month), QStringLiteral("0"), cell)
-                .field({x + 32, y, 45, 12}, monthField(year, month, QStringLiteral("_Util")), QStringLiteral("0.00"), cell)
-                .field({x + 79, y, 60, 12}, monthField(year, month, QStringLiteral("_Income")), Money, cell)
-                .field({x + 141, y, 60, 12}, monthField(year, month, QStringLiteral("_Comm")), Money, cell)
-                .field({x + 203, y, 45, 12}, monthField(year, month, QStringLiteral("_Avg")), Money, cell);
+            const qreal x = yearX(year);
+            band.field({x, y, 28, 12}, monthField(year, month), QStringLiteral("0"), cell)
+                .field({x + 30, y, 40, 12}, monthField(year, month, QStringLiteral("_Util")), QStringLiteral("0.00"), cell)
+                .field({x + 72, y, 58, 12}, monthField(year, month, QStringLiteral("_Income")), Money, cell)
+                .field({x + 132, y, 58, 12}, monthField(year, month, QStringLiteral("_Comm")), Money, cell)
+                .field({x + 192, y, 50, 12}, monthField(year, month, QStringLiteral("_Avg")), Money, cell);
         }
         const QStringList changes{QStringLiteral("ChangeUtil"), QStringLiteral("ChangeIncome"), QStringLiteral("ChnageComm"),
                                   QStringLiteral("ChangeAvg")};
         for (int c = 0; c < 4; ++c)
-            band.field({560 + c * 40.0, y, 38, 12}, changes.at(c) + QString::number(month), QStringLiteral("0.00"), cell);
+            band.field({ChangeX + c * 42.0, y, 40, 12}, changes.at(c) + QString::number(month), QStringLiteral("0.00"), cell);
     }
     return band;
 }
@@ -91,15 +101,11 @@ std::shared_ptr<const Layout> layout()
     static const std::shared_ptr<const Layout> built = [] {
         auto l = std::make_shared<Layout>(QStringLiteral("crptUtilizationSummaryReport"), fields());
         l->orientation = QPageLayout::Landscape;
-        l->pageHeader = Band(58)
+        l->pageHeader = Band(44)
                             .slot({0, 0, 400, 16}, headerSlot(0), Style::title())
                             .label({0, 18, 400, 14}, QStringLiteral("Utilization Summary Report"), Style::heading().withSize(11))
                             .slot({480, 18, 240, 14}, QStringLiteral("DateRange"), Style{Qt::AlignRight, true, 11})
-                            .label({330, 42, 50, 12}, QStringLiteral("Year 1 Days"), Style{Qt::AlignRight, true, 7})
-                            .label({385, 42, 120, 12}, QStringLiteral("Year 1 Income"), Style{Qt::AlignRight, true, 7})
-                            .label({520, 42, 50, 12}, QStringLiteral("Year 2 Days"), Style{Qt::AlignRight, true, 7})
-                            .label({575, 42, 120, 12}, QStringLiteral("Year 2 Income"), Style{Qt::AlignRight, true, 7})
-                            .line({0, 56, 720, 56});
+                            .line({0, 40, 720, 40});
         Group& byType = l->group(QStringLiteral("BusType"));
         byType.header = Band(20).field({0, 4, 300, 14}, QStringLiteral("BusType"), {}, Style::heading().withSize(10));
         byType.footer = Band(22).computed({0, 4, 320, 12}, [](const Scope& s) { return s.display("BusType") + QStringLiteral(" Totals"); },
@@ -110,19 +116,21 @@ std::shared_ptr<const Layout> layout()
                         .field({215, 2, 110, 12}, QStringLiteral("BusStyle"), {}, Style{Qt::AlignLeft, false, 8});
         totals(l->detail, Style());
         const Style head{Qt::AlignRight, true, 7};
-        Band columns(12, QStringLiteral("Section1"));
+        Band columns(24, QStringLiteral("Section1"));
+        const Style centred{Qt::AlignHCenter, true, 7};
         for (int year = 1; year <= 2; ++year) {
-            const qreal x = year == 1 ? 60 : 310;
-            columns.label({x, 0, 30, 12}, QStringLiteral("Days"), head)
-                .label({x + 32, 0, 45, 12}, QStringLiteral("Util %"), head)
-                .label({x + 79, 0, 60, 12}, QStringLiteral("Income"), head)
-                .label({x + 141, 0, 60, 12}, QStringLiteral("Net"), head)
-                .label({x + 203, 0, 45, 12}, QStringLiteral("Avg/Day"), head);
+            const qreal x = yearX(year);
+            columns.label({x, 0, 242, 12}, QStringLiteral("Year %1").arg(year), centred)
+                .label({x, 12, 28, 12}, QStringLiteral("Days"), head)
+                .label({x + 30, 12, 40, 12}, QStringLiteral("Util %"), head)
+                .label({x + 72, 12, 58, 12}, QStringLiteral("Income"), head)
+                .label({x + 132, 12, 58, 12}, QStringLiteral("Net"), head)
+                .label({x + 192, 12, 50, 12}, QStringLiteral("Avg/Day"), head);
         }
-        columns.label({560, 0, 38, 12}, QStringLiteral("Util"), head)
-            .label({600, 0, 38, 12}, QStringLiteral("Inc"), head)
-            .label({640, 0, 38, 12}, QStringLiteral("Net"), head)
-            .label({680, 0, 38, 12}, QStringLiteral("Avg"), head);
+        columns.label({ChangeX, 0, 166, 12}, QStringLiteral("Change %"), centred);
+        const QStringList changeHeads{QStringLiteral("Util"), QStringLiteral("Income"), QStringLiteral("Net"), QStringLiteral("Avg")};
+        for (int c = 0; c < 4; ++c)
+            columns.label({ChangeX + c * 42.0, 12, 40, 12}, changeHeads.at(c), head);
         l->moreDetail = {columns, quarter(1, QStringLiteral("Section2")), quarter(4, QStringLiteral("Section3")),
                          quarter(7, QStringLiteral("Section4")), quarter(10, QStringLiteral("Section5")),
                          Band(8, QStringLiteral("Section10")).line({0, 4, 720, 4})};
