@@ -52,4 +52,7 @@ void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs
 // the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
 void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 
+// a report of about 2,000 pages: written to PDF, and its first page shown in the viewer (--reports).
+void runReports(QTextStream& out, int runs);
+
 } // namespace Bench

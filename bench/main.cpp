@@ -46,7 +46,20 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbay);
     const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
     parser.addOption(wrenchbayPM);
+    const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Only the report layer: a report of 2,000 pages to PDF and to the viewer."));
+    parser.addOption(reports);
     parser.process(app);
+
+    if (parser.isSet(reports)) {
+        QTextStream out(stdout);
+        try {
+            Bench::runReports(out, std::max(1, std::min(3, parser.value(runs).toInt())));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
 
     QString connection;
     if (parser.isSet(pg)) {
