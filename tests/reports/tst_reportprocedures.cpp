@@ -1,0 +1,129 @@
+#include "TestDb.h"
+#include "billing/BillingHooks.h"
+#include "maintenance/ActionHooks.h"
+#include "maintenance/TicketHooks.h"
+#include "payouts/BusCommission.h"
+#include "payouts/OwnerCheck.h"
+#include "reports/Output.h"
+#include "reports/Reports.h"
+#include "schedule/RouteMenu.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "tours/ToursMenu.h"
+
+#include <QtTest>
+
+using namespace Reports;
+using namespace Reports::Types;
+
+// The report procedures: each binds rows of its layout's fields (names, order and types), and
+// every caller elsewhere in the program reaches its procedure.
+class tst_reportprocedures : public QObject
+{
+    Q_OBJECT
+
+    // The utilization summary's 197 fields, as its layout lists them.
+    static Contract utilizationFields()
+    {
+        Contract c{{"BusID", Num}, {"BusName", Txt, 250}, {"BusStyle", Txt, 250}, {"BusType", Txt, 250}, {"UserName", Txt, 50}};
+        for (int year = 1; year <= 2; ++year)
+            for (int month = 1; month <= 12; ++month) {
+                const QString base = QStringLiteral("Year%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+                c.append({base, Int, 0});
+                c.append({base + "_Income", Num, 0});
+                c.append({base + "_Comm", Num, 0});
+                c.append({base + "_Days", Int, 0});
+                c.append({base + "_Util", Num, 0});
+                c.append({base + "_Avg", Num, 0});
+            }
+        for (int month = 1; month <= 12; ++month)
+            for (const char* name : {"ChangeUtil", "ChangeIncome", "ChnageComm", "ChangeAvg"})
+                c.append({QLatin1String(name) + QString::number(month), Num, 0});
+        return c;
+    }
+
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        forgetLastReport();
+    }
+
+    void contracts_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QCOMPARE(procedures().size(), 36);
+        for (const Procedure& p : procedures())
+            QTest::newRow(p.name) << QString::fromLatin1(p.name);
+    }
+    // On a fixture database: the rows each procedure binds carry its layout's fields.
+    void contracts()
+    {
+        QFETCH(QString, procedure);
+        const auto it = std::find_if(procedures().begin(), procedures().end(),
+                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
+        if (!it->built)
+            QSKIP("built with a later report");
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Run"}, {"Status", "Contract - Signed"}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
+                               {"BusRate", 100}, {"BusTotal", 1000}, {"BusRateType", "Per Day"}});
+        if (procedure == QLatin1String("PrintUtilizationSummaryReport")) {
+            PrintUtilizationSummaryReport(QString::number(bus), QStringLiteral("2023"), QStringLiteral("2024"), true, true);
+            QVERIFY(lastReport());
+            QCOMPARE(lastReport()->rows().contract(), utilizationFields());
+            QCOMPARE(lastReport()->rows().size(), 1);
+            return;
+        }
+        QFAIL("a built report has no case here");
+    }
+
+    // The record windows' Print buttons and the Reports menu's driver reports reach their
+    // procedures, with the arguments the callers give.
+    void callersReachTheirReports()
+    {
+        Fixture f;
+        ConnectMenuCommands();
+        const QList<std::pair<std::function<void()>, QString>> calls{
+            {[] { Billing::printInvoices()({101, 105}); }, "PrintInvoiceReport"},
+            {[] { Wrenchbay::printTicket()(7); }, "PrintTicketReport"},
+            {[] { Wrenchbay::printTicketToPrinter()(7); }, "PrintTicketReport"},
+            {[] { Schedule::PrintBusRouteReport(3, 4, true); }, "PrintBusRouteReport"},
+            {[] { BusCommission::PrintCommissionTrackerReport(); }, "PrintCommissionTrackerReport"},
+            {[] { OwnerCheck::PrintOwnerCheckDetail({1, 2}, true, 1); }, "PrintOwnerCheckDetail"},
+            {[] { Tours::tourCommand("QuoteSheet")(5); }, "PrintQuoteReport"},
+            {[] { Tours::tourCommand("OnboardLeaseAgreement")(5); }, "PrintOnBoardLeaseAgreement"},
+            {[] { Tours::tourCommand("DriverPickupSheet")(5); }, "PrintDriverPickupSheet"},
+            {[] { Tours::tourCommand("InvestorReport")(5); }, "PrintInvestorReport"},
+            {[] { Tours::tourCommand("DriverContactReport")(5); }, "PrintTourDriverContactReport"},
+        };
+        for (const auto& [call, name] : calls) {
+            f.ui().clear();
+            call();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, notBuiltText(name));
+        }
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        for (const auto& [item, name] :
+             {std::pair{"DriverListing", "PrintDriverListingReport"}, std::pair{"DriverListingReportAll", "PrintDriverListingReport"},
+              std::pair{"DriverContactRpt", "PrintDriverContactReport"},
+              std::pair{"DriverContactReportAll", "PrintDriverContactReport"},
+              std::pair{"mnuDriverContactShortReport", "PrintDriverContactShortReport"}}) {
+            f.ui().clear();
+            QVERIFY(MenuCommands::run(QLatin1String(item)));
+            QCOMPARE(f.ui().last().text, notBuiltText(QLatin1String(name)));
+        }
+    }
+};
+
+QTEST_MAIN(tst_reportprocedures)
+#include "tst_reportprocedures.moc"
