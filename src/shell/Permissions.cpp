@@ -56,34 +56,3 @@ bool permittedSilently(const QString& permission)
 }
 
 } // namespace MainMod
-
-#include "shell/MenuCommands.h"
-
-namespace MainMod {
-
-namespace {
-
-bool shownTest(const std::function<bool()>& test, const QString& refusalText)
-{
-    bool holds = false;
-    if (!guarded([&] { holds = test(); }))
-        return false;
-    if (!holds)
-        ui().warn(MenuCommands::RefusalTitle,
-                  refusalText.isEmpty() ? MenuCommands::refusalText(MenuCommands::Refusal::Record) : refusalText);
-    return holds;
-}
-
-} // namespace
-
-bool permitted(const QString& permission, const QString& refusalText)
-{
-    return shownTest([&] { return HasPermission(permission); }, refusalText);
-}
-
-bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
-{
-    return shownTest([&] { return HasEitherPermission(first, second); }, refusalText);
-}
-
-} // namespace MainMod

@@ -26,13 +26,3 @@ bool permittedEither(const QString& first, const QString& second, const QString&
 bool permittedSilently(const QString& permission);
 
 } // namespace MainMod
-
-namespace MainMod {
-
-// The permission test of a command: whether the user holds the permission (a database failure
-// is shown and answers false); a refusal is shown under "Invalid Permission" with the given text
-// (empty: "You do not have permission to view this record.") and answers false.
-bool permitted(const QString& permission, const QString& refusalText = {});
-bool permittedEither(const QString& first, const QString& second, const QString& refusalText = {});
-
-} // namespace MainMod
