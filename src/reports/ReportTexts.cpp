@@ -50,3 +50,21 @@ QString dateText(const QDate& date)
 }
 
 } // namespace Reports
+
+#include "reports/Report.h"
+
+namespace Reports {
+
+void setHeader(Report& report, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        report.setText(headerSlot(i), texts.at(i));
+}
+
+void placeHeader(Band& band, int count, qreal x, qreal y, qreal width, const Style& style)
+{
+    for (int i = 0; i < count; ++i)
+        band.slot({x, y + i * (style.size + 3.0), width, style.size + 3.0}, headerSlot(i), style);
+}
+
+} // namespace Reports

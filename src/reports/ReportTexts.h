@@ -29,3 +29,16 @@ QVariant dateArg(const QString& text);
 QString dateText(const QDate& date);
 
 } // namespace Reports
+
+namespace Reports {
+
+class Band;
+class Report;
+struct Style;
+
+// Writes a company header's texts into the slots "Header1", "Header2", ... in order.
+void setHeader(Report& report, const QStringList& texts);
+// Places `count` header slots one under the other from (x, y), each `width` wide.
+void placeHeader(Band& band, int count, qreal x, qreal y, qreal width, const Style& style);
+
+} // namespace Reports

@@ -36,9 +36,9 @@ const QList<Procedure>& procedures()
         {"PrintSalesByDriverReport", false},
         {"PrintDriverForecastReport", false},
         {"PrintOwnerIncomeExpenseReport", false},
-        {"PrintBusRouteReport", false},
+        {"PrintBusRouteReport", true},
         {"PrintIncomeReport", false},
-        {"PrintInvoiceReport", false},
+        {"PrintInvoiceReport", true},
         {"PrintOpenInvoicesReport", false},
         {"PrintCustomerStatements", false},
         {"PrintBusTrailerUtilizationReport", false},
@@ -88,9 +88,7 @@ QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
 QUILLORY_NOT_BUILT(PrintSalesByDriverReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintDriverForecastReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintBusRouteReport, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintIncomeReport, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintInvoiceReport, const QString&, bool, bool, int)
 QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
 QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintBusTrailerUtilizationReport, const QString&, const QString&, const QString&, bool)

@@ -42,6 +42,22 @@ class tst_reportprocedures : public QObject
         return c;
     }
 
+    // The call reached the procedure: a built one ran its layout, one still being built said so.
+    static void reached(Fixture& f, const QString& procedure)
+    {
+        static const QMap<QString, QString> layouts{{"PrintInvoiceReport", "crptInvoice2Report"},
+                                                    {"PrintBusRouteReport", "crptBusRouteReport"}};
+        const auto it = std::find_if(procedures().begin(), procedures().end(),
+                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
+        QVERIFY(it != procedures().end());
+        if (it->built) {
+            QVERIFY2(lastReport(), qPrintable(procedure));
+            QCOMPARE(lastReport()->layout().name, layouts.value(procedure));
+        } else {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, notBuiltText(procedure));
+        }
+    }
     static void closeAll()
     {
         MDI::instance().area()->closeAllSubWindows();
@@ -77,10 +93,34 @@ private Q_SLOTS:
         const qint64 tour = f.add("Tour", {{"TourName", "Run"}, {"Status", "Contract - Signed"}});
         f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
                                {"BusRate", 100}, {"BusTotal", 1000}, {"BusRateType", "Per Day"}});
-        if (procedure == QLatin1String("PrintUtilizationSummaryReport")) {
-            PrintUtilizationSummaryReport(QString::number(bus), QStringLiteral("2023"), QStringLiteral("2024"), true, true);
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceTotal", 10.0}});
+        f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}});
+        f.addRow("TourRoute", {{"TourID", tour}, {"BusID", bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
+        const QString id = QString::number(bus);
+        const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
+            {"PrintUtilizationSummaryReport",
+             {[&] { PrintUtilizationSummaryReport(id, QStringLiteral("2023"), QStringLiteral("2024"), true, true); }, utilizationFields()}},
+            {"PrintInvoiceReport",
+             {[&] { PrintInvoiceReport(QString::number(invoice), false, true, 1); },
+              Contract{{"ID", Num}, {"Name", Txt, 250}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50},
+                       {"City", Txt, 50}, {"State", Txt, 50}, {"Zip", Txt, 50}, {"InvoiceDate", Date}, {"DueDate", Date},
+                       {"Subtotal", Num}, {"Tax", Num}, {"InvoiceTotal", Num}, {"Paid", Num}, {"Row", Num}, {"Qty1", Num},
+                       {"Qty2", Num}, {"UoM", Txt, 50}, {"Description", Txt, 255}, {"Rate", Num}, {"PriceExt", Num}, {"BusID", Num},
+                       {"Other", Txt, 250}, {"BusType", Txt, 250}, {"Acct", Txt, 250}, {"Type", Txt, 250}, {"Taxable", Bool},
+                       {"Notes2", Txt, 255}}}},
+            {"PrintBusRouteReport",
+             {[&] { PrintBusRouteReport(QString::number(tour), id, true); },
+              Contract{{"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50},
+                       {"City", Txt, 50}, {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50},
+                       {"Email1", Txt, 100}, {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"RouteRow", Num},
+                       {"RouteCityState", Txt, 250}, {"RouteStart", Date}, {"RouteEnd", Date}, {"RouteMileageBetween", Num}}}},
+        };
+        if (cases.contains(procedure)) {
+            cases.value(procedure).first();
+            QCOMPARE(f.ui().count(), 0);
             QVERIFY(lastReport());
-            QCOMPARE(lastReport()->rows().contract(), utilizationFields());
+            QCOMPARE(lastReport()->rows().contract(), cases.value(procedure).second);
             QCOMPARE(lastReport()->rows().size(), 1);
             return;
         }
@@ -108,9 +148,9 @@ private Q_SLOTS:
         };
         for (const auto& [call, name] : calls) {
             f.ui().clear();
+            forgetLastReport();
             call();
-            QCOMPARE(f.ui().count(), 1);
-            QCOMPARE(f.ui().last().text, notBuiltText(name));
+            reached(f, name);
         }
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
         for (const auto& [item, name] :
@@ -119,8 +159,9 @@ private Q_SLOTS:
               std::pair{"DriverContactReportAll", "PrintDriverContactReport"},
               std::pair{"mnuDriverContactShortReport", "PrintDriverContactShortReport"}}) {
             f.ui().clear();
+            forgetLastReport();
             QVERIFY(MenuCommands::run(QLatin1String(item)));
-            QCOMPARE(f.ui().last().text, notBuiltText(QLatin1String(name)));
+            reached(f, QLatin1String(name));
         }
     }
 };
