@@ -24,12 +24,12 @@ const QList<Procedure>& procedures()
         {"PrintDriverAvailabilityReport", false},
         {"PrintMissingLogBookReport", false},
         {"PrintBusIncomeSummaryReport", false},
-        {"PrintOwnerCheckDetail", false},
-        {"PrintTicketReport", false},
+        {"PrintOwnerCheckDetail", true},
+        {"PrintTicketReport", true},
         {"PrintTourDriverContactReport", false},
-        {"PrintDriverContactReport", false},
-        {"PrintDriverContactShortReport", false},
-        {"PrintDriverListingReport", false},
+        {"PrintDriverContactReport", true},
+        {"PrintDriverContactShortReport", true},
+        {"PrintDriverListingReport", true},
         {"PrintInvestorReport", false},
         {"PrintSalesByCustomerReport", false},
         {"PrintTourPLReport", false},
@@ -76,12 +76,7 @@ QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, c
 QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintMissingLogBookReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintOwnerCheckDetail, const QString&, bool, int)
-QUILLORY_NOT_BUILT(PrintTicketReport, const QString&, int)
 QUILLORY_NOT_BUILT(PrintTourDriverContactReport, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverContactReport, bool)
-QUILLORY_NOT_BUILT(PrintDriverContactShortReport)
-QUILLORY_NOT_BUILT(PrintDriverListingReport, bool)
 QUILLORY_NOT_BUILT(PrintInvestorReport, const QString&)
 QUILLORY_NOT_BUILT(PrintSalesByCustomerReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)

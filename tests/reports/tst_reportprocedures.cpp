@@ -46,7 +46,12 @@ class tst_reportprocedures : public QObject
     static void reached(Fixture& f, const QString& procedure)
     {
         static const QMap<QString, QString> layouts{{"PrintInvoiceReport", "crptInvoice2Report"},
-                                                    {"PrintBusRouteReport", "crptBusRouteReport"}};
+                                                    {"PrintBusRouteReport", "crptBusRouteReport"},
+                                                    {"PrintOwnerCheckDetail", "crptOwnerCheckDetail"},
+                                                    {"PrintTicketReport", "crptWrenchbayTicketReport"},
+                                                    {"PrintDriverListingReport", "crptDriverListingReport"},
+                                                    {"PrintDriverContactReport", "crptDriverContactReport"},
+                                                    {"PrintDriverContactShortReport", "crptDriverContactShortReport"}};
         const auto it = std::find_if(procedures().begin(), procedures().end(),
                                      [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
         QVERIFY(it != procedures().end());
@@ -98,6 +103,22 @@ private Q_SLOTS:
         f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}});
         f.addRow("TourRoute", {{"TourID", tour}, {"BusID", bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
         const QString id = QString::number(bus);
+        const qint64 owner = f.add("Owner", {{"Name", "Owner One"}});
+        const qint64 check = f.add("OwnerChecks", {{"OwnerID", owner}});
+        f.add("OwnerCheckDetail", {{"CheckID", check}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}, {"Amount", 5.0}});
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
+        f.add("WrenchbayAction", {{"TicketID", ticket}, {"Billable", "Tour"}});
+        f.add("Driver", {{"Name", "Dan"}, {"Inactive", 0}});
+        const Contract driver{{"ID", Int}, {"Name", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                              {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Phone2", Txt, 50}, {"Phone3", Txt, 50},
+                              {"Email", Txt, 100}, {"Notes", Txt, 255}, {"DefaultRate", Num}, {"Inactive", Bool}, {"DateEntered", Date},
+                              {"EnteredBy", Txt, 50}, {"SSN", Txt, 50}, {"DriversLicenseNo", Txt, 50},
+                              {"DriversLicenseExpiration", Txt, 50}, {"PassportNo", Txt, 50}, {"PassportExpiration", Txt, 50},
+                              {"ImageBlob", Pic}, {"Image", Txt, 255}};
+        Contract shortDriver = driver;
+        shortDriver[0].type = Num;
+        shortDriver += Contract{{"WrenchbayEnabled", Bool}, {"Username", Txt, 50}, {"Password", Txt, 50}, {"DriverType", Txt, 50},
+                                {"DriverTypeText", Txt, 100}};
         const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
             {"PrintUtilizationSummaryReport",
              {[&] { PrintUtilizationSummaryReport(id, QStringLiteral("2023"), QStringLiteral("2024"), true, true); }, utilizationFields()}},
@@ -115,6 +136,25 @@ private Q_SLOTS:
                        {"City", Txt, 50}, {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50},
                        {"Email1", Txt, 100}, {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"RouteRow", Num},
                        {"RouteCityState", Txt, 250}, {"RouteStart", Date}, {"RouteEnd", Date}, {"RouteMileageBetween", Num}}}},
+            {"PrintOwnerCheckDetail",
+             {[&] { PrintOwnerCheckDetail(QString::number(check), true, 1); },
+              Contract{{"CheckID", Num}, {"BusRateType", Txt, 50}, {"TourDays", Int}, {"BusTotal", Num}, {"OwnerName", Txt, 100},
+                       {"CheckDate", Date}, {"CheckMemo", Txt, 255}, {"EnteredDate", Date}, {"EnteredBy", Txt, 50}, {"TheDate", Date},
+                       {"BusName", Txt, 100}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"BusRate", Num}, {"InvoiceID", Num},
+                       {"Amount", Num}, {"Memo", Txt, 255}, {"Name", Txt, 100}, {"LegalName", Txt, 250}, {"DaysInMonth", Num}}}},
+            // The bill-to of an action is text, not the flag the old layout declared.
+            {"PrintTicketReport",
+             {[&] { PrintTicketReport(QString::number(ticket), 1); },
+              Contract{{"WBID", Num}, {"WBDate", Date}, {"WBBusName", Txt, 100}, {"WBDriverName", Txt, 100},
+                       {"WBAddDriverName", Txt, 100}, {"WBMiles", Num}, {"WBLocation", Txt, 200}, {"WBPriority", Txt, 50},
+                       {"WBStatus", Txt, 50}, {"WBEmailMaintenance", Bool}, {"WBAddNotifyEmail", Txt, 255},
+                       {"WBAltReplyEmail", Txt, 255}, {"WBDescription", Txt, 255}, {"WBEnteredDate", Date}, {"WBEnteredBy", Txt, 50},
+                       {"WBEditedDate", Date}, {"WBEditedBy", Txt, 50}, {"WAID", Num}, {"WADate", Date}, {"WAEmailDriver", Bool},
+                       {"WAAddNotifyEmail", Txt, 200}, {"WABillable", Txt, 50}, {"WAAmount", Num}, {"WADescription", Txt, 255},
+                       {"WAEnteredDate", Date}, {"WAEnteredBy", Txt, 50}, {"WAEditedDate", Date}, {"WAEditedBy", Txt, 50}}}},
+            {"PrintDriverListingReport", {[&] { PrintDriverListingReport(true); }, driver}},
+            {"PrintDriverContactReport", {[&] { PrintDriverContactReport(true); }, driver}},
+            {"PrintDriverContactShortReport", {[&] { PrintDriverContactShortReport(); }, shortDriver}},
         };
         if (cases.contains(procedure)) {
             cases.value(procedure).first();
