@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <functional>
 
 namespace Reports {
@@ -38,6 +39,28 @@ QString itemText(const Item& item, const Scope& s)
     case Item::Kind::PageNumber: return QStringLiteral("Page %1").arg(s.page);
     default: return QString();
     }
+}
+
+// A wrapping text breaks between words, and inside a word longer than its line.
+QTextOption wrapOption(const Item& item)
+{
+    QTextOption option(item.style.align | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+qreal wrappedHeight(const Item& item, const QString& text)
+{
+    QTextLayout layout(text, fontFor(item.style));
+    layout.setTextOption(wrapOption(item));
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(item.rect.width());
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 int textFlags(const Item& item)
@@ -161,9 +184,7 @@ bool Paginator::refill()
         for (const Item& item : band.items) {
             if (!item.style.grow || !isText(item.kind))
                 continue;
-            const QFontMetricsF fm(fontFor(item.style));
-            const QRectF need = fm.boundingRect(QRectF(0, 0, item.rect.width(), 1e6), textFlags(item), itemText(item, scope));
-            b.height = std::max(b.height, item.rect.top() + need.height() + 2);
+            b.height = std::max(b.height, item.rect.top() + wrappedHeight(item, itemText(item, scope)) + 2);
         }
         m_queue.push_back(b);
         if (band.subreport < 0 || band.subreport >= layout.subreports.size())
@@ -325,12 +346,12 @@ void Paginator::paint(QPainter& p, int index)
             return;
         }
         default: {
-            QRectF area = r;
-            if (item.style.grow)
-                area.setHeight(1e4);
             p.setPen(Qt::black);
             p.setFont(fontFor(item.style));
-            p.drawText(area, textFlags(item), itemText(item, scope));
+            if (item.style.grow)
+                p.drawText(QRectF(r.topLeft(), QSizeF(r.width(), 1e4)), itemText(item, scope), wrapOption(item));
+            else
+                p.drawText(r, textFlags(item), itemText(item, scope));
         }
         }
     });

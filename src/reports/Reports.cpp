@@ -26,11 +26,11 @@ const QList<Procedure>& procedures()
         {"PrintBusIncomeSummaryReport", false},
         {"PrintOwnerCheckDetail", true},
         {"PrintTicketReport", true},
-        {"PrintTourDriverContactReport", false},
+        {"PrintTourDriverContactReport", true},
         {"PrintDriverContactReport", true},
         {"PrintDriverContactShortReport", true},
         {"PrintDriverListingReport", true},
-        {"PrintInvestorReport", false},
+        {"PrintInvestorReport", true},
         {"PrintSalesByCustomerReport", false},
         {"PrintTourPLReport", false},
         {"PrintSalesByDriverReport", false},
@@ -42,9 +42,9 @@ const QList<Procedure>& procedures()
         {"PrintOpenInvoicesReport", false},
         {"PrintCustomerStatements", false},
         {"PrintBusTrailerUtilizationReport", false},
-        {"PrintQuoteReport", false},
-        {"PrintOnBoardLeaseAgreement", false},
-        {"PrintDriverPickupSheet", false},
+        {"PrintQuoteReport", true},
+        {"PrintOnBoardLeaseAgreement", true},
+        {"PrintDriverPickupSheet", true},
     };
     return list;
 }
@@ -76,8 +76,6 @@ QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, c
 QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintMissingLogBookReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintTourDriverContactReport, const QString&)
-QUILLORY_NOT_BUILT(PrintInvestorReport, const QString&)
 QUILLORY_NOT_BUILT(PrintSalesByCustomerReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
 QUILLORY_NOT_BUILT(PrintSalesByDriverReport, const QString&, const QString&, const QString&, const QString&)
@@ -87,9 +85,6 @@ QUILLORY_NOT_BUILT(PrintIncomeReport, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
 QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintBusTrailerUtilizationReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintQuoteReport, int, bool)
-QUILLORY_NOT_BUILT(PrintOnBoardLeaseAgreement, int, bool)
-QUILLORY_NOT_BUILT(PrintDriverPickupSheet, int, bool)
 
 #undef QUILLORY_NOT_BUILT
 

@@ -42,6 +42,45 @@ class tst_reportprocedures : public QObject
         return c;
     }
 
+    // The 135 fields of a tour item, as the layouts list them.
+    static Contract itemBlock(FieldType pickupNotes)
+    {
+        Contract c{{"ID", Int}, {"TourID", Int}, {"StartDate", Date}, {"EndDate", Date}, {"DiscountedDays", Int}, {"TravelDaysIn", Int},
+                   {"TravelDaysOut", Int}, {"TourDays", Int}, {"BilledDays", Int}, {"TotalMileage", Int}, {"PriceNotes", Txt, 255}};
+        for (QString p : {"Bus", "Driver", "AddDriver"})
+            c += Contract{{p + "ID", Int}, {p + "Rate", Num}, {p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        for (QString p : {"DOT", "Satellite", "Internet", "HotelBuyOut", "Supplies", "BusWash", "Linen", "Generator", "Fuel", "Engine"})
+            c += Contract{{p + "Rate", Num}, {p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        for (QString p : {"Carpet", "Cleaning", "Permit"})
+            c += Contract{{p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        c += Contract{{"MiscDesc", Txt, 250}, {"MiscTotal", Num}, {"MiscContract", Bool}, {"MiscDriver", Bool}, {"MiscClient", Bool}};
+        for (QString p : {"PayrollFee", "Admin"})
+            c += Contract{{p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        c += Contract{{"TourBudget", Num}, {"IncludedInContract", Num}, {"DriverCollect", Num}, {"ClientResp", Num}, {"PickupDate", Txt, 100},
+                      {"PickupLocation", Txt, 100}};
+        for (QString n : {"PickupAddress", "PickupCity", "PickupState", "PickupZip", "PickupPhone"})
+            c.append({n, Txt, 50});
+        c += Contract{{"PickupContacts", Txt, 255}, {"HotelRoomAtPickup", Txt, 50}, {"FirstDrive", Txt, 50}, {"EndingDate", Txt, 100},
+                      {"EndingLocation", Txt, 100}};
+        for (QString n : {"EndingAddress", "EndingCity", "EndingState", "EndingZip", "EndingPhone", "MinimumBunks", "Passengers"})
+            c.append({n, Txt, 50});
+        c += Contract{{"PickupNotes", pickupNotes, pickupNotes == FieldType::Text ? 255 : 0}, {"Commission", Num}, {"BilledMonths", Num},
+                      {"BusRateType", Txt, 50}, {"DOTRateType", Txt, 50}, {"SatelliteRateType", Txt, 50}, {"InternetRateType", Txt, 50},
+                      {"CommissionPerMonth", Num}};
+        return c;
+    }
+    static Contract contactSheet()
+    {
+        Contract c{{"BusName", Txt, 100}};
+        for (QString d : {"D1", "D2"})
+            c += Contract{{d + "Name", Txt, 100}, {d + "Address1", Txt, 50}, {d + "Address2", Txt, 50}, {d + "City", Txt, 50},
+                          {d + "State", Txt, 50}, {d + "Zip", Txt, 50}, {d + "Phone1", Txt, 50}, {d + "Phone2", Txt, 50},
+                          {d + "Phone3", Txt, 50}, {d + "Email", Txt, 100}, {d + "DriversLicenseNo", Txt, 50},
+                          {d + "DriversLicenseExpiration", Txt, 50}, {d + "PassportNo", Txt, 50}, {d + "PassportExpiration", Txt, 50},
+                          {d + "Notes", Txt, 255}, {d + "ImageBlob", Pic}};
+        return c;
+    }
+
     // The call reached the procedure: a built one ran its layout, one still being built said so.
     static void reached(Fixture& f, const QString& procedure)
     {
@@ -51,7 +90,12 @@ class tst_reportprocedures : public QObject
                                                     {"PrintTicketReport", "crptWrenchbayTicketReport"},
                                                     {"PrintDriverListingReport", "crptDriverListingReport"},
                                                     {"PrintDriverContactReport", "crptDriverContactReport"},
-                                                    {"PrintDriverContactShortReport", "crptDriverContactShortReport"}};
+                                                    {"PrintDriverContactShortReport", "crptDriverContactShortReport"},
+                                                    {"PrintQuoteReport", "crptQuoteReport"},
+                                                    {"PrintOnBoardLeaseAgreement", "crptOnBoardLeaseAgreement"},
+                                                    {"PrintDriverPickupSheet", "crptDriverPickupSheet"},
+                                                    {"PrintInvestorReport", "crptInvestorReport"},
+                                                    {"PrintTourDriverContactReport", "crptTourDriverContactReport"}};
         const auto it = std::find_if(procedures().begin(), procedures().end(),
                                      [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
         QVERIFY(it != procedures().end());
@@ -100,7 +144,7 @@ private Q_SLOTS:
                                {"BusRate", 100}, {"BusTotal", 1000}, {"BusRateType", "Per Day"}});
         const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
         const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceTotal", 10.0}});
-        f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}});
+        f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}, {"Acct", "Bus"}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}});
         f.addRow("TourRoute", {{"TourID", tour}, {"BusID", bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
         const QString id = QString::number(bus);
         const qint64 owner = f.add("Owner", {{"Name", "Owner One"}});
@@ -153,6 +197,32 @@ private Q_SLOTS:
                        {"WAAddNotifyEmail", Txt, 200}, {"WABillable", Txt, 50}, {"WAAmount", Num}, {"WADescription", Txt, 255},
                        {"WAEnteredDate", Date}, {"WAEnteredBy", Txt, 50}, {"WAEditedDate", Date}, {"WAEditedBy", Txt, 50}}}},
             {"PrintDriverListingReport", {[&] { PrintDriverListingReport(true); }, driver}},
+            {"PrintQuoteReport",
+             {[&] { PrintQuoteReport(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                       {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50}, {"Email1", Txt, 100},
+                       {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"BusType", Txt, 50}}
+                  + itemBlock(FieldType::Text)}},
+            {"PrintOnBoardLeaseAgreement",
+             {[&] { PrintOnBoardLeaseAgreement(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"LegalName", Txt, 250}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                       {"State", Txt, 50}, {"Zip", Txt, 50}, {"Model", Txt, 50}, {"VIN", Txt, 50}, {"BusName", Txt, 100},
+                       {"Tag", Txt, 50}, {"StartDate", Date}, {"EndDate", Date}}}},
+            {"PrintDriverPickupSheet",
+             {[&] { PrintDriverPickupSheet(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"BusName", Txt, 100}, {"BusType", Txt, 50}, {"DriverName", Txt, 100},
+                       {"AddDriverName", Txt, 100}}
+                  + itemBlock(FieldType::Memo)}},
+            {"PrintInvestorReport",
+             {[&] { PrintInvestorReport(QString::number(tour)); },
+              Contract{{"OwnerID", Num}, {"OwnerName", Txt, 100}, {"OwnerAddress1", Txt, 50}, {"OwnerCity", Txt, 50},
+                       {"OwnerState", Txt, 50}, {"OwnerZip", Txt, 50}, {"BusName", Txt, 100}, {"InvoiceID", Num}, {"Name", Txt, 100},
+                       {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50}, {"State", Txt, 50},
+                       {"Zip", Txt, 50}, {"InvoiceDate", Date}, {"DueDate", Date}, {"Subtotal", Num}, {"Tax", Num},
+                       {"InvoiceTotal", Num}, {"Paid", Num}, {"Row", Num}, {"Qty1", Num}, {"Qty2", Num}, {"UoM", Txt, 50},
+                       {"Description", Txt, 250}, {"Rate", Num}, {"PriceExt", Num}, {"BusID", Num}, {"Other", Txt, 250},
+                       {"BusType", Txt, 250}, {"Acct", Txt, 250}, {"Type", Txt, 250}, {"Taxable", Bool}, {"DriverName", Txt, 100}}}},
+            {"PrintTourDriverContactReport", {[&] { PrintTourDriverContactReport(QString::number(tour)); }, contactSheet()}},
             {"PrintDriverContactReport", {[&] { PrintDriverContactReport(true); }, driver}},
             {"PrintDriverContactShortReport", {[&] { PrintDriverContactShortReport(); }, shortDriver}},
         };
