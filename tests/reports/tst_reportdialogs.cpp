@@ -201,10 +201,20 @@ private Q_SLOTS:
             f.ui().clear();
             f.grant(r.zoe, {permission});
         }
+        Reports::forgetLastReport();
         d->btnOK->click();
-        // The reports these dialogs run are built later; each says which one it is.
-        QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.ui().last().text, Reports::notBuiltText(procedure));
+        // A built report previews; one still being built says which one it is.
+        const bool built = std::any_of(Reports::procedures().begin(), Reports::procedures().end(), [&](const Reports::Procedure& p) {
+            return procedure == QLatin1String(p.name) && p.built;
+        });
+        if (built) {
+            QCOMPARE(f.ui().count(), 0);
+            QVERIFY(Reports::lastReport());
+            QCOMPARE(Viewer::existing()->report(), Reports::lastReport());
+        } else {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, Reports::notBuiltText(procedure));
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(ReportDialog::existing(window) != nullptr, staysOpen);
     }
