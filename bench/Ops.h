@@ -54,5 +54,7 @@ void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 
 // a report of about 2,000 pages: written to PDF, and its first page shown in the viewer (--reports).
 void runReports(QTextStream& out, int runs);
+// 500 invoices of four lines printed in one run to PDF, on the run's database (--report-invoices).
+void runInvoicePrint(QTextStream& out, int runs);
 
 } // namespace Bench

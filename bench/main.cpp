@@ -48,6 +48,8 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbayPM);
     const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Only the report layer: a report of 2,000 pages to PDF and to the viewer."));
     parser.addOption(reports);
+    const QCommandLineOption reportInvoices(QStringLiteral("report-invoices"), QStringLiteral("Only the invoice printout: 500 invoices to PDF, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(reportInvoices);
     parser.process(app);
 
     if (parser.isSet(reports)) {
@@ -74,7 +76,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -91,6 +93,9 @@ int main(int argc, char* argv[])
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(reportInvoices)) {
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runInvoicePrint(out, std::max(1, std::min(3, parser.value(runs).toInt())));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {

@@ -1,4 +1,8 @@
 #include "Ops.h"
+#include "core/Database.h"
+#include "reports/Output.h"
+#include "reports/Reports.h"
+#include "shell/MainMod.h"
 #include "reports/Paginator.h"
 #include "reports/Viewer.h"
 #include "shell/MDI.h"
@@ -6,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -76,6 +81,60 @@ void runReports(QTextStream& out, int runs)
     }
     out << QStringLiteral("report of %1 pages to PDF: %2 ms (median of %3)\n").arg(pages).arg(median(pdf)).arg(runs);
     out << QStringLiteral("report of %1 pages, first preview page shown: %2 ms (median of %3)\n").arg(pages).arg(median(first)).arg(runs);
+}
+
+void runInvoicePrint(QTextStream& out, int runs)
+{
+    Database& db = MainMod::db();
+    // 500 invoices of one tour, each of four lines.
+    QList<qint64> ids;
+    {
+        Transaction tx(db);
+        const qint64 customer = db.insert(QStringLiteral("Customer"), {QStringLiteral("Name"), QStringLiteral("LegalName")},
+                                          {QStringLiteral("Bench Touring"), QStringLiteral("Bench Touring LLC")});
+        const qint64 tour = db.insert(QStringLiteral("Tour"), {QStringLiteral("TourName"), QStringLiteral("CustomerID"), QStringLiteral("Address1"),
+                                                               QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip")},
+                                      {QStringLiteral("Bench Run"), customer, QStringLiteral("1 Stage Rd"), QStringLiteral("Austin"),
+                                       QStringLiteral("TX"), QStringLiteral("78701")});
+        QList<QVariantList> lines;
+        for (int i = 0; i < 500; ++i) {
+            const qint64 id = db.insert(QStringLiteral("Invoice"),
+                                        {QStringLiteral("TourID"), QStringLiteral("CustomerID"), QStringLiteral("InvoiceDate"),
+                                         QStringLiteral("DueDate"), QStringLiteral("Subtotal"), QStringLiteral("Tax"),
+                                         QStringLiteral("InvoiceTotal"), QStringLiteral("Paid")},
+                                        {tour, customer, QDate(2024, 1, 1).addDays(i % 300), QDate(2024, 2, 1).addDays(i % 300), 4000.0, 0.0,
+                                         4000.0, 1000.0});
+            ids << id;
+            for (int row = 1; row <= 4; ++row)
+                lines.append({id, row, row, 1.0, 7.0, QStringLiteral("Day"), QStringLiteral("Coach %1 lease").arg(row), 142.86, 1000.0});
+        }
+        insertMany(db, QStringLiteral("InvoiceItems"),
+                   {QStringLiteral("InvoiceID"), QStringLiteral("Row"), QStringLiteral("OrderField"), QStringLiteral("Qty1"),
+                    QStringLiteral("Qty2"), QStringLiteral("UoM"), QStringLiteral("Description"), QStringLiteral("Rate"),
+                    QStringLiteral("PriceExt")},
+                   lines);
+        tx.commit();
+    }
+    QStringList list;
+    for (qint64 id : ids)
+        list << QString::number(id);
+    QTemporaryDir dir;
+    int pages = 0;
+    Reports::setPrintSink([&](std::shared_ptr<const Reports::Report> report, int) {
+        QPdfWriter writer(dir.filePath(QStringLiteral("invoices.pdf")));
+        pages = Reports::render(report, writer);
+    });
+    QList<qint64> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        Reports::PrintInvoiceReport(list.join(QLatin1Char(',')), true, false, 1);
+        times << t.elapsed();
+    }
+    Reports::setPrintSink({});
+    if (pages != 500)
+        throw std::runtime_error("the invoices did not come out a page each");
+    out << QStringLiteral("500 invoices printed to PDF (%1 pages): %2 ms (median of %3)\n").arg(pages).arg(median(times)).arg(runs);
 }
 
 } // namespace Bench
