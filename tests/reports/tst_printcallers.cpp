@@ -1,4 +1,7 @@
 #include "TestDb.h"
+#include "billing/BillingHooks.h"
+#include "billing/ContractPaymentSchedule.h"
+#include "maintenance/frmWrenchbayTicketEntry.h"
 #include "payouts/frmCreateOwnerChecks.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
@@ -61,7 +64,11 @@ class tst_printcallers : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { ConnectMenuCommands(); }
+    void initTestCase()
+    {
+        Billing::ConnectTourWindow();
+        ConnectMenuCommands();
+    }
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
@@ -99,6 +106,44 @@ private Q_SLOTS:
         w.btnPrintCheck->click();
         const QString t = text(lastReport());
         for (const char* want : {"Owner Check Detail", "Owner One", "Coach A", "$425.00"})
+            QVERIFY2(t.contains(QLatin1String(want)), want);
+    }
+
+    // "Print Invoices" on the tour window's invoice tab: the selected invoices, a page each.
+    void invoiceTab()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const Rows r = rows(f);
+        for (const auto& [date, total] : {std::pair{QDate(2024, 3, 1), 2500.0}, std::pair{QDate(2024, 3, 8), 2750.0}}) {
+            const qint64 inv = f.add("Invoice", {{"TourID", r.tour}, {"InvoiceDate", date}, {"InvoiceTotal", total}, {"Subtotal", total},
+                                                 {"Paid", 0.0}, {"Type", "Daily"}});
+            f.add("InvoiceItems", {{"InvoiceID", inv}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", total}});
+        }
+        frmRentalEntry* w = MDI::instance().load<frmRentalEntry>();
+        w->FillForm(r.tour);
+        auto* tab = ContractPaymentSchedule::of(*w);
+        tab->vsfgInvoices->select(1, 0, 2, 0);
+        tab->btnPrintInvoices->click();
+        QCOMPARE(f.ui().count(), 0);
+        const QString t = text(lastReport());
+        QVERIFY(t.contains(QStringLiteral("$2,500.00")) && t.contains(QStringLiteral("$2,750.00")));
+        QCOMPARE(t.count(QStringLiteral("INVOICE")), 2);
+    }
+
+    void ticketWindow()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const Rows r = rows(f);
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", r.bus}, {"TicketDate", QDate(2024, 5, 2)}, {"Status", "Open"},
+                                                        {"Description", "Brakes squeal"}});
+        f.add("WrenchbayAction", {{"TicketID", ticket}, {"ActionDate", QDate(2024, 5, 3)}, {"Description", "New pads"}, {"Amount", 400.0}});
+        frmWrenchbayTicketEntry* w = MDI::instance().load<frmWrenchbayTicketEntry>();
+        w->LoadTicket(QString::number(ticket));
+        w->btnPrint->click();
+        const QString t = text(lastReport());
+        for (const char* want : {"Maintenance Ticket", "Brakes squeal", "New pads", "$400.00"})
             QVERIFY2(t.contains(QLatin1String(want)), want);
     }
 
