@@ -1,3 +1,6 @@
+#include "reports/ReportDialog.h"
+#include "reports/Viewer.h"
+#include "reports/frmUtilizationSummaryReport.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
@@ -73,7 +76,8 @@ Opener window(const char* name)
 // to them open it.
 const QList<Opener>& openers()
 {
-    static const QList<Opener> list{
+    static const QList<Opener> list = [] {
+    QList<Opener> l{
         window<frmCompanyInfo>("frmCompanyInfo"),
         window<frmAbout>("frmAbout"),
         window<frmLogin>("frmLogin"),
@@ -112,7 +116,14 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
+        window<Viewer>("Viewer"),
+        window<frmUtilizationSummaryReport>("frmUtilizationSummaryReport"),
     };
+    // The report parameter dialogs, one window class for all of them.
+    for (const ReportDialog::Spec& spec : ReportDialog::specs())
+        l.append({spec.window, [name = spec.window](MDI&) -> QWidget* { return ReportDialog::open(QLatin1String(name)); }});
+    return l;
+    }();
     return list;
 }
 
