@@ -57,6 +57,10 @@ void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs
 // the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
 void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 
+// a report of about 2,000 pages: written to PDF, and its first page shown in the viewer (--reports).
+void runReports(QTextStream& out, int runs);
+// 500 invoices of four lines printed in one run to PDF, on the run's database (--report-invoices).
+void runInvoicePrint(QTextStream& out, int runs);
 // the company document library of 2,000 entries in 50 categories, and a print of 200 pages
 // (--documents; needs a logged-in user).
 void runDocuments(Database& db, QTextStream& out, int runs);

@@ -46,12 +46,27 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbay);
     const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
     parser.addOption(wrenchbayPM);
+    const QCommandLineOption reports(QStringLiteral("reports"), QStringLiteral("Only the report layer: a report of 2,000 pages to PDF and to the viewer."));
+    parser.addOption(reports);
+    const QCommandLineOption reportInvoices(QStringLiteral("report-invoices"), QStringLiteral("Only the invoice printout: 500 invoices to PDF, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(reportInvoices);
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
     parser.addOption(documents);
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
                                   QStringLiteral("text"));
     parser.addOption(only);
     parser.process(app);
+
+    if (parser.isSet(reports)) {
+        QTextStream out(stdout);
+        try {
+            Bench::runReports(out, std::max(1, std::min(3, parser.value(runs).toInt())));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
 
     QString connection;
     if (parser.isSet(pg)) {
@@ -66,7 +81,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(documents)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices) || parser.isSet(documents)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -83,6 +98,9 @@ int main(int argc, char* argv[])
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(reportInvoices)) {
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runInvoicePrint(out, std::max(1, std::min(3, parser.value(runs).toInt())));
             } else if (parser.isSet(documents)) {
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);

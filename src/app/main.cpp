@@ -17,6 +17,7 @@
 #include "tours/ToursMenu.h"
 #include "attachments/DocumentMenu.h"
 #include "schedule/SearchMenu.h"
+#include "reports/Reports.h"
 #include "shell/Startup.h"
 #include "tours/TourContactsMenu.h"
 
@@ -51,5 +52,7 @@ int main(int argc, char* argv[])
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
     Billing::ConnectManualInvoices();
+    // The Reports menu, and the printouts of the record windows.
+    Reports::ConnectMenuCommands();
     return MainMod::Main(app);
 }

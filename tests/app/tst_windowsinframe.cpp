@@ -1,3 +1,6 @@
+#include "reports/ReportDialog.h"
+#include "reports/Viewer.h"
+#include "reports/frmUtilizationSummaryReport.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
@@ -84,7 +87,8 @@ Opener window(const char* name)
 // to them open it.
 const QList<Opener>& openers()
 {
-    static const QList<Opener> list{
+    static const QList<Opener> list = [] {
+    QList<Opener> l{
         window<frmCompanyInfo>("frmCompanyInfo"),
         window<frmAbout>("frmAbout"),
         window<frmLogin>("frmLogin"),
@@ -134,7 +138,14 @@ const QList<Opener>& openers()
         window<frmTaskNavigator>("frmTaskNavigator"),
         window<frmTaskTypeEntry>("frmTaskTypeEntry"),
         window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
+        window<Viewer>("Viewer"),
+        window<frmUtilizationSummaryReport>("frmUtilizationSummaryReport"),
     };
+    // The report parameter dialogs, one window class for all of them.
+    for (const ReportDialog::Spec& spec : ReportDialog::specs())
+        l.append({spec.window, [name = spec.window](MDI&) -> QWidget* { return ReportDialog::open(QLatin1String(name)); }});
+    return l;
+    }();
     return list;
 }
 

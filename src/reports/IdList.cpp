@@ -1,0 +1,40 @@
+#include "reports/IdList.h"
+#include "reports/ReportData.h"
+
+#include <QRegularExpression>
+
+namespace Reports::IdList {
+
+QList<qint64> parse(const QString& text)
+{
+    QList<qint64> ids;
+    if (text.trimmed().isEmpty())
+        return ids;
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,18}$"));
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString t = part.trimmed();
+        if (!whole.match(t).hasMatch())
+            throw ReportError(QStringLiteral("\"%1\" is not a list of record numbers, so the report was not run.").arg(text),
+                              QStringLiteral("Invalid Selection"));
+        ids.append(t.toLongLong());
+    }
+    return ids;
+}
+
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QVariantList values(const QList<qint64>& ids)
+{
+    QVariantList v;
+    for (qint64 id : ids)
+        v << id;
+    return v;
+}
+
+} // namespace Reports::IdList

@@ -1,0 +1,98 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+class Database;
+
+// The data side of a report: the field contract of a layout and the rows bound to it.
+namespace Reports {
+
+// A report run that cannot go on (a field the layout expects is missing, an ID list that is not
+// one); the command that started the run shows the text under the title.
+class ReportError : public std::runtime_error
+{
+public:
+    explicit ReportError(const QString& text, const QString& title = QStringLiteral("Report"))
+        : std::runtime_error(text.toStdString()), m_text(text), m_title(title)
+    {
+    }
+    const QString& text() const { return m_text; }
+    const QString& title() const { return m_title; }
+
+private:
+    QString m_text;
+    QString m_title;
+};
+
+// The kinds of field a layout is designed against.
+enum class FieldType {
+    Integer,   // 32-bit integer (held as qint64)
+    Number,    // 8-byte floating point: money, quantities, some IDs
+    Boolean,
+    Text,      // at most `length` characters
+    Memo,      // long text
+    Picture,   // the bytes of an image
+    DateTime,  // a date, or a date and time (held as QDateTime)
+};
+
+struct Field {
+    QString name;
+    FieldType type = FieldType::Text;
+    int length = 0;  // Text only
+
+    bool operator==(const Field& o) const { return name == o.name && type == o.type && length == o.length; }
+};
+
+// The fields a layout (or subreport) reads, in order.
+using Contract = QList<Field>;
+
+// Shorthands for writing contracts:  {"ID", Num}, {"Name", Txt, 100}, {"InvoiceDate", Date}.
+namespace Types {
+inline constexpr FieldType Int = FieldType::Integer;
+inline constexpr FieldType Num = FieldType::Number;
+inline constexpr FieldType Bool = FieldType::Boolean;
+inline constexpr FieldType Txt = FieldType::Text;
+inline constexpr FieldType Memo = FieldType::Memo;
+inline constexpr FieldType Pic = FieldType::Picture;
+inline constexpr FieldType Date = FieldType::DateTime;
+} // namespace Types
+
+// The rows of a report: a snapshot of a statement's result, read to its end and checked against
+// the contract, so that it outlives the statement. Values carry the contract's types: SQLite's
+// text dates become QDateTime, its 0/1 flags bool, numbers double, integers qint64; NULL stays
+// an invalid QVariant. A password or social security number is never held: such a field is bound
+// empty whatever the row holds.
+class RowSet
+{
+public:
+    RowSet() = default;
+    explicit RowSet(Contract contract) : m_contract(std::move(contract)) {}
+
+    // Runs the statement (values bound) and keeps its rows. The statement's columns must begin
+    // with the contract's fields, by name in order, letter case aside; further columns behind
+    // them are dropped. A missing or misplaced field throws ReportError naming it.
+    static RowSet read(Database& db, const Contract& contract, const QString& sql, const QVariantList& args = {});
+    // Rows built in code (computed reports, tests), each holding the contract's fields in order.
+    static RowSet fromValues(const Contract& contract, const QList<QVariantList>& rows);
+
+    const Contract& contract() const { return m_contract; }
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The position of a field (letter case aside), or -1.
+    int column(const QString& field) const;
+    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+    QVariant value(int row, const QString& field) const;
+    const QVariantList& row(int row) const { return m_rows.at(row); }
+
+    // A value as its field type makes it.
+    static QVariant coerce(const QVariant& value, const Field& field);
+
+private:
+    Contract m_contract;
+    QList<QVariantList> m_rows;
+};
+
+} // namespace Reports

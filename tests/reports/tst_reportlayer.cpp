@@ -1,0 +1,281 @@
+#include "TestDb.h"
+#include "reports/IdList.h"
+#include "reports/Paginator.h"
+#include "reports/ReportTexts.h"
+
+#include <QImage>
+#include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Reports;
+using namespace Reports::Types;
+
+// The report layer: rows checked against a layout's fields, the company headers, ID lists, and
+// pages laid out and painted to PDF.
+class tst_reportlayer : public QObject
+{
+    Q_OBJECT
+
+    static QString pdfText(const QString& file, int page)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static int pdfPages(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {file});
+        p.waitForFinished();
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    // The sample: tickets grouped by unit, a page per unit, the unit's total in its footer, each
+    // ticket's actions from a subreport, the grand total at the end.
+    static const Contract& ticketFields()
+    {
+        static const Contract c{{"ID", Num}, {"Unit", Txt, 50}, {"TicketDate", Date}, {"Amount", Num}, {"Closed", Bool}};
+        return c;
+    }
+    static const Contract& actionFields()
+    {
+        static const Contract c{{"TicketID", Num}, {"Description", Txt, 255}, {"Cost", Num}};
+        return c;
+    }
+    static std::shared_ptr<const Layout> sampleLayout()
+    {
+        auto actions = std::make_shared<Layout>(QStringLiteral("Actions"), actionFields());
+        actions->detail = Band(12)
+                              .field({40, 0, 300, 12}, QStringLiteral("Description"), {}, Style{Qt::AlignLeft, false, 8})
+                              .field({360, 0, 80, 12}, QStringLiteral("Cost"), QStringLiteral("$#,##0.00"), Style{Qt::AlignRight, false, 8});
+        auto l = std::make_shared<Layout>(QStringLiteral("crptSample"), ticketFields());
+        l->pageHeader = Band(36).slot({0, 0, 300, 16}, QStringLiteral("Header1"), Style::title())
+                            .slot({300, 0, 240, 16}, QStringLiteral("DateRange"), Style::right());
+        Group& unit = l->group(QStringLiteral("Unit"));
+        unit.newPageAfter = true;
+        unit.header = Band(18).computed({0, 0, 300, 16}, [](const Scope& s) { return QStringLiteral("Unit ") + s.display("Unit"); },
+                                        Style::heading());
+        unit.footer = Band(18).computed({0, 2, 200, 14}, [](const Scope& s) { return s.display("Unit") + QStringLiteral(" total"); })
+                          .sum({360, 2, 80, 14}, QStringLiteral("Amount"), QStringLiteral("$#,##0.00"))
+                          .count({450, 2, 40, 14}, QStringLiteral("ID"));
+        l->detail = Band(14)
+                        .field({0, 0, 40, 14}, QStringLiteral("ID"))
+                        .field({50, 0, 90, 14}, QStringLiteral("TicketDate"), QStringLiteral("mm/dd/yyyy"))
+                        .field({150, 0, 60, 14}, QStringLiteral("Closed"))
+                        .field({360, 0, 80, 14}, QStringLiteral("Amount"), QStringLiteral("$#,##0.00"), Style::right())
+                        .showSubreport(0);
+        l->subreports.append({QStringLiteral("Actions"), actions, QStringLiteral("ID"), QStringLiteral("TicketID")});
+        l->reportFooter = Band(18).label({0, 2, 200, 14}, QStringLiteral("Grand total"))
+                              .sum({360, 2, 80, 14}, QStringLiteral("Amount"), QStringLiteral("$#,##0.00"));
+        l->pageFooter = Band(14).pageNumber({0, 0, 540, 12});
+        return l;
+    }
+    static std::shared_ptr<Report> sample()
+    {
+        const RowSet tickets = RowSet::fromValues(ticketFields(), {{1, "Coach A", "2024-03-01", 100.5, 0},
+                                                                   {2, "Coach A", "2024-03-04", 200.0, 1},
+                                                                   {3, "Coach B", "2024-04-02", 50.25, 1}});
+        const RowSet actions = RowSet::fromValues(actionFields(), {{2, "New tyres", 180.0}, {1, "Oil change", 90.0},
+                                                                   {2, "Wash", 20.0}, {9, "Elsewhere", 1.0}});
+        auto report = std::make_shared<Report>(sampleLayout(), tickets);
+        report->bindSubreport(QStringLiteral("Actions"), actions);
+        report->setText(QStringLiteral("Header1"), QStringLiteral("Quillory Coaches"));
+        report->setText(QStringLiteral("DateRange"), dateRangeText(QStringLiteral("03/01/2024"), QStringLiteral("04/30/2024")));
+        return report;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // A statement's columns must begin with the layout's fields, by name in order, letter case
+    // aside; columns behind them are dropped; values take the field's type on both engines.
+    void rowsAreCheckedAndTyped()
+    {
+        Fixture f;
+        const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Inactive", 1}, {"DateEntered", QDate(2024, 2, 29)}});
+        const Contract want{{"id", Num}, {"NAME", Txt, 100}, {"Inactive", Bool}, {"DateEntered", Date}};
+        const RowSet rows = RowSet::read(f.db(), want, QStringLiteral("SELECT ID,Name,Inactive,DateEntered,Type FROM Bus WHERE ID = ?"), {bus});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.contract(), want);
+        QCOMPARE(rows.row(0).size(), 4);
+        QCOMPARE(rows.value(0, 0).typeId(), QMetaType::Double);
+        QCOMPARE(rows.value(0, 0).toDouble(), double(bus));
+        QCOMPARE(rows.value(0, 1), QVariant(QStringLiteral("Coach A")));
+        QCOMPARE(rows.value(0, 2), QVariant(true));
+        QCOMPARE(rows.value(0, 3), QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0))));
+
+        for (const auto& [sql, named] : {std::pair{"SELECT ID,Type,Name FROM Bus", "NAME"}, std::pair{"SELECT ID FROM Bus", "NAME"}}) {
+            try {
+                RowSet::read(f.db(), want, QLatin1String(sql));
+                QFAIL("a mismatch was accepted");
+            } catch (const ReportError& e) {
+                QVERIFY2(e.text().contains(QStringLiteral("\"%1\"").arg(QLatin1String(named))), qPrintable(e.text()));
+            }
+        }
+    }
+
+    // No password or social security number is ever held by a report's rows.
+    void secretsAreBoundEmpty()
+    {
+        const Contract c{{"Username", Txt, 50}, {"Password", Txt, 50}, {"SSN", Txt, 50}};
+        const RowSet rows = RowSet::fromValues(c, {{"anna", "s3cret", "123-45-6789"}});
+        QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("anna"));
+        QCOMPARE(rows.value(0, 1).toString(), QString());
+        QCOMPARE(rows.value(0, 2).toString(), QString());
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QStringList>("full");
+        QTest::addColumn<QStringList>("address");
+        QTest::newRow("whole") << "615-555-0100" << "Nashville"
+                               << QStringList{"12 Music Row", "Nashville, TN 37203", "P: 615-555-0100", "F: 615-555-0101",
+                                              "office@quillory.test", "quillory.test"}
+                               << QStringList{"Quillory Coaches", "12 Music Row", "Nashville, TN  37203"};
+        QTest::newRow("empty") << "" << ""
+                               << QStringList{"", ",  ", "P: ", "F: ", "", ""} << QStringList{"", "", ",   "};
+    }
+    // The full header has no name; the address header two blanks before the zip code; an
+    // empty setting leaves its bare prefix.
+    void headers()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, city);
+        CompanyRecord c;
+        if (!city.isEmpty()) {
+            c.Name = QStringLiteral("Quillory Coaches");
+            c.Address1 = QStringLiteral("12 Music Row");
+            c.Address2 = QStringLiteral("Suite 5");
+            c.City = city;
+            c.State = QStringLiteral("TN");
+            c.Zip = QStringLiteral("37203");
+            c.Fax = QStringLiteral("615-555-0101");
+            c.Email = QStringLiteral("office@quillory.test");
+            c.Website = QStringLiteral("quillory.test");
+        }
+        c.Phone = phone;
+        QTEST(fullHeader(c), "full");
+        QTEST(addressHeader(c), "address");
+        QCOMPARE(nameHeader(c), QStringList{c.Name});
+    }
+
+    void idLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("list") << "105,101" << false << QList<qint64>{105, 101};
+        QTest::newRow("blanks") << " 12 , 7,31 " << false << QList<qint64>{12, 7, 31};
+        QTest::newRow("empty") << "" << false << QList<qint64>{};
+        QTest::newRow("injection") << "1;DROP TABLE x" << true << QList<qint64>{};
+        QTest::newRow("gap") << "1,,2" << true << QList<qint64>{};
+        QTest::newRow("fraction") << "7.5" << true << QList<qint64>{};
+        QTest::newRow("sign") << "-3" << true << QList<qint64>{};
+    }
+    void idLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        try {
+            QTEST(IdList::parse(text), "ids");
+            QVERIFY(!refused);
+        } catch (const ReportError& e) {
+            QVERIFY(refused);
+            QVERIFY(e.text().contains(text));
+        }
+        QCOMPARE(IdList::placeholders(3), QStringLiteral("?,?,?"));
+    }
+
+    // Groups, totals, a page per group and a subreport's rows under each main row, on the pages
+    // and in the PDF's text.
+    void samplePages()
+    {
+        auto report = sample();
+        Paginator pages(report);
+        QVERIFY(pages.hasPage(0));
+        QCOMPARE(pages.pagesReady(), 1);
+        QVERIFY(!pages.complete());
+        QCOMPARE(pages.pageCount(), 2);
+        QCOMPARE(pages.pageTexts(0),
+                 QStringList({"Quillory Coaches", "03/01/2024 - 04/30/2024", "Unit Coach A", "1", "03/01/2024", "False", "$100.50",
+                              "Oil change", "$90.00", "2", "03/04/2024", "True", "$200.00", "New tyres", "$180.00", "Wash",
+                              "$20.00", "Coach A total", "$300.50", "2", "Page 1"}));
+        QCOMPARE(pages.pageTexts(1).mid(2),
+                 QStringList({"Unit Coach B", "3", "04/02/2024", "True", "$50.25", "Coach B total", "$50.25", "1", "Grand total",
+                              "$350.75", "Page 2"}));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sample.pdf"));
+        QVERIFY(writePdf(report, file));
+        QCOMPARE(pdfPages(file), 2);
+        const QString one = pdfText(file, 1);
+        const QString two = pdfText(file, 2);
+        for (const char* text : {"Quillory Coaches", "Unit Coach A", "Oil change", "New tyres", "Coach A total", "$300.50", "Page 1"})
+            QVERIFY2(one.contains(QLatin1String(text)), text);
+        QVERIFY(!one.contains(QStringLiteral("Coach B")));
+        for (const char* text : {"Unit Coach B", "$50.25", "Grand total", "$350.75", "Page 2"})
+            QVERIFY2(two.contains(QLatin1String(text)), text);
+        QVERIFY(!two.contains(QStringLiteral("Elsewhere")) && !one.contains(QStringLiteral("Elsewhere")));
+        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QFile::copy(file, shots + QStringLiteral("/report-sample.pdf"));
+        }
+    }
+
+    // A run without rows gives one page with its headers; a hidden section takes no room.
+    void emptyReportAndHiddenSections()
+    {
+        auto empty = std::make_shared<Report>(sampleLayout(), RowSet(ticketFields()));
+        empty->setText(QStringLiteral("Header1"), QStringLiteral("Quillory Coaches"));
+        Paginator pages(empty);
+        QCOMPARE(pages.pageCount(), 1);
+        QCOMPARE(pages.pageTexts(0), QStringList({"Quillory Coaches", "", "Grand total", "$0.00", "Page 1"}));
+
+        auto l = std::make_shared<Layout>(QStringLiteral("crptLong"), ticketFields());
+        l->detail = Band(14, QStringLiteral("Section1")).field({0, 0, 100, 14}, QStringLiteral("ID"));
+        QList<QVariantList> many;
+        for (int i = 1; i <= 200; ++i)
+            many.append({i, "Coach", "2024-01-01", 1.0, 0});
+        auto report = std::make_shared<Report>(l, RowSet::fromValues(ticketFields(), many));
+        QVERIFY(Paginator(report).pageCount() > 1);
+        report->setSectionHidden(QStringLiteral("Section1"), true);
+        Paginator hidden(report);
+        QCOMPARE(hidden.pageCount(), 1);
+        QVERIFY(hidden.pageTexts(0).isEmpty());
+    }
+
+    // A photo held in a field is painted into the PDF as an image.
+    void pictures()
+    {
+        QImage photo(40, 50, QImage::Format_RGB32);
+        photo.fill(Qt::darkBlue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        const Contract c{{"Name", Txt, 100}, {"Photo", Pic}};
+        auto l = std::make_shared<Layout>(QStringLiteral("crptPhotos"), c);
+        l->detail = Band(60).field({0, 0, 200, 14}, QStringLiteral("Name")).picture({220, 0, 40, 50}, QStringLiteral("Photo"));
+        auto report = std::make_shared<Report>(l, RowSet::fromValues(c, {{"Ann", bytes}, {"Bob", QByteArray()}}));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("photos.pdf"));
+        QVERIFY(writePdf(report, file));
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+        p.waitForFinished();
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size() - 2, 1);  // two header lines, one image
+    }
+};
+
+QTEST_MAIN(tst_reportlayer)
+#include "tst_reportlayer.moc"

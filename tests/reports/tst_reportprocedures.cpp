@@ -1,0 +1,280 @@
+#include "TestDb.h"
+#include "billing/BillingHooks.h"
+#include "maintenance/ActionHooks.h"
+#include "maintenance/TicketHooks.h"
+#include "payouts/BusCommission.h"
+#include "payouts/OwnerCheck.h"
+#include "reports/Output.h"
+#include "reports/Reports.h"
+#include "schedule/RouteMenu.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "tours/ToursMenu.h"
+
+#include <QtTest>
+
+using namespace Reports;
+using namespace Reports::Types;
+
+// The report procedures: each binds rows of its layout's fields (names, order and types), and
+// every caller elsewhere in the program reaches its procedure.
+class tst_reportprocedures : public QObject
+{
+    Q_OBJECT
+
+    // The utilization summary's 197 fields, as its layout lists them.
+    static Contract utilizationFields()
+    {
+        Contract c{{"BusID", Num}, {"BusName", Txt, 250}, {"BusStyle", Txt, 250}, {"BusType", Txt, 250}, {"UserName", Txt, 50}};
+        for (int year = 1; year <= 2; ++year)
+            for (int month = 1; month <= 12; ++month) {
+                const QString base = QStringLiteral("Year%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+                c.append({base, Int, 0});
+                c.append({base + "_Income", Num, 0});
+                c.append({base + "_Comm", Num, 0});
+                c.append({base + "_Days", Int, 0});
+                c.append({base + "_Util", Num, 0});
+                c.append({base + "_Avg", Num, 0});
+            }
+        for (int month = 1; month <= 12; ++month)
+            for (const char* name : {"ChangeUtil", "ChangeIncome", "ChnageComm", "ChangeAvg"})
+                c.append({QLatin1String(name) + QString::number(month), Num, 0});
+        return c;
+    }
+
+    // The 135 fields of a tour item, as the layouts list them.
+    static Contract itemBlock(FieldType pickupNotes)
+    {
+        Contract c{{"ID", Int}, {"TourID", Int}, {"StartDate", Date}, {"EndDate", Date}, {"DiscountedDays", Int}, {"TravelDaysIn", Int},
+                   {"TravelDaysOut", Int}, {"TourDays", Int}, {"BilledDays", Int}, {"TotalMileage", Int}, {"PriceNotes", Txt, 255}};
+        for (QString p : {"Bus", "Driver", "AddDriver"})
+            c += Contract{{p + "ID", Int}, {p + "Rate", Num}, {p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        for (QString p : {"DOT", "Satellite", "Internet", "HotelBuyOut", "Supplies", "BusWash", "Linen", "Generator", "Fuel", "Engine"})
+            c += Contract{{p + "Rate", Num}, {p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        for (QString p : {"Carpet", "Cleaning", "Permit"})
+            c += Contract{{p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        c += Contract{{"MiscDesc", Txt, 250}, {"MiscTotal", Num}, {"MiscContract", Bool}, {"MiscDriver", Bool}, {"MiscClient", Bool}};
+        for (QString p : {"PayrollFee", "Admin"})
+            c += Contract{{p + "Total", Num}, {p + "Contract", Bool}, {p + "Driver", Bool}, {p + "Client", Bool}};
+        c += Contract{{"TourBudget", Num}, {"IncludedInContract", Num}, {"DriverCollect", Num}, {"ClientResp", Num}, {"PickupDate", Txt, 100},
+                      {"PickupLocation", Txt, 100}};
+        for (QString n : {"PickupAddress", "PickupCity", "PickupState", "PickupZip", "PickupPhone"})
+            c.append({n, Txt, 50});
+        c += Contract{{"PickupContacts", Txt, 255}, {"HotelRoomAtPickup", Txt, 50}, {"FirstDrive", Txt, 50}, {"EndingDate", Txt, 100},
+                      {"EndingLocation", Txt, 100}};
+        for (QString n : {"EndingAddress", "EndingCity", "EndingState", "EndingZip", "EndingPhone", "MinimumBunks", "Passengers"})
+            c.append({n, Txt, 50});
+        c += Contract{{"PickupNotes", pickupNotes, pickupNotes == FieldType::Text ? 255 : 0}, {"Commission", Num}, {"BilledMonths", Num},
+                      {"BusRateType", Txt, 50}, {"DOTRateType", Txt, 50}, {"SatelliteRateType", Txt, 50}, {"InternetRateType", Txt, 50},
+                      {"CommissionPerMonth", Num}};
+        return c;
+    }
+    static Contract contactSheet()
+    {
+        Contract c{{"BusName", Txt, 100}};
+        for (QString d : {"D1", "D2"})
+            c += Contract{{d + "Name", Txt, 100}, {d + "Address1", Txt, 50}, {d + "Address2", Txt, 50}, {d + "City", Txt, 50},
+                          {d + "State", Txt, 50}, {d + "Zip", Txt, 50}, {d + "Phone1", Txt, 50}, {d + "Phone2", Txt, 50},
+                          {d + "Phone3", Txt, 50}, {d + "Email", Txt, 100}, {d + "DriversLicenseNo", Txt, 50},
+                          {d + "DriversLicenseExpiration", Txt, 50}, {d + "PassportNo", Txt, 50}, {d + "PassportExpiration", Txt, 50},
+                          {d + "Notes", Txt, 255}, {d + "ImageBlob", Pic}};
+        return c;
+    }
+
+    // The call reached the procedure: a built one ran its layout, one still being built said so.
+    static void reached(Fixture& f, const QString& procedure)
+    {
+        static const QMap<QString, QString> layouts{{"PrintInvoiceReport", "crptInvoice2Report"},
+                                                    {"PrintBusRouteReport", "crptBusRouteReport"},
+                                                    {"PrintOwnerCheckDetail", "crptOwnerCheckDetail"},
+                                                    {"PrintTicketReport", "crptWrenchbayTicketReport"},
+                                                    {"PrintDriverListingReport", "crptDriverListingReport"},
+                                                    {"PrintDriverContactReport", "crptDriverContactReport"},
+                                                    {"PrintDriverContactShortReport", "crptDriverContactShortReport"},
+                                                    {"PrintQuoteReport", "crptQuoteReport"},
+                                                    {"PrintOnBoardLeaseAgreement", "crptOnBoardLeaseAgreement"},
+                                                    {"PrintDriverPickupSheet", "crptDriverPickupSheet"},
+                                                    {"PrintInvestorReport", "crptInvestorReport"},
+                                                    {"PrintTourDriverContactReport", "crptTourDriverContactReport"}};
+        const auto it = std::find_if(procedures().begin(), procedures().end(),
+                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
+        QVERIFY(it != procedures().end());
+        if (it->built) {
+            QVERIFY2(lastReport(), qPrintable(procedure));
+            QCOMPARE(lastReport()->layout().name, layouts.value(procedure));
+        } else {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, notBuiltText(procedure));
+        }
+    }
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        forgetLastReport();
+    }
+
+    void contracts_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QCOMPARE(procedures().size(), 36);
+        for (const Procedure& p : procedures())
+            QTest::newRow(p.name) << QString::fromLatin1(p.name);
+    }
+    // On a fixture database: the rows each procedure binds carry its layout's fields.
+    void contracts()
+    {
+        QFETCH(QString, procedure);
+        const auto it = std::find_if(procedures().begin(), procedures().end(),
+                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
+        if (!it->built)
+            QSKIP("built with a later report");
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Run"}, {"Status", "Contract - Signed"}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
+                               {"BusRate", 100}, {"BusTotal", 1000}, {"BusRateType", "Per Day"}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceTotal", 10.0}});
+        f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}, {"Acct", "Bus"}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}});
+        f.addRow("TourRoute", {{"TourID", tour}, {"BusID", bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
+        const QString id = QString::number(bus);
+        const qint64 owner = f.add("Owner", {{"Name", "Owner One"}});
+        const qint64 check = f.add("OwnerChecks", {{"OwnerID", owner}});
+        f.add("OwnerCheckDetail", {{"CheckID", check}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}, {"Amount", 5.0}});
+        const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
+        f.add("WrenchbayAction", {{"TicketID", ticket}, {"Billable", "Tour"}});
+        f.add("Driver", {{"Name", "Dan"}, {"Inactive", 0}});
+        const Contract driver{{"ID", Int}, {"Name", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                              {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Phone2", Txt, 50}, {"Phone3", Txt, 50},
+                              {"Email", Txt, 100}, {"Notes", Txt, 255}, {"DefaultRate", Num}, {"Inactive", Bool}, {"DateEntered", Date},
+                              {"EnteredBy", Txt, 50}, {"SSN", Txt, 50}, {"DriversLicenseNo", Txt, 50},
+                              {"DriversLicenseExpiration", Txt, 50}, {"PassportNo", Txt, 50}, {"PassportExpiration", Txt, 50},
+                              {"ImageBlob", Pic}, {"Image", Txt, 255}};
+        Contract shortDriver = driver;
+        shortDriver[0].type = Num;
+        shortDriver += Contract{{"WrenchbayEnabled", Bool}, {"Username", Txt, 50}, {"Password", Txt, 50}, {"DriverType", Txt, 50},
+                                {"DriverTypeText", Txt, 100}};
+        const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
+            {"PrintUtilizationSummaryReport",
+             {[&] { PrintUtilizationSummaryReport(id, QStringLiteral("2023"), QStringLiteral("2024"), true, true); }, utilizationFields()}},
+            {"PrintInvoiceReport",
+             {[&] { PrintInvoiceReport(QString::number(invoice), false, true, 1); },
+              Contract{{"ID", Num}, {"Name", Txt, 250}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50},
+                       {"City", Txt, 50}, {"State", Txt, 50}, {"Zip", Txt, 50}, {"InvoiceDate", Date}, {"DueDate", Date},
+                       {"Subtotal", Num}, {"Tax", Num}, {"InvoiceTotal", Num}, {"Paid", Num}, {"Row", Num}, {"Qty1", Num},
+                       {"Qty2", Num}, {"UoM", Txt, 50}, {"Description", Txt, 255}, {"Rate", Num}, {"PriceExt", Num}, {"BusID", Num},
+                       {"Other", Txt, 250}, {"BusType", Txt, 250}, {"Acct", Txt, 250}, {"Type", Txt, 250}, {"Taxable", Bool},
+                       {"Notes2", Txt, 255}}}},
+            {"PrintBusRouteReport",
+             {[&] { PrintBusRouteReport(QString::number(tour), id, true); },
+              Contract{{"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50},
+                       {"City", Txt, 50}, {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50},
+                       {"Email1", Txt, 100}, {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"RouteRow", Num},
+                       {"RouteCityState", Txt, 250}, {"RouteStart", Date}, {"RouteEnd", Date}, {"RouteMileageBetween", Num}}}},
+            {"PrintOwnerCheckDetail",
+             {[&] { PrintOwnerCheckDetail(QString::number(check), true, 1); },
+              Contract{{"CheckID", Num}, {"BusRateType", Txt, 50}, {"TourDays", Int}, {"BusTotal", Num}, {"OwnerName", Txt, 100},
+                       {"CheckDate", Date}, {"CheckMemo", Txt, 255}, {"EnteredDate", Date}, {"EnteredBy", Txt, 50}, {"TheDate", Date},
+                       {"BusName", Txt, 100}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"BusRate", Num}, {"InvoiceID", Num},
+                       {"Amount", Num}, {"Memo", Txt, 255}, {"Name", Txt, 100}, {"LegalName", Txt, 250}, {"DaysInMonth", Num}}}},
+            // The bill-to of an action is text, not the flag the old layout declared.
+            {"PrintTicketReport",
+             {[&] { PrintTicketReport(QString::number(ticket), 1); },
+              Contract{{"WBID", Num}, {"WBDate", Date}, {"WBBusName", Txt, 100}, {"WBDriverName", Txt, 100},
+                       {"WBAddDriverName", Txt, 100}, {"WBMiles", Num}, {"WBLocation", Txt, 200}, {"WBPriority", Txt, 50},
+                       {"WBStatus", Txt, 50}, {"WBEmailMaintenance", Bool}, {"WBAddNotifyEmail", Txt, 255},
+                       {"WBAltReplyEmail", Txt, 255}, {"WBDescription", Txt, 255}, {"WBEnteredDate", Date}, {"WBEnteredBy", Txt, 50},
+                       {"WBEditedDate", Date}, {"WBEditedBy", Txt, 50}, {"WAID", Num}, {"WADate", Date}, {"WAEmailDriver", Bool},
+                       {"WAAddNotifyEmail", Txt, 200}, {"WABillable", Txt, 50}, {"WAAmount", Num}, {"WADescription", Txt, 255},
+                       {"WAEnteredDate", Date}, {"WAEnteredBy", Txt, 50}, {"WAEditedDate", Date}, {"WAEditedBy", Txt, 50}}}},
+            {"PrintDriverListingReport", {[&] { PrintDriverListingReport(true); }, driver}},
+            {"PrintQuoteReport",
+             {[&] { PrintQuoteReport(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                       {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50}, {"Email1", Txt, 100},
+                       {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"BusType", Txt, 50}}
+                  + itemBlock(FieldType::Text)}},
+            {"PrintOnBoardLeaseAgreement",
+             {[&] { PrintOnBoardLeaseAgreement(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"LegalName", Txt, 250}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
+                       {"State", Txt, 50}, {"Zip", Txt, 50}, {"Model", Txt, 50}, {"VIN", Txt, 50}, {"BusName", Txt, 100},
+                       {"Tag", Txt, 50}, {"StartDate", Date}, {"EndDate", Date}}}},
+            {"PrintDriverPickupSheet",
+             {[&] { PrintDriverPickupSheet(int(tour), true); },
+              Contract{{"CustomerName", Txt, 100}, {"BusName", Txt, 100}, {"BusType", Txt, 50}, {"DriverName", Txt, 100},
+                       {"AddDriverName", Txt, 100}}
+                  + itemBlock(FieldType::Memo)}},
+            {"PrintInvestorReport",
+             {[&] { PrintInvestorReport(QString::number(tour)); },
+              Contract{{"OwnerID", Num}, {"OwnerName", Txt, 100}, {"OwnerAddress1", Txt, 50}, {"OwnerCity", Txt, 50},
+                       {"OwnerState", Txt, 50}, {"OwnerZip", Txt, 50}, {"BusName", Txt, 100}, {"InvoiceID", Num}, {"Name", Txt, 100},
+                       {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50}, {"State", Txt, 50},
+                       {"Zip", Txt, 50}, {"InvoiceDate", Date}, {"DueDate", Date}, {"Subtotal", Num}, {"Tax", Num},
+                       {"InvoiceTotal", Num}, {"Paid", Num}, {"Row", Num}, {"Qty1", Num}, {"Qty2", Num}, {"UoM", Txt, 50},
+                       {"Description", Txt, 250}, {"Rate", Num}, {"PriceExt", Num}, {"BusID", Num}, {"Other", Txt, 250},
+                       {"BusType", Txt, 250}, {"Acct", Txt, 250}, {"Type", Txt, 250}, {"Taxable", Bool}, {"DriverName", Txt, 100}}}},
+            {"PrintTourDriverContactReport", {[&] { PrintTourDriverContactReport(QString::number(tour)); }, contactSheet()}},
+            {"PrintDriverContactReport", {[&] { PrintDriverContactReport(true); }, driver}},
+            {"PrintDriverContactShortReport", {[&] { PrintDriverContactShortReport(); }, shortDriver}},
+        };
+        if (cases.contains(procedure)) {
+            cases.value(procedure).first();
+            QCOMPARE(f.ui().count(), 0);
+            QVERIFY(lastReport());
+            QCOMPARE(lastReport()->rows().contract(), cases.value(procedure).second);
+            QCOMPARE(lastReport()->rows().size(), 1);
+            return;
+        }
+        QFAIL("a built report has no case here");
+    }
+
+    // The record windows' Print buttons and the Reports menu's driver reports reach their
+    // procedures, with the arguments the callers give.
+    void callersReachTheirReports()
+    {
+        Fixture f;
+        ConnectMenuCommands();
+        const QList<std::pair<std::function<void()>, QString>> calls{
+            {[] { Billing::printInvoices()({101, 105}); }, "PrintInvoiceReport"},
+            {[] { Wrenchbay::printTicket()(7); }, "PrintTicketReport"},
+            {[] { Wrenchbay::printTicketToPrinter()(7); }, "PrintTicketReport"},
+            {[] { Schedule::PrintBusRouteReport(3, 4, true); }, "PrintBusRouteReport"},
+            {[] { BusCommission::PrintCommissionTrackerReport(); }, "PrintCommissionTrackerReport"},
+            {[] { OwnerCheck::PrintOwnerCheckDetail({1, 2}, true, 1); }, "PrintOwnerCheckDetail"},
+            {[] { Tours::tourCommand("QuoteSheet")(5); }, "PrintQuoteReport"},
+            {[] { Tours::tourCommand("OnboardLeaseAgreement")(5); }, "PrintOnBoardLeaseAgreement"},
+            {[] { Tours::tourCommand("DriverPickupSheet")(5); }, "PrintDriverPickupSheet"},
+            {[] { Tours::tourCommand("InvestorReport")(5); }, "PrintInvestorReport"},
+            {[] { Tours::tourCommand("DriverContactReport")(5); }, "PrintTourDriverContactReport"},
+        };
+        for (const auto& [call, name] : calls) {
+            f.ui().clear();
+            forgetLastReport();
+            call();
+            reached(f, name);
+        }
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        for (const auto& [item, name] :
+             {std::pair{"DriverListing", "PrintDriverListingReport"}, std::pair{"DriverListingReportAll", "PrintDriverListingReport"},
+              std::pair{"DriverContactRpt", "PrintDriverContactReport"},
+              std::pair{"DriverContactReportAll", "PrintDriverContactReport"},
+              std::pair{"mnuDriverContactShortReport", "PrintDriverContactShortReport"}}) {
+            f.ui().clear();
+            forgetLastReport();
+            QVERIFY(MenuCommands::run(QLatin1String(item)));
+            reached(f, QLatin1String(name));
+        }
+    }
+};
+
+QTEST_MAIN(tst_reportprocedures)
+#include "tst_reportprocedures.moc"

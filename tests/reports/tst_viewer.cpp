@@ -1,0 +1,183 @@
+#include "TestDb.h"
+#include "WindowChecks.h"
+#include "reports/Output.h"
+#include "reports/Paginator.h"
+#include "reports/Reports.h"
+#include "reports/Viewer.h"
+#include "shell/MDI.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Reports;
+using namespace Reports::Types;
+
+// The report viewer: one window, each preview in place of the last, prints that leave it alone,
+// a failed run that leaves it as it was.
+class tst_viewer : public QObject
+{
+    Q_OBJECT
+
+    static const Contract& fields()
+    {
+        static const Contract c{{"ID", Num}, {"Name", Txt, 100}};
+        return c;
+    }
+    static std::shared_ptr<const Report> listing(const QString& title, int rows)
+    {
+        auto l = std::make_shared<Layout>(QStringLiteral("crptListing"), fields());
+        l->pageHeader = Band(24).label({0, 0, 400, 18}, title, Style::title());
+        l->detail = Band(14).field({0, 0, 60, 14}, QStringLiteral("ID")).field({70, 0, 300, 14}, QStringLiteral("Name"));
+        l->pageFooter = Band(14).pageNumber({0, 0, 540, 12});
+        QList<QVariantList> values;
+        for (int i = 1; i <= rows; ++i)
+            values.append({i, QStringLiteral("Row %1").arg(i)});
+        return std::make_shared<Report>(l, RowSet::fromValues(fields(), values));
+    }
+    static int viewers()
+    {
+        int n = 0;
+        for (QMdiSubWindow* sub : MDI::instance().area()->subWindowList())
+            n += qobject_cast<Viewer*>(sub->widget()) ? 1 : 0;
+        return n;
+    }
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        setPrintSink({});
+        forgetLastReport();
+    }
+
+    void previewsReplaceEachOther()
+    {
+        Fixture f;
+        auto first = listing(QStringLiteral("First"), 3);
+        auto second = listing(QStringLiteral("Second"), 3);
+        preview(first);
+        Viewer* viewer = Viewer::existing();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Report Viewer"));
+        QMdiSubWindow* frame = MDI::frameOf(viewer);
+        frame->move(200, 100);
+        preview(second);
+        QCOMPARE(viewers(), 1);
+        QCOMPARE(Viewer::existing(), viewer);
+        QCOMPARE(viewer->report(), second);
+        QCOMPARE(frame->pos(), QPoint(200, 100));  // reused in place
+
+        // A print goes to the printer and leaves the viewer as it is.
+        QList<std::pair<std::shared_ptr<const Report>, int>> printed;
+        setPrintSink([&](std::shared_ptr<const Report> r, int copies) { printed.append({r, copies}); });
+        output(first, false, 3);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0].first, first);
+        QCOMPARE(printed[0].second, 3);
+        QCOMPARE(viewer->report(), second);
+
+        // Closed by the user, the next preview opens a new viewer.
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(viewers(), 0);
+        preview(first);
+        QCOMPARE(viewers(), 1);
+        QCOMPARE(Viewer::existing()->report(), first);
+    }
+
+    // A run that fails shows why and leaves the viewer with the report it had.
+    void failedRunKeepsTheViewer()
+    {
+        Fixture f;
+        auto shown = listing(QStringLiteral("Shown"), 2);
+        preview(shown);
+        const bool ran = run([&] {
+            RowSet::read(f.db(), fields(), QStringLiteral("SELECT Name, ID FROM Bus"));
+            preview(listing(QStringLiteral("Never"), 1));
+        });
+        QVERIFY(!ran);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Report"));
+        QVERIFY(f.ui().last().text.contains(QStringLiteral("\"ID\"")));
+        QCOMPARE(Viewer::existing()->report(), shown);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        QVERIFY(!run([&] { f.db().exec(QStringLiteral("SELECT Nothing FROM NoSuchTable")); }));
+        QCOMPARE(f.ui().count(), 2);
+    }
+
+    // The first page shows before the rest is laid out; paging and the count follow.
+    void pagesLazily()
+    {
+        Fixture f;
+        preview(listing(QStringLiteral("Long"), 2000));
+        Viewer* viewer = Viewer::existing();
+        QCOMPARE(viewer->pagesKnown(), 1);
+        QVERIFY(!viewer->allPagesKnown());
+        QVERIFY(viewer->lblPage->text().startsWith(QStringLiteral("Page 1 of 1+")));
+        QVERIFY(!viewer->btnPrevious->isEnabled());
+        viewer->btnNext->click();
+        QCOMPARE(viewer->currentPage(), 1);
+        QTRY_VERIFY(viewer->allPagesKnown());
+        const int pages = viewer->pagesKnown();
+        QVERIFY(pages > 30);
+        viewer->btnLast->click();
+        QCOMPARE(viewer->currentPage(), pages - 1);
+        QVERIFY(!viewer->btnNext->isEnabled());
+        QCOMPARE(viewer->lblPage->text(), QStringLiteral("Page %1 of %1").arg(pages));
+        viewer->btnFirst->click();
+        QCOMPARE(viewer->currentPage(), 0);
+    }
+
+    // Save as PDF writes the report to the file the user names.
+    void savesAsPdf()
+    {
+        Fixture f;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.pdf"));
+        f.ui().filesToSave << file;
+        preview(listing(QStringLiteral("Saved"), 5));
+        Viewer::existing()->btnExport->click();
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(f.ui().count(), 0);
+    }
+
+    // A report still being built says so.
+    void notBuiltReportsSaySo()
+    {
+        Fixture f;
+        PrintIncomeReport(QStringLiteral("01/01/2024"), QStringLiteral("01/31/2024"));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, NotBuiltTitle);
+        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintIncomeReport")));
+        QVERIFY(!Viewer::existing());
+    }
+
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("no QUILLORY_SHOT_DIR");
+        Fixture f;
+        MDI::instance().resize(1200, 900);
+        MDI::instance().show();
+        preview(listing(QStringLiteral("Driver Listing"), 120));
+        Viewer* viewer = Viewer::existing();
+        QTest::qWait(100);
+        QVERIFY(WindowChecks::shoot(MDI::instance(), QStringLiteral("viewer-in-frame")));
+        viewer->cmbZoom->setCurrentIndex(1);
+        QTest::qWait(50);
+        QVERIFY(WindowChecks::shoot(*viewer, QStringLiteral("viewer-whole-page")));
+    }
+};
+
+QTEST_MAIN(tst_viewer)
+#include "tst_viewer.moc"
