@@ -98,7 +98,9 @@ void ReportDialog::build()
     if (hasList) {
         cmbSubject = pickList(m_spec.list, this);
         MainMod::EnableTypeAhead(cmbSubject);
-        if (form != Form::Invoice && form != Form::Statements) {
+        // The invoice list shows the IDs themselves. The statements' customers keep their IDs
+        // beside the names, though the statements go by the name shown.
+        if (form != Form::Invoice) {
             const QByteArray idName = QByteArray(m_spec.list) + "ID";
             cmbSubjectID = idList(idName.constData(), cmbSubject, this);
         }
@@ -220,10 +222,6 @@ void ReportDialog::fillSubjects()
         QVariant id = DbValue::toId(r.value(QStringLiteral("ID")));
         switch (m_spec.shown) {
         case Shown::Name: shown = DbValue::toText(r.value(QStringLiteral("Name"))); break;
-        case Shown::NameOnly:
-            shown = DbValue::toText(r.value(QStringLiteral("Name")));
-            id = shown;
-            break;
         case Shown::Employee:
             shown = DbValue::toText(r.value(QStringLiteral("LastName"))) + QStringLiteral(", ")
                   + DbValue::toText(r.value(QStringLiteral("FirstName")));

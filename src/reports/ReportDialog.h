@@ -38,7 +38,7 @@ public:
     };
 
     enum class Form { Tall, Wide, Invoice, Statements, OpenInvoices, Income, OwnerUnits, Tour };
-    enum class Shown { Name, Employee, InvoiceId, Tour, NameOnly };
+    enum class Shown { Name, Employee, InvoiceId, Tour };
     enum class Lists { Query, OwnerUnits, UnitsByUserType, CommissionEmployees };
 
     struct Spec {

@@ -26,7 +26,7 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
          "SELECT ID FROM Invoice ORDER BY ID DESC", S::InvoiceId, {}, nullptr, "Invoice Report",
          "You must select an Invoice.", false, false, [](const A& a) { PrintInvoiceReport(a.shown, false, true, 1); }},
         {"frmCustomerStatementReport", "Customer Statements", F::Statements, "cmbCustomer", "Customer",
-         "SELECT Name FROM Customer ORDER BY Name", S::NameOnly, {"**All Customers**"}, "**All Customers**",
+         "SELECT ID,Name FROM Customer ORDER BY Name", S::Name, {"**All Customers**"}, "**All Customers**",
          "Customer Statements Report", nullptr, false, false,
          [](const A& a) { PrintCustomerStatements(a.shown, a.start, a.end, a.checked); }},
         {"frmOpenInvoicesReport", "Open Invoices Report", F::OpenInvoices, nullptr, nullptr, nullptr, S::Name, {}, nullptr,
