@@ -7,6 +7,11 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "employees/frmTaskEntry.h"
+#include "employees/frmTaskNavigator.h"
+#include "employees/frmTaskTypeEntry.h"
+#include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -112,6 +117,11 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
+        window<frmUserEntry>("frmUserEntry"),
+        window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskNavigator>("frmTaskNavigator"),
+        window<frmTaskTypeEntry>("frmTaskTypeEntry"),
+        window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
     return list;
 }
