@@ -20,8 +20,8 @@ const QList<Procedure>& procedures()
         {"PrintEmployeeTasksReport", false},
         {"PrintEmployeeTimeReport", false},
         {"PrintEmployeeDailyLogReport", false},
-        {"PrintBusAvailabilityReport", false},
-        {"PrintDriverAvailabilityReport", false},
+        {"PrintBusAvailabilityReport", true},
+        {"PrintDriverAvailabilityReport", true},
         {"PrintMissingLogBookReport", true},
         {"PrintBusIncomeSummaryReport", false},
         {"PrintOwnerCheckDetail", true},
@@ -69,8 +69,6 @@ QUILLORY_NOT_BUILT(PrintEmployeePayrollNotesReport, const QString&, const QStrin
 QUILLORY_NOT_BUILT(PrintEmployeeTasksReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeTimeReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeDailyLogReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
 QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)

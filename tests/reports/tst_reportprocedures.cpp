@@ -179,6 +179,14 @@ private Q_SLOTS:
                                  {"Notes", Txt, 255},        {"BusName", Txt, 100}, {"BusType", Txt, 50}};
         const Contract driverNames{{"DriverName", Txt, 100}, {"AddDriverName", Txt, 100}};
         const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
+            {"PrintBusAvailabilityReport",
+             {[&] { PrintBusAvailabilityReport(id, march1, QStringLiteral("03/02/2024")); },
+              Contract{{"ID", Num}, {"BusID", Num}, {"BusName", Txt, 150}, {"BusType", Txt, 150}, {"BusModel", Txt, 150},
+                       {"BusBunks", Txt, 150}, {"StartDate", Date}, {"EndDate", Date}, {"DropOffCity", Txt, 150},
+                       {"DropOffDate", Date}, {"PickupCity", Txt, 150}, {"PickupDate", Date}}}},
+            {"PrintDriverAvailabilityReport",
+             {[&] { PrintDriverAvailabilityReport(QString::number(dan), march1, QStringLiteral("03/02/2024")); },
+              Contract{{"ID", Num}, {"DriverID", Num}, {"DriverName", Txt, 150}, {"StartDate", Date}, {"EndDate", Date}}}},
             {"PrintIncomeReport",
              {[&] { PrintIncomeReport(march1, march31); }, Contract{{"Acct", Txt, 250}, {"AcctTotal", Num}, {"PaidTotal", Num}}}},
             {"PrintSalesByCustomerReport",
