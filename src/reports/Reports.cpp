@@ -23,7 +23,7 @@ const QList<Procedure>& procedures()
         {"PrintBusAvailabilityReport", true},
         {"PrintDriverAvailabilityReport", true},
         {"PrintMissingLogBookReport", true},
-        {"PrintBusIncomeSummaryReport", false},
+        {"PrintBusIncomeSummaryReport", true},
         {"PrintOwnerCheckDetail", true},
         {"PrintTicketReport", true},
         {"PrintTourDriverContactReport", true},
@@ -35,7 +35,7 @@ const QList<Procedure>& procedures()
         {"PrintTourPLReport", false},
         {"PrintSalesByDriverReport", true},
         {"PrintDriverForecastReport", true},
-        {"PrintOwnerIncomeExpenseReport", false},
+        {"PrintOwnerIncomeExpenseReport", true},
         {"PrintBusRouteReport", true},
         {"PrintIncomeReport", true},
         {"PrintInvoiceReport", true},
@@ -69,9 +69,7 @@ QUILLORY_NOT_BUILT(PrintEmployeePayrollNotesReport, const QString&, const QStrin
 QUILLORY_NOT_BUILT(PrintEmployeeTasksReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeTimeReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeDailyLogReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
-QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
 QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
 

@@ -168,7 +168,7 @@ private Q_SLOTS:
         const QString march1 = QStringLiteral("03/01/2024"), march31 = QStringLiteral("03/31/2024");
         f.db().execute("UPDATE Invoice SET InvoiceDate = ? WHERE ID = ?", {QDate(2024, 3, 1), invoice});
         f.db().execute("UPDATE Tour SET CustomerID = ? WHERE ID = ?", {acme, tour});
-        f.db().execute("UPDATE Bus SET Inactive = 0 WHERE ID = ?", {bus});
+        f.db().execute("UPDATE Bus SET Inactive = 0, OwnerID = ? WHERE ID = ?", {owner, bus});
         f.db().execute("UPDATE TourItems SET DriverID = ?, DriverContract = 1 WHERE TourID = ?", {dan, tour});
         f.add("Referrals", {{"TourID", tour}, {"TourItemID", 1}, {"BusID", bus}, {"Rate", 50.0}, {"ReferralCompanyID", 0}});
         Contract forecastBlock = itemBlock(FieldType::Text);
@@ -187,6 +187,13 @@ private Q_SLOTS:
             {"PrintDriverAvailabilityReport",
              {[&] { PrintDriverAvailabilityReport(QString::number(dan), march1, QStringLiteral("03/02/2024")); },
               Contract{{"ID", Num}, {"DriverID", Num}, {"DriverName", Txt, 150}, {"StartDate", Date}, {"EndDate", Date}}}},
+            {"PrintBusIncomeSummaryReport",
+             {[&] { PrintBusIncomeSummaryReport(id, march1, march1, true); },
+              Contract{{"ID", Int}, {"Name", Txt, 100}, {"OwnerID", Num}, {"OwnerName", Txt, 100}, {"CurrentMiles", Txt, 250}}}},
+            {"PrintOwnerIncomeExpenseReport",
+             {[&] { PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), id, march1, march31, true); },
+              Contract{{"OwnerName", Txt, 100}, {"OwnerID", Num}, {"BusID", Int}, {"Name", Txt, 100}, {"Type", Txt, 50},
+                       {"Model", Txt, 50}, {"Lease", Num}, {"CommAmount", Num}, {"CommPercent", Num}, {"Notes", Txt, 255}}}},
             {"PrintIncomeReport",
              {[&] { PrintIncomeReport(march1, march31); }, Contract{{"Acct", Txt, 250}, {"AcctTotal", Num}, {"PaidTotal", Num}}}},
             {"PrintSalesByCustomerReport",
