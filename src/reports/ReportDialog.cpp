@@ -179,6 +179,7 @@ void ReportDialog::build()
 
 void ReportDialog::load()
 {
+    WaitCursor wait;  // the tour list holds every tour
     const QDate today = MainMod::clock().today();
     if (dtStart)
         dtStart->setDate(today);

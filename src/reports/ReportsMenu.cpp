@@ -2,6 +2,7 @@
 #include "reports/Reports.h"
 #include "reports/frmUtilizationSummaryReport.h"
 #include "billing/BillingHooks.h"
+#include "employees/EmployeeReportHooks.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
 #include "payouts/BusCommission.h"
@@ -41,6 +42,20 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("DriverContactRpt"), [] { PrintDriverContactReport(false); });
     MenuCommands::setTarget(QStringLiteral("DriverContactReportAll"), [] { PrintDriverContactReport(true); });
     MenuCommands::setTarget(QStringLiteral("mnuDriverContactShortReport"), [] { PrintDriverContactShortReport(); });
+
+    // The employee window's report buttons: the dialog, on that employee.
+    using EmployeeReports::Dialog;
+    for (const auto& [dialog, window] : {std::pair{Dialog::Time, "frmEmployeeTimeReport"},
+                                         std::pair{Dialog::DailyLog, "frmEmployeeDailyLogReport"},
+                                         std::pair{Dialog::PayrollNotes, "frmEmployeePayrollNotesReport"},
+                                         std::pair{Dialog::Tasks, "frmEmployeeTasksReport"},
+                                         std::pair{Dialog::Evaluation, "frmEmployeeEvaluationReport"}}) {
+        const QString name = QLatin1String(window);
+        EmployeeReports::setDialog(dialog, [name](const QString& employee) {
+            if (ReportDialog* open = ReportDialog::open(name))
+                open->SetEmployee(employee);
+        });
+    }
 
     // The record windows' printouts.
     Billing::setPrintInvoices([](const QList<qint64>& ids) { PrintInvoiceReport(joined(ids), true, true, 1); });

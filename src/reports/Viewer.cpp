@@ -151,8 +151,17 @@ Viewer* Viewer::ShowReport(std::shared_ptr<const Reports::Report> report)
 
 void Viewer::placeInFrame()
 {
-    // 60, 345 twips.
-    MDI::place(this, QPoint(4, 23));
+    // 60, 345 twips; on a small screen it keeps within the frame's client area.
+    const QPoint at(4, 23);
+    MDI::place(this, at);
+    QMdiSubWindow* sub = MDI::frameOf(this);
+    MDI* frame = MDI::existing();
+    if (!sub || !frame)
+        return;
+    const QSize room = frame->area()->viewport()->size();
+    const QPoint topLeft(std::min(at.x(), std::max(0, room.width() - sub->width())), std::min(at.y(), std::max(0, room.height() - sub->height())));
+    sub->move(topLeft);
+    sub->resize(std::min(sub->width(), room.width() - topLeft.x()), std::min(sub->height(), room.height() - topLeft.y()));
 }
 
 void Viewer::setReport(std::shared_ptr<const Reports::Report> report)
