@@ -33,6 +33,8 @@ void addFleetOps(Harness& harness, Context& context);
 void addOfficeOps(Harness& harness, Context& context);
 // Opening the task list, and rebuilding it over 30 days.
 void addTaskListOps(Harness& harness, Context& context);
+// The period reports over the last year (income, sales, unit, driver, availability, income summary).
+void addPeriodReportOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);

@@ -166,6 +166,7 @@ int main(int argc, char* argv[])
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
     Bench::addTaskListOps(harness, context);
+    Bench::addPeriodReportOps(harness, context);
 
     int rc = 0;
     try {
