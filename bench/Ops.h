@@ -35,6 +35,9 @@ void addOfficeOps(Harness& harness, Context& context);
 void addTaskListOps(Harness& harness, Context& context);
 // The period reports over the last year (income, sales, unit, driver, availability, income summary).
 void addPeriodReportOps(Harness& harness, Context& context);
+// The money windows over the whole history: the commission tracker, the owner checks, the bus
+// commission viewer and the accounting link window.
+void addMoneyOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
