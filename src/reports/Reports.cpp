@@ -9,21 +9,21 @@ namespace Reports {
 const QList<Procedure>& procedures()
 {
     static const QList<Procedure> list{
-        {"PrintBusDetailReport", false},
+        {"PrintBusDetailReport", true},
         {"PrintUtilizationSummaryReport", true},
-        {"PrintReferralReport", false},
+        {"PrintReferralReport", true},
         {"PrintCommissionTrackerReport", false},
         {"PrintEmployeeCommissionReport", false},
-        {"PrintDriverPayReport", false},
+        {"PrintDriverPayReport", true},
         {"PrintEmployeeEvaluationReport", false},
         {"PrintEmployeePayrollNotesReport", false},
         {"PrintEmployeeTasksReport", false},
         {"PrintEmployeeTimeReport", false},
         {"PrintEmployeeDailyLogReport", false},
-        {"PrintBusAvailabilityReport", false},
-        {"PrintDriverAvailabilityReport", false},
-        {"PrintMissingLogBookReport", false},
-        {"PrintBusIncomeSummaryReport", false},
+        {"PrintBusAvailabilityReport", true},
+        {"PrintDriverAvailabilityReport", true},
+        {"PrintMissingLogBookReport", true},
+        {"PrintBusIncomeSummaryReport", true},
         {"PrintOwnerCheckDetail", true},
         {"PrintTicketReport", true},
         {"PrintTourDriverContactReport", true},
@@ -31,17 +31,17 @@ const QList<Procedure>& procedures()
         {"PrintDriverContactShortReport", true},
         {"PrintDriverListingReport", true},
         {"PrintInvestorReport", true},
-        {"PrintSalesByCustomerReport", false},
+        {"PrintSalesByCustomerReport", true},
         {"PrintTourPLReport", false},
-        {"PrintSalesByDriverReport", false},
-        {"PrintDriverForecastReport", false},
-        {"PrintOwnerIncomeExpenseReport", false},
+        {"PrintSalesByDriverReport", true},
+        {"PrintDriverForecastReport", true},
+        {"PrintOwnerIncomeExpenseReport", true},
         {"PrintBusRouteReport", true},
-        {"PrintIncomeReport", false},
+        {"PrintIncomeReport", true},
         {"PrintInvoiceReport", true},
         {"PrintOpenInvoicesReport", false},
         {"PrintCustomerStatements", false},
-        {"PrintBusTrailerUtilizationReport", false},
+        {"PrintBusTrailerUtilizationReport", true},
         {"PrintQuoteReport", true},
         {"PrintOnBoardLeaseAgreement", true},
         {"PrintDriverPickupSheet", true},
@@ -62,29 +62,16 @@ void notYetBuilt(const QString& procedure)
 #define QUILLORY_NOT_BUILT(name, ...) \
     void name(__VA_ARGS__) { notYetBuilt(QStringLiteral(#name)); }
 
-QUILLORY_NOT_BUILT(PrintBusDetailReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintReferralReport, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintCommissionTrackerReport)
 QUILLORY_NOT_BUILT(PrintEmployeeCommissionReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverPayReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeEvaluationReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeePayrollNotesReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeTasksReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeTimeReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintEmployeeDailyLogReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintMissingLogBookReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintSalesByCustomerReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
-QUILLORY_NOT_BUILT(PrintSalesByDriverReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverForecastReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintIncomeReport, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
 QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintBusTrailerUtilizationReport, const QString&, const QString&, const QString&, bool)
 
 #undef QUILLORY_NOT_BUILT
 
