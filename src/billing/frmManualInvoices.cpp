@@ -95,12 +95,14 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     cmbUoM->setEditable(true);
     cmbUoM->setInsertPolicy(QComboBox::NoInsert);
     cmbUoM->addItems({QStringLiteral("Day"), QStringLiteral("Each"), QStringLiteral("Week"), QStringLiteral("Month")});
+    Controls::showLongestEntry(cmbUoM);
     txtDescription = box("txtDescription", false);
     txtRate = money("txtRate", false);
     txtRateExt = money("txtRateExt", false);
     cmbAcct = new PickList(this);
     cmbAcct->setObjectName(QStringLiteral("cmbAcct"));
     cmbAcct->addEntries(ManualInvoice::accounts());
+    Controls::showLongestEntry(cmbAcct);
     MainMod::EnableTypeAhead(cmbAcct);
     cmbBus = new PickList(this);
     cmbBus->setObjectName(QStringLiteral("cmbBus"));

@@ -229,6 +229,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     rightCol->setVerticalSpacing(2);
     rightCol->setHorizontalSpacing(6);
     auto* idRow = new QHBoxLayout;
+    idRow->setSpacing(6);
     idRow->addWidget(new QLabel(QStringLiteral("ID"), page));
     idRow->addWidget(txtID);
     btnOpenID = button("btnOpenID", QStringLiteral("Open Tour By ID"), page);

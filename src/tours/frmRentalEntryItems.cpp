@@ -3,6 +3,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "widgets/Controls.h"
 #include "widgets/TabChain.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
@@ -43,6 +44,8 @@ namespace {
 constexpr int Twips = 15;
 // The width of a column of responsibility options, under its two-line caption.
 constexpr int OptionWidth = 900 / Twips;
+// The room between a caption and its box.
+constexpr int CaptionGap = 6;
 
 // Set while the calculation (or a quiet write into the editor) runs; the change handling of the
 // controls written meanwhile returns at once. Restored however the block is left.
@@ -145,6 +148,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtTotalMiles = line("txtTotalMiles");
     auto* days = new QFormLayout;
     days->setVerticalSpacing(1);
+    days->setHorizontalSpacing(CaptionGap);
     days->addRow(QStringLiteral("Start Date"), dtStart);
     days->addRow(QStringLiteral("End Date"), dtEnd);
     days->addRow(QStringLiteral("Discounted Days"), txtDiscountDays);
@@ -178,6 +182,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtReferralFee = money(QStringLiteral("txtReferralFee"));
     auto* quantities = new QFormLayout;
     quantities->setVerticalSpacing(1);
+    quantities->setHorizontalSpacing(CaptionGap);
     quantities->addRow(QStringLiteral("Bus Days/Months"), pair(txtBusDays, txtBusMonths));
     quantities->addRow(QStringLiteral("Sat. Days/Months"), pair(txtSatDays, txtSatMonths));
     quantities->addRow(QStringLiteral("Int. Days/Months"), pair(txtIntDays, txtIntMonths));
@@ -227,6 +232,11 @@ QWidget* frmRentalEntry::buildPricingTab()
         auto* head = new QLabel(captions[o], page);
         head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         head->setWordWrap(true);
+        // Two lines at the column's width: the caption never asks for a height that follows
+        // the window's width, which would let the window grow past the frame on this tab.
+        QSizePolicy fixedLines = head->sizePolicy();
+        fixedLines.setHeightForWidth(false);
+        head->setSizePolicy(fixedLines);
         head->setFixedWidth(OptionWidth);
         head->setMinimumHeight(2 * head->fontMetrics().height());
         charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
@@ -296,7 +306,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     for (PickList* l : {cmbBus, cmbDriver, cmbAddDriver})
         l->setMinimumWidth(1800 / Twips);
     for (PickList* l : {cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
-        l->setFixedWidth(1260 / Twips);
+        Controls::showLongestEntry(l, 1260 / Twips);
     for (int o = 0; o < 3; ++o)
         charges->setColumnMinimumWidth(5 + o, OptionWidth);
     charges->setColumnStretch(1, 1);
