@@ -25,7 +25,7 @@ frmReceivePayment2* OpenPayment(qint64 paymentId)
         MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(command->refusal));
         return nullptr;
     }
-    frmReceivePayment2* window = MDI::instance().load<frmReceivePayment2>();
+    frmReceivePayment2* window = MDI::instance().loadInFront<frmReceivePayment2>();
     window->LoadPayment(paymentId);
     return window;
 }

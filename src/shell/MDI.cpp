@@ -9,6 +9,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QCloseEvent>
 #include <QLabel>
@@ -248,6 +249,32 @@ QMdiSubWindow* MDI::frameOf(const QWidget* window)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
             return sub;
     return nullptr;
+}
+
+void MDI::bringForward(QWidget* window)
+{
+    QMdiSubWindow* sub = frameOf(window);
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->raise();
+    if (QMdiArea* area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    const auto usable = [window](QWidget* w) {
+        return w && w != window && window->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (QWidget* focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
+        return;
+    QWidget* target = usable(window->focusWidget()) ? window->focusWidget() : nullptr;
+    for (QWidget* w = window->nextInFocusChain(); !target && w && w != window; w = w->nextInFocusChain())
+        if (usable(w))
+            target = w;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 void MDI::place(QWidget* window, const QPoint& topLeft)
