@@ -206,7 +206,7 @@ void frmCreateInvoices::ConnectCalculate()
 frmCreateInvoices* frmCreateInvoices::open(frmRentalEntry* tourWindow, qint64 tourId)
 {
     if (tourId < 0)
-        tourId = tourWindow ? tourWindow->txtID->text().toLongLong() : 0;
+        tourId = tourWindow ? tourWindow->tourId() : 0;
     frmCreateInvoices* window = nullptr;
     if (MDI* frame = MDI::existing()) {
         if (frame->child<frmCreateInvoices>())
@@ -264,18 +264,7 @@ void frmCreateInvoices::LoadTour(qint64 tourId)
 
 QList<QStringList> frmCreateInvoices::itemRows() const
 {
-    QList<QStringList> rows;
-    if (!m_tourWindow)
-        return rows;
-    const FlexGrid* grid = m_tourWindow->vsfgItems;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        cells.reserve(grid->cols());
-        for (int c = 0; c < grid->cols(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells;
-    }
-    return rows;
+    return m_tourWindow ? m_tourWindow->itemRows() : QList<QStringList>{};
 }
 
 void frmCreateInvoices::calculate(bool daily)

@@ -118,9 +118,9 @@ void frmRentalEntry::buildControls()
     SSTab1->addTab(buildCustomerTab(), QStringLiteral("Customer Info"));
     SSTab1->addTab(buildPricingTab(), QStringLiteral("Pricing Info"));
     SSTab1->addTab(buildPickupTab(), QStringLiteral("Pickup/Drop Off Info"));
-    auto* payments = new QWidget(SSTab1);
-    payments->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
-    SSTab1->addTab(payments, QStringLiteral("Contract Payment Schedule"));
+    tabContractPaymentSchedule = new QWidget(SSTab1);
+    tabContractPaymentSchedule->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
+    SSTab1->addTab(tabContractPaymentSchedule, QStringLiteral("Contract Payment Schedule"));
 
     lblEnteredBy = new QLabel(this);
     lblEnteredBy->setObjectName(QStringLiteral("lblEnteredBy"));
@@ -480,13 +480,64 @@ void frmRentalEntry::applyRatePermission()
 {
     bool mayOverride = false;
     MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverride); });
-    using namespace Tours;
-    for (QWidget* box : {static_cast<QWidget*>(rateBox[DOT]), static_cast<QWidget*>(rateBox[Satellite]),
-                         static_cast<QWidget*>(rateBox[Internet]), static_cast<QWidget*>(rateBox[BusWash]),
-                         static_cast<QWidget*>(rateBox[Linen]), static_cast<QWidget*>(rateBox[Generator]),
-                         static_cast<QWidget*>(rateBox[Engine]), static_cast<QWidget*>(totalBox[Carpet]),
-                         static_cast<QWidget*>(totalBox[Cleaning])})
+    for (QWidget* box : rateOverrideControls())
         box->setEnabled(mayOverride);
+}
+
+QList<QWidget*> frmRentalEntry::rateOverrideControls() const
+{
+    using namespace Tours;
+    return {rateBox[DOT],    rateBox[Satellite], rateBox[Internet], rateBox[BusWash],   rateBox[Linen],
+            rateBox[Generator], rateBox[Engine], totalBox[Carpet], totalBox[Cleaning]};
+}
+
+QList<QWidget*> frmRentalEntry::pricingControls() const
+{
+    QList<QWidget*> controls{dtStart,     dtEnd,         txtDiscountDays, txtTravelIn,  txtTravelOut,
+                             txtTourDays, txtBilledDays, txtBilledMonths, txtTotalMiles, btnGetMiles,
+                             btnNewBus,   btnUpdate,     btnRemove,       cmbBus,       cmbDriver,
+                             cmbAddDriver, txtBusDays,   txtSatDays,      txtIntDays,   txtBusMonths,
+                             txtSatMonths, txtIntMonths, txtCommission,   txtCommissionPerMonth,
+                             cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType,
+                             txtMiscDesc, chkAllInclusive};
+    for (int c = 0; c < Tours::ChargeCount; ++c) {
+        const auto i = size_t(c);
+        // The rate, or the total where the user types the total (and the fees' totals).
+        if (rateBox[i])
+            controls << rateBox[i];
+        if (!rateBox[i] || c == Tours::PayrollFee || c == Tours::Admin)
+            controls << totalBox[i];
+        for (QRadioButton* option : optResp[i])
+            controls << option;
+    }
+    return controls;
+}
+
+qint64 frmRentalEntry::tourId() const
+{
+    return txtID->text().trimmed().toLongLong();
+}
+
+QList<QStringList> frmRentalEntry::itemRows() const
+{
+    QList<QStringList> rows;
+    for (int r = vsfgItems->fixedRows(); r < vsfgItems->rows(); ++r) {
+        QStringList cells;
+        cells.reserve(vsfgItems->cols());
+        for (int c = 0; c < vsfgItems->cols(); ++c)
+            cells << vsfgItems->textMatrix(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+void frmRentalEntry::lockPricing(bool locked, bool rateOverride)
+{
+    for (QWidget* control : pricingControls())
+        control->setEnabled(!locked);
+    if (!locked)
+        for (QWidget* control : rateOverrideControls())
+            control->setEnabled(rateOverride);
 }
 
 // ---- The tour: emptying, loading, saving ---------------------------------------------------
