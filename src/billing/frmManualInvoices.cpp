@@ -53,7 +53,7 @@ QString numberText(const QVariant& v)
 
 } // namespace
 
-frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
+frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_ownerLock(new OwnerLock(this))
 {
     setObjectName(QStringLiteral("frmManualInvoices"));
     setWindowTitle(Caption);
@@ -223,25 +223,11 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     startOver();
 }
 
-frmManualInvoices::~frmManualInvoices()
-{
-    if (m_owner)
-        m_owner->setEnabled(true);
-}
-
-void frmManualInvoices::closeEvent(QCloseEvent* event)
-{
-    // However the window closes (Save, Cancel, its close button), its opener is usable again.
-    if (m_owner)
-        m_owner->setEnabled(true);
-    QWidget::closeEvent(event);
-}
+frmManualInvoices::~frmManualInvoices() = default;
 
 void frmManualInvoices::setOwnerWindow(QWidget* owner)
 {
-    if (m_owner && m_owner != owner)
-        m_owner->setEnabled(true);
-    m_owner = owner;
+    m_ownerLock->lock(owner, false);
 }
 
 void frmManualInvoices::startOver()

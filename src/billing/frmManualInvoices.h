@@ -1,4 +1,6 @@
 #pragma once
+#include "widgets/OwnerLock.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -33,7 +35,8 @@ public:
     // Empties the line grid down to its header row and refreshes the totals.
     void SetupGrid();
 
-    // The window that opened this one (the tour window): enabled again however this one closes.
+    // The window that opened this one (the tour window), left as its opener set it: enabled again
+    // however this one closes.
     void setOwnerWindow(QWidget* owner);
 
     // Grid columns.
@@ -89,9 +92,6 @@ public:
     void DeleteLine();
     void Save();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void ClearLineEditor();
     void RefreshInvoiceTotals();
@@ -102,5 +102,5 @@ private:
     void startOver();
     void fillTour(qint64 tourId);
     QStringList m_taxable;   // "1"/"0" per account, from the company settings at opening
-    QPointer<QWidget> m_owner;
+    OwnerLock* m_ownerLock;
 };

@@ -162,12 +162,7 @@ void frmRentalEntry::buildControls()
         if (MainMod::run().TaskNavigatorOpen)
             Tours::ReloadTaskList();
     });
-    connect(btnExit, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QWidget*>(parent()); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QWidget* frmRentalEntry::buildCustomerTab()

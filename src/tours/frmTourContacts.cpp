@@ -32,7 +32,7 @@ const QStringList Headers = {
 
 } // namespace
 
-frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
+frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock(new OwnerLock(this))
 {
     setObjectName(QStringLiteral("frmTourContacts"));
     setWindowTitle(Caption);
@@ -162,18 +162,13 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
 
 frmTourContacts::~frmTourContacts()
 {
-    if (m_owner)
-        m_owner->setEnabled(true);
+    m_ownerLock->release();
     Q_EMIT closed();
 }
 
 void frmTourContacts::setOwnerWindow(QWidget* owner)
 {
-    if (m_owner && m_owner != owner)
-        m_owner->setEnabled(true);
-    m_owner = owner;
-    if (m_owner)
-        m_owner->setEnabled(false);
+    m_ownerLock->lock(owner);
 }
 
 QLineEdit* frmTourContacts::textBox(const char* name, int maxLength, int width)

@@ -1,6 +1,8 @@
 #pragma once
 #include "tours/TourContacts.h"
 
+#include "widgets/OwnerLock.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -82,5 +84,5 @@ private:
     QLineEdit* textBox(const char* name, int maxLength, int width = 233);
 
     std::function<qint64()> m_customerSource;
-    QPointer<QWidget> m_owner;
+    OwnerLock* m_ownerLock;
 };
