@@ -1,4 +1,18 @@
+#include "FitChecks.h"
 #include "TestDb.h"
+#include "WindowChecks.h"
+#include "accounting/frmQBSync.h"
+#include "billing/ContractPaymentSchedule.h"
+#include "billing/ManualInvoiceMenu.h"
+#include "billing/frmCreateInvoices.h"
+#include "billing/frmManualInvoices.h"
+#include "maintenance/MaintenanceMenu.h"
+#include "maintenance/TicketMenu.h"
+#include "maintenance/frmWrenchbayPM.h"
+#include "maintenance/frmWrenchbayTicketEntry.h"
+#include "payouts/PayoutsMenu.h"
+#include "payouts/frmCommissionTracker.h"
+#include "payouts/frmCreateOwnerChecks.h"
 #include "billing/BillingHooks.h"
 #include "billing/BillingMenu.h"
 #include "billing/Invoice.h"
@@ -58,6 +72,12 @@ class tst_windowsInFront : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        Billing::ConnectManualInvoices();
+        frmCreateInvoices::ConnectCalculate();
+        Payouts::ConnectMenuCommands();
+        Accounting::ConnectMenuCommands();
+        Maintenance::ConnectTicketWindow();
+        Maintenance::ConnectMenuCommands();
         Customers::ConnectMenuCommands();
         Fleet::ConnectMenuCommands();
         Tours::ConnectMenuCommands();
@@ -155,6 +175,90 @@ private Q_SLOTS:
         QVERIFY(payments);
         const QString fault = notInFront(m, payments);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        m.area()->closeAllSubWindows();
+    }
+
+    // The money flow as a user walks it on a 1366 x 768 screen with the frame maximised: the
+    // tour window tab by tab, its invoice commands and a payment from its list, then the owner
+    // checks, commissions, accounting link and maintenance windows from the menus. Each comes
+    // forward whole; with QUILLORY_SHOT_DIR set (under Xvfb) each is pictured.
+    void theMoneyFlowWindowsComeForwardWhole()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 customer = f.add("Customer", {{"Name", "Acme Touring"}});
+        const qint64 tourId = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", customer}, {"PayCommission", 1}});
+        Invoice invoice;
+        invoice.TourID = tourId;
+        invoice.CustomerID = customer;
+        invoice.InvoiceDate = QDate(2024, 4, 1);
+        invoice.DueDate = QDate(2024, 5, 1);
+        invoice.SubTotal = invoice.InvoiceTotal = 6500;
+        invoice.Type = InvoiceType::Manual;
+        const qint64 invoiceId = invoice.add(f.db(), "anna", QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        Payment payment;
+        payment.CustomerID = customer;
+        payment.PaymentDate = QDate(2024, 4, 2);
+        payment.Amount = 6500;
+        payment.PaymentMethod = "Check";
+        payment.ReferenceNumber = "1001";
+        payment.save(f.db(), {PaymentShare{0, 0, invoiceId, 6500}}, "anna", QDateTime(QDate(2024, 4, 2), QTime(8, 0)));
+
+        MDI& m = frame();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        int shot = 0;
+        auto check = [&](QWidget* window, const QString& name) {
+            QApplication::processEvents();
+            QStringList faults = FitChecks::pastClientArea(m, window);
+            if (const QString front = notInFront(m, window); !front.isEmpty())
+                faults << front;
+            QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+            QVERIFY(WindowChecks::shoot(m, QStringLiteral("walk-%1-%2").arg(++shot, 2, 10, QLatin1Char('0')).arg(name)));
+        };
+
+        m.item(QStringLiteral("LeaseEntry"))->trigger();
+        auto* tour = m.child<frmRentalEntry>();
+        QVERIFY(tour);
+        tour->FillForm(tourId);
+        for (int tab = 0; tab < tour->SSTab1->count(); ++tab) {
+            tour->SSTab1->setCurrentIndex(tab);
+            check(tour, QStringLiteral("tour-tab%1").arg(tab));
+        }
+        auto* schedule = tour->findChild<ContractPaymentSchedule*>();
+        QVERIFY(schedule);
+        schedule->btnManualInvoice->click();
+        auto* manual = m.child<frmManualInvoices>();
+        QVERIFY(manual);
+        check(manual, QStringLiteral("manual-invoice"));
+        manual->btnCancel->click();
+        QTRY_VERIFY(!m.child<frmManualInvoices>());
+        QVERIFY(tour->isEnabled());
+        schedule->btnCalculate->click();
+        auto* create = m.child<frmCreateInvoices>();
+        QVERIFY(create);
+        check(create, QStringLiteral("create-invoices"));
+        create->btnCancel->click();
+        QTRY_VERIFY(!m.child<frmCreateInvoices>());
+        QVERIFY(tour->isEnabled());
+        schedule->vsfgPayments->setRow(1);
+        schedule->PaymentDoubleClicked();
+        auto* payments = m.child<frmReceivePayment2>();
+        QVERIFY(payments);
+        check(payments, QStringLiteral("payment"));
+
+        const QList<std::pair<const char*, std::function<QWidget*()>>> fromMenus{
+            {"CreateOwnerChecks", [&] { return m.child<frmCreateOwnerChecks>(); }},
+            {"CommTracker", [&] { return m.child<frmCommissionTracker>(); }},
+            {"QBSync", [&] { return m.child<frmQBSync>(); }},
+            {"TicketEntry", [&] { return m.child<frmWrenchbayTicketEntry>(); }},
+            {"WrenchbayPM", [&] { return m.child<frmWrenchbayPM>(); }},
+        };
+        for (const auto& [item, opened] : fromMenus) {
+            m.item(QLatin1String(item))->trigger();
+            QWidget* window = opened();
+            QVERIFY2(window, item);
+            check(window, QLatin1String(item));
+        }
         m.area()->closeAllSubWindows();
     }
 
