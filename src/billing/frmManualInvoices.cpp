@@ -59,7 +59,31 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(10875 / 15, 8880 / 15);
+    makeControls();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(headerPanel());
+    layout->addSpacing(6);
+    layout->addLayout(lineEditorPanel());
+    layout->addWidget(vsfgInvoiceItems, 1);
+    layout->addLayout(footerPanel());
+
+    connect(txtQty, &QLineEdit::textChanged, this, &frmManualInvoices::amountInputsChanged);
+    connect(txtRate, &FormattedBox::plainTextChanged, this, &frmManualInvoices::amountInputsChanged);
+    connect(cmbAcct, &PickList::choiceChanged, this, &frmManualInvoices::accountChosen);
+    connect(vsfgInvoiceItems, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadLine(row); });
+    connect(btnAdd, &QPushButton::clicked, this, &frmManualInvoices::UpdateLine);
+    connect(btnDelete, &QPushButton::clicked, this, &frmManualInvoices::DeleteLine);
+    connect(btnSave, &QPushButton::clicked, this, &frmManualInvoices::Save);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+
+    m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
+    startOver();
+}
+
+void frmManualInvoices::makeControls()
+{
     auto box = [this](const char* name, bool readOnly = true, bool visible = true) {
         auto* b = new TextBox(this);
         b->setObjectName(QLatin1String(name));
@@ -129,8 +153,11 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     vsfgInvoiceItems = new FlexGrid(this);
     vsfgInvoiceItems->setObjectName(QStringLiteral("vsfgInvoiceItems"));
     vsfgInvoiceItems->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+}
 
-    // Header: the invoice on the left, the tour on the right.
+// The invoice on the left, the tour on the right.
+QGridLayout* frmManualInvoices::headerPanel()
+{
     auto* header = new QGridLayout;
     header->setHorizontalSpacing(8);
     auto put = [&](int row, int col, const QString& caption, QWidget* w) {
@@ -145,8 +172,12 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     put(1, 2, QStringLiteral("Client Name"), txtClient);
     put(2, 2, QStringLiteral("Tour Name"), txtTourName);
     header->setColumnStretch(3, 1);
+    return header;
+}
 
-    // Line editor.
+// One line's boxes with its account, unit and dates, and Update and Delete.
+QGridLayout* frmManualInvoices::lineEditorPanel()
+{
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
     auto cell = [&](int col, const QString& caption, QWidget* w, int stretch = 0) {
@@ -176,8 +207,12 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     editButtons->addWidget(btnAdd);
     editButtons->addWidget(btnDelete);
     editor->addLayout(editButtons, 0, 5, 4, 1, Qt::AlignTop);
+    return editor;
+}
 
-    // Bottom panel: notes, totals, Save and Cancel.
+// Notes, totals, Save and Cancel.
+QHBoxLayout* frmManualInvoices::footerPanel()
+{
     auto* notes = new QGridLayout;
     notes->addWidget(new QLabel(QStringLiteral("Notes"), this), 0, 0);
     notes->addWidget(txtNotes, 1, 0);
@@ -201,26 +236,7 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     closeButtons->addWidget(btnSave);
     closeButtons->addWidget(btnCancel);
     bottom->addLayout(closeButtons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(header);
-    layout->addSpacing(6);
-    layout->addLayout(editor);
-    layout->addWidget(vsfgInvoiceItems, 1);
-    layout->addLayout(bottom);
-
-    connect(txtQty, &QLineEdit::textChanged, this, &frmManualInvoices::amountInputsChanged);
-    connect(txtRate, &FormattedBox::plainTextChanged, this, &frmManualInvoices::amountInputsChanged);
-    connect(cmbAcct, &PickList::choiceChanged, this, &frmManualInvoices::accountChosen);
-    connect(vsfgInvoiceItems, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadLine(row); });
-    connect(btnAdd, &QPushButton::clicked, this, &frmManualInvoices::UpdateLine);
-    connect(btnDelete, &QPushButton::clicked, this, &frmManualInvoices::DeleteLine);
-    connect(btnSave, &QPushButton::clicked, this, &frmManualInvoices::Save);
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-
-    m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
-    startOver();
+    return bottom;
 }
 
 frmManualInvoices::~frmManualInvoices() = default;

@@ -8,6 +8,8 @@ class FlexGrid;
 class FormattedBox;
 class PickList;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -93,6 +95,11 @@ public:
     void Save();
 
 private:
+    // The controls, in the order Tab takes them, then the window's three panels.
+    void makeControls();
+    QGridLayout* headerPanel();
+    QGridLayout* lineEditorPanel();
+    QHBoxLayout* footerPanel();
     void ClearLineEditor();
     void RefreshInvoiceTotals();
     void LoadLine(int row);
