@@ -37,7 +37,38 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     setObjectName(QStringLiteral("frmTourContacts"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    makeControls();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(fieldsPanel());
+    layout->addLayout(notesPanel());
+    layout->addWidget(vsfgContacts, 1);
+
+    // The whole text is selected when the focus enters these boxes (not State, not Notes).
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
+                                                           txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
+        selectAllOnFocus(box);
+
+    connect(btnUpdate, &QPushButton::clicked, this, &frmTourContacts::UpdateContact);
+    connect(btnDelete, &QPushButton::clicked, this, &frmTourContacts::DeleteContact);
+    connect(btnAutoFill, &QPushButton::clicked, this, &frmTourContacts::AutoPopulate);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
+
+    resize(9735 / 15, 8385 / 15);
+
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        MainMod::FillStateLists({cmbState});
+        cmbType->addItems(TourContacts::contactTypes(MainMod::db()));
+        cmbType->setCurrentIndex(-1);
+        cmbType->setEditText(QString());
+    });
+}
+
+void frmTourContacts::makeControls()
+{
     cmbType = new QComboBox(this);
     cmbType->setObjectName(QStringLiteral("cmbType"));
     cmbType->setEditable(true);
@@ -86,8 +117,11 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     vsfgContacts = new FlexGrid(this);
     vsfgContacts->setObjectName(QStringLiteral("vsfgContacts"));
     vsfgContacts->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+}
 
-    // Left column: type to zip; right column: phones, e-mail and website, one row lower.
+// Left column: type to zip; right column: phones, e-mail and website, one row lower.
+QGridLayout* frmTourContacts::fieldsPanel()
+{
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(4);
@@ -113,7 +147,12 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     addRight(5, QStringLiteral("Website"), txtWebsite);
     fields->setColumnMinimumWidth(2, 16);
     fields->setColumnStretch(5, 1);
+    return fields;
+}
 
+// The notes with the four commands beside them.
+QHBoxLayout* frmTourContacts::notesPanel()
+{
     auto* buttons = new QGridLayout;
     buttons->setSpacing(6);
     buttons->addWidget(btnUpdate, 0, 0);
@@ -131,33 +170,7 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     notesRow->addLayout(buttons);
     notesRow->addStretch(1);
     notesRow->setAlignment(buttons, Qt::AlignBottom);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(fields);
-    layout->addLayout(notesRow);
-    layout->addWidget(vsfgContacts, 1);
-
-    // The whole text is selected when the focus enters these boxes (not State, not Notes).
-    for (QLineEdit* box : std::initializer_list<QLineEdit*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
-                                                           txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
-        selectAllOnFocus(box);
-
-    connect(btnUpdate, &QPushButton::clicked, this, &frmTourContacts::UpdateContact);
-    connect(btnDelete, &QPushButton::clicked, this, &frmTourContacts::DeleteContact);
-    connect(btnAutoFill, &QPushButton::clicked, this, &frmTourContacts::AutoPopulate);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
-
-    resize(9735 / 15, 8385 / 15);
-
-    WaitCursor wait;
-    MainMod::guarded([this] {
-        MainMod::FillStateLists({cmbState});
-        cmbType->addItems(TourContacts::contactTypes(MainMod::db()));
-        cmbType->setCurrentIndex(-1);
-        cmbType->setEditText(QString());
-    });
+    return notesRow;
 }
 
 frmTourContacts::~frmTourContacts()

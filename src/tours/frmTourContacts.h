@@ -12,6 +12,8 @@ class FormattedBox;
 class NotesBox;
 class PickList;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -74,6 +76,9 @@ Q_SIGNALS:
     void closed();
 
 private:
+    void makeControls();
+    QGridLayout* fieldsPanel();
+    QHBoxLayout* notesPanel();
     void UpdateContact();
     void DeleteContact();
     void AutoPopulate();
