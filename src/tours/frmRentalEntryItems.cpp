@@ -105,28 +105,58 @@ const ChargeRow chargeRows[ChargeCount] = {
     {"Admin Fee", "txtAdminFeeRate", "%", "txtAdminTotal"},
 };
 
+// The pricing tab's plain boxes, lists and formatted boxes.
+QLineEdit* pricingLine(QWidget* page, const char* name, bool enabled = true)
+{
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QLatin1String(name));
+    box->setEnabled(enabled);
+    return box;
+}
+
+PickList* pricingList(QWidget* page, const char* name)
+{
+    auto* l = new PickList(page);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+FormattedBox* pricingMoney(QWidget* page, const QString& name, const QString& format = FormattedBox::Money)
+{
+    auto* box = new FormattedBox(format, page);
+    box->setObjectName(name);
+    return box;
+}
+
 } // namespace
 
 QWidget* frmRentalEntry::buildPricingTab()
 {
     auto* page = new QWidget(this);
-    auto line = [page](const char* name, bool enabled = true) {
-        auto* box = new QLineEdit(page);
-        box->setObjectName(QLatin1String(name));
-        box->setEnabled(enabled);
-        return box;
-    };
-    auto list = [page](const char* name) {
-        auto* l = new PickList(page);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
-        auto* box = new FormattedBox(format, page);
-        box->setObjectName(name);
-        return box;
-    };
+    // The item's days first: the charge rows' Tab order starts from its notes.
+    QVBoxLayout* left = itemDaysPanel(page);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addLayout(chargeRowsPanel(page));
+    right->addStretch(1);
+    right->addLayout(pricingFootPanel(page));
 
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->addLayout(left, 0);
+    layout->addSpacing(8);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+// The item's dates and day counts, its quantities, commission and referral, and its notes.
+QVBoxLayout* frmRentalEntry::itemDaysPanel(QWidget* page)
+{
+    auto line = [page](const char* name, bool enabled = true) { return pricingLine(page, name, enabled); };
+    auto list = [page](const char* name) { return pricingList(page, name); };
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     // Dates and day counts.
     txtTourItemID = line("txtTourItemID");
     txtTourItemID->setVisible(false);
@@ -208,8 +238,16 @@ QWidget* frmRentalEntry::buildPricingTab()
     left->addWidget(new QLabel(QStringLiteral("Notes"), page));
     left->addWidget(txtPriceNotes, 1);
     txtPriceNotes->setMinimumHeight(600 / Twips);
+    return left;
+}
 
-    // Charge rows.
+// One row per charge: its list or description, rate, rate type, total and who pays it.
+QGridLayout* frmRentalEntry::chargeRowsPanel(QWidget* page)
+{
+    auto list = [page](const char* name) { return pricingList(page, name); };
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     cmbBus = list("cmbBus");
     cmbDriver = list("cmbDriver");
     cmbAddDriver = list("cmbAddDriver");
@@ -325,7 +363,15 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtMiscTotal = totalBox[Misc];
     txtPayrollFeeTotal = totalBox[PayrollFee];
     txtAdminTotal = totalBox[Admin];
+    return charges;
+}
 
+// The unit's budget split and the item commands.
+QHBoxLayout* frmRentalEntry::pricingFootPanel(QWidget* page)
+{
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     // Budget split.
     txtBusContract = money(QStringLiteral("txtBusContract"));
     txtBusDriver = money(QStringLiteral("txtBusDriver"));
@@ -357,19 +403,7 @@ QWidget* frmRentalEntry::buildPricingTab()
         b->setAutoDefault(false);
         foot->addWidget(b, 0, Qt::AlignBottom);
     }
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(2);
-    right->addLayout(charges);
-    right->addStretch(1);
-    right->addLayout(foot);
-
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(6, 2, 6, 2);
-    layout->addLayout(left, 0);
-    layout->addSpacing(8);
-    layout->addLayout(right, 1);
-    return page;
+    return foot;
 }
 
 void frmRentalEntry::connectEditor()
