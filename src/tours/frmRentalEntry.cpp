@@ -168,6 +168,22 @@ void frmRentalEntry::buildControls()
 QWidget* frmRentalEntry::buildCustomerTab()
 {
     auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(customerHeaderPanel(page));
+    layout->addWidget(itemsPanel(page), 1);
+    vsfgItems->setMinimumHeight(2400 / Twips);
+
+    connect(btnBuggyUp, &QPushButton::clicked, this, [this] { MoveItemUp(vsfgItems->row(), false); });
+    connect(btnBuggyDown, &QPushButton::clicked, this, [this] { MoveItemDown(vsfgItems->row(), false); });
+    return page;
+}
+
+// The customer's address and contact, the tour's name, status, notes and second contact, and
+// the ID with the tour's commands.
+QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
+{
     cmbCustomer = pickList("cmbCustomer", page);
     txtAddress1 = textBox(QStringLiteral("txtAddress1"), page, 50);
     txtAddress2 = textBox(QStringLiteral("txtAddress2"), page, 50);
@@ -277,7 +293,12 @@ QWidget* frmRentalEntry::buildCustomerTab()
     top->addLayout(midForm, 1);
     top->addSpacing(10);
     top->addLayout(rightCol);
+    return top;
+}
 
+// "Items": the items grid with its arrows and the tour's totals.
+QGroupBox* frmRentalEntry::itemsPanel(QWidget* page)
+{
     auto* items = new QGroupBox(QStringLiteral("Items"), page);
     vsfgItems = new FlexGrid(items);
     vsfgItems->setObjectName(QStringLiteral("vsfgItems"));
@@ -315,17 +336,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     itemsLayout->setSpacing(4);
     itemsLayout->addLayout(gridRow, 1);
     itemsLayout->addLayout(totals);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
-    layout->addLayout(top);
-    layout->addWidget(items, 1);
-    vsfgItems->setMinimumHeight(2400 / Twips);
-
-    connect(btnBuggyUp, &QPushButton::clicked, this, [this] { MoveItemUp(vsfgItems->row(), false); });
-    connect(btnBuggyDown, &QPushButton::clicked, this, [this] { MoveItemDown(vsfgItems->row(), false); });
-    return page;
+    return items;
 }
 
 QWidget* frmRentalEntry::buildPickupTab()

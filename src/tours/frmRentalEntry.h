@@ -12,6 +12,7 @@ class QCheckBox;
 class QSqlRecord;
 class QDateEdit;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QVBoxLayout;
 class QLabel;
@@ -224,6 +225,8 @@ protected:
 private:
     void buildControls();
     QWidget* buildCustomerTab();
+    QHBoxLayout* customerHeaderPanel(QWidget* page);
+    QGroupBox* itemsPanel(QWidget* page);
     QWidget* buildPricingTab();
     QVBoxLayout* itemDaysPanel(QWidget* page);
     QGridLayout* chargeRowsPanel(QWidget* page);
