@@ -1,5 +1,6 @@
 #include "shell/Permissions.h"
 #include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
 
 namespace MainMod {
 
@@ -20,6 +21,38 @@ bool HasPermission(const QString& name)
 bool HasEitherPermission(const QString& first, const QString& second)
 {
     return HasPermission(first) || HasPermission(second);
+}
+
+namespace {
+
+// The test, with its refusal shown: a database failure has been shown and answers false.
+bool test(const std::function<bool()>& holds, const QString& refusalText, bool quiet)
+{
+    bool held = false;
+    if (!guarded([&] { held = holds(); }))
+        return false;
+    if (!held && !quiet)
+        ui().warn(MenuCommands::RefusalTitle, refusalText.isEmpty()
+                                                  ? MenuCommands::refusalText(MenuCommands::Refusal::Record)
+                                                  : refusalText);
+    return held;
+}
+
+} // namespace
+
+bool permitted(const QString& permission, const QString& refusalText)
+{
+    return test([&] { return HasPermission(permission); }, refusalText, false);
+}
+
+bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
+{
+    return test([&] { return HasEitherPermission(first, second); }, refusalText, false);
+}
+
+bool permittedSilently(const QString& permission)
+{
+    return test([&] { return HasPermission(permission); }, {}, true);
 }
 
 } // namespace MainMod
