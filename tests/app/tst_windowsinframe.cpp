@@ -3,6 +3,7 @@
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -139,6 +140,9 @@ class tst_windowsInFrame : public QObject
     }
 
 private Q_SLOTS:
+    // The tour window's "Contract Payment Schedule" tab holds billing's lists, as in the program.
+    void initTestCase() { Billing::ConnectTourWindow(); }
+
     void everyWindowFitsTheMaximisedFrame_data()
     {
         QTest::addColumn<int>("index");
