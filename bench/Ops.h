@@ -31,6 +31,8 @@ void addFleetOps(Harness& harness, Context& context);
 // The board, route navigator and log book over five months; the tour window's opening and a
 // save; the search navigator's searches.
 void addOfficeOps(Harness& harness, Context& context);
+// Opening the task list, and rebuilding it over 30 days.
+void addTaskListOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
@@ -51,5 +53,9 @@ void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs);
 // the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
 void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
+
+// the company document library of 2,000 entries in 50 categories, and a print of 200 pages
+// (--documents; needs a logged-in user).
+void runDocuments(Database& db, QTextStream& out, int runs);
 
 } // namespace Bench

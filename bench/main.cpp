@@ -46,6 +46,8 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbay);
     const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
     parser.addOption(wrenchbayPM);
+    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(documents);
     parser.process(app);
 
     QString connection;
@@ -61,7 +63,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(documents)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -78,6 +80,12 @@ int main(int argc, char* argv[])
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(documents)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                MainMod::run().CurrentUserName = QStringLiteral("bench");
+                MainMod::run().CurrentUserType = QStringLiteral("Admin");
+                Bench::runDocuments(db, out, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {
@@ -139,6 +147,7 @@ int main(int argc, char* argv[])
     Bench::addCustomerOps(harness, context);
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
+    Bench::addTaskListOps(harness, context);
 
     int rc = 0;
     try {

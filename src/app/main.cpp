@@ -5,6 +5,8 @@
 #include "billing/BillingMenu.h"
 #include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
+#include "documents/DocumentsMenu.h"
+#include "employees/EmployeeMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/ActionMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -30,6 +32,7 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Documents::ConnectMenuCommands();
     Maintenance::ConnectMenuCommands();
     Maintenance::ConnectTicketWindow();
     Maintenance::ConnectActionWindow();
@@ -41,6 +44,7 @@ int main(int argc, char* argv[])
     Tours::ConnectMenuCommands();
     Payouts::ConnectMenuCommands();
     Accounting::ConnectMenuCommands();
+    Employees::ConnectEmployeeMenuCommands();
     Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

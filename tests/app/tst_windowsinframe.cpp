@@ -4,11 +4,22 @@
 #include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
 #include "billing/BillingHooks.h"
+#include "documents/frmBusPurchaseAgreement.h"
+#include "documents/frmCompanyDocManager.h"
+#include "documents/frmLeaseAgreement.h"
+#include "documents/frmLeaseTemplateEntry.h"
+#include "documents/frmPolicyBookCategoryEntry.h"
+#include "documents/frmPolicyBookTemplatePrint.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "employees/frmTaskEntry.h"
+#include "employees/frmTaskNavigator.h"
+#include "employees/frmTaskTypeEntry.h"
+#include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -74,7 +85,7 @@ Opener window(const char* name)
 }
 
 // Every child window of the shell, the fleet, the customers, the tours, the schedule, billing,
-// owner pay, the accounting link and maintenance, opened as the menus and the windows that lead
+// owner pay, the accounting link, maintenance and the company documents, opened as the menus and the windows that lead
 // to them open it.
 const QList<Opener>& openers()
 {
@@ -117,6 +128,17 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
+        window<frmLeaseTemplateEntry>("frmLeaseTemplateEntry"),
+        window<frmLeaseAgreement>("frmLeaseAgreement"),
+        window<frmBusPurchaseAgreement>("frmBusPurchaseAgreement"),
+        window<frmCompanyDocManager>("frmCompanyDocManager"),
+        window<frmPolicyBookCategoryEntry>("frmPolicyBookCategoryEntry"),
+        window<frmPolicyBookTemplatePrint>("frmPolicyBookTemplatePrint"),
+        window<frmUserEntry>("frmUserEntry"),
+        window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskNavigator>("frmTaskNavigator"),
+        window<frmTaskTypeEntry>("frmTaskTypeEntry"),
+        window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
     return list;
 }
