@@ -24,7 +24,7 @@ frmReceivePayment2* OpenPayment(qint64 paymentId)
     if (command && command->permission
         && !MainMod::permitted(QString::fromLatin1(command->permission), MenuCommands::refusalText(command->refusal)))
         return nullptr;
-    frmReceivePayment2* window = MDI::instance().load<frmReceivePayment2>();
+    frmReceivePayment2* window = MDI::instance().loadInFront<frmReceivePayment2>();
     window->LoadPayment(paymentId);
     return window;
 }

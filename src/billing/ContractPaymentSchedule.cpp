@@ -115,9 +115,7 @@ ContractPaymentSchedule* ContractPaymentSchedule::of(frmRentalEntry& window)
 {
     if (auto* tab = window.findChild<ContractPaymentSchedule*>())
         return tab;
-    auto* page = window.findChild<QWidget*>(QStringLiteral("tabContractPaymentSchedule"));
-    if (!page)
-        return nullptr;
+    QWidget* page = window.tabContractPaymentSchedule;
     auto* tab = new ContractPaymentSchedule(window, page);
     auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +125,7 @@ ContractPaymentSchedule* ContractPaymentSchedule::of(frmRentalEntry& window)
 
 qint64 ContractPaymentSchedule::tourId() const
 {
-    return m_window ? m_window->txtID->text().trimmed().toLongLong() : 0;
+    return m_window ? m_window->tourId() : 0;
 }
 
 qint64 ContractPaymentSchedule::rowId(const FlexGrid* grid, int row)
@@ -228,7 +226,11 @@ void ContractPaymentSchedule::ApplyPricingLock()
     if (!m_window)
         return;
     const bool hasInvoices = invoiceCount() > 0;
-    MainMod::guarded([&] { PricingLock::Apply(*m_window, hasInvoices); });
+    MainMod::guarded([&] {
+        const bool locked = PricingLock::Apply(*m_window, hasInvoices);
+        for (QPushButton* command : {btnEditInvoice, btnManualInvoice, btnDeleteInvoice, btnCalculate})
+            command->setEnabled(!locked);
+    });
 }
 
 QList<qint64> ContractPaymentSchedule::selectedInvoiceIds() const

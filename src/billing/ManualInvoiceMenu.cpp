@@ -10,13 +10,13 @@ void ConnectManualInvoices()
 {
     // A new invoice: the tab has disabled the tour window; this window enables it when it closes.
     setManualInvoice([](qint64 tourId) {
-        auto* window = MDI::instance().load<frmManualInvoices>();
+        auto* window = MDI::instance().loadInFront<frmManualInvoices>();
         window->setOwnerWindow(MDI::instance().child<frmRentalEntry>());
         window->LoadTour(tourId);
     });
     // An edit: the tour window stays enabled.
     setEditInvoice([](qint64 invoiceId) {
-        auto* window = MDI::instance().load<frmManualInvoices>();
+        auto* window = MDI::instance().loadInFront<frmManualInvoices>();
         window->setOwnerWindow(MDI::instance().child<frmRentalEntry>());
         window->SetupGrid();
         window->LoadInvoice(invoiceId);

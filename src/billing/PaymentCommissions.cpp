@@ -38,14 +38,6 @@ QString earningsSql(bool withStartDate)
 
 using Key = std::tuple<qint64, qint64, qint64>;   // employee, commission type, invoice
 
-struct Earned {
-    Key key;
-    qint64 detailId = 0;
-    double amount = 0;
-    QString description;
-    QDate tranDate;
-};
-
 void insertRow(Database& db, const QDate& tranDate, const Key& key, const QVariant& detailId,
                const QString& description, double amount, qint64 paymentId, const MainMod::CommissionRun& run)
 {
@@ -70,22 +62,23 @@ QString commissionPrefix(const QString& what, const QString& userName, const QDa
     return QStringLiteral("(Payment %1: %2-%3) ").arg(what, userName, now.toString(QStringLiteral("M/d/yyyy h:mm:ss AP")));
 }
 
-void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const CommissionRun& run)
+QList<EarnedCommission> readEarnedCommissions(Database& db, qint64 paymentId, const QDate& startDate)
 {
     QVariantList args{paymentId};
-    if (run.startDate.isValid())
-        args << run.startDate;
-    QList<Earned> earned;
-    for (const QSqlRecord& r : db.rows(earningsSql(run.startDate.isValid()), args)) {
+    if (startDate.isValid())
+        args << startDate;
+    QList<EarnedCommission> earned;
+    for (const QSqlRecord& r : db.rows(earningsSql(startDate.isValid()), args)) {
         const double total = DbValue::toMoney(r.value(QStringLiteral("InvoiceTotal")));
         if (total == 0)
             continue;   // an invoice of 0 has no paid share
         const double share = Numbers::roundHalfAway(DbValue::toMoney(r.value(QStringLiteral("Amount"))) / total
                                                         * DbValue::toMoney(r.value(QStringLiteral("AcctTotal"))),
                                                     2);
-        Earned e;
-        e.key = {DbValue::toId(r.value(QStringLiteral("EmployeeID"))), DbValue::toId(r.value(QStringLiteral("TypeID"))),
-                 DbValue::toId(r.value(QStringLiteral("InvoiceID")))};
+        EarnedCommission e;
+        e.employeeId = DbValue::toId(r.value(QStringLiteral("EmployeeID")));
+        e.typeId = DbValue::toId(r.value(QStringLiteral("TypeID")));
+        e.invoiceId = DbValue::toId(r.value(QStringLiteral("InvoiceID")));
         e.detailId = DbValue::toId(r.value(QStringLiteral("DetailID")));
         e.amount = Numbers::roundHalfEven(share * DbValue::toDouble(r.value(QStringLiteral("Rate"))), 2);
         e.description = DbValue::toText(r.value(QStringLiteral("CustomerName"))) + QStringLiteral(" - ")
@@ -93,34 +86,12 @@ void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const C
         e.tranDate = DbValue::toDate(r.value(QStringLiteral("PaymentDate")));
         earned << e;
     }
+    return earned;
+}
 
-    if (!isEdit) {
-        for (const Earned& e : earned)
-            if (e.amount != 0)
-                insertRow(db, e.tranDate, e.key, e.detailId, e.description, e.amount, paymentId, run);
-        return;
-    }
-
-    // An edit: per employee, type and invoice, what the shares earn now against what is posted.
-    // Several shares of one invoice add up; the row names the last of them.
-    QList<Key> order;
-    QMap<Key, Earned> target;
-    for (const Earned& e : earned) {
-        auto it = target.find(e.key);
-        if (it == target.end()) {
-            order << e.key;
-            target.insert(e.key, e);
-        } else {
-            it->amount += e.amount;
-            it->detailId = e.detailId;
-        }
-    }
-    struct Posted {
-        double amount = 0;
-        QString description;
-    };
-    QMap<Key, Posted> posted;
-    QList<Key> postedOrder;
+QList<PostedCommission> readPostedCommissions(Database& db, qint64 paymentId)
+{
+    QList<PostedCommission> posted;
     for (const QSqlRecord& r : db.rows(
              QStringLiteral("SELECT ec.EmployeeID, ec.CommissionTypeID, ec.InvoiceID, SUM(ec.Amount) AS Posted, "
                             "MAX(c.Name) AS CustomerName, MAX(t.TourName) AS TourName "
@@ -131,35 +102,84 @@ void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const C
                             "WHERE ec.PaymentID = ? AND ec.TranType = ? "
                             "GROUP BY ec.EmployeeID, ec.CommissionTypeID, ec.InvoiceID "
                             "ORDER BY ec.InvoiceID, ec.CommissionTypeID, ec.EmployeeID"),
-             {paymentId, CommissionTranType::Commission})) {
-        const Key key{DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2))};
-        posted.insert(key, {DbValue::toMoney(r.value(3)), DbValue::toText(r.value(4)) + QStringLiteral(" - ")
-                                                              + DbValue::toText(r.value(5))});
-        postedOrder << key;
-    }
+             {paymentId, CommissionTranType::Commission}))
+        posted << PostedCommission{DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2)),
+                                   DbValue::toMoney(r.value(3)),
+                                   DbValue::toText(r.value(4)) + QStringLiteral(" - ") + DbValue::toText(r.value(5))};
+    return posted;
+}
 
-    QDate paymentDate = earned.isEmpty() ? QDate() : earned.first().tranDate;
-    if (!paymentDate.isValid() && !postedOrder.isEmpty())
-        paymentDate = DbValue::toDate(db.scalar(QStringLiteral("SELECT PaymentDate FROM ReceivePayment WHERE ID = ?"),
-                                                {paymentId}));
-    const QString prefix = QStringLiteral("Edited");
+QList<CommissionRow> commissionDifference(const QList<EarnedCommission>& earned, const QList<PostedCommission>& posted,
+                                          const QDate& paymentDate, const QString& prefix)
+{
+    // Per employee, type and invoice, what the shares earn now.
+    QList<Key> order;
+    QMap<Key, EarnedCommission> target;
+    for (const EarnedCommission& e : earned) {
+        const Key key{e.employeeId, e.typeId, e.invoiceId};
+        auto it = target.find(key);
+        if (it == target.end()) {
+            order << key;
+            target.insert(key, e);
+        } else {
+            it->amount += e.amount;
+            it->detailId = e.detailId;
+        }
+    }
+    QMap<Key, double> postedAmount;
+    for (const PostedCommission& p : posted)
+        postedAmount[{p.employeeId, p.typeId, p.invoiceId}] += p.amount;
+
+    QList<CommissionRow> rows;
     for (const Key& key : order) {
-        const Earned& e = target[key];
-        const double difference = Numbers::roundHalfEven(e.amount - posted.value(key).amount, 2);
+        const EarnedCommission& e = target[key];
+        const double difference = Numbers::roundHalfEven(e.amount - postedAmount.value(key), 2);
         if (difference != 0)
-            insertRow(db, e.tranDate, key, e.detailId, commissionPrefix(prefix, run.userName, run.now) + e.description,
-                      difference, paymentId, run);
+            rows << CommissionRow{e.employeeId, e.typeId, e.invoiceId, e.detailId, difference,
+                                  prefix + e.description, e.tranDate};
     }
     // What the payment no longer earns goes back to 0.
-    for (const Key& key : postedOrder) {
-        if (target.contains(key))
+    for (const PostedCommission& p : posted) {
+        if (target.contains({p.employeeId, p.typeId, p.invoiceId}))
             continue;
-        const Posted& p = posted[key];
         const double difference = Numbers::roundHalfEven(-p.amount, 2);
         if (difference != 0)
-            insertRow(db, paymentDate, key, DbValue::null(), commissionPrefix(prefix, run.userName, run.now) + p.description,
-                      difference, paymentId, run);
+            rows << CommissionRow{p.employeeId, p.typeId, p.invoiceId, 0, difference, prefix + p.description,
+                                  paymentDate};
     }
+    return rows;
+}
+
+void writeCommissionRows(Database& db, qint64 paymentId, const QList<CommissionRow>& rows, const CommissionRun& run)
+{
+    for (const CommissionRow& row : rows)
+        insertRow(db, row.tranDate, {row.employeeId, row.typeId, row.invoiceId},
+                  row.detailId > 0 ? QVariant(row.detailId) : DbValue::null(), row.description, row.amount, paymentId,
+                  run);
+}
+
+void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const CommissionRun& run)
+{
+    const QList<EarnedCommission> earned = readEarnedCommissions(db, paymentId, run.startDate);
+    if (!isEdit) {
+        // A new payment: one row per share, account and employee.
+        QList<CommissionRow> rows;
+        for (const EarnedCommission& e : earned)
+            if (e.amount != 0)
+                rows << CommissionRow{e.employeeId, e.typeId, e.invoiceId, e.detailId, e.amount, e.description,
+                                      e.tranDate};
+        writeCommissionRows(db, paymentId, rows, run);
+        return;
+    }
+    const QList<PostedCommission> posted = readPostedCommissions(db, paymentId);
+    QDate paymentDate = earned.isEmpty() ? QDate() : earned.first().tranDate;
+    if (!paymentDate.isValid() && !posted.isEmpty())
+        paymentDate = DbValue::toDate(db.scalar(QStringLiteral("SELECT PaymentDate FROM ReceivePayment WHERE ID = ?"),
+                                                {paymentId}));
+    writeCommissionRows(db, paymentId,
+                        commissionDifference(earned, posted, paymentDate,
+                                             commissionPrefix(QStringLiteral("Edited"), run.userName, run.now)),
+                        run);
 }
 
 void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionRun& run)

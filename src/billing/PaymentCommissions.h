@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class Database;
@@ -29,6 +30,59 @@ struct CommissionRun {
     QDateTime now;
     QDate startDate;
 };
+
+// What one share of a payment earns one employee on one account (a commission type), rounded.
+struct EarnedCommission {
+    qint64 employeeId = 0;
+    qint64 typeId = 0;
+    qint64 invoiceId = 0;
+    qint64 detailId = 0;   // the share (ReceivePaymentDetail)
+    double amount = 0;
+    QString description;   // "customer - tour"
+    QDate tranDate;        // the payment's date
+};
+
+// What the payment has posted so far to one employee, type and invoice ("Commission" rows).
+struct PostedCommission {
+    qint64 employeeId = 0;
+    qint64 typeId = 0;
+    qint64 invoiceId = 0;
+    double amount = 0;
+    QString description;   // "customer - tour"
+};
+
+// One ledger row to write.
+struct CommissionRow {
+    qint64 employeeId = 0;
+    qint64 typeId = 0;
+    qint64 invoiceId = 0;
+    qint64 detailId = 0;   // 0: none (an invoice the payment no longer pays)
+    double amount = 0;
+    QString description;
+    QDate tranDate;
+};
+
+// Every share of the payment on a commissionable invoice (its tour pays commission, and it is
+// dated on or after `startDate` when that is valid) with each account among its lines and each
+// rate (not 0) of that account's type, in invoice, account, share, rate order. One statement.
+QList<EarnedCommission> readEarnedCommissions(Database& db, qint64 paymentId, const QDate& startDate);
+// What the payment has posted, per employee, type and invoice, in invoice, type and employee
+// order. One statement.
+QList<PostedCommission> readPostedCommissions(Database& db, qint64 paymentId);
+
+// The rows that bring what an edited payment posted to what it earns now: per employee, type and
+// invoice (several shares of one invoice add up, the row naming the last), the difference of
+// earned and posted, rounded to the cent with halves to even, in the order first earned; then
+// what is posted but no longer earned, back to 0, dated `paymentDate`. Every description begins
+// with `prefix`; a difference of 0 gives no row. Touches no database:
+//
+//   const auto rows = commissionDifference(readEarnedCommissions(db, id, start),
+//                                          readPostedCommissions(db, id), paymentDate, prefix);
+QList<CommissionRow> commissionDifference(const QList<EarnedCommission>& earned, const QList<PostedCommission>& posted,
+                                          const QDate& paymentDate, const QString& prefix);
+
+// Adds the rows to the ledger as "Commission" rows of the payment. One statement per row.
+void writeCommissionRows(Database& db, qint64 paymentId, const QList<CommissionRow>& rows, const CommissionRun& run);
 
 // After a payment and its shares were written: brings the ledger to what the payment's shares
 // earn. A new payment gets one row per share, account and employee with a rate. An edited one

@@ -66,7 +66,7 @@ void addTourRows(QGridLayout* grid, QLineEdit* tourId, QLineEdit* client, QLineE
 
 } // namespace
 
-frmCreateInvoices::frmCreateInvoices(QWidget* parent) : QWidget(parent)
+frmCreateInvoices::frmCreateInvoices(QWidget* parent) : QWidget(parent), m_ownerLock(new OwnerLock(this))
 {
     setWindowTitle(QStringLiteral("Create Invoices"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -80,26 +80,16 @@ frmCreateInvoices::frmCreateInvoices(QWidget* parent) : QWidget(parent)
 
     connect(btnCalculate, &QPushButton::clicked, this, [this] { calculate(true); });
     connect(btnCalculate2, &QPushButton::clicked, this, [this] { calculate(false); });
-    connect(btnCancel, &QPushButton::clicked, this, &frmCreateInvoices::closeWindow);
-    connect(btnCancel2, &QPushButton::clicked, this, &frmCreateInvoices::closeWindow);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnCancel2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-frmCreateInvoices::~frmCreateInvoices()
-{
-    if (m_tourWindow)
-        m_tourWindow->setEnabled(true);
-}
-
-void frmCreateInvoices::closeEvent(QCloseEvent* event)
-{
-    if (m_tourWindow)
-        m_tourWindow->setEnabled(true);
-    QWidget::closeEvent(event);
-}
+frmCreateInvoices::~frmCreateInvoices() = default;
 
 void frmCreateInvoices::setTourWindow(frmRentalEntry* tourWindow)
 {
     m_tourWindow = tourWindow;
+    m_ownerLock->lock(tourWindow);
 }
 
 QWidget* frmCreateInvoices::buildDailyTab()
@@ -206,21 +196,11 @@ void frmCreateInvoices::ConnectCalculate()
 frmCreateInvoices* frmCreateInvoices::open(frmRentalEntry* tourWindow, qint64 tourId)
 {
     if (tourId < 0)
-        tourId = tourWindow ? tourWindow->txtID->text().toLongLong() : 0;
-    frmCreateInvoices* window = nullptr;
-    if (MDI* frame = MDI::existing()) {
-        if (frame->child<frmCreateInvoices>())
-            return frame->child<frmCreateInvoices>();
-        if (tourWindow)
-            tourWindow->setEnabled(false);
-        window = frame->load<frmCreateInvoices>();
-        frame->area()->setActiveSubWindow(MDI::frameOf(window));
-    } else {
-        if (tourWindow)
-            tourWindow->setEnabled(false);
-        window = new frmCreateInvoices;
-        window->show();
-    }
+        tourId = tourWindow ? tourWindow->tourId() : 0;
+    MDI& frame = MDI::instance();
+    if (auto* open = frame.child<frmCreateInvoices>())
+        return open;
+    auto* window = frame.load<frmCreateInvoices>();
     window->setTourWindow(tourWindow);
     MainMod::guarded([&] { window->LoadTour(tourId); });
     return window;
@@ -264,18 +244,7 @@ void frmCreateInvoices::LoadTour(qint64 tourId)
 
 QList<QStringList> frmCreateInvoices::itemRows() const
 {
-    QList<QStringList> rows;
-    if (!m_tourWindow)
-        return rows;
-    const FlexGrid* grid = m_tourWindow->vsfgItems;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        cells.reserve(grid->cols());
-        for (int c = 0; c < grid->cols(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells;
-    }
-    return rows;
+    return m_tourWindow ? m_tourWindow->itemRows() : QList<QStringList>{};
 }
 
 void frmCreateInvoices::calculate(bool daily)
@@ -293,7 +262,7 @@ void frmCreateInvoices::calculate(bool daily)
     in.items = itemRows();
     in.taxable = company.ItemTaxable;
     if (!MainMod::guarded([&] { in.busTypes = InvoiceRun::BusTypes(MainMod::db(), in.items); })) {
-        closeWindow();
+        close();
         return;
     }
     if (daily) {
@@ -314,7 +283,7 @@ void frmCreateInvoices::calculate(bool daily)
         && MainMod::ui().message(ConfirmTitle, daily ? ConfirmDaily : ConfirmMonthly, Ui::Icon::None,
                                  Ui::Buttons::YesNo)
                != Ui::Answer::Yes) {
-        closeWindow();
+        close();
         return;
     }
 
@@ -341,13 +310,6 @@ void frmCreateInvoices::calculate(bool daily)
             Tours::ApplyPricingLock(*m_tourWindow);
         });
     }
-    closeWindow();
+    close();
 }
 
-void frmCreateInvoices::closeWindow()
-{
-    if (QMdiSubWindow* sub = MDI::frameOf(this))
-        sub->close();
-    else
-        close();
-}

@@ -1,4 +1,6 @@
 #pragma once
+#include "widgets/OwnerLock.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -24,12 +26,13 @@ public:
     explicit frmCreateInvoices(QWidget* parent = nullptr);
     ~frmCreateInvoices() override;
 
-    // Opens the window for the tour (by default the tour window's own) in the main frame when
-    // there is one: the tour window is disabled, the window loaded and filled by LoadTour.
+    // Opens the window for the tour (by default the tour window's own) in the main frame: the
+    // tour window is disabled, the window loaded and filled by LoadTour.
     static frmCreateInvoices* open(frmRentalEntry* tourWindow, qint64 tourId = -1);
     // Start-up: the "Contract Payment Schedule" tab's Calculate opens this window.
     static void ConnectCalculate();
-    // The tour window whose items are invoiced and which is enabled again on closing.
+    // The tour window whose items are invoiced: disabled while this window is open, enabled
+    // again however it closes.
     void setTourWindow(frmRentalEntry* tourWindow);
 
     // Fills both tabs for the tour (0 leaves the window as it is).
@@ -71,10 +74,6 @@ public:
         "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
         "or deleted, are you sure you want to continue?");
 
-protected:
-    // Closing by any path (Cancel, the close box, the end of a run) enables the tour window.
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QWidget* buildDailyTab();
     QWidget* buildMonthlyTab();
@@ -82,7 +81,6 @@ private:
     void calculate(bool daily);
     // The items grid's data rows of the tour window, each its cells.
     QList<QStringList> itemRows() const;
-    void closeWindow();
-
     QPointer<frmRentalEntry> m_tourWindow;
+    OwnerLock* m_ownerLock;
 };

@@ -45,13 +45,37 @@ QString numberText(const QVariant& v)
 
 } // namespace
 
-frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
+frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_ownerLock(new OwnerLock(this))
 {
     setObjectName(QStringLiteral("frmManualInvoices"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(10875 / 15, 8880 / 15);
+    makeControls();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(headerPanel());
+    layout->addSpacing(6);
+    layout->addLayout(lineEditorPanel());
+    layout->addWidget(vsfgInvoiceItems, 1);
+    layout->addLayout(footerPanel());
+
+    connect(txtQty, &QLineEdit::textChanged, this, &frmManualInvoices::amountInputsChanged);
+    connect(txtRate, &FormattedBox::plainTextChanged, this, &frmManualInvoices::amountInputsChanged);
+    connect(cmbAcct, &PickList::choiceChanged, this, &frmManualInvoices::accountChosen);
+    connect(vsfgInvoiceItems, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadLine(row); });
+    connect(btnAdd, &QPushButton::clicked, this, &frmManualInvoices::UpdateLine);
+    connect(btnDelete, &QPushButton::clicked, this, &frmManualInvoices::DeleteLine);
+    connect(btnSave, &QPushButton::clicked, this, &frmManualInvoices::Save);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+
+    m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
+    startOver();
+}
+
+void frmManualInvoices::makeControls()
+{
     auto box = [this](const char* name, bool readOnly = true, bool visible = true) {
         auto* b = new TextBox(this);
         b->setObjectName(QLatin1String(name));
@@ -87,12 +111,14 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     cmbUoM->setEditable(true);
     cmbUoM->setInsertPolicy(QComboBox::NoInsert);
     cmbUoM->addItems({QStringLiteral("Day"), QStringLiteral("Each"), QStringLiteral("Week"), QStringLiteral("Month")});
+    Controls::showLongestEntry(cmbUoM);
     txtDescription = box("txtDescription", false);
     txtRate = money("txtRate", false);
     txtRateExt = money("txtRateExt", false);
     cmbAcct = new PickList(this);
     cmbAcct->setObjectName(QStringLiteral("cmbAcct"));
     cmbAcct->addEntries(ManualInvoice::accounts());
+    Controls::showLongestEntry(cmbAcct);
     MainMod::EnableTypeAhead(cmbAcct);
     cmbBus = new PickList(this);
     cmbBus->setObjectName(QStringLiteral("cmbBus"));
@@ -119,8 +145,11 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     vsfgInvoiceItems = new FlexGrid(this);
     vsfgInvoiceItems->setObjectName(QStringLiteral("vsfgInvoiceItems"));
     vsfgInvoiceItems->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+}
 
-    // Header: the invoice on the left, the tour on the right.
+// The invoice on the left, the tour on the right.
+QGridLayout* frmManualInvoices::headerPanel()
+{
     auto* header = new QGridLayout;
     header->setHorizontalSpacing(8);
     auto put = [&](int row, int col, const QString& caption, QWidget* w) {
@@ -135,8 +164,12 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     put(1, 2, QStringLiteral("Client Name"), txtClient);
     put(2, 2, QStringLiteral("Tour Name"), txtTourName);
     header->setColumnStretch(3, 1);
+    return header;
+}
 
-    // Line editor.
+// One line's boxes with its account, unit and dates, and Update and Delete.
+QGridLayout* frmManualInvoices::lineEditorPanel()
+{
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
     auto cell = [&](int col, const QString& caption, QWidget* w, int stretch = 0) {
@@ -166,8 +199,12 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     editButtons->addWidget(btnAdd);
     editButtons->addWidget(btnDelete);
     editor->addLayout(editButtons, 0, 5, 4, 1, Qt::AlignTop);
+    return editor;
+}
 
-    // Bottom panel: notes, totals, Save and Cancel.
+// Notes, totals, Save and Cancel.
+QHBoxLayout* frmManualInvoices::footerPanel()
+{
     auto* notes = new QGridLayout;
     notes->addWidget(new QLabel(QStringLiteral("Notes"), this), 0, 0);
     notes->addWidget(txtNotes, 1, 0);
@@ -191,47 +228,14 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent)
     closeButtons->addWidget(btnSave);
     closeButtons->addWidget(btnCancel);
     bottom->addLayout(closeButtons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(header);
-    layout->addSpacing(6);
-    layout->addLayout(editor);
-    layout->addWidget(vsfgInvoiceItems, 1);
-    layout->addLayout(bottom);
-
-    connect(txtQty, &QLineEdit::textChanged, this, &frmManualInvoices::amountInputsChanged);
-    connect(txtRate, &FormattedBox::plainTextChanged, this, &frmManualInvoices::amountInputsChanged);
-    connect(cmbAcct, &PickList::choiceChanged, this, &frmManualInvoices::accountChosen);
-    connect(vsfgInvoiceItems, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadLine(row); });
-    connect(btnAdd, &QPushButton::clicked, this, &frmManualInvoices::UpdateLine);
-    connect(btnDelete, &QPushButton::clicked, this, &frmManualInvoices::DeleteLine);
-    connect(btnSave, &QPushButton::clicked, this, &frmManualInvoices::Save);
-    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-
-    m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
-    startOver();
+    return bottom;
 }
 
-frmManualInvoices::~frmManualInvoices()
-{
-    if (m_owner)
-        m_owner->setEnabled(true);
-}
-
-void frmManualInvoices::closeEvent(QCloseEvent* event)
-{
-    // However the window closes (Save, Cancel, its close button), its opener is usable again.
-    if (m_owner)
-        m_owner->setEnabled(true);
-    QWidget::closeEvent(event);
-}
+frmManualInvoices::~frmManualInvoices() = default;
 
 void frmManualInvoices::setOwnerWindow(QWidget* owner)
 {
-    if (m_owner && m_owner != owner)
-        m_owner->setEnabled(true);
-    m_owner = owner;
+    m_ownerLock->lock(owner, false);
 }
 
 void frmManualInvoices::startOver()

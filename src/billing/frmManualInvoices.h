@@ -1,4 +1,6 @@
 #pragma once
+#include "widgets/OwnerLock.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -6,6 +8,8 @@ class FlexGrid;
 class FormattedBox;
 class PickList;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,7 +37,8 @@ public:
     // Empties the line grid down to its header row and refreshes the totals.
     void SetupGrid();
 
-    // The window that opened this one (the tour window): enabled again however this one closes.
+    // The window that opened this one (the tour window), left as its opener set it: enabled again
+    // however this one closes.
     void setOwnerWindow(QWidget* owner);
 
     // Grid columns.
@@ -89,10 +94,12 @@ public:
     void DeleteLine();
     void Save();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    // The controls, in the order Tab takes them, then the window's three panels.
+    void makeControls();
+    QGridLayout* headerPanel();
+    QGridLayout* lineEditorPanel();
+    QHBoxLayout* footerPanel();
     void ClearLineEditor();
     void RefreshInvoiceTotals();
     void LoadLine(int row);
@@ -102,5 +109,5 @@ private:
     void startOver();
     void fillTour(qint64 tourId);
     QStringList m_taxable;   // "1"/"0" per account, from the company settings at opening
-    QPointer<QWidget> m_owner;
+    OwnerLock* m_ownerLock;
 };

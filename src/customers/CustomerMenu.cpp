@@ -17,7 +17,7 @@ void ConnectMenuCommands()
 
 frmCustomerEntry2* OpenCustomer(const QString& id)
 {
-    frmCustomerEntry2* window = MDI::instance().load<frmCustomerEntry2>();
+    frmCustomerEntry2* window = MDI::instance().loadInFront<frmCustomerEntry2>();
     window->SelectCustomer(id);
     return window;
 }

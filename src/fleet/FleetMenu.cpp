@@ -28,14 +28,14 @@ void ConnectMenuCommands()
 
 frmBusEntry* OpenBus(const QString& id)
 {
-    frmBusEntry* window = MDI::instance().load<frmBusEntry>();
+    frmBusEntry* window = MDI::instance().loadInFront<frmBusEntry>();
     window->SelectBus(id);
     return window;
 }
 
 frmDriverEntry* OpenDriver(const QString& id)
 {
-    frmDriverEntry* window = MDI::instance().load<frmDriverEntry>();
+    frmDriverEntry* window = MDI::instance().loadInFront<frmDriverEntry>();
     window->SelectDriver(id);
     return window;
 }

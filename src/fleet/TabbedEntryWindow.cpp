@@ -90,6 +90,7 @@ void TabbedEntryWindow::placeTabs(QLabel* label, PickList* recordList)
 TabbedEntryWindow::FieldGrid::FieldGrid(QWidget* tab, int columnWidth) : m_tab(tab), m_grid(new QGridLayout)
 {
     m_grid->setVerticalSpacing(2);
+    m_grid->setHorizontalSpacing(6);
     m_grid->setColumnStretch(1, 1);
     m_grid->setColumnStretch(2, 1);
     m_grid->setColumnMinimumWidth(1, columnWidth);

@@ -93,6 +93,26 @@ void frmDriverEntry::buildControls()
 QWidget* frmDriverEntry::buildDriverInfoTab()
 {
     auto* tab = new QWidget(SSTab1);
+    makeDriverInfoControls(tab);
+    FieldGrid fields(tab, 1650 / Twips);
+    addDriverFields(fields);
+    QVBoxLayout* right = photoAndLoginColumn(fields);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(fields.layout(), 1);
+    body->addSpacing(12);
+    auto* rightBox = new QWidget(tab);
+    rightBox->setFixedWidth(4095 / Twips);
+    rightBox->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(rightBox, 0);
+
+    fillFirstTab(tab, body, nullptr, 0);
+    return tab;
+}
+
+void frmDriverEntry::makeDriverInfoControls(QWidget* tab)
+{
     txtID = textBox("txtID", 32, tab);
     txtID->setEnabled(false);
     txtName = textBox("txtName", 100, tab);
@@ -149,8 +169,11 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     txtPassword = textBox("txtPassword", 50, tab);
     txtPassword->setEchoMode(QLineEdit::Password);
     makeButtons(tab);
+}
 
-    FieldGrid fields(tab, 1650 / Twips);
+// The driver's fields down the left of the tab.
+void frmDriverEntry::addDriverFields(FieldGrid& fields)
+{
     fields.add(QStringLiteral("ID"), txtID);
     fields.add(QStringLiteral("Name"), txtName);
     fields.add(QStringLiteral("Address 1"), txtAddress1);
@@ -183,7 +206,11 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
     type->addWidget(txtType, 1);
     fields.addRow(QStringLiteral("Type:"), cmbType, type);
     fields.addCheckBox(chkInactive);
+}
 
+// The photo, the web login and the commands on the right of the tab.
+QVBoxLayout* frmDriverEntry::photoAndLoginColumn(const FieldGrid& fields)
+{
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(Frame2, 0, Qt::AlignHCenter);
@@ -208,18 +235,7 @@ QWidget* frmDriverEntry::buildDriverInfoTab()
         buttons->addWidget(b);
     }
     right->addLayout(buttons);
-
-    auto* body = new QHBoxLayout;
-    body->addLayout(fields.layout(), 1);
-    body->addSpacing(12);
-    auto* rightBox = new QWidget(tab);
-    rightBox->setFixedWidth(4095 / Twips);
-    rightBox->setLayout(right);
-    right->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(rightBox, 0);
-
-    fillFirstTab(tab, body, nullptr, 0);
-    return tab;
+    return right;
 }
 
 void frmDriverEntry::LoadLists()

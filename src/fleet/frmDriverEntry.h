@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+class QVBoxLayout;
 class FormattedBox;
 class NotesBox;
 class PickList;
@@ -80,6 +81,9 @@ protected:
 private:
     void buildControls();
     QWidget* buildDriverInfoTab();
+    void makeDriverInfoControls(QWidget* tab);
+    void addDriverFields(FieldGrid& fields);
+    QVBoxLayout* photoAndLoginColumn(const FieldGrid& fields);
     void showPhoto(const QString& image);
     void showPicture(const QImage& picture);
     void onTypeChosen();

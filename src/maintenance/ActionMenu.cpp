@@ -13,14 +13,14 @@ void ConnectActionWindow()
 
 frmWrenchbayActionEntry* NewAction(const QString& ticketId)
 {
-    frmWrenchbayActionEntry* window = MDI::instance().load<frmWrenchbayActionEntry>();
+    frmWrenchbayActionEntry* window = MDI::instance().loadInFront<frmWrenchbayActionEntry>();
     window->SetTicketID(ticketId);
     return window;
 }
 
 frmWrenchbayActionEntry* OpenAction(const QString& actionId)
 {
-    frmWrenchbayActionEntry* window = MDI::instance().load<frmWrenchbayActionEntry>();
+    frmWrenchbayActionEntry* window = MDI::instance().loadInFront<frmWrenchbayActionEntry>();
     window->LoadAction(actionId);
     return window;
 }

@@ -14,7 +14,7 @@ void ConnectTicketWindow()
 
 frmWrenchbayTicketEntry* OpenTicket(const QString& id)
 {
-    frmWrenchbayTicketEntry* window = MDI::instance().load<frmWrenchbayTicketEntry>();
+    frmWrenchbayTicketEntry* window = MDI::instance().loadInFront<frmWrenchbayTicketEntry>();
     if (!id.trimmed().isEmpty())
         window->LoadTicket(id);
     return window;

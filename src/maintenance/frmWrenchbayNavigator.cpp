@@ -78,7 +78,38 @@ frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmWrenchbayNavigator"));
     setWindowTitle(Caption);
+    buildCriteria();
+    buildLists();
 
+    // The criteria keep their height; the two lists share the rest of the window alike.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(fraCriteria);
+    layout->addWidget(fraTickets, 1);
+    layout->addWidget(fraActions, 1);
+
+    connect(btnFind, &QPushButton::clicked, this, &frmWrenchbayNavigator::UpdateGrids);
+    connect(btnClear, &QPushButton::clicked, this, &frmWrenchbayNavigator::Clear);
+    connect(btnNewTicket, &QPushButton::clicked, this, &frmWrenchbayNavigator::NewTicket);
+    connect(btnPrintTkt, &QPushButton::clicked, this, &frmWrenchbayNavigator::PrintTkt);
+    connect(btnPrintGrid, &QPushButton::clicked, this, [this] { PrintGrid(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(vsfgTickets, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenTicketRow(row); });
+    connect(vsfgActions, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenActionRow(row); });
+    connect(vsfgTickets, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (!m_filling && row != m_actionsRow && dataRow(vsfgTickets, row))
+            ShowActions(row);
+    });
+    PopupMenus::attach(vsfgTickets, PopupMenus::WBNavPopup);
+
+    FillNavigatorLists();
+    emptyGrid(vsfgTickets);
+    emptyGrid(vsfgActions);
+}
+
+// "Selection Criteria": the lists and boxes a search reads, and the commands beside them.
+void frmWrenchbayNavigator::buildCriteria()
+{
     fraCriteria = new QGroupBox(QStringLiteral("Selection Criteria"), this);
     fraCriteria->setObjectName(QStringLiteral("fraCriteria"));
     cmbBus = pickList("cmbBus", fraCriteria, &cmbBusID, "cmbBusID");
@@ -147,7 +178,11 @@ frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
     frameLayout->addStretch(1);
     for (QComboBox* hidden : {cmbBusID, cmbDriverID, cmbCategoryID, cmbOwnerID})
         frameLayout->addWidget(hidden);
+}
 
+// "Tickets" and "Actions", each a list in its frame.
+void frmWrenchbayNavigator::buildLists()
+{
     fraTickets = new QGroupBox(QStringLiteral("Tickets"), this);
     fraTickets->setObjectName(QStringLiteral("fraTickets"));
     vsfgTickets = new FlexGrid(fraTickets);
@@ -159,31 +194,6 @@ frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
     vsfgActions = new FlexGrid(fraActions);
     vsfgActions->setObjectName(QStringLiteral("vsfgActions"));
     (new QVBoxLayout(fraActions))->addWidget(vsfgActions);
-
-    // The criteria keep their height; the two lists share the rest of the window alike.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(fraCriteria);
-    layout->addWidget(fraTickets, 1);
-    layout->addWidget(fraActions, 1);
-
-    connect(btnFind, &QPushButton::clicked, this, &frmWrenchbayNavigator::UpdateGrids);
-    connect(btnClear, &QPushButton::clicked, this, &frmWrenchbayNavigator::Clear);
-    connect(btnNewTicket, &QPushButton::clicked, this, &frmWrenchbayNavigator::NewTicket);
-    connect(btnPrintTkt, &QPushButton::clicked, this, &frmWrenchbayNavigator::PrintTkt);
-    connect(btnPrintGrid, &QPushButton::clicked, this, [this] { PrintGrid(); });
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(vsfgTickets, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenTicketRow(row); });
-    connect(vsfgActions, &FlexGrid::doubleClicked, this, [this](int row, int) { OpenActionRow(row); });
-    connect(vsfgTickets, &FlexGrid::rowColChanged, this, [this](int row, int) {
-        if (!m_filling && row != m_actionsRow && dataRow(vsfgTickets, row))
-            ShowActions(row);
-    });
-    PopupMenus::attach(vsfgTickets, PopupMenus::WBNavPopup);
-
-    FillNavigatorLists();
-    emptyGrid(vsfgTickets);
-    emptyGrid(vsfgActions);
 }
 
 QSize frmWrenchbayNavigator::sizeHint() const

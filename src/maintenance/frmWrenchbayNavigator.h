@@ -83,6 +83,8 @@ public:
     static inline const QString ReportsPermission = QStringLiteral("Wrenchbay Reports");
 
 private:
+    void buildCriteria();
+    void buildLists();
     Wrenchbay::Viewer viewer() const;
     void emptyGrid(FlexGrid* grid);
     void formatTickets();

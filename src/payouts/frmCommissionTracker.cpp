@@ -48,8 +48,30 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     btnReport = button("btnReport", QStringLiteral("Report"), this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(buildNavigatorTab(), QStringLiteral("Navigator"));
+    SSTab1->addTab(buildEntryTab(), QStringLiteral("Manual Entry/Edit"));
+    buildDroppedTourTabs();
 
-    // Navigator
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(btnReport);
+    top->addWidget(btnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);   // the tabs and their lists follow the window's size
+
+    // The lists are read only but for the ticks of the dropped tours.
+    vsfgNav->setEditable(false);
+    vsfgInvoice->setEditable(true);
+    vsfgInvoice2->setEditable(true);
+    SetupGrids();
+
+    connectCommands();
+    loadLists();
+}
+
+QWidget* frmCommissionTracker::buildNavigatorTab()
+{
     auto* navTab = new QWidget(SSTab1);
     cmbEmployee = new PickList(navTab);
     cmbEmployee->setObjectName(QStringLiteral("cmbEmployee"));
@@ -70,9 +92,12 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     auto* navLayout = new QVBoxLayout(navTab);
     navLayout->addLayout(navBar);
     navLayout->addWidget(vsfgNav, 1);
-    SSTab1->addTab(navTab, QStringLiteral("Navigator"));
+    return navTab;
 
-    // Manual Entry/Edit
+}
+
+QWidget* frmCommissionTracker::buildEntryTab()
+{
     auto* entryTab = new QWidget(SSTab1);
     lblID = new QLabel(entryTab);
     lblID->setObjectName(QStringLiteral("lblID"));
@@ -117,9 +142,14 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     entryLayout->addStretch(1);
     cmbEmployee2->setMinimumWidth(3000 / Twips);
     lblID->setMinimumHeight(txtAmount->sizeHint().height());   // an empty ID keeps its box
-    SSTab1->addTab(entryTab, QStringLiteral("Manual Entry/Edit"));
+    return entryTab;
 
-    // The two dropped-tour tabs: refresh, select, the command with its posting date, the list.
+}
+
+// "Past Due Dropped Tours" and "Paid Dropped Tours": refresh, select, the command with its
+// posting date, the list.
+void frmCommissionTracker::buildDroppedTourTabs()
+{
     auto tourTab = [this](const QString& caption, QPushButton* refresh, QPushButton* all, QPushButton* none,
                           QPushButton* command, const QString& dateCaption, QDateEdit* date, FlexGrid* list,
                           QWidget* tab) {
@@ -155,21 +185,10 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     vsfgInvoice2 = grid("vsfgInvoice2", paidTab);
     tourTab(QStringLiteral("Paid Dropped Tours"), btnRefresh2, btnSelectAll2, btnSelectNone2, btnAddCommission,
             QStringLiteral("Date"), dtAddBack, vsfgInvoice2, paidTab);
+}
 
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(btnReport);
-    top->addWidget(btnExit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(SSTab1, 1);   // the tabs and their lists follow the window's size
-
-    // The lists are read only but for the ticks of the dropped tours.
-    vsfgNav->setEditable(false);
-    vsfgInvoice->setEditable(true);
-    vsfgInvoice2->setEditable(true);
-    SetupGrids();
-
+void frmCommissionTracker::connectCommands()
+{
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnReport, &QPushButton::clicked, this, &frmCommissionTracker::OpenReport);
     connect(btnRefresh, &QPushButton::clicked, this, &frmCommissionTracker::FillNavigator);
@@ -189,7 +208,11 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     connect(btnSelectNone, &QPushButton::clicked, this, [=, this] { tickAll(vsfgInvoice, QStringLiteral("False")); });
     connect(btnSelectAll2, &QPushButton::clicked, this, [=, this] { tickAll(vsfgInvoice2, QStringLiteral("True")); });
     connect(btnSelectNone2, &QPushButton::clicked, this, [=, this] { tickAll(vsfgInvoice2, QStringLiteral("False")); });
+}
 
+// The lists, the tabs the user may use, the dates, and the first fill of every list.
+void frmCommissionTracker::loadLists()
+{
     // Who sees what is decided here, once: a commission manager every employee and all four
     // tabs, anyone else his own rows on the navigator alone.
     QList<CommissionLedger::Employee> employees;

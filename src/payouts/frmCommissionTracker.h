@@ -103,6 +103,11 @@ public:
     };
 
 private:
+    QWidget* buildNavigatorTab();
+    QWidget* buildEntryTab();
+    void buildDroppedTourTabs();
+    void connectCommands();
+    void loadLists();
     // True when the user holds "Commission Manager" now; else the refusal is shown.
     bool managerAllowed();
     void fillTourGrid(FlexGrid* grid, const QList<DroppedTours::Tour>& tours, bool pastDue);

@@ -22,7 +22,7 @@ void ConnectRouteCommands()
 
 frmRouteEntry* OpenRoute(const QString& tourID, const QString& busID)
 {
-    frmRouteEntry* window = MDI::instance().load<frmRouteEntry>();
+    frmRouteEntry* window = MDI::instance().loadInFront<frmRouteEntry>();
     window->FillForm(tourID, busID);
     return window;
 }

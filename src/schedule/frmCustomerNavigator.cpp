@@ -27,7 +27,44 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmCustomerNavigator"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    makeControls();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(searchPanel());
+    layout->addWidget(vsfgContacts, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbType->lineEdit(), txtName, txtContact, txtCity, txtPhone,
+                                                     txtTour, txtNotes})
+        w->installEventFilter(this);
+
+    connect(btnFind, &QPushButton::clicked, this, &frmCustomerNavigator::FillForm);
+    connect(btnClear, &QPushButton::clicked, this, &frmCustomerNavigator::ClearSearch);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    // The menu shows when the right button is released over a data row; that row becomes the
+    // current row first, so that its commands act on the row the user pointed at.
+    connect(vsfgContacts, &FlexGrid::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int row, int, const QPoint& globalPos) {
+                if (button == Qt::RightButton)
+                    showPopup(row, globalPos);
+            });
+
+    resize(9705 / 15, 10245 / 15);
+
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        Database& db = MainMod::db();
+        cmbType->addItems(TourContacts::contactTypes(db));
+        cmbType->setCurrentIndex(-1);
+        cmbType->setEditText(QString());
+        MainMod::FillStateLists({cmbState});
+        for (const auto& entry : Customer::list(db))
+            cmbCustomer->addEntry(entry.name, entry.id);
+    });
+}
+
+void frmCustomerNavigator::makeControls()
+{
     cmbCustomer = new PickList(this);
     cmbCustomer->setObjectName(QStringLiteral("cmbCustomer"));
     cmbCustomer->setFixedWidth(233);
@@ -77,7 +114,11 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
         vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
     for (int col : {0, 1, 2})
         vsfgContacts->setColHidden(col, true);
+}
 
+// The search boxes in two columns, with Find, Clear and Exit under the second.
+QGridLayout* frmCustomerNavigator::searchPanel()
+{
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(8);
     boxes->setVerticalSpacing(4);
@@ -107,39 +148,7 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
     boxes->addLayout(buttons, 5, 3, 2, 2, Qt::AlignLeft | Qt::AlignBottom);
     boxes->setColumnMinimumWidth(2, 16);
     boxes->setColumnStretch(5, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(boxes);
-    layout->addWidget(vsfgContacts, 1);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbType->lineEdit(), txtName, txtContact, txtCity, txtPhone,
-                                                     txtTour, txtNotes})
-        w->installEventFilter(this);
-
-    connect(btnFind, &QPushButton::clicked, this, &frmCustomerNavigator::FillForm);
-    connect(btnClear, &QPushButton::clicked, this, &frmCustomerNavigator::ClearSearch);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    // The menu shows when the right button is released over a data row; that row becomes the
-    // current row first, so that its commands act on the row the user pointed at.
-    connect(vsfgContacts, &FlexGrid::mouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int row, int, const QPoint& globalPos) {
-                if (button == Qt::RightButton)
-                    showPopup(row, globalPos);
-            });
-
-    resize(9705 / 15, 10245 / 15);
-
-    WaitCursor wait;
-    MainMod::guarded([this] {
-        Database& db = MainMod::db();
-        cmbType->addItems(TourContacts::contactTypes(db));
-        cmbType->setCurrentIndex(-1);
-        cmbType->setEditText(QString());
-        MainMod::FillStateLists({cmbState});
-        for (const auto& entry : Customer::list(db))
-            cmbCustomer->addEntry(entry.name, entry.id);
-    });
+    return boxes;
 }
 
 bool frmCustomerNavigator::eventFilter(QObject* watched, QEvent* event)

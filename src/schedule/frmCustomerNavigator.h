@@ -7,6 +7,7 @@ class FlexGrid;
 class FormattedBox;
 class PickList;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -48,5 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeControls();
+    QGridLayout* searchPanel();
     void showPopup(int row, const QPoint& globalPos);
 };

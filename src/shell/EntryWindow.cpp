@@ -132,10 +132,8 @@ bool EntryWindow::Save()
 
 void EntryWindow::Exit()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    // The child window's frame closes with it.
+    close();
 }
 
 bool EntryWindow::isEmpty(const QWidget* field)

@@ -32,7 +32,7 @@ bool noEmployees(Database& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db.userTable())).toLongLong() == 0;
 }
 
-bool addFirstAdministrator(Database& db, const QString& userName, const QString& password, const QDate& today)
+bool addFirstAdministrator(Database& db, const FirstAdministrator& admin, const QDate& today)
 {
     // Two machines on a new database: the second waits for the first one's transaction and
     // then finds its administrator.
@@ -43,11 +43,13 @@ bool addFirstAdministrator(Database& db, const QString& userName, const QString&
         tx.commit();
         return false;
     }
-    const QString name = trimSpaces(userName);
+    const QString name = trimSpaces(admin.userName);
     db.insert(db.userTable(),
-              {QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("Type"),
-               QStringLiteral("Inactive"), QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy")},
-              {name, trimSpaces(password), QStringLiteral("Admin"), 0, today, name});
+              {QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("Username"),
+               QStringLiteral("Password"), QStringLiteral("Type"), QStringLiteral("Inactive"),
+               QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy")},
+              {admin.firstName.trimmed(), admin.lastName.trimmed(), name, trimSpaces(admin.password),
+               QStringLiteral("Admin"), 0, today, name});
     tx.commit();
     return true;
 }

@@ -24,8 +24,16 @@ std::optional<User> find(Database& db, const QString& userName, const QString& p
 // Whether the employee table holds no row at all (a brand-new database).
 bool noEmployees(Database& db);
 
-// Adds the first administrator (type "Admin", active) when the employee table is still empty,
-// in one transaction. Returns false, adding nothing, when an employee exists by then.
-bool addFirstAdministrator(Database& db, const QString& userName, const QString& password, const QDate& today);
+// The first administrator as the first-administrator window asks for him.
+struct FirstAdministrator {
+    QString firstName;
+    QString lastName;
+    QString userName;
+    QString password;
+};
+
+// Adds the first administrator (type "Admin", active, with his name) when the employee table is
+// still empty, in one transaction. Returns false, adding nothing, when an employee exists by then.
+bool addFirstAdministrator(Database& db, const FirstAdministrator& admin, const QDate& today);
 
 } // namespace Login

@@ -9,6 +9,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,8 +29,9 @@ QString literal(const char* caption)
 // Panel widths in pixels (2000, 2130 and 1440 twips).
 constexpr int panelWidths[7] = {133, 133, 133, 133, 142, 96, 96};
 
-// A window that closes itself (close()) takes its child window frame with it, as a window
-// closed by its frame's close box does; its own closing handling runs once either way.
+// A window that closes itself (close(), the one way every Exit and Cancel closes a window) takes
+// its child window frame with it, as a window closed by its frame's close box does; its own
+// closing handling runs once either way.
 class CloseWithFrame : public QObject
 {
 public:
@@ -44,7 +46,13 @@ protected:
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Close) {
             m_closing = true;
-            QTimer::singleShot(0, this, [this] { m_closing = false; });
+            QTimer::singleShot(0, this, [this, window] {
+                // Closed while the frame was not on the screen: the window was never hidden
+                // from view, so no hide event told.
+                if (m_closing && window->isHidden() && !m_frame->isHidden())
+                    m_frame->close();
+                m_closing = false;
+            });
         } else if (event->type() == QEvent::Hide && m_closing && window->isHidden() && !m_frame->isHidden()
                    && !m_frame->isMinimized() && !m_frame->isShaded()) {
             m_closing = false;
@@ -248,6 +256,32 @@ QMdiSubWindow* MDI::frameOf(const QWidget* window)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
             return sub;
     return nullptr;
+}
+
+void MDI::bringForward(QWidget* window)
+{
+    QMdiSubWindow* sub = frameOf(window);
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->raise();
+    if (QMdiArea* area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    const auto usable = [window](QWidget* w) {
+        return w && w != window && window->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus);
+    };
+    if (QWidget* focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
+        return;
+    QWidget* target = usable(window->focusWidget()) ? window->focusWidget() : nullptr;
+    for (QWidget* w = window->nextInFocusChain(); !target && w && w != window; w = w->nextInFocusChain())
+        if (usable(w))
+            target = w;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 void MDI::place(QWidget* window, const QPoint& topLeft)

@@ -36,8 +36,9 @@ public:
         return nullptr;
     }
 
-    // Loads a child window: creates and shows it when it is not open. A window that is open is
-    // left as it is (not brought to the front, not restored) and returned.
+    // Loads a child window: creates and shows it in front of the others, with the focus in it,
+    // when it is not open. A window that is open is left as it is (not brought to the front, not
+    // restored) and returned; a command that loads a record into it brings it forward itself.
     // A window class may declare `static constexpr bool FixedBorder = true;` (no minimise and
     // maximise buttons, no resizing) and `void placeInFrame();` (its own place; else top left).
     template <class W>
@@ -59,8 +60,23 @@ public:
         if constexpr (requires(W& w) { w.placeInFrame(); })
             window->placeInFrame();
         sub->show();
+        bringForward(window);
         return window;
     }
+
+    // Loads the child window (as load) and brings it forward: the way a command opens a record
+    // in another window, whichever window asked.
+    template <class W>
+    W* loadInFront()
+    {
+        W* window = load<W>();
+        bringForward(window);
+        return window;
+    }
+
+    // Puts a child window in front of the others, restored when minimised, active, with the
+    // focus on the control that last had it or else on its first control.
+    static void bringForward(QWidget* window);
 
     // A resizable child window without the minimise button (a window class may declare
     // `static constexpr bool NoMinimizeButton = true;`); it keeps maximise and close.

@@ -17,11 +17,16 @@ frmFirstAdmin::frmFirstAdmin(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmFirstAdmin"));
     setWindowTitle(Title);
 
-    lblIntro = new QLabel(QStringLiteral("There is no employee yet. Enter the login name and the password of "
-                                         "the first administrator, who may then add the other employees."),
+    lblIntro = new QLabel(QStringLiteral("There is no employee yet. Enter the name, the login name and the "
+                                         "password of the first administrator, who may then add the other "
+                                         "employees."),
                           this);
     lblIntro->setObjectName(QStringLiteral("lblIntro"));
     lblIntro->setWordWrap(true);
+    txtFirstName = new TextBox(50, this);
+    txtFirstName->setObjectName(QStringLiteral("txtFirstName"));
+    txtLastName = new TextBox(50, this);
+    txtLastName->setObjectName(QStringLiteral("txtLastName"));
     txtUsername = new TextBox(50, this);
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
     txtPassword = new TextBox(50, this);
@@ -37,6 +42,8 @@ frmFirstAdmin::frmFirstAdmin(QWidget* parent) : QWidget(parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("First Name"), txtFirstName);
+    form->addRow(QStringLiteral("Last Name"), txtLastName);
     form->addRow(QStringLiteral("Username"), txtUsername);
     form->addRow(QStringLiteral("Password"), txtPassword);
     form->addRow(QStringLiteral("Password again"), txtConfirm);
@@ -54,7 +61,7 @@ frmFirstAdmin::frmFirstAdmin(QWidget* parent) : QWidget(parent)
 
     connect(btnCreate, &QPushButton::clicked, this, &frmFirstAdmin::Create);
     connect(btnCancel, &QPushButton::clicked, this, &frmFirstAdmin::Cancel);
-    txtUsername->setFocus();
+    txtFirstName->setFocus();
 }
 
 void frmFirstAdmin::placeInFrame()
@@ -80,6 +87,14 @@ void frmFirstAdmin::Create()
     // The login trims both texts, so the administrator is kept as he will log in.
     const QString name = Login::trimSpaces(txtUsername->text());
     const QString password = Login::trimSpaces(txtPassword->text());
+    // The commission lists and trackers show every employee by his name.
+    for (QLineEdit* box : {txtFirstName, txtLastName}) {
+        if (box->text().trimmed().isEmpty()) {
+            ui.warn(Title, NoNameText);
+            box->setFocus();
+            return;
+        }
+    }
     if (name.isEmpty()) {
         ui.warn(frmLogin::NoUserTitle, frmLogin::NoUserText);
         txtUsername->setFocus();
@@ -99,7 +114,8 @@ void frmFirstAdmin::Create()
     }
     bool added = false;
     if (!MainMod::guarded([&] {
-            added = Login::addFirstAdministrator(MainMod::db(), name, password, MainMod::clock().today());
+            added = Login::addFirstAdministrator(MainMod::db(), {txtFirstName->text(), txtLastName->text(), name, password},
+                                                 MainMod::clock().today());
         }))
         return;
     if (!added)

@@ -10,7 +10,7 @@ namespace Tours {
 
 frmTourContacts* ShowTourContacts(const QString& tourId, QWidget* owner, std::function<qint64()> customer)
 {
-    frmTourContacts* window = MDI::instance().load<frmTourContacts>();
+    frmTourContacts* window = MDI::instance().loadInFront<frmTourContacts>();
     window->setCustomerSource(std::move(customer));
     window->LoadContacts(tourId);
     if (owner)
@@ -32,6 +32,7 @@ void ConnectContactCommands()
     // Over the search navigator: the tour into the tour window, then its contacts.
     PopupMenus::setTarget(QStringLiteral("OpenTourContacts"), [](const QString& id) {
         frmRentalEntry* tour = OpenTourWindow();
+        MDI::bringForward(tour);
         tour->FillForm(id.trimmed().toLongLong());
         tour->LoadContacts();
     });

@@ -24,7 +24,9 @@ void ConnectMenuCommands()
 {
     MenuCommands::setTarget(QStringLiteral("LeaseEntry"), [] { OpenTourWindow(); });
     PopupMenus::setTarget(QStringLiteral("OpenTour"), [](const QString& id) {
-        OpenTourWindow()->FillForm(id.trimmed().toLongLong());
+        frmRentalEntry* window = OpenTourWindow();
+        MDI::bringForward(window);
+        window->FillForm(id.trimmed().toLongLong());
     });
 }
 

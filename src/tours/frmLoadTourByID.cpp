@@ -2,6 +2,7 @@
 #include "tours/frmRentalEntry.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
+#include "widgets/OwnerLock.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,16 +12,10 @@
 
 namespace {
 constexpr int Twips = 15;
-
-QWidget* frameOf(QWidget* w)
-{
-    QWidget* sub = w->parentWidget();
-    return sub && sub->inherits("QMdiSubWindow") ? sub : w;
-}
 } // namespace
 
 frmLoadTourByID::frmLoadTourByID(frmRentalEntry* tourWindow, QWidget* parent)
-    : QWidget(parent), m_tourWindow(tourWindow)
+    : QWidget(parent), m_tourWindow(tourWindow), m_ownerLock(new OwnerLock(this))
 {
     setWindowTitle(QStringLiteral("Enter Tour ID"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,26 +37,18 @@ frmLoadTourByID::frmLoadTourByID(frmRentalEntry* tourWindow, QWidget* parent)
     layout->addWidget(btnCancel, 1, 1);
     resize(3030 / Twips, 1110 / Twips);
     connect(btnOK, &QPushButton::clicked, this, &frmLoadTourByID::Ok);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { frameOf(this)->close(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    m_ownerLock->lock(tourWindow);
 }
 
-frmLoadTourByID::~frmLoadTourByID()
-{
-    if (m_tourWindow)
-        m_tourWindow->setEnabled(true);
-}
+frmLoadTourByID::~frmLoadTourByID() = default;
 
 frmLoadTourByID* frmLoadTourByID::open(frmRentalEntry* tourWindow)
 {
-    tourWindow->setEnabled(false);
     auto* dialog = new frmLoadTourByID(tourWindow);
-    if (MDI* frame = MDI::existing()) {
-        QMdiSubWindow* sub = frame->addChild(dialog, true);
-        sub->show();
-        frame->area()->setActiveSubWindow(sub);
-    } else {
-        dialog->show();
-    }
+    MDI& frame = MDI::instance();
+    frame.addChild(dialog, true)->show();
+    MDI::bringForward(dialog);
     return dialog;
 }
 
@@ -79,5 +66,5 @@ void frmLoadTourByID::Ok()
         if (m_tourWindow)
             m_tourWindow->FillForm(text.toLongLong());
     }
-    frameOf(this)->close();
+    close();
 }

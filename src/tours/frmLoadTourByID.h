@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class OwnerLock;
 class frmRentalEntry;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +15,7 @@ class frmLoadTourByID : public QWidget
 public:
     explicit frmLoadTourByID(frmRentalEntry* tourWindow, QWidget* parent = nullptr);
     ~frmLoadTourByID() override;
-    // Opens the dialog for the tour window (in the main frame when there is one).
+    // Opens the dialog for the tour window in the main frame, in front.
     static frmLoadTourByID* open(frmRentalEntry* tourWindow);
 
     QLineEdit* txtID;
@@ -25,4 +26,5 @@ public:
 
 private:
     QPointer<frmRentalEntry> m_tourWindow;
+    OwnerLock* m_ownerLock;
 };

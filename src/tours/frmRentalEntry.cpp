@@ -118,9 +118,9 @@ void frmRentalEntry::buildControls()
     SSTab1->addTab(buildCustomerTab(), QStringLiteral("Customer Info"));
     SSTab1->addTab(buildPricingTab(), QStringLiteral("Pricing Info"));
     SSTab1->addTab(buildPickupTab(), QStringLiteral("Pickup/Drop Off Info"));
-    auto* payments = new QWidget(SSTab1);
-    payments->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
-    SSTab1->addTab(payments, QStringLiteral("Contract Payment Schedule"));
+    tabContractPaymentSchedule = new QWidget(SSTab1);
+    tabContractPaymentSchedule->setObjectName(QStringLiteral("tabContractPaymentSchedule"));
+    SSTab1->addTab(tabContractPaymentSchedule, QStringLiteral("Contract Payment Schedule"));
 
     lblEnteredBy = new QLabel(this);
     lblEnteredBy->setObjectName(QStringLiteral("lblEnteredBy"));
@@ -162,17 +162,28 @@ void frmRentalEntry::buildControls()
         if (MainMod::run().TaskNavigatorOpen)
             Tours::ReloadTaskList();
     });
-    connect(btnExit, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QWidget*>(parent()); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QWidget* frmRentalEntry::buildCustomerTab()
 {
     auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(customerHeaderPanel(page));
+    layout->addWidget(itemsPanel(page), 1);
+    vsfgItems->setMinimumHeight(2400 / Twips);
+
+    connect(btnBuggyUp, &QPushButton::clicked, this, [this] { MoveItemUp(vsfgItems->row(), false); });
+    connect(btnBuggyDown, &QPushButton::clicked, this, [this] { MoveItemDown(vsfgItems->row(), false); });
+    return page;
+}
+
+// The customer's address and contact, the tour's name, status, notes and second contact, and
+// the ID with the tour's commands.
+QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
+{
     cmbCustomer = pickList("cmbCustomer", page);
     txtAddress1 = textBox(QStringLiteral("txtAddress1"), page, 50);
     txtAddress2 = textBox(QStringLiteral("txtAddress2"), page, 50);
@@ -229,6 +240,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     rightCol->setVerticalSpacing(2);
     rightCol->setHorizontalSpacing(6);
     auto* idRow = new QHBoxLayout;
+    idRow->setSpacing(6);
     idRow->addWidget(new QLabel(QStringLiteral("ID"), page));
     idRow->addWidget(txtID);
     btnOpenID = button("btnOpenID", QStringLiteral("Open Tour By ID"), page);
@@ -281,7 +293,12 @@ QWidget* frmRentalEntry::buildCustomerTab()
     top->addLayout(midForm, 1);
     top->addSpacing(10);
     top->addLayout(rightCol);
+    return top;
+}
 
+// "Items": the items grid with its arrows and the tour's totals.
+QGroupBox* frmRentalEntry::itemsPanel(QWidget* page)
+{
     auto* items = new QGroupBox(QStringLiteral("Items"), page);
     vsfgItems = new FlexGrid(items);
     vsfgItems->setObjectName(QStringLiteral("vsfgItems"));
@@ -319,17 +336,7 @@ QWidget* frmRentalEntry::buildCustomerTab()
     itemsLayout->setSpacing(4);
     itemsLayout->addLayout(gridRow, 1);
     itemsLayout->addLayout(totals);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
-    layout->addLayout(top);
-    layout->addWidget(items, 1);
-    vsfgItems->setMinimumHeight(2400 / Twips);
-
-    connect(btnBuggyUp, &QPushButton::clicked, this, [this] { MoveItemUp(vsfgItems->row(), false); });
-    connect(btnBuggyDown, &QPushButton::clicked, this, [this] { MoveItemDown(vsfgItems->row(), false); });
-    return page;
+    return items;
 }
 
 QWidget* frmRentalEntry::buildPickupTab()
@@ -478,13 +485,64 @@ void frmRentalEntry::LoadLists()
 void frmRentalEntry::applyRatePermission()
 {
     const bool mayOverride = MainMod::permittedSilently(RateOverride);
-    using namespace Tours;
-    for (QWidget* box : {static_cast<QWidget*>(rateBox[DOT]), static_cast<QWidget*>(rateBox[Satellite]),
-                         static_cast<QWidget*>(rateBox[Internet]), static_cast<QWidget*>(rateBox[BusWash]),
-                         static_cast<QWidget*>(rateBox[Linen]), static_cast<QWidget*>(rateBox[Generator]),
-                         static_cast<QWidget*>(rateBox[Engine]), static_cast<QWidget*>(totalBox[Carpet]),
-                         static_cast<QWidget*>(totalBox[Cleaning])})
+    for (QWidget* box : rateOverrideControls())
         box->setEnabled(mayOverride);
+}
+
+QList<QWidget*> frmRentalEntry::rateOverrideControls() const
+{
+    using namespace Tours;
+    return {rateBox[DOT],    rateBox[Satellite], rateBox[Internet], rateBox[BusWash],   rateBox[Linen],
+            rateBox[Generator], rateBox[Engine], totalBox[Carpet], totalBox[Cleaning]};
+}
+
+QList<QWidget*> frmRentalEntry::pricingControls() const
+{
+    QList<QWidget*> controls{dtStart,     dtEnd,         txtDiscountDays, txtTravelIn,  txtTravelOut,
+                             txtTourDays, txtBilledDays, txtBilledMonths, txtTotalMiles, btnGetMiles,
+                             btnNewBus,   btnUpdate,     btnRemove,       cmbBus,       cmbDriver,
+                             cmbAddDriver, txtBusDays,   txtSatDays,      txtIntDays,   txtBusMonths,
+                             txtSatMonths, txtIntMonths, txtCommission,   txtCommissionPerMonth,
+                             cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType,
+                             txtMiscDesc, chkAllInclusive};
+    for (int c = 0; c < Tours::ChargeCount; ++c) {
+        const auto i = size_t(c);
+        // The rate, or the total where the user types the total (and the fees' totals).
+        if (rateBox[i])
+            controls << rateBox[i];
+        if (!rateBox[i] || c == Tours::PayrollFee || c == Tours::Admin)
+            controls << totalBox[i];
+        for (QRadioButton* option : optResp[i])
+            controls << option;
+    }
+    return controls;
+}
+
+qint64 frmRentalEntry::tourId() const
+{
+    return txtID->text().trimmed().toLongLong();
+}
+
+QList<QStringList> frmRentalEntry::itemRows() const
+{
+    QList<QStringList> rows;
+    for (int r = vsfgItems->fixedRows(); r < vsfgItems->rows(); ++r) {
+        QStringList cells;
+        cells.reserve(vsfgItems->cols());
+        for (int c = 0; c < vsfgItems->cols(); ++c)
+            cells << vsfgItems->textMatrix(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+void frmRentalEntry::lockPricing(bool locked, bool rateOverride)
+{
+    for (QWidget* control : pricingControls())
+        control->setEnabled(!locked);
+    if (!locked)
+        for (QWidget* control : rateOverrideControls())
+            control->setEnabled(rateOverride);
 }
 
 // ---- The tour: emptying, loading, saving ---------------------------------------------------

@@ -11,6 +11,10 @@ class QButtonGroup;
 class QCheckBox;
 class QSqlRecord;
 class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -71,6 +75,18 @@ public:
 
     // The item in the editor, as the rules hold it.
     Tours::TourItem editorItem() const;
+
+    // For the tour's billing, which reaches the window only through these.
+    // The open tour's ID (txtID), 0 when none is open.
+    qint64 tourId() const;
+    // The item rows as the items grid shows them (unsaved changes included), below the header,
+    // each a row of cell texts in the grid's column order (Tours::ItemColumns).
+    QList<QStringList> itemRows() const;
+    // Locked: every control that changes an item or its price (dates and days, the unit and
+    // drivers, rates, rate types, typed totals, who pays each charge, "All Inclusive Contract",
+    // the item commands) disabled. Unlocked: every one enabled, then the rate boxes that
+    // "Minimum Bus Rate Override" gates enabled exactly when `rateOverride`.
+    void lockPricing(bool locked, bool rateOverride);
 
     PickList* cmbTour;         // every tour (read when first opened); the tour IDs at the same positions
     QTabWidget* SSTab1;
@@ -200,6 +216,8 @@ public:
     QPlainTextEdit* txtPickupNote;
     QPushButton* btnUpdate2;
     QPushButton* btnCopyPUInfo;
+    // "Contract Payment Schedule": an empty page that billing fills.
+    QWidget* tabContractPaymentSchedule;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -207,11 +225,19 @@ protected:
 private:
     void buildControls();
     QWidget* buildCustomerTab();
+    QHBoxLayout* customerHeaderPanel(QWidget* page);
+    QGroupBox* itemsPanel(QWidget* page);
     QWidget* buildPricingTab();
+    QVBoxLayout* itemDaysPanel(QWidget* page);
+    QGridLayout* chargeRowsPanel(QWidget* page);
+    QHBoxLayout* pricingFootPanel(QWidget* page);
     QWidget* buildPickupTab();
     void connectEditor();
     void LoadLists();
     void applyRatePermission();
+    // The controls lockPricing switches, and the nine of them the rate override gates.
+    QList<QWidget*> pricingControls() const;
+    QList<QWidget*> rateOverrideControls() const;
     void runCommand(const QString& permission, const QString& refusal, const QString& name, bool disables);
     // The address boxes (but the state) and both contacts of a customer or tour row (the two
     // tables name the columns alike).

@@ -3,6 +3,7 @@
 #include "tours/frmRentalEntry.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
+#include "widgets/Controls.h"
 #include "widgets/TabChain.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
@@ -43,6 +44,8 @@ namespace {
 constexpr int Twips = 15;
 // The width of a column of responsibility options, under its two-line caption.
 constexpr int OptionWidth = 900 / Twips;
+// The room between a caption and its box.
+constexpr int CaptionGap = 6;
 
 // Set while the calculation (or a quiet write into the editor) runs; the change handling of the
 // controls written meanwhile returns at once. Restored however the block is left.
@@ -102,28 +105,58 @@ const ChargeRow chargeRows[ChargeCount] = {
     {"Admin Fee", "txtAdminFeeRate", "%", "txtAdminTotal"},
 };
 
+// The pricing tab's plain boxes, lists and formatted boxes.
+QLineEdit* pricingLine(QWidget* page, const char* name, bool enabled = true)
+{
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QLatin1String(name));
+    box->setEnabled(enabled);
+    return box;
+}
+
+PickList* pricingList(QWidget* page, const char* name)
+{
+    auto* l = new PickList(page);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+FormattedBox* pricingMoney(QWidget* page, const QString& name, const QString& format = FormattedBox::Money)
+{
+    auto* box = new FormattedBox(format, page);
+    box->setObjectName(name);
+    return box;
+}
+
 } // namespace
 
 QWidget* frmRentalEntry::buildPricingTab()
 {
     auto* page = new QWidget(this);
-    auto line = [page](const char* name, bool enabled = true) {
-        auto* box = new QLineEdit(page);
-        box->setObjectName(QLatin1String(name));
-        box->setEnabled(enabled);
-        return box;
-    };
-    auto list = [page](const char* name) {
-        auto* l = new PickList(page);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
-        auto* box = new FormattedBox(format, page);
-        box->setObjectName(name);
-        return box;
-    };
+    // The item's days first: the charge rows' Tab order starts from its notes.
+    QVBoxLayout* left = itemDaysPanel(page);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addLayout(chargeRowsPanel(page));
+    right->addStretch(1);
+    right->addLayout(pricingFootPanel(page));
 
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->addLayout(left, 0);
+    layout->addSpacing(8);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+// The item's dates and day counts, its quantities, commission and referral, and its notes.
+QVBoxLayout* frmRentalEntry::itemDaysPanel(QWidget* page)
+{
+    auto line = [page](const char* name, bool enabled = true) { return pricingLine(page, name, enabled); };
+    auto list = [page](const char* name) { return pricingList(page, name); };
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     // Dates and day counts.
     txtTourItemID = line("txtTourItemID");
     txtTourItemID->setVisible(false);
@@ -145,6 +178,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtTotalMiles = line("txtTotalMiles");
     auto* days = new QFormLayout;
     days->setVerticalSpacing(1);
+    days->setHorizontalSpacing(CaptionGap);
     days->addRow(QStringLiteral("Start Date"), dtStart);
     days->addRow(QStringLiteral("End Date"), dtEnd);
     days->addRow(QStringLiteral("Discounted Days"), txtDiscountDays);
@@ -178,6 +212,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtReferralFee = money(QStringLiteral("txtReferralFee"));
     auto* quantities = new QFormLayout;
     quantities->setVerticalSpacing(1);
+    quantities->setHorizontalSpacing(CaptionGap);
     quantities->addRow(QStringLiteral("Bus Days/Months"), pair(txtBusDays, txtBusMonths));
     quantities->addRow(QStringLiteral("Sat. Days/Months"), pair(txtSatDays, txtSatMonths));
     quantities->addRow(QStringLiteral("Int. Days/Months"), pair(txtIntDays, txtIntMonths));
@@ -203,8 +238,16 @@ QWidget* frmRentalEntry::buildPricingTab()
     left->addWidget(new QLabel(QStringLiteral("Notes"), page));
     left->addWidget(txtPriceNotes, 1);
     txtPriceNotes->setMinimumHeight(600 / Twips);
+    return left;
+}
 
-    // Charge rows.
+// One row per charge: its list or description, rate, rate type, total and who pays it.
+QGridLayout* frmRentalEntry::chargeRowsPanel(QWidget* page)
+{
+    auto list = [page](const char* name) { return pricingList(page, name); };
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     cmbBus = list("cmbBus");
     cmbDriver = list("cmbDriver");
     cmbAddDriver = list("cmbAddDriver");
@@ -227,6 +270,11 @@ QWidget* frmRentalEntry::buildPricingTab()
         auto* head = new QLabel(captions[o], page);
         head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         head->setWordWrap(true);
+        // Two lines at the column's width: the caption never asks for a height that follows
+        // the window's width, which would let the window grow past the frame on this tab.
+        QSizePolicy fixedLines = head->sizePolicy();
+        fixedLines.setHeightForWidth(false);
+        head->setSizePolicy(fixedLines);
         head->setFixedWidth(OptionWidth);
         head->setMinimumHeight(2 * head->fontMetrics().height());
         charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
@@ -296,7 +344,7 @@ QWidget* frmRentalEntry::buildPricingTab()
     for (PickList* l : {cmbBus, cmbDriver, cmbAddDriver})
         l->setMinimumWidth(1800 / Twips);
     for (PickList* l : {cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
-        l->setFixedWidth(1260 / Twips);
+        Controls::showLongestEntry(l, 1260 / Twips);
     for (int o = 0; o < 3; ++o)
         charges->setColumnMinimumWidth(5 + o, OptionWidth);
     charges->setColumnStretch(1, 1);
@@ -315,7 +363,15 @@ QWidget* frmRentalEntry::buildPricingTab()
     txtMiscTotal = totalBox[Misc];
     txtPayrollFeeTotal = totalBox[PayrollFee];
     txtAdminTotal = totalBox[Admin];
+    return charges;
+}
 
+// The unit's budget split and the item commands.
+QHBoxLayout* frmRentalEntry::pricingFootPanel(QWidget* page)
+{
+    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
+        return pricingMoney(page, name, format);
+    };
     // Budget split.
     txtBusContract = money(QStringLiteral("txtBusContract"));
     txtBusDriver = money(QStringLiteral("txtBusDriver"));
@@ -347,19 +403,7 @@ QWidget* frmRentalEntry::buildPricingTab()
         b->setAutoDefault(false);
         foot->addWidget(b, 0, Qt::AlignBottom);
     }
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(2);
-    right->addLayout(charges);
-    right->addStretch(1);
-    right->addLayout(foot);
-
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(6, 2, 6, 2);
-    layout->addLayout(left, 0);
-    layout->addSpacing(8);
-    layout->addLayout(right, 1);
-    return page;
+    return foot;
 }
 
 void frmRentalEntry::connectEditor()

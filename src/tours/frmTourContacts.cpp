@@ -32,12 +32,43 @@ const QStringList Headers = {
 
 } // namespace
 
-frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
+frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock(new OwnerLock(this))
 {
     setObjectName(QStringLiteral("frmTourContacts"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    makeControls();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(fieldsPanel());
+    layout->addLayout(notesPanel());
+    layout->addWidget(vsfgContacts, 1);
+
+    // The whole text is selected when the focus enters these boxes (not State, not Notes).
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
+                                                           txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
+        selectAllOnFocus(box);
+
+    connect(btnUpdate, &QPushButton::clicked, this, &frmTourContacts::UpdateContact);
+    connect(btnDelete, &QPushButton::clicked, this, &frmTourContacts::DeleteContact);
+    connect(btnAutoFill, &QPushButton::clicked, this, &frmTourContacts::AutoPopulate);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
+
+    resize(9735 / 15, 8385 / 15);
+
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        MainMod::FillStateLists({cmbState});
+        cmbType->addItems(TourContacts::contactTypes(MainMod::db()));
+        cmbType->setCurrentIndex(-1);
+        cmbType->setEditText(QString());
+    });
+}
+
+void frmTourContacts::makeControls()
+{
     cmbType = new QComboBox(this);
     cmbType->setObjectName(QStringLiteral("cmbType"));
     cmbType->setEditable(true);
@@ -86,8 +117,11 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     vsfgContacts = new FlexGrid(this);
     vsfgContacts->setObjectName(QStringLiteral("vsfgContacts"));
     vsfgContacts->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+}
 
-    // Left column: type to zip; right column: phones, e-mail and website, one row lower.
+// Left column: type to zip; right column: phones, e-mail and website, one row lower.
+QGridLayout* frmTourContacts::fieldsPanel()
+{
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(4);
@@ -113,7 +147,12 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     addRight(5, QStringLiteral("Website"), txtWebsite);
     fields->setColumnMinimumWidth(2, 16);
     fields->setColumnStretch(5, 1);
+    return fields;
+}
 
+// The notes with the four commands beside them.
+QHBoxLayout* frmTourContacts::notesPanel()
+{
     auto* buttons = new QGridLayout;
     buttons->setSpacing(6);
     buttons->addWidget(btnUpdate, 0, 0);
@@ -131,49 +170,18 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent)
     notesRow->addLayout(buttons);
     notesRow->addStretch(1);
     notesRow->setAlignment(buttons, Qt::AlignBottom);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(fields);
-    layout->addLayout(notesRow);
-    layout->addWidget(vsfgContacts, 1);
-
-    // The whole text is selected when the focus enters these boxes (not State, not Notes).
-    for (QLineEdit* box : std::initializer_list<QLineEdit*>{cmbType->lineEdit(), txtName, txtContact, txtAddress, txtCity,
-                                                           txtZip, txtPhone, txtCell, txtFax, txtEmail, txtWebsite})
-        selectAllOnFocus(box);
-
-    connect(btnUpdate, &QPushButton::clicked, this, &frmTourContacts::UpdateContact);
-    connect(btnDelete, &QPushButton::clicked, this, &frmTourContacts::DeleteContact);
-    connect(btnAutoFill, &QPushButton::clicked, this, &frmTourContacts::AutoPopulate);
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
-
-    resize(9735 / 15, 8385 / 15);
-
-    WaitCursor wait;
-    MainMod::guarded([this] {
-        MainMod::FillStateLists({cmbState});
-        cmbType->addItems(TourContacts::contactTypes(MainMod::db()));
-        cmbType->setCurrentIndex(-1);
-        cmbType->setEditText(QString());
-    });
+    return notesRow;
 }
 
 frmTourContacts::~frmTourContacts()
 {
-    if (m_owner)
-        m_owner->setEnabled(true);
+    m_ownerLock->release();
     Q_EMIT closed();
 }
 
 void frmTourContacts::setOwnerWindow(QWidget* owner)
 {
-    if (m_owner && m_owner != owner)
-        m_owner->setEnabled(true);
-    m_owner = owner;
-    if (m_owner)
-        m_owner->setEnabled(false);
+    m_ownerLock->lock(owner);
 }
 
 QLineEdit* frmTourContacts::textBox(const char* name, int maxLength, int width)

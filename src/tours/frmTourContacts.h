@@ -1,6 +1,8 @@
 #pragma once
 #include "tours/TourContacts.h"
 
+#include "widgets/OwnerLock.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,6 +12,8 @@ class FormattedBox;
 class NotesBox;
 class PickList;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -72,6 +76,9 @@ Q_SIGNALS:
     void closed();
 
 private:
+    void makeControls();
+    QGridLayout* fieldsPanel();
+    QHBoxLayout* notesPanel();
     void UpdateContact();
     void DeleteContact();
     void AutoPopulate();
@@ -82,5 +89,5 @@ private:
     QLineEdit* textBox(const char* name, int maxLength, int width = 233);
 
     std::function<qint64()> m_customerSource;
-    QPointer<QWidget> m_owner;
+    OwnerLock* m_ownerLock;
 };

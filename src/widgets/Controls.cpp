@@ -3,7 +3,11 @@
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 
 namespace Controls {
@@ -50,6 +54,33 @@ TextBox* textBox(const char* name, int limit, QWidget* parent)
 FlexGrid* grid(const char* name, QWidget* parent)
 {
     return named(new FlexGrid(parent), name);
+}
+
+void showLongestEntry(QComboBox* list, int minimumWidth)
+{
+    // The width the style draws the longest entry in (an editable list's text box keeps a
+    // margin of its own on either side), kept up to date as entries come and go.
+    auto fit = [list, minimumWidth] {
+        const QFontMetrics metrics = list->fontMetrics();
+        int text = 0;
+        for (int i = 0; i < list->count(); ++i)
+            text = qMax(text, metrics.horizontalAdvance(list->itemText(i)));
+        if (list->isEditable())
+            text += 4;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.frame = list->hasFrame();
+        const int needed =
+            list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, metrics.height()), list).width();
+        list->setMinimumWidth(qMax(minimumWidth, needed));
+    };
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(list->model(), signal, list, fit);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list, fit);
+    list->setSizePolicy(QSizePolicy::Fixed, list->sizePolicy().verticalPolicy());
+    fit();
 }
 
 } // namespace Controls

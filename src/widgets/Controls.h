@@ -39,5 +39,8 @@ PickList* pickList(const char* name, QWidget* parent);
 QComboBox* idList(const char* name, PickList* list, QWidget* parent);
 TextBox* textBox(const char* name, int limit, QWidget* parent);
 FlexGrid* grid(const char* name, QWidget* parent);
+// The list never narrower than its longest entry (and at least `minimumWidth`), however the
+// layout around it is squeezed, entries added later included.
+void showLongestEntry(QComboBox* list, int minimumWidth = 0);
 
 } // namespace Controls

@@ -1,3 +1,4 @@
+#include "FitChecks.h"
 #include "reports/ReportDialog.h"
 #include "reports/Viewer.h"
 #include "reports/frmUtilizationSummaryReport.h"
@@ -5,6 +6,7 @@
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "billing/BillingHooks.h"
 #include "documents/frmBusPurchaseAgreement.h"
 #include "documents/frmCompanyDocManager.h"
 #include "documents/frmLeaseAgreement.h"
@@ -70,6 +72,9 @@ namespace {
 // The frame maximised on a 1366 x 768 desktop: the whole width, the height less a 40-pixel task
 // bar and the frame's own 30-pixel title bar.
 const QSize Maximised(1366, 768 - 40 - 30);
+// The frame heights every window fits: the maximised frame above, the whole 768-pixel screen
+// (no title bar, no task bar), and the common taller screens; always the laptop's width.
+const QList<int> FrameHeights{698, 768, 900, 1080};
 
 struct Opener {
     const char* name;
@@ -149,117 +154,6 @@ const QList<Opener>& openers()
     return list;
 }
 
-// The window's frame in the client area, or the window itself when it stands alone.
-QWidget* outer(QWidget* window)
-{
-    QMdiSubWindow* sub = MDI::frameOf(window);
-    return sub ? static_cast<QWidget*>(sub) : window;
-}
-
-QString describe(const QWidget* w)
-{
-    return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
-}
-
-// The visible controls of the window that are cut off: lying (in part) outside the window's
-// visible area or outside the control that holds them, or narrower or lower than their caption
-// needs. What scrolls inside a list, grid or viewer is that control's own business.
-QStringList cutOff(QWidget* window)
-{
-    QStringList faults;
-    const QRect area = window->rect();
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow())
-            continue;
-        bool scrolled = false;
-        for (QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QAbstractScrollArea*>(up->parentWidget()); scroll && scroll->viewport() == up)
-                scrolled = true;
-        if (scrolled || qobject_cast<QScrollBar*>(w) || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!area.contains(inWindow))
-            faults << QStringLiteral("%1 at %2,%3 %4x%5 outside the window's %6x%7")
-                          .arg(describe(w))
-                          .arg(inWindow.x())
-                          .arg(inWindow.y())
-                          .arg(inWindow.width())
-                          .arg(inWindow.height())
-                          .arg(area.width())
-                          .arg(area.height());
-        else if (QWidget* holder = w->parentWidget(); holder && holder != window
-                 && !holder->rect().contains(w->geometry()))
-            faults << QStringLiteral("%1 outside %2").arg(describe(w), describe(holder));
-        // A push button asks for more than its caption needs; its caption and margins must fit.
-        const auto* button = qobject_cast<QAbstractButton*>(w);
-        const auto* label = qobject_cast<QLabel*>(w);
-        QSize needed;
-        if (qobject_cast<const QPushButton*>(w) && !button->text().isEmpty())
-            needed = QSize(w->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 8,
-                           w->fontMetrics().height() + 4);
-        else if ((button && !button->text().isEmpty())
-                 || (label && !label->text().isEmpty() && !label->wordWrap() && label->pixmap().isNull()))
-            needed = w->minimumSizeHint();
-        else if (label && label->wordWrap() && !label->text().isEmpty())
-            needed = QSize(0, label->heightForWidth(label->width()));
-        if (needed.isValid() && (w->width() < needed.width() || w->height() < needed.height()))
-            faults << QStringLiteral("%1 \"%2\" is %3x%4, its caption needs %5x%6")
-                          .arg(describe(w), button ? button->text() : label->text())
-                          .arg(w->width())
-                          .arg(w->height())
-                          .arg(needed.width())
-                          .arg(needed.height());
-    }
-    return faults;
-}
-
-// Shows each page of each tab control of the window in turn and gathers what is cut off.
-QStringList cutOffOnEveryPage(QWidget* window)
-{
-    QStringList faults = cutOff(window);
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        const int shown = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == shown || !tabs->isTabEnabled(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            for (const QString& fault : cutOff(window))
-                faults << QStringLiteral("tab \"%1\": %2").arg(tabs->tabText(i), fault);
-        }
-        tabs->setCurrentIndex(shown);
-    }
-    faults.removeDuplicates();
-    return faults;
-}
-
-// The window's frame lies whole in the frame's client area, which shows no scroll bar.
-void checkInClientArea(MDI& frame, QWidget* window)
-{
-    QMdiArea* area = frame.area();
-    QWidget* sub = outer(window);
-    QVERIFY2(sub->parentWidget() == area->viewport(), qPrintable(describe(window) + " is not in the frame"));
-    const QRect room = area->viewport()->rect();
-    QStringList needs;
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            needs << QStringLiteral("%1 needs %2x%3")
-                         .arg(tabs->tabText(i))
-                         .arg(tabs->widget(i)->minimumSizeHint().width())
-                         .arg(tabs->widget(i)->minimumSizeHint().height());
-    QVERIFY2(room.contains(sub->geometry()),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, the client area is %6x%7; %8")
-                            .arg(describe(window))
-                            .arg(sub->x())
-                            .arg(sub->y())
-                            .arg(sub->width())
-                            .arg(sub->height())
-                            .arg(room.width())
-                            .arg(room.height())
-                            .arg(needs.join(QStringLiteral(", ")))));
-    QVERIFY(!area->horizontalScrollBar()->isVisible());
-    QVERIFY(!area->verticalScrollBar()->isVisible());
-}
-
 } // namespace
 
 // Every window opens whole inside the main frame: on a small laptop screen with the frame
@@ -279,26 +173,32 @@ class tst_windowsInFrame : public QObject
     }
 
 private Q_SLOTS:
+    // The tour window's "Contract Payment Schedule" tab holds billing's lists, as in the program.
+    void initTestCase() { Billing::ConnectTourWindow(); }
+
     void everyWindowFitsTheMaximisedFrame_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < openers().size(); ++i)
-            QTest::newRow(openers().at(i).name) << i;
+        QTest::addColumn<int>("height");
+        for (int height : FrameHeights)
+            for (int i = 0; i < openers().size(); ++i)
+                QTest::addRow("%s at %d", openers().at(i).name, height) << i << height;
     }
 
+    // Whole in the client area on every tab, nothing cut off, at every frame height.
     void everyWindowFitsTheMaximisedFrame()
     {
         QFETCH(int, index);
+        QFETCH(int, height);
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
-        MDI& m = frame(Maximised);
-        QCOMPARE(m.size(), Maximised);
+        const QSize size(Maximised.width(), height);
+        MDI& m = frame(size);
+        QCOMPARE(m.size(), size);
         QWidget* window = openers().at(index).open(m);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(&m));
-        QApplication::processEvents();
-        checkInClientArea(m, window);
-        const QStringList faults = cutOffOnEveryPage(window);
+        const QStringList faults = FitChecks::everyFault(m, window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -310,28 +210,32 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&m));
         for (QWidget* window : QList<QWidget*>{m.load<frmBusEntry>(), m.load<frmDriverEntry>(), m.load<frmRentalEntry>()}) {
             QApplication::processEvents();
-            checkInClientArea(m, window);
+            const QStringList faults = FitChecks::pastClientArea(m, window);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
             MDI::frameOf(window)->close();
         }
     }
 
-    // Pictures of the tour, unit and driver windows in the maximised frame (QUILLORY_SHOT_DIR
-    // set; run under Xvfb).
+    // Pictures of the tour, unit and driver windows in the maximised frame, tab by tab, and of
+    // the tour window's tabs in frames 768 and 1080 pixels high (QUILLORY_SHOT_DIR set; run
+    // under Xvfb with a screen of at least 1366 x 1080).
     void screenshot()
     {
         if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
             QSKIP("QUILLORY_SHOT_DIR is not set");
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
-        MDI& m = frame(Maximised);
-        QVERIFY(QTest::qWaitForWindowExposed(&m));
-        const QList<std::pair<const char*, std::function<QWidget*()>>> shots{
-            {"frame-frmRentalEntry", [&] { return m.load<frmRentalEntry>(); }},
-            {"frame-frmBusEntry", [&] { return m.load<frmBusEntry>(); }},
-            {"frame-frmDriverEntry", [&] { return m.load<frmDriverEntry>(); }},
+        const QList<std::tuple<const char*, int, std::function<QWidget*(MDI&)>>> shots{
+            {"frame-frmRentalEntry", Maximised.height(), [](MDI& m) { return m.load<frmRentalEntry>(); }},
+            {"frame-frmBusEntry", Maximised.height(), [](MDI& m) { return m.load<frmBusEntry>(); }},
+            {"frame-frmDriverEntry", Maximised.height(), [](MDI& m) { return m.load<frmDriverEntry>(); }},
+            {"frame768-frmRentalEntry", 768, [](MDI& m) { return m.load<frmRentalEntry>(); }},
+            {"frame1080-frmRentalEntry", 1080, [](MDI& m) { return m.load<frmRentalEntry>(); }},
         };
-        for (const auto& [name, open] : shots) {
-            QWidget* window = open();
+        for (const auto& [name, height, open] : shots) {
+            MDI& m = frame(QSize(Maximised.width(), height));
+            QVERIFY(QTest::qWaitForWindowExposed(&m));
+            QWidget* window = open(m);
             auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
             for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
                 if (tabs)

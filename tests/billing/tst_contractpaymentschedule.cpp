@@ -67,11 +67,59 @@ QStringList rowTexts(const FlexGrid* grid, int row)
     return out;
 }
 
+// The 19 charges as their options are named: "opt" + charge + "Contract"/"Driver"/"Client".
+const char* const ChargeKeys[] = {"Bus",      "Driver", "AddDriver", "DOT",     "Satellite", "Internet", "Hotel",
+                                  "Supplies", "BusWash", "Linen",    "Generator", "Fuel",    "Engine",   "Carpet",
+                                  "Cleaning", "Permit", "Misc",      "PayrollFee", "Admin"};
+
+// The names of the 112 controls that the pricing lock switches, in the tour window and its tab.
+const QStringList& lockedNames()
+{
+    static const QStringList names = [] {
+        QStringList list = {
+            // Item dates and day counts.
+            "dtStart", "dtEnd", "txtDiscountDays", "txtTravelIn", "txtTravelOut", "txtTourDays", "txtBilledDays",
+            "txtBilledMonths", "txtTotalMiles", "btnGetMiles",
+            // Item commands.
+            "btnNewBus", "btnUpdate", "btnRemove",
+            // Unit and drivers.
+            "cmbBus", "cmbDriver", "cmbAddDriver",
+            // Days and months of the bus, satellite and internet charges.
+            "txtBusDays", "txtSatDays", "txtIntDays", "txtBusMonths", "txtSatMonths", "txtIntMonths",
+            // The unit's commission.
+            "txtCommission", "txtCommissionPerMonth",
+            // Rates.
+            "txtBusRate", "txtDriverRate", "txtAddDriverRate", "txtDOTRate", "txtSatelliteRate", "txtInternetRate",
+            "txtHotelBuyOutRate", "txtSuppliesRate", "txtBusWashRate", "txtLinenRate", "txtGeneratorRate",
+            "txtFuelRate", "txtEngineRate", "txtAdminFeeRate", "txtPayrollFeeRate",
+            // Rate types.
+            "cmbBusRateType", "cmbDOTRateType", "cmbSatelliteRateType", "cmbInternetRateType",
+            // Charges entered as totals, and the misc. charge's description.
+            "txtCarpetTotal", "txtCleaningTotal", "txtPermitTotal", "txtMiscTotal", "txtPayrollFeeTotal",
+            "txtAdminTotal", "txtMiscDesc",
+            // The tour.
+            "chkAllInclusive",
+            // The invoice commands of the payment schedule.
+            "btnEditInvoice", "btnManualInvoice", "btnDeleteInvoice", "btnCalculate"};
+        // Who pays each charge.
+        for (const char* key : ChargeKeys)
+            for (const char* who : {"Contract", "Driver", "Client"})
+                list << QStringLiteral("opt") + QLatin1String(key) + QLatin1String(who);
+        return list;
+    }();
+    return names;
+}
+
+// The nine of them that "Minimum Bus Rate Override" gates while the tour is not locked.
+const QStringList RateOverrideNames = {"txtDOTRate",     "txtSatelliteRate", "txtInternetRate",
+                                       "txtBusWashRate", "txtLinenRate",     "txtGeneratorRate",
+                                       "txtEngineRate",  "txtCarpetTotal",   "txtCleaningTotal"};
+
 // The 112 controls' enabled states, by name.
 QMap<QString, bool> lockStates(frmRentalEntry& w)
 {
     QMap<QString, bool> states;
-    for (const QString& name : PricingLock::controlNames())
+    for (const QString& name : lockedNames())
         states[name] = w.findChild<QWidget*>(name)->isEnabled();
     return states;
 }
@@ -250,14 +298,14 @@ private Q_SLOTS:
         if (invoiced)
             addInvoice(f, tour, QDate(2024, 5, 1), 100, 0);
         frmRentalEntry w;
-        QCOMPARE(PricingLock::controlNames().size(), 112);
-        QCOMPARE(QSet<QString>(PricingLock::controlNames().begin(), PricingLock::controlNames().end()).size(), 112);
-        for (const QString& name : PricingLock::controlNames())
+        QCOMPARE(lockedNames().size(), 112);
+        QCOMPARE(QSet<QString>(lockedNames().begin(), lockedNames().end()).size(), 112);
+        for (const QString& name : lockedNames())
             QVERIFY2(w.findChildren<QWidget*>(name).size() == 1, qPrintable(name));
         w.FillForm(tour);
         const QMap<QString, bool> states = lockStates(w);
-        for (const QString& name : PricingLock::controlNames()) {
-            const bool nine = PricingLock::rateOverrideNames().contains(name);
+        for (const QString& name : lockedNames()) {
+            const bool nine = RateOverrideNames.contains(name);
             const bool expected = locked ? false : nine ? nineEnabled : true;
             QVERIFY2(states[name] == expected, qPrintable(name));
         }

@@ -204,6 +204,61 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(f, x.e2), 0.0);
     }
 
+    // The difference an edit posts, without a database. Earned shares "employee/type/invoice/
+    // share/amount/description", posted "employee/type/invoice/amount/description", rows
+    // "employee/type/invoice/share/amount/date/description".
+    void editPostsTheDifference_data()
+    {
+        QTest::addColumn<QStringList>("earned");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing posted yet") << QStringList{"1/2/3/30/15.00/A - Run"} << QStringList{}
+                                            << QStringList{"1/2/3/30/15.00/2024-06-01/(E) A - Run"};
+        QTest::newRow("as posted: no row") << QStringList{"1/2/3/30/15.00/A - Run"} << QStringList{"1/2/3/15.00/A - Run"}
+                                           << QStringList{};
+        QTest::newRow("less than posted") << QStringList{"1/2/3/30/10.00/A - Run"} << QStringList{"1/2/3/15.00/A - Run"}
+                                          << QStringList{"1/2/3/30/-5.00/2024-06-01/(E) A - Run"};
+        QTest::newRow("two shares of one invoice add up, the last named")
+            << QStringList{"1/2/3/30/7.50/A - Run", "1/2/3/31/7.50/A - Run"} << QStringList{"1/2/3/10.00/A - Run"}
+            << QStringList{"1/2/3/31/5.00/2024-06-01/(E) A - Run"};
+        QTest::newRow("no longer earned goes back to 0, dated the payment")
+            << QStringList{"1/2/3/30/15.00/A - Run"} << QStringList{"1/2/3/15.00/A - Run", "4/2/3/1.50/A - Run"}
+            << QStringList{"4/2/3/0/-1.50/2024-06-02/(E) A - Run"};
+        QTest::newRow("a difference of cents that float sums leave over")
+            << QStringList{"1/2/3/30/0.10/A - Run", "1/2/3/31/0.20/A - Run"} << QStringList{"1/2/3/0.30/A - Run"}
+            << QStringList{};
+        QTest::newRow("earned in the order first met, then what is gone")
+            << QStringList{"5/2/9/40/1.00/B - Leg", "1/2/3/30/2.00/A - Run"} << QStringList{"7/1/1/3.00/C - Old"}
+            << QStringList{"5/2/9/40/1.00/2024-06-01/(E) B - Leg", "1/2/3/30/2.00/2024-06-01/(E) A - Run",
+                           "7/1/1/0/-3.00/2024-06-02/(E) C - Old"};
+    }
+    void editPostsTheDifference()
+    {
+        QFETCH(QStringList, earned);
+        QFETCH(QStringList, posted);
+        QFETCH(QStringList, rows);
+        QList<MainMod::EarnedCommission> e;
+        for (const QString& text : earned) {
+            const QStringList p = text.split('/');
+            e << MainMod::EarnedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toLongLong(),
+                                           p[4].toDouble(), p[5], QDate(2024, 6, 1)};
+        }
+        QList<MainMod::PostedCommission> d;
+        for (const QString& text : posted) {
+            const QStringList p = text.split('/');
+            d << MainMod::PostedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toDouble(), p[4]};
+        }
+        QStringList out;
+        for (const MainMod::CommissionRow& r : MainMod::commissionDifference(e, d, QDate(2024, 6, 2), "(E) "))
+            out << QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                       .arg(r.employeeId)
+                       .arg(r.typeId)
+                       .arg(r.invoiceId)
+                       .arg(r.detailId)
+                       .arg(QString::number(r.amount, 'f', 2), r.tranDate.toString(Qt::ISODate), r.description);
+        QCOMPARE(out, rows);
+    }
+
     void whatEarns_data()
     {
         QTest::addColumn<int>("payCommission");

@@ -179,8 +179,23 @@ private Q_SLOTS:
         frmFirstAdmin* w = MDI::instance().child<frmFirstAdmin>();
         QVERIFY(w);
 
+        // The first and the last name are both needed.
         w->txtUsername->setText(QStringLiteral(" Anna "));
         w->txtPassword->setText(QStringLiteral("Secret1"));
+        w->txtConfirm->setText(QStringLiteral("Secret1"));
+        for (const auto& [first, last] : {std::pair{"", "Berg"}, std::pair{"Anna", " "}}) {
+            w->txtFirstName->setText(QLatin1String(first));
+            w->txtLastName->setText(QLatin1String(last));
+            f.ui().clear();
+            w->btnCreate->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, frmFirstAdmin::Title);
+            QCOMPARE(f.ui().last().text, frmFirstAdmin::NoNameText);
+            QCOMPARE(f.count(f.db().userTable()), 0);
+        }
+        f.ui().clear();
+        w->txtFirstName->setText(QStringLiteral(" Anna "));
+        w->txtLastName->setText(QStringLiteral("Berg"));
         w->txtConfirm->setText(QStringLiteral("Secret2"));
         w->btnCreate->click();
         QCOMPARE(f.ui().count(), 1);
@@ -193,8 +208,9 @@ private Q_SLOTS:
         w->txtConfirm->setText(QStringLiteral("Secret1"));
         w->btnCreate->click();
         QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.count(f.db().userTable(), QStringLiteral("Username = ? AND Type = ? AND Inactive = 0"),
-                         {QStringLiteral("Anna"), QStringLiteral("Admin")}),
+        QCOMPARE(f.count(f.db().userTable(),
+                         QStringLiteral("Username = ? AND Type = ? AND Inactive = 0 AND FirstName = ? AND LastName = ?"),
+                         {QStringLiteral("Anna"), QStringLiteral("Admin"), QStringLiteral("Anna"), QStringLiteral("Berg")}),
                  1);
         QCOMPARE(f.count(QStringLiteral("UserPermission")), 0);
         QCOMPARE(MainMod::run().CurrentUserID, 0);
@@ -217,6 +233,8 @@ private Q_SLOTS:
         frmFirstAdmin* w = MDI::instance().child<frmFirstAdmin>();
         QVERIFY(w);
         f.addUser(QStringLiteral("Bert"), QStringLiteral("pw"), QStringLiteral("Admin"));
+        w->txtFirstName->setText(QStringLiteral("Anna"));
+        w->txtLastName->setText(QStringLiteral("Berg"));
         w->txtUsername->setText(QStringLiteral("Anna"));
         w->txtPassword->setText(QStringLiteral("Secret1"));
         w->txtConfirm->setText(QStringLiteral("Secret1"));
@@ -241,8 +259,9 @@ private Q_SLOTS:
             TestDb::atOnce(2, [&](int i) {
                 try {
                     auto db = Database::connect(connection);
-                    added[i] = Login::addFirstAdministrator(*db, QStringLiteral("Admin%1").arg(i),
-                                                            QStringLiteral("pw"), QDate(2024, 5, 1));
+                    added[i] = Login::addFirstAdministrator(
+                        *db, {QStringLiteral("Anna"), QStringLiteral("Berg"), QStringLiteral("Admin%1").arg(i), QStringLiteral("pw")},
+                        QDate(2024, 5, 1));
                 } catch (const DbError& error) {
                     QMutexLocker locked(&lock);
                     errors += error.text();

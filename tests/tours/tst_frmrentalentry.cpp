@@ -3,6 +3,7 @@
 #include "tours/ItemColumns.h"
 #include "tours/frmRentalEntry.h"
 #include "tours/ToursMenu.h"
+#include "shell/MDI.h"
 #include "tours/frmLoadTourByID.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -811,10 +812,8 @@ private Q_SLOTS:
         frmRentalEntry w;
         w.btnOpenID->click();
         QVERIFY(!w.isEnabled());
-        frmLoadTourByID* dialog = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<frmLoadTourByID*>(top))
-                dialog = d;
+        // The dialog opens in the main frame.
+        auto* dialog = MDI::instance().findChild<frmLoadTourByID*>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Enter Tour ID"));
         QPointer<frmLoadTourByID> alive(dialog);
