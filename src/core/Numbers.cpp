@@ -69,6 +69,21 @@ std::optional<double> readStorable(const QString& text, bool whole)
     return value;
 }
 
+std::optional<double> readStrict(const QString& text, bool whole)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.contains(QLatin1Char(',')))
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c.unicode() >= 128)
+            return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !storable(value, whole) || (whole && value != std::trunc(value)))
+        return std::nullopt;
+    return value;
+}
+
 QString unstorableText(const QString& field, bool whole)
 {
     const QString limit = whole ? QStringLiteral("2,147,483,647") : QStringLiteral("999,999,999,999,999");

@@ -20,6 +20,10 @@ bool storable(double value, bool whole = false);
 // but nothing when the text spells no finite number ("NaN", "inf") or one the columns cannot
 // hold ("1e20").
 std::optional<double> readStorable(const QString& text, bool whole = false);
+// The whole text (blanks around it aside) is one plain number, such as "7.5", "-3" or "1e3",
+// within what the columns hold (whole: a whole number of an INTEGER column); nothing otherwise,
+// for an empty text too.
+std::optional<double> readStrict(const QString& text, bool whole = false);
 // The refusal of such a number, naming the field.
 QString unstorableText(const QString& field, bool whole = false);
 

@@ -298,6 +298,19 @@ void createAccountingLinkIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
 }
 
+// The holiday allowance of the employees, which the time entry reads, and the trackers' day
+// indexes (the employees' schema file has them too).
+void addHolidayAllowance(Database& db)
+{
+    if (db.isPostgres()) {
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS HolidayDays INTEGER").arg(db.userTable()));
+    } else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('User') WHERE name = 'HolidayDays' "
+                                        "COLLATE NOCASE")).toInt() == 0) {
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN HolidayDays INTEGER").arg(db.userTable()));
+    }
+    createSchemaIndexes(db);
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -317,6 +330,7 @@ const Step upgradeSteps[] = {
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
+    {23, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -1,5 +1,6 @@
 #include "shell/Permissions.h"
 #include "shell/MainMod.h"
+#include "shell/MenuCommands.h"
 
 namespace MainMod {
 
@@ -20,6 +21,22 @@ bool HasPermission(const QString& name)
 bool HasEitherPermission(const QString& first, const QString& second)
 {
     return HasPermission(first) || HasPermission(second);
+}
+
+bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
+{
+    bool allowed = false;
+    if (!guarded([&] { allowed = HasPermission(first) || (!second.isEmpty() && HasPermission(second)); }))
+        return false;
+    if (!allowed)
+        ui().warn(MenuCommands::RefusalTitle,
+                  refusalText.isEmpty() ? MenuCommands::refusalText(MenuCommands::Refusal::Record) : refusalText);
+    return allowed;
+}
+
+bool permitted(const QString& permission, const QString& refusalText)
+{
+    return permittedEither(permission, QString(), refusalText);
 }
 
 } // namespace MainMod

@@ -11,4 +11,10 @@ bool HasPermission(const QString& name);
 // A command that either of two permissions opens (an edit and a view permission).
 bool HasEitherPermission(const QString& first, const QString& second);
 
+// The permission test of a window: true when the user holds the permission; otherwise the
+// refusal (the record refusal when no text is given) under "Invalid Permission" and false.
+// A database failure is shown and answers false.
+bool permitted(const QString& permission, const QString& refusalText = {});
+bool permittedEither(const QString& first, const QString& second, const QString& refusalText = {});
+
 } // namespace MainMod
