@@ -116,8 +116,12 @@ void DayEntryWindow::clearDay()
 void DayEntryWindow::showAudit(const QString& enteredBy, const QDateTime& entered, const QString& editedBy,
                                const QDateTime& edited)
 {
-    lblEntered->setText(enteredBy + QStringLiteral(" - ") + Format::generalDate(entered));
-    lblEdited->setText(editedBy + QStringLiteral(" - ") + Format::generalDate(edited));
+    // Who and when; nothing for a row that records neither.
+    auto audit = [](const QString& by, const QDateTime& at) {
+        return by.isEmpty() && !at.isValid() ? QString() : by + QStringLiteral(" - ") + Format::generalDate(at);
+    };
+    lblEntered->setText(audit(enteredBy, entered));
+    lblEdited->setText(audit(editedBy, edited));
 }
 
 qint64 DayEntryWindow::loadedId() const

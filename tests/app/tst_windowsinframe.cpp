@@ -7,6 +7,10 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeDailyLogEntry.h"
+#include "employees/frmEmployeeDailyLogTracker.h"
+#include "employees/frmEmployeeTimeEntry.h"
+#include "employees/frmEmployeeTimeTracker.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -112,6 +116,10 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
+        window<frmEmployeeTimeEntry>("frmEmployeeTimeEntry"),
+        window<frmEmployeeTimeTracker>("frmEmployeeTimeTracker"),
+        window<frmEmployeeDailyLogEntry>("frmEmployeeDailyLogEntry"),
+        window<frmEmployeeDailyLogTracker>("frmEmployeeDailyLogTracker"),
     };
     return list;
 }
