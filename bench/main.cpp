@@ -46,6 +46,8 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbay);
     const QCommandLineOption wrenchbayPM(QStringLiteral("wrenchbay-pm"), QStringLiteral("Only the preventive-maintenance run, on an empty database (with --fresh on SQLite)."));
     parser.addOption(wrenchbayPM);
+    const QCommandLineOption employeeTrackers(QStringLiteral("employee-trackers"), QStringLiteral("Only the employee trackers, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(employeeTrackers);
     parser.process(app);
 
     QString connection;
@@ -61,7 +63,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(employeeTrackers)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -76,6 +78,10 @@ int main(int argc, char* argv[])
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(employeeTrackers)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runEmployeeTrackers(db, out, 200, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {

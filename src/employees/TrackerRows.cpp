@@ -5,7 +5,8 @@
 #include "core/Numbers.h"
 
 #include <QHash>
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <functional>
 
 namespace TrackerRows {
 
@@ -31,9 +32,11 @@ QList<Row> emptyRows(Database& db, const CalendarSpan& span, bool everyone, qint
     return rows;
 }
 
-// The entries of the range: every employee's, or one employee's, with the extra condition.
-QList<QSqlRecord> entries(Database& db, const QString& columns, const QString& table, const QString& condition,
-                          QVariantList args, const CalendarSpan& span, bool everyone, qint64 currentUserId)
+// Runs the statement of the range's entries (every employee's, or one employee's, with the extra
+// condition) and hands each row to `take`, read in place.
+void forEntries(Database& db, const QString& columns, const QString& table, const QString& condition, QVariantList args,
+                const CalendarSpan& span, bool everyone, qint64 currentUserId,
+                const std::function<void(const QSqlQuery&)>& take)
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3TranDate >= ? AND TranDate <= ?").arg(columns, table, condition);
     args << span.first() << span.last();
@@ -42,7 +45,9 @@ QList<QSqlRecord> entries(Database& db, const QString& columns, const QString& t
         args << currentUserId;
     }
     sql += QStringLiteral(" ORDER BY TranDate, ID");
-    return db.rows(sql, args);
+    QSqlQuery query = db.exec(sql, args);
+    while (query.next())
+        take(query);
 }
 
 } // namespace
@@ -69,20 +74,26 @@ QList<Row> readTime(Database& db, const CalendarSpan& span, bool everyone, qint6
 {
     QHash<qint64, int> rowOf;
     QList<Row> rows = emptyRows(db, span, everyone, currentUserId, rowOf);
-    const auto found = entries(db, QStringLiteral("ID, EmployeeID, TranDate, TranType, Hours"),
-                               QStringLiteral("EmployeeTime"), QString(), {}, span, everyone, currentUserId);
-    for (const QSqlRecord& r : found) {
-        const auto at = rowOf.constFind(DbValue::toId(r.value(1)));
-        const int day = span.dayIndex(DbValue::toDate(r.value(2)));
-        if (at == rowOf.constEnd() || day < 0)
-            continue;
-        Row& row = rows[*at];
-        const QString type = DbValue::toText(r.value(3));
-        row.text[size_t(day)] = timeMark(type, DbValue::toDouble(r.value(4)));
-        row.ids[size_t(day)] = QString::number(DbValue::toId(r.value(0)));
-        if (const quint32 color = timeColor(type); color != NoColor)
-            row.back[size_t(day)] = color;
-    }
+    // The mark of each type and number of hours, made once.
+    QHash<QString, QString> marks;
+    forEntries(db, QStringLiteral("ID, EmployeeID, TranDate, TranType, Hours"), QStringLiteral("EmployeeTime"), QString(),
+               {}, span, everyone, currentUserId, [&](const QSqlQuery& r) {
+                   const auto at = rowOf.constFind(DbValue::toId(r.value(1)));
+                   const int day = span.dayIndex(DbValue::toDate(r.value(2)));
+                   if (at == rowOf.constEnd() || day < 0)
+                       return;
+                   Row& row = rows[*at];
+                   const QString type = DbValue::toText(r.value(3));
+                   const double hours = DbValue::toDouble(r.value(4));
+                   const QString key = type + QLatin1Char('|') + QString::number(hours, 'g', 17);
+                   auto mark = marks.constFind(key);
+                   if (mark == marks.constEnd())
+                       mark = marks.insert(key, timeMark(type, hours));
+                   row.text[size_t(day)] = *mark;
+                   row.ids[size_t(day)] = QString::number(DbValue::toId(r.value(0)));
+                   if (const quint32 color = timeColor(type); color != NoColor)
+                       row.back[size_t(day)] = color;
+               });
     return rows;
 }
 
@@ -94,19 +105,18 @@ QList<Row> readDailyLog(Database& db, const CalendarSpan& span, const QString& s
     for (Row& row : rows)
         row.notes.assign(row.text.size(), QString());
     const QString pattern = QStringLiteral("%") + search + QStringLiteral("%");
-    const auto found = entries(db, QStringLiteral("ID, EmployeeID, TranDate, Notes"), QStringLiteral("EmployeeDailyLog"),
-                               db.likeNoCase(QStringLiteral("Notes")) + QStringLiteral(" AND "), {pattern}, span,
-                               everyone, currentUserId);
-    for (const QSqlRecord& r : found) {
-        const auto at = rowOf.constFind(DbValue::toId(r.value(1)));
-        const int day = span.dayIndex(DbValue::toDate(r.value(2)));
-        if (at == rowOf.constEnd() || day < 0)
-            continue;
-        Row& row = rows[*at];
-        row.text[size_t(day)] = LogMark;
-        row.ids[size_t(day)] = QString::number(DbValue::toId(r.value(0)));
-        row.notes[size_t(day)] = DbValue::toText(r.value(3));
-    }
+    forEntries(db, QStringLiteral("ID, EmployeeID, TranDate, Notes"), QStringLiteral("EmployeeDailyLog"),
+               db.likeNoCase(QStringLiteral("Notes")) + QStringLiteral(" AND "), {pattern}, span, everyone, currentUserId,
+               [&](const QSqlQuery& r) {
+                   const auto at = rowOf.constFind(DbValue::toId(r.value(1)));
+                   const int day = span.dayIndex(DbValue::toDate(r.value(2)));
+                   if (at == rowOf.constEnd() || day < 0)
+                       return;
+                   Row& row = rows[*at];
+                   row.text[size_t(day)] = LogMark;
+                   row.ids[size_t(day)] = QString::number(DbValue::toId(r.value(0)));
+                   row.notes[size_t(day)] = DbValue::toText(r.value(3));
+               });
     return rows;
 }
 
