@@ -69,19 +69,121 @@ std::optional<double> readStorable(const QString& text, bool whole)
     return value;
 }
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Reads a plain number (digits, a point, an exponent) at text[i], moving i past it; with
+// grouped, the digits before the point may be grouped by commas in threes. The number's text
+// without commas goes to out; false when no number stands there.
+bool scanNumber(const QString& text, qsizetype& i, bool grouped, QString& out)
+{
+    const qsizetype n = text.size();
+    qsizetype digits = 0, group = 0;
+    bool commas = false;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            out += c;
+            ++digits;
+            ++group;
+        } else if (grouped && c == QLatin1Char(',')) {
+            // The first group holds one to three digits, every later one three.
+            if (group == 0 || group > 3 || (commas && group != 3))
+                return false;
+            commas = true;
+            group = 0;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (commas && group != 3)
+        return false;
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        out += QLatin1Char('.');
+        ++i;
+        while (i < n && isDigit(text.at(i))) {
+            out += text.at(i++);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        out += QLatin1Char('e');
+        ++i;
+        if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+            out += text.at(i++);
+        qsizetype expDigits = 0;
+        while (i < n && isDigit(text.at(i))) {
+            out += text.at(i++);
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> held(const QString& number, bool negative, bool whole)
+{
+    bool ok = false;
+    double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !storable(value, whole) || (whole && value != std::trunc(value)))
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    return value == 0.0 ? 0.0 : value;
+}
+
+} // namespace
+
+std::optional<double> readAmount(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    qsizetype i = 0;
+    bool sign = false, dollar = false;
+    // A sign and a dollar sign, in either order, before the number.
+    while (i < t.size()) {
+        const QChar c = t.at(i);
+        if (!sign && !negative && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            sign = true;
+            negative = c == QLatin1Char('-');
+        } else if (!dollar && c == QLatin1Char('$')) {
+            dollar = true;
+        } else if (c != QLatin1Char(' ') || i == 0) {
+            break;
+        }
+        ++i;
+    }
+    QString number;
+    if (!scanNumber(t, i, true, number) || i != t.size())
+        return std::nullopt;
+    return held(number, negative, false);
+}
+
 std::optional<double> readStrict(const QString& text, bool whole)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(QLatin1Char(',')))
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        negative = t.at(i++) == QLatin1Char('-');
+    QString number;
+    if (!scanNumber(t, i, false, number) || i != t.size())
         return std::nullopt;
-    for (const QChar c : t)
-        if (c.unicode() >= 128)
-            return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !storable(value, whole) || (whole && value != std::trunc(value)))
-        return std::nullopt;
-    return value;
+    return held(number, negative, whole);
 }
 
 QString unstorableText(const QString& field, bool whole)

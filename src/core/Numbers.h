@@ -20,9 +20,14 @@ bool storable(double value, bool whole = false);
 // but nothing when the text spells no finite number ("NaN", "inf") or one the columns cannot
 // hold ("1e20").
 std::optional<double> readStorable(const QString& text, bool whole = false);
-// The whole text (blanks around it aside) is one plain number, such as "7.5", "-3" or "1e3",
-// within what the columns hold (whole: a whole number of an INTEGER column); nothing otherwise,
-// for an empty text too.
+// A typed amount, as the office writes one: blanks around it, a leading "$", thousands
+// separators (","), and a "-" or parentheses for a negative amount: "$1,234.50" is 1234.5,
+// "(12.00)" is -12, "" is 0. Nothing when the text is not such a number ("12abc", "NaN", "inf")
+// or one the money columns cannot hold ("1e20", "1e15").
+std::optional<double> readAmount(const QString& text);
+// The whole text (blanks around it aside) is one plain number: a sign, digits, a point, an
+// exponent, no currency sign or separators; within what the columns hold. With whole, a whole
+// number that an INTEGER column holds. Nothing otherwise, also for an empty text.
 std::optional<double> readStrict(const QString& text, bool whole = false);
 // The refusal of such a number, naming the field.
 QString unstorableText(const QString& field, bool whole = false);

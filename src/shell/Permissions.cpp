@@ -23,20 +23,36 @@ bool HasEitherPermission(const QString& first, const QString& second)
     return HasPermission(first) || HasPermission(second);
 }
 
-bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
+namespace {
+
+// The test, with its refusal shown: a database failure has been shown and answers false.
+bool test(const std::function<bool()>& holds, const QString& refusalText, bool quiet)
 {
-    bool allowed = false;
-    if (!guarded([&] { allowed = HasPermission(first) || (!second.isEmpty() && HasPermission(second)); }))
+    bool held = false;
+    if (!guarded([&] { held = holds(); }))
         return false;
-    if (!allowed)
-        ui().warn(MenuCommands::RefusalTitle,
-                  refusalText.isEmpty() ? MenuCommands::refusalText(MenuCommands::Refusal::Record) : refusalText);
-    return allowed;
+    if (!held && !quiet)
+        ui().warn(MenuCommands::RefusalTitle, refusalText.isEmpty()
+                                                  ? MenuCommands::refusalText(MenuCommands::Refusal::Record)
+                                                  : refusalText);
+    return held;
 }
+
+} // namespace
 
 bool permitted(const QString& permission, const QString& refusalText)
 {
-    return permittedEither(permission, QString(), refusalText);
+    return test([&] { return HasPermission(permission); }, refusalText, false);
+}
+
+bool permittedEither(const QString& first, const QString& second, const QString& refusalText)
+{
+    return test([&] { return HasEitherPermission(first, second); }, refusalText, false);
+}
+
+bool permittedSilently(const QString& permission)
+{
+    return test([&] { return HasPermission(permission); }, {}, true);
 }
 
 } // namespace MainMod

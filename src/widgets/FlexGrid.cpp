@@ -307,6 +307,25 @@ int FlexGrid::addRows(const QList<QStringList>& rows)
     return m_model->appendRowTexts(rows);
 }
 
+void FlexGrid::fill(const QStringList& headers, const QList<QStringList>& rows, const QList<QVariant>& keys)
+{
+    setRedraw(false);
+    m_model->resetRows(headers, rows);
+    m_hasNodes = false;
+    for (int i = 0; i < keys.size() && i + 1 < this->rows(); ++i)
+        m_model->rowInfo(i + 1).data = keys.at(i);
+    // The reset gave the views fresh sections: every column is laid out again, the shown ones
+    // sized to their texts.
+    for (int c = 0; c < cols(); ++c) {
+        if (colHidden(c))
+            applyColumn(c);
+        else
+            autoSize(c);
+    }
+    markMergeDirty();
+    setRedraw(true);
+}
+
 void FlexGrid::removeItem(int row)
 {
     m_model->removeRowAt(row);

@@ -74,6 +74,19 @@ public:
     // Adds many rows at the end at once (for long lists: the views take them in one step);
     // returns the first new row.
     int addRows(const QList<QStringList>& rows);
+    // A whole list in one step: the columns become the headers (one fixed header row), the rows
+    // follow in one reset of the views, row i + 1 carries keys[i] as its rowData when keys are
+    // given, and the shown columns are sized to their contents. Column settings made before
+    // (formats, hidden, alignment) stay; cell colours, bold and outline marks of the old rows go.
+    //
+    //   QList<QStringList> rows;
+    //   QList<QVariant> keys;
+    //   for (const auto& t : tickets) {
+    //       rows.append({t.unit, Format::date(t.opened)});
+    //       keys.append(t.id);
+    //   }
+    //   vsfgTickets->fill({"Unit", "Opened"}, rows, keys);
+    void fill(const QStringList& headers, const QList<QStringList>& rows, const QList<QVariant>& keys = {});
     void removeItem(int row);
     // The cells of a row joined by tabs.
     QString rowText(int row) const;

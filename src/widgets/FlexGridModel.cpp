@@ -253,6 +253,28 @@ int FlexGridModel::appendRowTexts(const QList<QStringList>& rows)
     return first;
 }
 
+void FlexGridModel::resetRows(const QStringList& headers, const QList<QStringList>& rows)
+{
+    beginResetModel();
+    m_cols = int(headers.size());
+    m_colInfo.resize(size_t(m_cols));
+    m_cells.clear();
+    m_cells.reserve(size_t(rows.size()) + 1);
+    auto add = [&](const QStringList& cells) {
+        std::vector<Cell> row(static_cast<size_t>(m_cols));
+        for (int c = 0; c < m_cols && c < cells.size(); ++c)
+            row[c].text = cells.at(c);
+        m_cells.push_back(std::move(row));
+    };
+    add(headers);
+    for (const QStringList& cells : rows)
+        add(cells);
+    m_rowInfo.assign(m_cells.size(), RowInfo());
+    m_fixedRows = 1;
+    m_fixedCols = std::min(m_fixedCols, m_cols);
+    endResetModel();
+}
+
 void FlexGridModel::removeRowAt(int row)
 {
     if (row < 0 || row >= rows())

@@ -74,6 +74,11 @@ public:
     int insertRowText(int at, const QString& tabbedText);
     // Adds rows of cell texts at the end in one step (one insertion for the views).
     int appendRowTexts(const QList<QStringList>& rows);
+    // Replaces every row with one header row and the rows of cell texts below it, in one reset
+    // for the views. The columns become as many as the headers; the settings of the columns that
+    // stay (formats, hidden, alignment, widths) are kept. One fixed row, no more fixed columns
+    // than there are columns.
+    void resetRows(const QStringList& headers, const QList<QStringList>& rows);
     void removeRowAt(int row);
 
     RowInfo& rowInfo(int row) { return m_rowInfo[row]; }

@@ -65,6 +65,79 @@ private Q_SLOTS:
             QCOMPARE(*read, value);
     }
 
+    // A typed amount and a strict number; the hostile numbers are refused by both.
+    void amountAndStrictReaders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("amountHeld");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("strictHeld");
+        QTest::addColumn<double>("strict");
+        QTest::newRow("plain") << "1234.5" << true << 1234.5 << true << 1234.5;
+        QTest::newRow("blanks around") << "  42 " << true << 42.0 << true << 42.0;
+        QTest::newRow("negative") << "-3.25" << true << -3.25 << true << -3.25;
+        QTest::newRow("fraction only") << ".5" << true << 0.5 << true << 0.5;
+        QTest::newRow("money as shown") << "$1,234.50" << true << 1234.5 << false << 0.0;
+        QTest::newRow("separators") << "1,234,567" << true << 1234567.0 << false << 0.0;
+        QTest::newRow("parentheses") << "(12.00)" << true << -12.0 << false << 0.0;
+        QTest::newRow("negative shown") << "($1,234.50)" << true << -1234.5 << false << 0.0;
+        QTest::newRow("sign before dollar") << "-$5" << true << -5.0 << false << 0.0;
+        QTest::newRow("sign after dollar") << "$-5" << true << -5.0 << false << 0.0;
+        QTest::newRow("empty") << "" << true << 0.0 << false << 0.0;
+        QTest::newRow("blank") << "   " << true << 0.0 << false << 0.0;
+        QTest::newRow("exponent") << "1e3" << true << 1000.0 << true << 1000.0;
+        QTest::newRow("largest held") << "999999999999999" << true << 999999999999999.0 << true << 999999999999999.0;
+        QTest::newRow("1e15") << "1e15" << false << 0.0 << false << 0.0;
+        QTest::newRow("1e20") << "1e20" << false << 0.0 << false << 0.0;
+        QTest::newRow("1e309") << "1e309" << false << 0.0 << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0 << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0 << false << 0.0;
+        QTest::newRow("-inf") << "-inf" << false << 0.0 << false << 0.0;
+        QTest::newRow("12abc") << "12abc" << false << 0.0 << false << 0.0;
+        QTest::newRow("words") << "abc" << false << 0.0 << false << 0.0;
+        QTest::newRow("dollar alone") << "$" << false << 0.0 << false << 0.0;
+        QTest::newRow("two signs") << "(-12)" << false << 0.0 << false << 0.0;
+        QTest::newRow("misplaced separator") << "12,34" << false << 0.0 << false << 0.0;
+        QTest::newRow("separator after point") << "1.234,5" << false << 0.0 << false << 0.0;
+        QTest::newRow("blank inside") << "1 2" << false << 0.0 << false << 0.0;
+        QTest::newRow("exponent without digits") << "2e" << false << 0.0 << false << 0.0;
+        QTest::newRow("hex") << "0x10" << false << 0.0 << false << 0.0;
+    }
+    void amountAndStrictReaders()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, amountHeld);
+        QFETCH(double, amount);
+        QFETCH(bool, strictHeld);
+        QFETCH(double, strict);
+        const auto a = Numbers::readAmount(text);
+        QCOMPARE(a.has_value(), amountHeld);
+        if (amountHeld)
+            QCOMPARE(*a, amount);
+        const auto s = Numbers::readStrict(text);
+        QCOMPARE(s.has_value(), strictHeld);
+        if (strictHeld)
+            QCOMPARE(*s, strict);
+    }
+
+    void strictWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("whole") << "12" << true;
+        QTest::newRow("largest INTEGER") << "2147483647" << true;
+        QTest::newRow("past an INTEGER") << "2147483648" << false;
+        QTest::newRow("fraction") << "2.5" << false;
+        QTest::newRow("whole with point") << "3.0" << true;
+        QTest::newRow("negative") << "-7" << true;
+    }
+    void strictWholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, held);
+        QCOMPARE(Numbers::readStrict(text, true).has_value(), held);
+    }
+
     void writer_data()
     {
         QTest::addColumn<double>("value");

@@ -171,6 +171,60 @@ private Q_SLOTS:
         QVERIFY2(px >= widest + 7 && px <= widest + 10, qPrintable(QStringLiteral("%1 for %2").arg(px).arg(widest)));
     }
 
+    // A whole list in one step: one reset for the views, the header as the fixed row, the keys on
+    // their rows, column settings kept and the shown columns sized to their texts. A second fill
+    // replaces everything the first left, colours and outline marks included.
+    void fillInOneStep()
+    {
+        FlexGrid g;
+        fillList(g);
+        g.setCellBackColor(2, 1, 0x0000FF);
+        g.setIsNode(3, true);
+        g.setColFormat(2, QStringLiteral("$#,##0.00"));
+        g.setColHidden(0, true);
+        QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(g.model(), &QAbstractItemModel::rowsInserted);
+        const QString wide = QStringLiteral("Wilhelmina Travel and Touring Company of America");
+        QList<QStringList> rows;
+        for (int i = 0; i < 500; ++i)
+            rows.append({QString::number(i), QStringLiteral("Name %1").arg(i), QString::number(i * 10), QStringLiteral("x")});
+        rows[250][1] = wide;
+        rows.append({QStringLiteral("short")});
+        QList<QVariant> keys;
+        for (int i = 0; i < 500; ++i)
+            keys.append(qint64(10000000000LL + i));
+        g.fill({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Note")}, rows, keys);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserts.size(), 0);
+        QCOMPARE(g.rows(), 502);
+        QCOMPARE(g.cols(), 4);
+        QCOMPARE(g.fixedRows(), 1);
+        QCOMPARE(g.textMatrix(0, 1), QStringLiteral("Name"));
+        QCOMPARE(g.textMatrix(251, 1), wide);
+        QCOMPARE(g.textMatrix(501, 0), QStringLiteral("short"));
+        QCOMPARE(g.textMatrix(501, 3), QString());
+        QCOMPARE(g.rowData(0), QVariant());
+        QCOMPARE(g.rowData(1).toLongLong(), 10000000000LL);
+        QCOMPARE(g.rowData(500).toLongLong(), 10000000499LL);
+        QCOMPARE(g.rowData(501), QVariant());        // more rows than keys
+        QCOMPARE(g.textDisplay(3, 2), QStringLiteral("$20.00"));
+        QVERIFY(g.colHidden(0));
+        QVERIFY(g.view()->isColumnHidden(0));
+        QVERIFY(!g.view()->isColumnHidden(1));
+        QVERIFY(!g.isNode(3));
+        QCOMPARE(g.cellBackColor(2, 1), g.cellBackColor(2, 2));
+        const int px = g.colWidth(1) / FlexGrid::TwipsPerPixel;
+        QVERIFY(px >= g.fontMetrics().horizontalAdvance(wide) + 7);
+        QCOMPARE(g.view()->columnWidth(1), px);
+        // Refilled with fewer columns and no rows: just the header.
+        g.fill({QStringLiteral("Unit"), QStringLiteral("Opened")}, {});
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.cols(), 2);
+        QCOMPARE(g.fixedRows(), 1);
+        QCOMPARE(g.textMatrix(0, 1), QStringLiteral("Opened"));
+        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel >= g.fontMetrics().horizontalAdvance(QStringLiteral("Opened")) + 7);
+    }
+
     void currentRowAndSelection()
     {
         FlexGrid g;
