@@ -82,10 +82,8 @@ void DayEntryWindow::chainFocus(const QList<QWidget*>& fields, const QList<QWidg
 void DayEntryWindow::LoadEmployees()
 {
     QList<Records::NamedId> people;
-    MainMod::guarded([&] {
-        const bool everyone = MainMod::HasPermission(m_managerPermission);
-        people = TimeRoster::read(MainMod::db(), everyone, MainMod::run().CurrentUserID);
-    });
+    const bool everyone = MainMod::permittedSilently(m_managerPermission);
+    MainMod::guarded([&] { people = TimeRoster::read(MainMod::db(), everyone, MainMod::run().CurrentUserID); });
     m_stored.forget({cmbEmployee});
     cmbEmployee->clear();
     QList<PickList::Entry> entries;

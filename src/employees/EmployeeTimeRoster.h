@@ -10,7 +10,7 @@ class Database;
 // manager permission sees them all; anyone else sees only himself or herself (nobody when his or
 // her own row is inactive). One statement.
 //
-//   const auto people = TimeRoster::read(db, MainMod::HasPermission(TimeRoster::TimeManager),
+//   const auto people = TimeRoster::read(db, MainMod::permittedSilently(TimeRoster::TimeManager),
 //                                        MainMod::run().CurrentUserID);
 namespace TimeRoster {
 

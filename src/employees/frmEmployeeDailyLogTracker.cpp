@@ -56,7 +56,7 @@ void frmEmployeeDailyLogTracker::HoverCell(int row, int col)
 
 QList<TrackerRows::Row> frmEmployeeDailyLogTracker::readRows(const CalendarSpan& span)
 {
-    const bool everyone = MainMod::HasPermission(TimeRoster::DailyLogManager);
+    const bool everyone = MainMod::permittedSilently(TimeRoster::DailyLogManager);
     return TrackerRows::readDailyLog(MainMod::db(), span, txtSearch->text(), everyone, MainMod::run().CurrentUserID);
 }
 

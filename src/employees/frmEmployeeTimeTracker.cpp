@@ -43,7 +43,7 @@ void frmEmployeeTimeTracker::RefreshIfOpen()
 
 QList<TrackerRows::Row> frmEmployeeTimeTracker::readRows(const CalendarSpan& span)
 {
-    const bool everyone = MainMod::HasPermission(TimeRoster::TimeManager);
+    const bool everyone = MainMod::permittedSilently(TimeRoster::TimeManager);
     return TrackerRows::readTime(MainMod::db(), span, everyone, MainMod::run().CurrentUserID);
 }
 
