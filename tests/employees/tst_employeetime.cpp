@@ -4,6 +4,8 @@
 #include "employees/EmployeeTime.h"
 #include "employees/EmployeeTimeRoster.h"
 #include "employees/TrackerRows.h"
+#include "core/Schema.h"
+#include "shell/Lookups.h"
 
 #include <QtTest>
 #include <atomic>
@@ -311,6 +313,22 @@ private Q_SLOTS:
         QCOMPARE(days.join(' '), marked);
         if (!marked.isEmpty())
             QCOMPARE(rows.at(0).notes[size_t(marked.section(' ', 0, 0).toInt() - 1)].isEmpty(), false);
+    }
+
+    // A database made before the holiday allowance gets its column, empty, and keeps its rows.
+    void olderDatabaseGetsTheHolidayAllowance()
+    {
+        Fixture f;
+        const qint64 ann = employee(f, "Adams", "Ann", {{"VacationDays", 4}});
+        f.db().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN HolidayDays").arg(f.db().userTable()));
+        f.db().exec(QStringLiteral("DROP INDEX IX_EmployeeTime_TranDate"));
+        f.db().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 22"));
+        Schema::ensure(f.db());
+        QCOMPARE(MainMod::GetDaysAllowed(ann, "Holiday"), QStringLiteral("0"));
+        QCOMPARE(MainMod::GetDaysAllowed(ann, "Vacation"), QStringLiteral("4"));
+        f.db().execute(QStringLiteral("UPDATE %1 SET HolidayDays = 3 WHERE ID = ?").arg(f.db().userTable()), {ann});
+        QCOMPARE(MainMod::GetDaysAllowed(ann, "Holiday"), QStringLiteral("3"));
+        QCOMPARE(Schema::versionOf(f.db()), Schema::currentVersion());
     }
 
     void dailyLog()
