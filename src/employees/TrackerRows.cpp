@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 
 namespace TrackerRows {
@@ -74,8 +75,13 @@ QList<Row> readTime(Database& db, const CalendarSpan& span, bool everyone, qint6
 {
     QHash<qint64, int> rowOf;
     QList<Row> rows = emptyRows(db, span, everyone, currentUserId, rowOf);
-    // The mark of each type and number of hours, made once.
-    QHash<QString, QString> marks;
+    // The mark of each type and number of hours, made once (a handful of them).
+    struct Mark {
+        QString type;
+        double hours;
+        QString text;
+    };
+    QList<Mark> marks;
     forEntries(db, QStringLiteral("ID, EmployeeID, TranDate, TranType, Hours"), QStringLiteral("EmployeeTime"), QString(),
                {}, span, everyone, currentUserId, [&](const QSqlQuery& r) {
                    const auto at = rowOf.constFind(DbValue::toId(r.value(1)));
@@ -85,11 +91,13 @@ QList<Row> readTime(Database& db, const CalendarSpan& span, bool everyone, qint6
                    Row& row = rows[*at];
                    const QString type = DbValue::toText(r.value(3));
                    const double hours = DbValue::toDouble(r.value(4));
-                   const QString key = type + QLatin1Char('|') + QString::number(hours, 'g', 17);
-                   auto mark = marks.constFind(key);
-                   if (mark == marks.constEnd())
-                       mark = marks.insert(key, timeMark(type, hours));
-                   row.text[size_t(day)] = *mark;
+                   auto mark = std::find_if(marks.cbegin(), marks.cend(),
+                                            [&](const Mark& m) { return m.hours == hours && m.type == type; });
+                   if (mark == marks.cend()) {
+                       marks.append({type, hours, timeMark(type, hours)});
+                       mark = marks.cend() - 1;
+                   }
+                   row.text[size_t(day)] = mark->text;
                    row.ids[size_t(day)] = QString::number(DbValue::toId(r.value(0)));
                    if (const quint32 color = timeColor(type); color != NoColor)
                        row.back[size_t(day)] = color;
