@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class QPrinter;
-class QWidget;
 class DbError;
 
 // Every message box, question, file dialog and printer choice of the program goes through
@@ -35,20 +34,6 @@ public:
     }
     // A database failure: the database's own text, under one title.
     void databaseError(const DbError& error);
-};
-
-// The Qt dialogs, parented to the given window (the main frame once it exists).
-class QtUi : public Ui
-{
-public:
-    Answer message(const QString& title, const QString& text, Icon icon, Buttons buttons) override;
-    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
-    QString saveFile(const QString& title, const QString& filter, const QString& suggested) override;
-    bool choosePrinter(QPrinter& printer) override;
-    void setParent(QWidget* parent) { m_parent = parent; }
-
-private:
-    QWidget* m_parent = nullptr;
 };
 
 // "Today" and "now" of the program.

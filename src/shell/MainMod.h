@@ -2,6 +2,7 @@
 #include "shell/Company.h"
 #include "core/Database.h"
 #include "core/Services.h"
+#include "shell/QtUi.h"
 
 #include <QDateTime>
 #include <QPointer>

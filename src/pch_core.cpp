@@ -1,0 +1,1 @@
+// The object file that carries the windowless precompiled header.
