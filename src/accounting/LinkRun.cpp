@@ -1,6 +1,7 @@
 #include "accounting/LinkRun.h"
 
 #include "core/DbError.h"
+#include "core/Numbers.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -46,9 +47,8 @@ bool isTicked(const QString& cell)
     const QString t = cell.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0;
+    const std::optional<double> v = Numbers::readStrict(t);
+    return v && *v != 0;
 }
 
 QString RunRow::cell(int col) const { return m_grid.textMatrix(m_row, col); }

@@ -339,19 +339,12 @@ void frmQBSync::OpenRow(LinkTab tab, int row)
     case LinkTab::UpdateInvoices:
     case LinkTab::DeleteInvoices: {
         qint64 tourId = 0;
-        bool allowed = false;
-        if (!MainMod::guarded([&] {
-                tourId = SyncLists::tourOfInvoice(MainMod::db(), id);
-                if (tourId != 0)
-                    allowed = MainMod::HasEitherPermission(QStringLiteral("Tour Entry/Edit"), QStringLiteral("Tour View"));
-            }))
+        if (!MainMod::guarded([&] { tourId = SyncLists::tourOfInvoice(MainMod::db(), id); }))
             return;
         if (tourId == 0)
             return;  // a deleted invoice: nothing to open
-        if (!allowed) {
-            MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
+        if (!MainMod::permittedEither(QStringLiteral("Tour Entry/Edit"), QStringLiteral("Tour View")))
             return;
-        }
         WaitCursor wait;
         frmRentalEntry* tour = Tours::OpenTourWindow();
         tour->FillForm(tourId);
@@ -364,13 +357,8 @@ void frmQBSync::OpenRow(LinkTab tab, int row)
         return;
     }
     case LinkTab::NewPayments: {
-        bool allowed = false;
-        if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Receive Payments")); }))
+        if (!MainMod::permitted(QStringLiteral("Receive Payments")))
             return;
-        if (!allowed) {
-            MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-            return;
-        }
         if (const Billing::RecordHook open = Billing::openPayment()) {
             WaitCursor wait;
             open(id);

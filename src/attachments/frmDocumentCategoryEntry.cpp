@@ -131,14 +131,9 @@ void frmDocumentCategoryEntry::New()
 
 void frmDocumentCategoryEntry::Save()
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Document Category Entry/Edit")); }))
+    if (!MainMod::permitted(QStringLiteral("Document Category Entry/Edit"),
+                            QStringLiteral("You do not have permission to save this record.")))
         return;
-    if (!allowed) {
-        MainMod::ui().message(QStringLiteral("Invalid Permission"),
-                              QStringLiteral("You do not have permission to save this record."), Ui::Icon::Warning);
-        return;
-    }
     if (txtName->text().isEmpty()) {
         MainMod::ui().message(QStringLiteral("Required Fields"), QStringLiteral("Name is required before saving."));
         return;

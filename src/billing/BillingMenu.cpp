@@ -21,10 +21,9 @@ void ConnectReceivePayment()
 frmReceivePayment2* OpenPayment(qint64 paymentId)
 {
     const MenuCommands::Command* command = MenuCommands::find(ReceivePaymentsItem);
-    if (command && command->permission && !MainMod::HasPermission(QString::fromLatin1(command->permission))) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(command->refusal));
+    if (command && command->permission
+        && !MainMod::permitted(QString::fromLatin1(command->permission), MenuCommands::refusalText(command->refusal)))
         return nullptr;
-    }
     frmReceivePayment2* window = MDI::instance().load<frmReceivePayment2>();
     window->LoadPayment(paymentId);
     return window;

@@ -310,9 +310,7 @@ void ContractPaymentSchedule::PaymentDoubleClicked()
 void ContractPaymentSchedule::openRecord(const QString& permission, const FlexGrid* grid,
                                          const std::function<void(qint64)>& hook)
 {
-    bool granted = false;
-    MainMod::guarded([&] { granted = MainMod::HasPermission(permission); });
-    if (!granted)
+    if (!MainMod::permittedSilently(permission))
         return;   // no message, as the lists always did
     const qint64 id = rowId(grid, grid->row());
     if (id > 0 && hook)

@@ -1,6 +1,7 @@
 #include "billing/InvoiceLines.h"
 #include "billing/ItemCells.h"
 #include "core/DateHelpers.h"
+#include "core/Numbers.h"
 #include "tours/TourItem.h"
 
 namespace Billing {
@@ -209,7 +210,8 @@ private:
     const DailyItem* m_item = nullptr;
 };
 
-// Days per bill: the number the text starts with, which must be whole and at least 1.
+// Days per bill: the number the text starts with ("14 days" is 14), which must be whole and
+// at least 1; "NaN" and "inf" read as 0 and a huge number is past the limit, so both are refused.
 std::optional<qint64> daysPerBill(const QString& text)
 {
     const double d = Numbers::read(text);
@@ -249,9 +251,9 @@ Computed DailyBills(const RunInputs& in, const DailyInputs& daily)
         }
         // Travel days in must be a number in full (an empty cell is none).
         const QString travelText = text(r, ItemCol::TravelIn).trimmed();
-        bool ok = travelText.isEmpty();
-        const double travel = ok ? 0.0 : travelText.toDouble(&ok);
-        if (!ok) {
+        const std::optional<double> read = travelText.isEmpty() ? 0.0 : Numbers::readStrict(travelText);
+        const double travel = read.value_or(0.0);
+        if (!read) {
             out.refusal = Refusal{InvalidEntryTitle, unreadableCellText(item.number, QStringLiteral("Travel In Days"),
                                                                         text(r, ItemCol::TravelIn))};
             return out;

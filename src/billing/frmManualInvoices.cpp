@@ -38,14 +38,6 @@ const QStringList Headers = {
     QStringLiteral("StartDate"), QStringLiteral("EndDate"), QStringLiteral("Qty1"),        QStringLiteral("BusType"),
     QStringLiteral("Other"),   QStringLiteral("OrderField"), QStringLiteral("Row"),        QStringLiteral("TourItemID")};
 
-// A quantity or amount typed by the user: a number and nothing else ("3", "2.5", "-1").
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
 QString numberText(const QVariant& v)
 {
     return v.isNull() ? QString() : Numbers::write(DbValue::toDouble(v));
@@ -426,17 +418,31 @@ void frmManualInvoices::UpdateLine()
                         && !account.isEmpty() && !txtDescription->text().isEmpty()
                         && !cmbUoM->currentText().isEmpty() && !txtQty->text().trimmed().isEmpty()
                         && cmbBus->currentIndex() >= 0;
-    // Quantities and amounts stand as numbers in the stored line: anything else is refused too.
-    const bool numbers = filled && isNumber(txtQty->text()) && FormattedBox::holdsNumber(txtRate->plainText())
-                         && FormattedBox::holdsNumber(txtRateExt->plainText());
-    if (!numbers) {
+    // Quantities and amounts stand as numbers in the stored line: words are missing input, and
+    // a number the line cannot hold is refused naming its box.
+    const std::optional<double> qty = Numbers::readStrict(txtQty->text());
+    const std::optional<double> rate = txtRate->amount();
+    const std::optional<double> amount = txtRateExt->amount();
+    const QList<std::pair<QString, bool>> boxes = {{txtQty->text(), qty.has_value()},
+                                                   {txtRate->plainText(), rate.has_value()},
+                                                   {txtRateExt->plainText(), amount.has_value()}};
+    bool words = !filled;
+    for (const auto& [text, read] : boxes)
+        words = words || (!read && Numbers::holdsNoNumber(text));
+    if (words) {
         MainMod::ui().message(NotEnoughTitle, NotEnoughText, Ui::Icon::None, Ui::Buttons::Ok);
         return;
     }
+    const QStringList captions = {QStringLiteral("Qty"), QStringLiteral("Rate"), QStringLiteral("Rate Ext.")};
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!boxes.at(i).second) {
+            MainMod::ui().message(NotEnoughTitle, Numbers::unstorableText(captions.at(i)), Ui::Icon::None,
+                                  Ui::Buttons::Ok);
+            return;
+        }
     const int position = static_cast<int>(ManualInvoice::accounts().indexOf(account));
     const bool taxable = m_taxable.value(position) == QLatin1String("1");
-    const double amount = txtRateExt->value();
-    const double tax = ManualInvoice::lineTax(amount, taxable, MainMod::run().CompanySettings.TaxRate);
+    const double tax = ManualInvoice::lineTax(*amount, taxable, MainMod::run().CompanySettings.TaxRate);
     const bool unit = ManualInvoice::isUnitAccount(account);
     const int item = cmbBus->currentIndex() + 1;
     const qint64 busId = cmbBus->currentId();
@@ -448,8 +454,8 @@ void frmManualInvoices::UpdateLine()
     g->setTextMatrix(row, ColQty, txtQty->text().trimmed());
     g->setTextMatrix(row, ColUoM, cmbUoM->currentText());
     g->setTextMatrix(row, ColDescription, txtDescription->text());
-    g->setTextMatrix(row, ColRate, Numbers::write(txtRate->value()));
-    g->setTextMatrix(row, ColRateExt, Numbers::write(amount));
+    g->setTextMatrix(row, ColRate, Numbers::write(*rate));
+    g->setTextMatrix(row, ColRateExt, Numbers::write(*amount));
     g->setTextMatrix(row, ColAcct, account);
     g->setTextMatrix(row, ColTax, Numbers::write(tax));
     g->setTextMatrix(row, ColBusID, busId > 0 ? QString::number(busId) : QString());
@@ -519,6 +525,12 @@ void frmManualInvoices::Save()
     const qint64 tourId = txtTourID->text().toLongLong();
     if (tourId <= 0)
         return;
+    // Lines each within bounds can still add up past what the invoice's totals hold.
+    if (!Numbers::storable(txtTotal->value()) || !Numbers::storable(txtSubtotal->value())) {
+        MainMod::ui().message(NotEnoughTitle, Numbers::unstorableText(QStringLiteral("Total")), Ui::Icon::None,
+                              Ui::Buttons::Ok);
+        return;
+    }
     WaitCursor wait;
     Invoice invoice;
     invoice.ID = txtInvoiceNumber->text().toLongLong();

@@ -58,21 +58,6 @@ double cents(double v)
     return Numbers::roundHalfEven(v, 2);
 }
 
-// A typed amount: a plain number, or one written with the office's separators or a dollar sign.
-std::optional<double> typedNumber(const QString& text)
-{
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1Char('$')))
-        t.remove(0, 1);
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!ok)
-        v = QLocale(QLocale::English, QLocale::UnitedStates).toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 QString dateText(const QDate& d)
 {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
@@ -311,7 +296,7 @@ void frmReceivePayment2::onCellEdited(int row, int col)
             g->setTextMatrix(row, ColApplied, QStringLiteral("0"));
         }
     } else if (col == ColApplied) {
-        const auto value = typedNumber(g->textMatrix(row, ColApplied));
+        const auto value = Numbers::readAmount(g->textMatrix(row, ColApplied));
         g->setTextMatrix(row, ColApplied, value ? Numbers::write(cents(*value)) : QStringLiteral("0"));
         if (!value)
             MainMod::ui().message(NotNumericTitle, NotNumericText);
@@ -322,7 +307,8 @@ void frmReceivePayment2::onCellEdited(int row, int col)
 
 void frmReceivePayment2::onAmountLeft()
 {
-    if (!FormattedBox::holdsNumber(txtPaymentAmount->plainText()))
+    // Words become 0; a number the payment cannot hold stays for Save to refuse.
+    if (Numbers::holdsNoNumber(txtPaymentAmount->plainText()))
         txtPaymentAmount->setPlainText(QStringLiteral("0"));
 }
 
@@ -336,13 +322,18 @@ bool frmReceivePayment2::eventFilter(QObject* watched, QEvent* event)
 void frmReceivePayment2::onSave()
 {
     onAmountLeft();
+    const std::optional<double> typed = txtPaymentAmount->amount();
+    if (!typed) {
+        MainMod::ui().message(NotNumericTitle, Numbers::unstorableText(QStringLiteral("Payment Amount")));
+        return;
+    }
     QList<PaymentShare> shares;
     for (int row = 1; row < vsfgInvoices->rows(); ++row) {
         const double applied = cents(Numbers::read(vsfgInvoices->textMatrix(row, ColApplied)));
         if (applied != 0)
             shares << PaymentShare{0, 0, vsfgInvoices->textMatrix(row, ColInvoice).toLongLong(), applied};
     }
-    const double amount = cents(txtPaymentAmount->value());
+    const double amount = cents(*typed);
     if (!cmbCustomer->hasChoice() || !cmbPaymentMethod->hasChoice() || txtCheckNumber->text().trimmed().isEmpty()
         || shares.isEmpty() || amount != appliedTotal()) {
         MainMod::ui().message(RequiredTitle, RequiredText);

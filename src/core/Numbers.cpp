@@ -186,6 +186,17 @@ std::optional<double> readStrict(const QString& text, bool whole)
     return held(number, negative, whole);
 }
 
+bool holdsNoNumber(const QString& text)
+{
+    for (const QChar c : text)
+        if (isDigit(c))
+            return false;
+    QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    return t != QLatin1String("nan") && t != QLatin1String("inf") && t != QLatin1String("infinity");
+}
+
 QString unstorableText(const QString& field, bool whole)
 {
     const QString limit = whole ? QStringLiteral("2,147,483,647") : QStringLiteral("999,999,999,999,999");

@@ -29,6 +29,10 @@ std::optional<double> readAmount(const QString& text);
 // exponent, no currency sign or separators; within what the columns hold. With whole, a whole
 // number that an INTEGER column holds. Nothing otherwise, also for an empty text.
 std::optional<double> readStrict(const QString& text, bool whole = false);
+// Words typed where a number belongs: the text holds no digit and spells no special value
+// ("NaN", "inf"). A window that has always treated such text as 0 or as missing input keeps
+// doing so; any other text that the readers refuse is refused naming its box.
+bool holdsNoNumber(const QString& text);
 // The refusal of such a number, naming the field.
 QString unstorableText(const QString& field, bool whole = false);
 

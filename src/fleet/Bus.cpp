@@ -125,35 +125,7 @@ std::optional<Fleet::Refusal> Bus::commissionRefusal(double percent, double amou
 
 std::optional<double> Bus::readMinimumRate(const QString& typed)
 {
-    QString text = typed.trimmed();
-    if (text.isEmpty())
-        return 0.0;
-    bool negative = false;
-    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        text = text.mid(1, text.size() - 2).trimmed();
-    }
-    if (text.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
-        text = text.mid(1).trimmed();
-    }
-    const QLocale locale;
-    for (const QString& sign : {locale.currencySymbol(), QStringLiteral("$")}) {
-        if (!sign.isEmpty() && text.startsWith(sign))
-            text = text.mid(sign.size()).trimmed();
-        else if (!sign.isEmpty() && text.endsWith(sign))
-            text = text.left(text.size() - sign.size()).trimmed();
-    }
-    if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    bool ok = false;
-    double value = locale.toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
-    // "nan", "inf" and numbers past what a money column holds are no amounts.
-    if (!ok || !Numbers::storable(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    return Numbers::readAmount(typed);
 }
 
 Fleet::Refusal Bus::minimumRateRefusal()

@@ -3,6 +3,7 @@
 #include "fleet/FleetRecords.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,32 +22,9 @@ Lists Lists::load(Database& db)
 
 std::optional<double> numeric(const QString& typed)
 {
-    QString text = typed.trimmed();
-    bool negative = false;
-    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        text = text.mid(1, text.size() - 2).trimmed();
-    }
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
-        if (negative)
-            return std::nullopt;
-        negative = text.startsWith(QLatin1Char('-'));
-        text = text.mid(1).trimmed();
-    }
-    if (text.startsWith(QLatin1Char('$')))
-        text = text.mid(1).trimmed();
-    // Digits with thousands separators between them, at most one decimal point, an exponent.
-    static const QRegularExpression number(
-        QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d*)?([eE][-+]?\\d+)?$"));
-    if (text.isEmpty() || text == QLatin1String(".") || !number.match(text).hasMatch()
-        || !(text.front().isDigit() || (text.size() > 1 && text.at(1).isDigit())))
+    if (typed.trimmed().isEmpty())
         return std::nullopt;
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    return Numbers::readAmount(typed);
 }
 
 QString auditText(const QString& user, const QDateTime& when)

@@ -31,8 +31,9 @@ struct Lists {
 
 // The number a text stands for when the whole text is a number, in the ways the office writes
 // them: blanks around it, a sign, a currency sign, thousands separators, a negative in
-// parentheses, an exponent ("12.5", " 1,234 ", "$3.10", "(5.00)", "1e3"). Nothing for empty text
-// and for a text that is not a number as a whole ("12 miles", "abc", "25%").
+// parentheses, an exponent ("12.5", " 1,234 ", "$3.10", "(5.00)", "1e3"). Nothing for empty text,
+// for a text that is not a number as a whole ("12 miles", "abc", "25%") and for a number the
+// columns cannot hold ("1e20", "NaN"): Numbers::readAmount.
 std::optional<double> numeric(const QString& text);
 
 // A grid's "Entered" or "Edited" cell: the user, " - " and the date and time in month/day/year

@@ -225,12 +225,7 @@ void TabbedEntryWindow::onNew()
 
 bool TabbedEntryWindow::mayChange()
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(m_permission); }))
-        return false;
-    if (!allowed)
-        tell(m_refusal, Ui::Icon::Warning);
-    return allowed;
+    return MainMod::permitted(m_permission, m_refusal.text);
 }
 
 void TabbedEntryWindow::writeRecord(const std::function<Fleet::SaveResult()>& write, const Fleet::Refusal& gone)

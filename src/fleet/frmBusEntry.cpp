@@ -57,8 +57,7 @@ frmBusEntry::frmBusEntry(QWidget* parent)
     setWindowTitle(Bus::caption());
     buildControls();
     open();
-    bool mayOverride = false;
-    MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverridePermission); });
+    const bool mayOverride = MainMod::permittedSilently(RateOverridePermission);
     txtMinDaily->setEnabled(mayOverride);
     txtMinMonthly->setEnabled(mayOverride);
 }

@@ -217,14 +217,8 @@ void frmBusExpenseEntry::Delete()
 {
     if (txtID->text().isEmpty())
         return;
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(BusExpense::EditPermission); }))
+    if (!MainMod::permitted(BusExpense::EditPermission, BusExpense::deleteRefusal().text))
         return;
-    if (!allowed) {
-        const auto refusal = BusExpense::deleteRefusal();
-        MainMod::ui().message(refusal.title, refusal.text, Ui::Icon::Warning);
-        return;
-    }
     if (MainMod::ui().message(QStringLiteral("Delete Confirmation"), BusExpense::deleteQuestion(), Ui::Icon::None,
                               Ui::Buttons::YesNo)
         != Ui::Answer::Yes)

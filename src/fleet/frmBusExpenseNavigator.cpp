@@ -217,14 +217,9 @@ void frmBusExpenseNavigator::OpenExpense(int row)
         return;
     // Opening a record tests the right that the menu's command for its window tests.
     const MenuCommands::Command* command = MenuCommands::find(QStringLiteral("ExpenseEntry"));
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(BusExpense::EditPermission); }))
+    if (!MainMod::permitted(BusExpense::EditPermission,
+                            MenuCommands::refusalText(command ? command->refusal : MenuCommands::Refusal::Record)))
         return;
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle,
-                           MenuCommands::refusalText(command ? command->refusal : MenuCommands::Refusal::Record));
-        return;
-    }
     WaitCursor wait;
     frmBusExpenseEntry* entry = MDI::instance().load<frmBusExpenseEntry>();
     entry->txtID->setText(id);

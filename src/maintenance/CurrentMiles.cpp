@@ -3,7 +3,7 @@
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/DbValue.h"
-#include "fleet/BusMaintenance.h"
+#include "core/Numbers.h"
 
 #include <optional>
 
@@ -25,7 +25,7 @@ bool ValidateMiles(Database& db, const QString& busId, const QString& miles)
 {
     if (miles.trimmed().isEmpty())
         return true;
-    const auto reading = BusMaintenance::numberValue(miles);
+    const auto reading = Numbers::readAmount(miles);
     if (!reading)
         return false;
     const qint64 unit = unitOf(busId);
@@ -37,7 +37,7 @@ bool ValidateMiles(Database& db, const QString& busId, const QString& miles)
         return true;
     const QString stored = DbValue::toText(row->value(0));
     // A blank value is no reading yet and counts as 0.
-    const auto current = stored.trimmed().isEmpty() ? std::optional<double>(0) : BusMaintenance::numberValue(stored);
+    const auto current = stored.trimmed().isEmpty() ? std::optional<double>(0) : Numbers::readAmount(stored);
     if (!current)
         throw DbError(QStringLiteral("The current miles of this unit (\"%1\") are not a number. Correct them on the "
                                      "unit's Wrenchbay tab before saving.")

@@ -36,7 +36,7 @@ std::optional<double> miles(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    return BusMaintenance::numberValue(text);
+    return Numbers::readAmount(text);
 }
 
 // The fields of the unit's values, in the order of UnitValues.

@@ -27,14 +27,8 @@ bool run(PickList* list, const QString& permission, const QString& question,
 {
     if (!list->hasChoice())
         return false;
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(permission); }))
+    if (!MainMod::permitted(permission, QStringLiteral("You do not have permission to delete this record.")))
         return false;
-    if (!allowed) {
-        MainMod::ui().message(QStringLiteral("Invalid Permission"),
-                              QStringLiteral("You do not have permission to delete this record."), Ui::Icon::Warning);
-        return false;
-    }
     if (MainMod::ui().message(QStringLiteral("Delete Confirmation"), question, Ui::Icon::None, Ui::Buttons::YesNo)
         != Ui::Answer::Yes)
         return false;

@@ -2,7 +2,6 @@
 #include "core/Database.h"
 #include "core/RecordRows.h"
 #include "core/Numbers.h"
-#include "fleet/BusMaintenance.h"
 #include "tours/TourPicks.h"
 
 namespace TicketAccounting {
@@ -63,12 +62,7 @@ std::optional<Records::Refusal> checkSync(const Frame& f)
 
 std::optional<double> amountValue(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    const auto value = BusMaintenance::numberValue(text);
-    if (!value || !Numbers::storable(*value))
-        return std::nullopt;
-    return value;
+    return Numbers::readAmount(text);
 }
 
 Records::Refusal amountRefusal()

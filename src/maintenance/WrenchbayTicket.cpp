@@ -4,7 +4,6 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
-#include "fleet/BusMaintenance.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ std::optional<double> milesValue(const QString& miles)
 {
     if (miles.trimmed().isEmpty())
         return std::nullopt;
-    return BusMaintenance::numberValue(miles);
+    return Numbers::readAmount(miles);
 }
 
 Result save(Database& db, const WrenchbayTicket& t, const std::optional<FirstAction>& action, const QString& userName,

@@ -232,12 +232,7 @@ void frmWrenchbayActionEntry::tell(const Records::Refusal& refusal, bool warning
 
 bool frmWrenchbayActionEntry::mayEdit()
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(ActionPermission); }))
-        return false;
-    if (!allowed)
-        tell(ActionSave::permissionRefusal(), true);
-    return allowed;
+    return MainMod::permitted(ActionPermission, ActionSave::permissionRefusal().text);
 }
 
 bool frmWrenchbayActionEntry::SaveAction()

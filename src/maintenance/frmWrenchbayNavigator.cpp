@@ -63,15 +63,8 @@ std::optional<qint64> chosenId(const PickList* list)
 // Tests a permission (either of two when a second is given); refuses under "Invalid Permission".
 bool permitted(const QString& permission, const QString& orPermission = QString())
 {
-    bool holds = false;
-    if (!MainMod::guarded([&] {
-            holds = orPermission.isEmpty() ? MainMod::HasPermission(permission)
-                                           : MainMod::HasEitherPermission(permission, orPermission);
-        }))
-        return false;
-    if (!holds)
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-    return holds;
+    return orPermission.isEmpty() ? MainMod::permitted(permission)
+                                  : MainMod::permittedEither(permission, orPermission);
 }
 
 bool dataRow(const FlexGrid* grid, int row)

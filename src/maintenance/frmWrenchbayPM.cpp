@@ -144,13 +144,8 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
 {
     // The run writes tickets: the right to it is tested again, as it may have been withdrawn
     // since the window was opened.
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(Permission); }))
+    if (!MainMod::permitted(Permission, MenuCommands::refusalText(MenuCommands::Refusal::Screen)))
         return;
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Screen));
-        return;
-    }
     if (MainMod::ui().message(ConfirmTitle, ConfirmText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
 

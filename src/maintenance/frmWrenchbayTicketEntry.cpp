@@ -364,21 +364,15 @@ void frmWrenchbayTicketEntry::tell(const Records::Refusal& refusal, bool warning
 
 bool frmWrenchbayTicketEntry::SaveTicket()
 {
-    bool mayEnter = false;
+    // The checks, in order; the first that fails is shown and nothing is written.
+    if (!MainMod::permittedEither(QStringLiteral("Wrenchbay Ticket View"), QStringLiteral("Wrenchbay Ticket Entry/Edit"),
+                                  TicketSave::permissionRefusal().text))
+        return false;
     bool mayAct = false;
     const WrenchbayTicket ticket = shownTicket();
     const QString actionText = txtAction->toPlainText();
     std::optional<Records::Refusal> refusal;
-    bool refusalWarns = false;
-    // The checks, in order; the first that fails is shown and nothing is written.
     const bool checked = MainMod::guarded([&] {
-        mayEnter = MainMod::HasEitherPermission(QStringLiteral("Wrenchbay Ticket View"),
-                                                QStringLiteral("Wrenchbay Ticket Entry/Edit"));
-        if (!mayEnter) {
-            refusal = TicketSave::permissionRefusal();
-            refusalWarns = true;
-            return;
-        }
         refusal = TicketSave::checkRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
         if (!refusal)
             refusal = Wrenchbay::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
@@ -390,7 +384,7 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     if (!checked)
         return false;
     if (refusal) {
-        tell(*refusal, refusalWarns);
+        tell(*refusal);
         return false;
     }
     std::optional<FirstAction> action;
@@ -446,29 +440,16 @@ void frmWrenchbayTicketEntry::SaveAndNew()
 
 void frmWrenchbayTicketEntry::SetStatus(const QString& status)
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] {
-            allowed = MainMod::HasEitherPermission(QStringLiteral("Customer View"),
-                                                   QStringLiteral("Wrenchbay Ticket Status Change"));
-        }))
+    if (!MainMod::permittedEither(QStringLiteral("Customer View"), QStringLiteral("Wrenchbay Ticket Status Change"),
+                                  QStringLiteral("You do not have permission to modify the status of a Ticket.")))
         return;
-    if (!allowed) {
-        tell({QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to modify the status of a Ticket.")},
-             true);
-        return;
-    }
     lblStatus->setText(status);
 }
 
 void frmWrenchbayTicketEntry::Print()
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Wrenchbay Reports")); }))
+    if (!MainMod::permitted(QStringLiteral("Wrenchbay Reports")))
         return;
-    if (!allowed) {
-        tell({QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to view this record.")}, true);
-        return;
-    }
     const qint64 id = lblID->text().toLongLong();
     if (id <= 0)
         return;   // a ticket not saved yet has no printout

@@ -4,7 +4,6 @@
 #include "core/DbValue.h"
 #include "core/Format.h"
 #include "core/Numbers.h"
-#include "fleet/BusExpense.h"
 
 #include <QSqlRecord>
 
@@ -165,10 +164,9 @@ bool ManualEntry::remove(Database& db, qint64 id)
 
 std::optional<double> readAmount(const QString& text)
 {
-    const std::optional<double> amount = BusExpense::readAmount(text);
-    if (!amount || !Numbers::storable(*amount))
-        return std::nullopt;
-    return amount;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;   // the amount is required
+    return Numbers::readAmount(text);
 }
 
 QString auditText(const QString& user, const QDateTime& at)

@@ -246,12 +246,7 @@ QSize frmCommissionTracker::sizeHint() const
 
 bool frmCommissionTracker::managerAllowed()
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(CommissionLedger::ManagerPermission); }))
-        return false;
-    if (!allowed)
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-    return allowed;
+    return MainMod::permitted(CommissionLedger::ManagerPermission);
 }
 
 void frmCommissionTracker::FillNavigator()
@@ -442,8 +437,7 @@ void frmCommissionTracker::ReopenEntry(int row)
 {
     if (row < vsfgNav->fixedRows() || row >= vsfgNav->rows() || vsfgNav->textMatrix(row, NavType) != QLatin1String("Manual"))
         return;
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(CommissionLedger::ManagerPermission); }) || !allowed)
+    if (!MainMod::permittedSilently(CommissionLedger::ManagerPermission))
         return;
     LoadEntry(vsfgNav->rowData(row).toLongLong());
     SSTab1->setCurrentIndex(1);

@@ -2,7 +2,6 @@
 #include "payouts/OwnerCheck.h"
 #include "core/Format.h"
 #include "core/Numbers.h"
-#include "fleet/BusExpense.h"
 #include "shell/MainMod.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
@@ -262,7 +261,7 @@ void frmCreateOwnerChecks::DueEdited(int row, int col)
 {
     if (col != ColOwnerDue || !dueRow(row))
         return;
-    const std::optional<double> amount = BusExpense::readAmount(vsfgNew->textMatrix(row, col));
+    const std::optional<double> amount = Numbers::readAmount(vsfgNew->textMatrix(row, col));
     if (!amount) {
         MainMod::ui().message(QStringLiteral("Invalid Amount"), QStringLiteral("Amount must be numeric."));
         vsfgNew->setTextMatrix(row, col, QStringLiteral("$0.00"));
@@ -278,7 +277,7 @@ void frmCreateOwnerChecks::CreateChecks()
         const OwnerDueRow* due = dueRow(row);
         if (!due || !vsfgNew->cellChecked(row, ColCreate))
             continue;
-        days << OwnerCheck::PayDay{*due, BusExpense::readAmount(vsfgNew->textMatrix(row, ColOwnerDue)).value_or(0),
+        days << OwnerCheck::PayDay{*due, Numbers::readAmount(vsfgNew->textMatrix(row, ColOwnerDue)).value_or(0),
                                    vsfgNew->textMatrix(row, ColMemo)};
     }
     OwnerCheck::Created created;
@@ -331,15 +330,8 @@ void frmCreateOwnerChecks::OpenTour(int row)
     const OwnerDueRow* due = dueRow(row);
     if (!due)
         return;
-    bool allowed = false;
-    if (!MainMod::guarded([&] {
-            allowed = MainMod::HasEitherPermission(QStringLiteral("Tour View"), QStringLiteral("Tour Entry/Edit"));
-        }))
+    if (!MainMod::permittedEither(QStringLiteral("Tour View"), QStringLiteral("Tour Entry/Edit")))
         return;
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-        return;
-    }
     const qint64 tourId = due->TourID;
     WaitCursor wait;
     Tours::OpenTourWindow()->FillForm(tourId);

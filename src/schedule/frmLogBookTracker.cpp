@@ -72,12 +72,9 @@ void frmLogBookTracker::updateModeClicked(bool ticked)
 {
     if (!ticked)
         return;
-    bool allowed = false;
-    MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Log Book Tracker Update")); });
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, QStringLiteral("You do not have permission edit the Driver Logs."));
+    if (!MainMod::permitted(QStringLiteral("Log Book Tracker Update"),
+                            QStringLiteral("You do not have permission edit the Driver Logs.")))
         chkUpdateMode->setChecked(false);
-    }
 }
 
 void frmLogBookTracker::ToggleLogBook(int row, int col)

@@ -396,13 +396,8 @@ bool frmRouteEntry::applyEdit(const RouteLegs::Edit& edit)
 bool frmRouteEntry::mayWrite()
 {
     // The menu's permission, also when another window opened this one.
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Route Entry/Edit")); }))
-        return false;
-    if (!allowed)
-        MainMod::ui().message(QStringLiteral("Invalid Permission"),
-                              QStringLiteral("You do not have permission to save this record."), Ui::Icon::Warning);
-    return allowed;
+    return MainMod::permitted(QStringLiteral("Route Entry/Edit"),
+                              QStringLiteral("You do not have permission to save this record."));
 }
 
 bool frmRouteEntry::hasTourAndUnit() const

@@ -110,13 +110,8 @@ void frmRouteNavigator::openLegAt(int row, int col)
         || !RouteNavigator::splitKey(vsfgSched->layerText(LayerKey, row, col), &tourId, &busId))
         return;
     // The route window opens for those who may enter routes, as its menu command asks.
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Route Entry/Edit")); }))
+    if (!MainMod::permitted(QStringLiteral("Route Entry/Edit")))
         return;
-    if (!allowed) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-        return;
-    }
     withWaitCursor([&] {
         frmRouteEntry* window = nullptr;
         if (MainMod::guarded([&] { window = Schedule::OpenRoute(tourId, busId); }) && window)

@@ -45,7 +45,7 @@ frmScheduleNavigator::frmScheduleNavigator(QWidget* parent)
     connect(vsfgSched, &CalendarGrid::doubleClicked, this, &frmScheduleNavigator::openTourAt);
 
     // The view holds until the window closes.
-    MainMod::guarded([this] { m_redacted = !MainMod::HasPermission(QStringLiteral("Schedule Navigator")); });
+    m_redacted = !MainMod::permittedSilently(QStringLiteral("Schedule Navigator"));
     MainMod::run().ScheduleNavigatorOpen = true;
     start(MainMod::clock().today());
 }
@@ -147,12 +147,7 @@ void frmScheduleNavigator::SaveOrder()
 
 void frmScheduleNavigator::PrintBoard(QPrinter* printer)
 {
-    bool holds = false;
-    if (!MainMod::guarded([&] { holds = MainMod::HasPermission(QStringLiteral("Schedule Navigator Report")); }))
+    if (!MainMod::permitted(QStringLiteral("Schedule Navigator Report")))
         return;
-    if (!holds) {
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-        return;
-    }
     printGrid(printer, MainMod::ui());
 }

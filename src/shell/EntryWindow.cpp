@@ -91,16 +91,10 @@ void EntryWindow::New()
 bool EntryWindow::Save()
 {
     if (!m_permission.isEmpty()) {
-        bool allowed = false;
-        if (!MainMod::guarded([&]() {
-                allowed = m_alternative.isEmpty() ? MainMod::HasPermission(m_permission)
-                                                  : MainMod::HasEitherPermission(m_permission, m_alternative);
-            }))
+        const bool allowed = m_alternative.isEmpty() ? MainMod::permitted(m_permission, m_refusal)
+                                                     : MainMod::permittedEither(m_permission, m_alternative, m_refusal);
+        if (!allowed)
             return false;
-        if (!allowed) {
-            MainMod::ui().message(QStringLiteral("Invalid Permission"), m_refusal, Ui::Icon::Warning);
-            return false;
-        }
     }
     if (!CheckRequired())
         return false;

@@ -150,20 +150,14 @@ bool run(const QString& itemName)
     const Command* command = find(itemName);
     if (!command)
         return false;
-    bool holds = true;
-    const bool tested = MainMod::guarded([&] {
-        if (command->permission) {
-            holds = command->orPermission
-                ? MainMod::HasEitherPermission(QString::fromUtf8(command->permission),
-                                               QString::fromUtf8(command->orPermission))
-                : MainMod::HasPermission(QString::fromUtf8(command->permission));
-        }
-    });
-    if (!tested)
-        return false;
-    if (!holds) {
-        MainMod::ui().warn(RefusalTitle, refusalText(command->refusal));
-        return false;
+    if (command->permission) {
+        const QString permission = QString::fromUtf8(command->permission);
+        const QString refusal = refusalText(command->refusal);
+        const bool holds = command->orPermission
+            ? MainMod::permittedEither(permission, QString::fromUtf8(command->orPermission), refusal)
+            : MainMod::permitted(permission, refusal);
+        if (!holds)
+            return false;
     }
     const auto it = targets().find(itemName);
     if (it != targets().end() && it->second)

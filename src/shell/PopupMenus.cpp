@@ -57,17 +57,9 @@ namespace {
 // The item's permission; false (after the refusal) when the user lacks it.
 bool permitted(const Item& item)
 {
-    bool holds = false;
-    if (!MainMod::guarded([&] {
-            holds = item.orPermission
-                ? MainMod::HasEitherPermission(QString::fromUtf8(item.permission),
-                                               QString::fromUtf8(item.orPermission))
-                : MainMod::HasPermission(QString::fromUtf8(item.permission));
-        }))
-        return false;
-    if (!holds)
-        MainMod::ui().warn(MenuCommands::RefusalTitle, MenuCommands::refusalText(MenuCommands::Refusal::Record));
-    return holds;
+    return item.orPermission
+        ? MainMod::permittedEither(QString::fromUtf8(item.permission), QString::fromUtf8(item.orPermission))
+        : MainMod::permitted(QString::fromUtf8(item.permission));
 }
 
 bool openId(const Item& item, const QString& itemName, const QString& id)

@@ -400,6 +400,17 @@ void frmCompanyInfo::Save()
         txtKeyPressDelay->setFocus();
         return;
     }
+    // A number no column holds ("1e20") is refused naming its box, before anything is written.
+    QString unstorable;
+    if (!Numbers::storable(Numbers::read(txtTaxRate->text())))
+        unstorable = QStringLiteral("Tax Rate");
+    for (size_t c = 0; c < size_t(Company::ChargeCount) && unstorable.isEmpty(); ++c)
+        if (rateBox[c] && (!Numbers::storable(rateBox[c]->value()) || !Numbers::storable(expenseBox[c]->value())))
+            unstorable = QString::fromLatin1(Company::charges().at(c).caption);
+    if (!unstorable.isEmpty()) {
+        MainMod::ui().message(DelayTitle, Numbers::unstorableText(unstorable));
+        return;
+    }
     const Company::Row row = gather();
     if (!MainMod::guarded([&] { Company::saveRow(MainMod::db(), row); }))
         return;

@@ -49,10 +49,10 @@ QString chargeKey(int charge)
 bool commissionStep(const QString& busRate, double percent, const QString& rateType,
                     QString& perDay, QString& perMonth)
 {
-    bool numeric = false;
-    const double rate = busRate.trimmed().toDouble(&numeric);
-    if (!numeric)
+    const std::optional<double> read = Numbers::readStrict(busRate);
+    if (!read)
         return false;
+    const double rate = *read;
     if (rateType == PerDay) {
         perMonth = QStringLiteral("0");
         perDay = Numbers::write(percent * rate);
@@ -70,9 +70,7 @@ namespace {
 // A number that must be a number in full; anything else counts as 0.
 double strict(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return Numbers::readStrict(text).value_or(0.0);
 }
 } // namespace
 

@@ -477,8 +477,7 @@ void frmRentalEntry::LoadLists()
 
 void frmRentalEntry::applyRatePermission()
 {
-    bool mayOverride = false;
-    MainMod::guarded([&] { mayOverride = MainMod::HasPermission(RateOverride); });
+    const bool mayOverride = MainMod::permittedSilently(RateOverride);
     using namespace Tours;
     for (QWidget* box : {static_cast<QWidget*>(rateBox[DOT]), static_cast<QWidget*>(rateBox[Satellite]),
                          static_cast<QWidget*>(rateBox[Internet]), static_cast<QWidget*>(rateBox[BusWash]),
@@ -618,14 +617,8 @@ void frmRentalEntry::LoadTourList()
 bool frmRentalEntry::SaveTour()
 {
     Ui& ui = MainMod::ui();
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Tour Entry/Edit")); }))
+    if (!MainMod::permitted(QStringLiteral("Tour Entry/Edit"), QStringLiteral("You do not have permission to save this record.")))
         return false;
-    if (!allowed) {
-        ui.message(QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record."),
-                   Ui::Icon::Warning);
-        return false;
-    }
     if (cmbCustomer->currentName().isEmpty() || txtTour->text().isEmpty() || cmbStatus->currentName().isEmpty()) {
         ui.message(QStringLiteral("Required Fields"),
                    QStringLiteral("Customer Name, Tour Name, and Status are required before saving."));
@@ -696,13 +689,8 @@ bool frmRentalEntry::SaveTour()
 
 void frmRentalEntry::runCommand(const QString& permission, const QString& refusal, const QString& name, bool disables)
 {
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(permission); }))
+    if (!MainMod::permitted(permission, refusal))
         return;
-    if (!allowed) {
-        MainMod::ui().message(QStringLiteral("Invalid Permission"), refusal, Ui::Icon::Warning);
-        return;
-    }
     const qint64 tour = txtID->text().toLongLong();
     const Tours::TourCommand command = Tours::tourCommand(name);
     if (tour <= 0 || !command)

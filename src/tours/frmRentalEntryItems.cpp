@@ -857,14 +857,8 @@ bool frmRentalEntry::IsBusRateAllowed()
 void frmRentalEntry::UpdateItem()
 {
     Ui& ui = MainMod::ui();
-    bool allowed = false;
-    if (!MainMod::guarded([&] { allowed = MainMod::HasPermission(QStringLiteral("Tour Entry/Edit")); }))
+    if (!MainMod::permitted(QStringLiteral("Tour Entry/Edit"), QStringLiteral("You do not have permission to update this record.")))
         return;
-    if (!allowed) {
-        ui.message(QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to update this record."),
-                   Ui::Icon::Warning);
-        return;
-    }
     if (cmbBus->currentName().isEmpty() || txtBilledDays->text().isEmpty()) {
         ui.message(QStringLiteral("Required Fields"),
                    QStringLiteral("Bus/Trailer Name and Billed Days are required before updating."));

@@ -278,12 +278,7 @@ void frmTourContacts::LoadRow(int row)
 
 bool frmTourContacts::permitted()
 {
-    bool granted = false;
-    MainMod::guarded([&granted] { granted = MainMod::HasPermission(PermissionName); });
-    if (!granted)
-        MainMod::ui().warn(QStringLiteral("Invalid Permission"),
-                           QStringLiteral("You do not have permission to save this record."));
-    return granted;
+    return MainMod::permitted(PermissionName, QStringLiteral("You do not have permission to save this record."));
 }
 
 bool frmTourContacts::haveTour()

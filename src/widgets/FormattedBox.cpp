@@ -2,28 +2,6 @@
 #include "core/Format.h"
 #include "core/Numbers.h"
 
-namespace {
-
-// The text without what a display format adds around a number; sets negative for "(5.00)".
-QString strip(const QString& text, bool& negative, bool& percent)
-{
-    QString t = text.trimmed();
-    negative = false;
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        t = t.mid(1, t.size() - 2);
-    }
-    t.remove(QLatin1Char('$'));
-    t.remove(QLatin1Char(','));
-    t.remove(QLatin1Char(' '));
-    percent = t.endsWith(QLatin1Char('%'));
-    if (percent)
-        t.chop(1);
-    return t;
-}
-
-} // namespace
-
 FormattedBox::FormattedBox(const QString& format, QWidget* parent) : TextBox(NoLimit, parent), m_format(format)
 {
     connect(this, &QLineEdit::textChanged, this, &FormattedBox::onTextChanged);
@@ -53,6 +31,43 @@ bool FormattedBox::isMask() const
 {
     return m_format.contains(QLatin1Char('#')) && !m_format.contains(QLatin1Char('0'))
            && !m_format.contains(QLatin1Char('.'));
+}
+
+namespace {
+
+// The text without what a display format adds around a number; sets negative for "(5.00)".
+QString strip(const QString& text, bool& negative, bool& percent)
+{
+    QString t = text.trimmed();
+    negative = false;
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    t.remove(QLatin1Char('$'));
+    t.remove(QLatin1Char(','));
+    t.remove(QLatin1Char(' '));
+    percent = t.endsWith(QLatin1Char('%'));
+    if (percent)
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+std::optional<double> FormattedBox::readTyped(const QString& text)
+{
+    QString t = text.trimmed();
+    // "15%" is 0.15, inside parentheses too: "(15.0%)".
+    const bool closed = t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'));
+    const qsizetype sign = closed ? t.size() - 2 : t.size() - 1;
+    const bool percent = sign >= 0 && t.at(sign) == QLatin1Char('%');
+    if (percent)
+        t.remove(sign, 1);
+    const std::optional<double> value = Numbers::readAmount(t);
+    if (!value || !percent)
+        return value;
+    return *value / 100.0;
 }
 
 bool FormattedBox::holdsNumber(const QString& text)

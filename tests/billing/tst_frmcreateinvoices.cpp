@@ -253,16 +253,24 @@ private Q_SLOTS:
         QCOMPARE(f.count("QBInvoicesToBeDeleted", "InvoiceID = 14 AND QBID = 'QB14'"), 1);
     }
 
-    // Days per bill that cannot cut the lease: a message, nothing written, the window stays.
+    // Days per bill that cannot cut the lease, or no number the run can count with: a message,
+    // nothing written, the window stays.
+    void refusedDaysPerBill_data()
+    {
+        QTest::addColumn<QString>("days");
+        for (const char* days : {"0", "1e20", "1e15", "nan", "inf", "-inf", "1e309"})
+            QTest::newRow(days) << QString::fromLatin1(days);
+    }
     void refusedDaysPerBill()
     {
+        QFETCH(QString, days);
         Fixture f;
         f.loginAs("anna", "Admin");
         const TourSetup s = addTour(f, {dailyItem()});
         frmRentalEntry tourWindow;
         showRows(tourWindow, s.tour, {dailyItem()});
         QPointer<frmCreateInvoices> w = frmCreateInvoices::open(&tourWindow);
-        w->txtDays->setText("0");
+        w->txtDays->setText(days);
         w->btnCalculate->click();
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));

@@ -138,6 +138,26 @@ private Q_SLOTS:
         QCOMPARE(Numbers::readStrict(text, true).has_value(), held);
     }
 
+    // Words typed for a number, which some windows take as 0 or as missing input.
+    void wordsHoldNoNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("words");
+        QTest::newRow("word") << "twelve" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("digits after words") << "about 12" << false;
+        QTest::newRow("digits before words") << "12abc" << false;
+        QTest::newRow("nan") << "NaN" << false;
+        QTest::newRow("signed infinity") << " -inf" << false;
+        QTest::newRow("a word beginning like one") << "information" << true;
+    }
+    void wordsHoldNoNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, words);
+        QCOMPARE(Numbers::holdsNoNumber(text), words);
+    }
+
     void writer_data()
     {
         QTest::addColumn<double>("value");

@@ -2,6 +2,7 @@
 #include "WindowChecks.h"
 #include "shell/Company.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
 #include "widgets/FormattedBox.h"
 #include "shell/MDI.h"
 #include "shell/frmCompanyInfo.h"
@@ -96,6 +97,37 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Required Fields"));
         QCOMPARE(f.ui().last().text, QStringLiteral("Name and State Required."));
         QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.count(QStringLiteral("Company")), 0);
+        QVERIFY(MDI::instance().child<frmCompanyInfo>());
+    }
+
+    // A number no column holds is refused naming its box; nothing is written.
+    void numbersTheColumnsCannotHold_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("rate") << "txtDOTRate" << "1e20" << "DOT";
+        QTest::newRow("expense") << "txtSatelliteRateE" << "-1e15" << "Satellite";
+        QTest::newRow("tax rate") << "txtTaxRate" << "1e309" << "Tax Rate";
+    }
+    void numbersTheColumnsCannotHold()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        Fixture f;
+        frmCompanyInfo* w = open();
+        QVERIFY(w);
+        fillRequired(w);
+        if (auto* formatted = w->findChild<FormattedBox*>(box))
+            formatted->setPlainText(typed);
+        else
+            w->findChild<QLineEdit*>(box)->setText(typed);
+        w->btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text, Numbers::unstorableText(named));
         QCOMPARE(f.count(QStringLiteral("Company")), 0);
         QVERIFY(MDI::instance().child<frmCompanyInfo>());
     }

@@ -50,6 +50,34 @@ private Q_SLOTS:
             QCOMPARE(box.value(), value);
     }
 
+    // The amount to store: the shown forms in full, nothing for text around a number or a
+    // number no column holds, while the shown value keeps reading the leading number.
+    void amountToStore_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("as shown") << "$1,500.00" << true << 1500.0;
+        QTest::newRow("parentheses") << "($5.00)" << true << -5.0;
+        QTest::newRow("percent") << "15%" << true << 0.15;
+        QTest::newRow("negative percent") << "(15.0%)" << true << -0.15;
+        QTest::newRow("empty") << "" << true << 0.0;
+        QTest::newRow("trailing text") << "12.5 per day" << false << 0.0;
+        QTest::newRow("past the columns") << "1e20" << false << 0.0;
+        QTest::newRow("not a number") << "NaN" << false << 0.0;
+    }
+    void amountToStore()
+    {
+        QFETCH(QString, plain);
+        QFETCH(bool, held);
+        QFETCH(double, amount);
+        FormattedBox box(FormattedBox::Money);
+        box.setPlainText(plain);
+        QCOMPARE(box.amount().has_value(), held);
+        if (held)
+            QCOMPARE(*box.amount(), amount);
+    }
+
     void formatOnlyWithoutFocus()
     {
         QWidget window;
