@@ -102,6 +102,7 @@ CREATE TABLE EmployeeWorkNotes (
     EnteredBy TEXT,
     EnteredDate DATETIME
 );
+CREATE INDEX IF NOT EXISTS IX_EmployeeWorkNotes_EmployeeID ON EmployeeWorkNotes (EmployeeID);
 
 -- Tasks assigned to an employee.
 CREATE TABLE EmployeeTask (
@@ -115,6 +116,7 @@ CREATE TABLE EmployeeTask (
     EnteredBy TEXT,
     EnteredDate DATETIME
 );
+CREATE INDEX IF NOT EXISTS IX_EmployeeTask_EmployeeID_TaskDue ON EmployeeTask (EmployeeID, TaskDue);
 
 -- General office tasks that belong to no employee; Category is a copy of a task type name.
 CREATE TABLE Tasks (
@@ -126,6 +128,7 @@ CREATE TABLE Tasks (
     DateEntered DATETIME,
     EnteredBy TEXT
 );
+CREATE INDEX IF NOT EXISTS IX_Tasks_TaskDate ON Tasks (TaskDate);
 
 -- Task categories, keyed by name (stored trimmed). "Accounts Receivable", "Employee"
 -- and "Tour Action" are the names of the task list's generated sources.
@@ -166,3 +169,7 @@ CREATE TABLE EmployeeDailyLog (
 );
 -- The daily-log tracker reads a range of days of every employee.
 CREATE INDEX IF NOT EXISTS IX_EmployeeDailyLog_TranDate ON EmployeeDailyLog (TranDate);
+
+-- The task list reads the span's tour item starts, invoices falling due and days off by their day.
+CREATE INDEX IF NOT EXISTS IX_TourItems_StartDate ON TourItems (StartDate);
+CREATE INDEX IF NOT EXISTS IX_Invoice_DueDate ON Invoice (DueDate);

@@ -11,6 +11,11 @@
 #include "employees/frmEmployeeDailyLogTracker.h"
 #include "employees/frmEmployeeTimeEntry.h"
 #include "employees/frmEmployeeTimeTracker.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "employees/frmTaskEntry.h"
+#include "employees/frmTaskNavigator.h"
+#include "employees/frmTaskTypeEntry.h"
+#include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -120,6 +125,11 @@ const QList<Opener>& openers()
         window<frmEmployeeTimeTracker>("frmEmployeeTimeTracker"),
         window<frmEmployeeDailyLogEntry>("frmEmployeeDailyLogEntry"),
         window<frmEmployeeDailyLogTracker>("frmEmployeeDailyLogTracker"),
+        window<frmUserEntry>("frmUserEntry"),
+        window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskNavigator>("frmTaskNavigator"),
+        window<frmTaskTypeEntry>("frmTaskTypeEntry"),
+        window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
     return list;
 }
