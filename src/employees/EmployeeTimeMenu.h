@@ -4,8 +4,9 @@
 namespace Employees {
 
 // Connects the Employees menu's "Employee Time Tracker", "Employee Time Entry/Edit",
-// "Employee Daily Log Tracker" and "Employee Daily Log Entry/Edit" to their windows. Run once at
-// start-up; the menu tests the permissions.
+// "Employee Daily Log Tracker" and "Employee Daily Log Entry/Edit" to their windows, and the task
+// list's time-off rows to the time entry window. Run once at start-up; the menu tests the
+// permissions.
 void ConnectTimeCommands();
 
 } // namespace Employees

@@ -10,7 +10,9 @@ namespace EmployeeRows {
 
 inline qint64 employee(Fixture& f, const QString& last, const QString& first, const QVariantMap& more = {})
 {
-    const qint64 id = f.addUser(first.toLower() + last.toLower(), QStringLiteral("pw"));
+    // Login names are unique whatever their case: a number keeps two "Adams, Ann" apart.
+    static int made = 0;
+    const qint64 id = f.addUser(first.toLower() + last.toLower() + QString::number(++made), QStringLiteral("pw"));
     QVariantMap values = more;
     values.insert(QStringLiteral("LastName"), last);
     values.insert(QStringLiteral("FirstName"), first);

@@ -6,6 +6,8 @@
 #include "employees/frmEmployeeDailyLogTracker.h"
 #include "employees/frmEmployeeTimeEntry.h"
 #include "employees/frmEmployeeTimeTracker.h"
+#include "employees/frmTaskNavigator.h"
+#include "widgets/FlexGrid.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "widgets/CalendarGrid.h"
@@ -203,6 +205,26 @@ private Q_SLOTS:
         log->OpenCell(4, log->vsfgSched->dayCol(mar(9)));
         QCOMPARE(logEntry->cmbEmployee->currentId(), o.bob);
         QCOMPARE(logEntry->dtDate->date(), mar(9));
+    }
+
+    // A time-off row of the task list opens its entry in the time entry window.
+    void taskListOpensTheTimeEntry()
+    {
+        Fixture f;
+        Office o(f, {"Employee Time Entry/Edit", "Employee Time Manager"});
+        const qint64 id = time(f, o.ann, QDate(2008, 4, 2), "Vacation");
+        frmTaskNavigator list;
+        int row = -1;
+        for (int r = 1; r < list.vsfgSched->rows(); ++r)
+            if (list.vsfgSched->textMatrix(r, 1) == QStringLiteral("Employee Time Off"))
+                row = r;
+        QVERIFY(row > 0);
+        list.OpenRow(row);
+        auto* entry = MDI::instance().child<frmEmployeeTimeEntry>();
+        QVERIFY(entry);
+        QCOMPARE(entry->txtID->text(), QString::number(id));
+        QCOMPARE(entry->cmbType->currentName(), QStringLiteral("Vacation"));
+        QVERIFY(!entry->rangeMode());
     }
 
     void screenshot()
