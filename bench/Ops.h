@@ -56,4 +56,8 @@ void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 // the employee time and daily-log trackers over five months of 200 employees (--employee-trackers).
 void runEmployeeTrackers(Database& db, QTextStream& out, int employees, int runs);
 
+// the company document library of 2,000 entries in 50 categories, and a print of 200 pages
+// (--documents; needs a logged-in user).
+void runDocuments(Database& db, QTextStream& out, int runs);
+
 } // namespace Bench

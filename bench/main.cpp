@@ -48,6 +48,8 @@ int main(int argc, char* argv[])
     parser.addOption(wrenchbayPM);
     const QCommandLineOption employeeTrackers(QStringLiteral("employee-trackers"), QStringLiteral("Only the employee trackers, on an empty database (with --fresh on SQLite)."));
     parser.addOption(employeeTrackers);
+    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(documents);
     parser.process(app);
 
     QString connection;
@@ -63,7 +65,8 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(employeeTrackers)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(employeeTrackers)
+        || parser.isSet(documents)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -84,6 +87,12 @@ int main(int argc, char* argv[])
                 Bench::runEmployeeTrackers(db, out, 200, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(documents)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                MainMod::run().CurrentUserName = QStringLiteral("bench");
+                MainMod::run().CurrentUserType = QStringLiteral("Admin");
+                Bench::runDocuments(db, out, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {

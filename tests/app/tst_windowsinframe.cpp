@@ -2,6 +2,12 @@
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "documents/frmBusPurchaseAgreement.h"
+#include "documents/frmCompanyDocManager.h"
+#include "documents/frmLeaseAgreement.h"
+#include "documents/frmLeaseTemplateEntry.h"
+#include "documents/frmPolicyBookCategoryEntry.h"
+#include "documents/frmPolicyBookTemplatePrint.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -78,7 +84,7 @@ Opener window(const char* name)
 }
 
 // Every child window of the shell, the fleet, the customers, the tours, the schedule, billing,
-// owner pay, the accounting link and maintenance, opened as the menus and the windows that lead
+// owner pay, the accounting link, maintenance and the company documents, opened as the menus and the windows that lead
 // to them open it.
 const QList<Opener>& openers()
 {
@@ -125,6 +131,12 @@ const QList<Opener>& openers()
         window<frmEmployeeTimeTracker>("frmEmployeeTimeTracker"),
         window<frmEmployeeDailyLogEntry>("frmEmployeeDailyLogEntry"),
         window<frmEmployeeDailyLogTracker>("frmEmployeeDailyLogTracker"),
+        window<frmLeaseTemplateEntry>("frmLeaseTemplateEntry"),
+        window<frmLeaseAgreement>("frmLeaseAgreement"),
+        window<frmBusPurchaseAgreement>("frmBusPurchaseAgreement"),
+        window<frmCompanyDocManager>("frmCompanyDocManager"),
+        window<frmPolicyBookCategoryEntry>("frmPolicyBookCategoryEntry"),
+        window<frmPolicyBookTemplatePrint>("frmPolicyBookTemplatePrint"),
         window<frmUserEntry>("frmUserEntry"),
         window<frmTaskEntry>("frmTaskEntry"),
         window<frmTaskNavigator>("frmTaskNavigator"),
