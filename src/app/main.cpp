@@ -1,4 +1,3 @@
-#include "accounting/AccountingRuns.h"
 #include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
@@ -54,7 +53,5 @@ int main(int argc, char* argv[])
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
     Billing::ConnectManualInvoices();
-    // The runs of the accounting link window's lists.
-    Accounting::ConnectRuns();
     return MainMod::Main(app);
 }

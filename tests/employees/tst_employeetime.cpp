@@ -322,7 +322,7 @@ private Q_SLOTS:
         const qint64 ann = employee(f, "Adams", "Ann", {{"VacationDays", 4}});
         f.db().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN HolidayDays").arg(f.db().userTable()));
         f.db().exec(QStringLiteral("DROP INDEX IX_EmployeeTime_TranDate"));
-        f.db().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 23"));
+        f.db().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 25"));
         Schema::ensure(f.db());
         QCOMPARE(MainMod::GetDaysAllowed(ann, "Holiday"), QStringLiteral("0"));
         QCOMPARE(MainMod::GetDaysAllowed(ann, "Vacation"), QStringLiteral("4"));
