@@ -58,6 +58,8 @@ void runInvoiceOperations(Database& db, QTextStream& out, int runs);
 void runWrenchbayNavigator(Database& db, QTextStream& out, int tickets, int runs);
 // the preventive-maintenance run over 1,000 units, nothing due and a tenth due (--wrenchbay-pm).
 void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
+// the employee time and daily-log trackers over five months of 200 employees (--employee-trackers).
+void runEmployeeTrackers(Database& db, QTextStream& out, int employees, int runs);
 
 // a report of about 2,000 pages: written to PDF, and its first page shown in the viewer (--reports).
 void runReports(QTextStream& out, int runs);

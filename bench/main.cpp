@@ -50,6 +50,8 @@ int main(int argc, char* argv[])
     parser.addOption(reports);
     const QCommandLineOption reportInvoices(QStringLiteral("report-invoices"), QStringLiteral("Only the invoice printout: 500 invoices to PDF, on an empty database (with --fresh on SQLite)."));
     parser.addOption(reportInvoices);
+    const QCommandLineOption employeeTrackers(QStringLiteral("employee-trackers"), QStringLiteral("Only the employee trackers, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(employeeTrackers);
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
     parser.addOption(documents);
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
@@ -81,7 +83,8 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices) || parser.isSet(documents)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices)
+        || parser.isSet(employeeTrackers) || parser.isSet(documents)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -96,6 +99,10 @@ int main(int argc, char* argv[])
                 Database& db = *own;
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runWrenchbayNavigator(db, out, 50000, std::max(1, parser.value(runs).toInt()));
+            } else if (parser.isSet(employeeTrackers)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                Bench::runEmployeeTrackers(db, out, 200, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(wrenchbayPM)) {
                 Bench::runWrenchbayPM(*own, out, 1000, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(reportInvoices)) {

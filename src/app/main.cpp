@@ -6,6 +6,7 @@
 #include "customers/CustomerMenu.h"
 #include "documents/DocumentsMenu.h"
 #include "employees/EmployeeMenu.h"
+#include "employees/EmployeeTimeMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/ActionMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     Payouts::ConnectMenuCommands();
     Accounting::ConnectMenuCommands();
     Employees::ConnectEmployeeMenuCommands();
+    Employees::ConnectTimeCommands();
     Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

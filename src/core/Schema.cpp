@@ -340,6 +340,19 @@ void createEmployeeIndexes(Database& db)
     createLoginNameIndex(db);
 }
 
+// The holiday allowance of the employees, which the time entry reads, and the trackers' day
+// indexes (the employees' schema file has them too).
+void addHolidayAllowance(Database& db)
+{
+    if (db.isPostgres()) {
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS HolidayDays INTEGER").arg(db.userTable()));
+    } else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('User') WHERE name = 'HolidayDays' "
+                                        "COLLATE NOCASE")).toInt() == 0) {
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN HolidayDays INTEGER").arg(db.userTable()));
+    }
+    createSchemaIndexes(db);
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -363,6 +376,7 @@ const Step upgradeSteps[] = {
     {23, createSchemaIndexes},  // the money lists: drop dates, commission rows by kind, invoices by date
     {24, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
     {25, createSendingMarks},   // the accounting link's marks of the records being sent
+    {26, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
 };
 
 // The lock key under which the schema is created and upgraded.

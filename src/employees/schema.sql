@@ -45,7 +45,8 @@ CREATE TABLE "User" (
     EditedBy TEXT,
     VacationDays INTEGER,
     PersonalDays INTEGER,
-    SickDays INTEGER
+    SickDays INTEGER,
+    HolidayDays INTEGER        -- no window edits it; the time entry's holiday allowance
 );
 
 -- User types; installed with the database, never written. Compared exactly by the code.
@@ -151,6 +152,8 @@ CREATE TABLE EmployeeTime (
     EditedDate DATETIME,
     UNIQUE (EmployeeID, TranDate)
 );
+-- The time tracker reads a range of days of every employee.
+CREATE INDEX IF NOT EXISTS IX_EmployeeTime_TranDate ON EmployeeTime (TranDate);
 
 -- Daily log notes: one row per employee and day.
 CREATE TABLE EmployeeDailyLog (
@@ -164,8 +167,9 @@ CREATE TABLE EmployeeDailyLog (
     EditedDate DATETIME,
     UNIQUE (EmployeeID, TranDate)
 );
+-- The daily-log tracker reads a range of days of every employee.
+CREATE INDEX IF NOT EXISTS IX_EmployeeDailyLog_TranDate ON EmployeeDailyLog (TranDate);
 
 -- The task list reads the span's tour item starts, invoices falling due and days off by their day.
 CREATE INDEX IF NOT EXISTS IX_TourItems_StartDate ON TourItems (StartDate);
 CREATE INDEX IF NOT EXISTS IX_Invoice_DueDate ON Invoice (DueDate);
-CREATE INDEX IF NOT EXISTS IX_EmployeeTime_TranDate ON EmployeeTime (TranDate);

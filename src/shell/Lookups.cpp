@@ -106,16 +106,12 @@ QString GetDaysUsed(const RecordId& employeeId, const QString& timeType)
 
 QString GetDaysAllowed(const RecordId& employeeId, const QString& timeType)
 {
-    // Only these three time types have an allowance column.
-    QString column;
-    if (timeType == QLatin1String("Vacation"))
-        column = QStringLiteral("VacationDays");
-    else if (timeType == QLatin1String("Personal"))
-        column = QStringLiteral("PersonalDays");
-    else if (timeType == QLatin1String("Sick"))
-        column = QStringLiteral("SickDays");
-    else
+    // Only these four time types have an allowance column, named after the type.
+    static const QStringList allowanceTypes{QStringLiteral("Vacation"), QStringLiteral("Personal"),
+                                            QStringLiteral("Holiday"), QStringLiteral("Sick")};
+    if (!allowanceTypes.contains(timeType))
         return QStringLiteral("0");
+    const QString column = timeType + QStringLiteral("Days");
     const auto days = first(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, db().userTable()),
                             {employeeId.bound()});
     if (!days || days->isNull())

@@ -44,7 +44,8 @@ QString GetTourItemDrivers(const RecordId& tourId, const RecordId& itemId);
 // The number of the employee's time entries of this type dated in the current year, as text;
 // "0" for the type "Work" (no statement).
 QString GetDaysUsed(const RecordId& employeeId, const QString& timeType);
-// The employee's yearly allowance for "Vacation", "Personal" or "Sick", as a whole number in text;
+// The employee's yearly allowance for "Vacation", "Personal", "Holiday" or "Sick" (the column
+// named after the type and "Days"), as a whole number in text;
 // "0" when it is empty, when there is no such employee, and (with no statement) for every other
 // type.
 QString GetDaysAllowed(const RecordId& employeeId, const QString& timeType);

@@ -276,14 +276,33 @@ int CalendarGrid::jumpTo(const QDate& date)
 {
     m_current = date;
     const int col = build(date);
+    rebuild(m_span, col);
+    return col;
+}
+
+void CalendarGrid::showRange(const QDate& first, const QDate& last)
+{
+    m_current = first;
+    build(QDate());
+    rebuild(CalendarSpan::range(first, last), fixedCols());
+}
+
+void CalendarGrid::rebuild(const CalendarSpan& span, int leftCol)
+{
+    m_span = span;
     if (m_filler)
         m_filler(*this);
     updateMetrics();
     setTopRow(HeaderRows);
-    setLeftCol(col);
+    setLeftCol(leftCol);
     viewport()->update();
     Q_EMIT rebuilt();
-    return col;
+}
+
+void CalendarGrid::setDayWidthTwips(int twips)
+{
+    m_dayWidthTwips = std::max(1, twips);
+    updateMetrics();
 }
 
 int CalendarGrid::dayCol(const QDate& date) const
@@ -620,7 +639,7 @@ void CalendarGrid::updateMetrics()
     const QFontMetrics fm(font());
     m_rowHeight = fm.height() + 6;
     m_dayWidth = std::max(fm.horizontalAdvance(QStringLiteral("28")) + 6,
-                          (DayWidthTwips + TwipsPerPixel / 2) / TwipsPerPixel);
+                          (m_dayWidthTwips + TwipsPerPixel / 2) / TwipsPerPixel);
     // The fixed columns fit their contents, header and data rows alike.
     QFont boldFont = font();
     boldFont.setBold(true);

@@ -79,6 +79,12 @@ public:
     void setToday(const QDate& today) { m_today = today; }
     // Empties the grid and sets the span and header rows only; returns the date's column.
     int build(const QDate& date);
+    // Rebuilds the grid over any range of days instead of five months (the employee trackers):
+    // the span from `first` to `last` (no day column when `last` lies before `first`), the header
+    // rows, then the filler's rows; scrolled to the first day. The current date becomes `first`.
+    void showRange(const QDate& first, const QDate& last);
+    // The width of a day column in twips (DayWidthTwips unless a window sets its own).
+    void setDayWidthTwips(int twips);
     const CalendarSpan& span() const { return m_span; }
 
     int rows() const { return HeaderRows + int(m_rows.size()); }
@@ -182,6 +188,8 @@ private:
     };
     struct Painter;
 
+    // Takes the span (the rows emptied by build), runs the filler and scrolls to the column.
+    void rebuild(const CalendarSpan& span, int leftCol);
     Row* dataRow(int row);
     const Row* dataRow(int row) const;
     void updateMetrics();
@@ -207,6 +215,7 @@ private:
     int m_mouseCol = -1;
     int m_rowHeight = 20;
     int m_dayWidth = 21;
+    int m_dayWidthTwips = DayWidthTwips;
     bool m_dragging = false;
     bool m_rowsMovable = true;
     bool m_mergeDays = true;

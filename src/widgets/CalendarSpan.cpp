@@ -1,6 +1,7 @@
 #include "widgets/CalendarSpan.h"
 
 #include <QStringList>
+#include <algorithm>
 
 CalendarSpan::CalendarSpan(const QDate& chosen) : m_chosen(chosen)
 {
@@ -17,6 +18,28 @@ CalendarSpan::CalendarSpan(const QDate& chosen) : m_chosen(chosen)
     }
     m_first = m_months.first().first;
     m_last = m_months.last().first.addDays(m_months.last().days - 1);
+}
+
+CalendarSpan CalendarSpan::range(const QDate& first, const QDate& last)
+{
+    CalendarSpan span;
+    if (!first.isValid() || !last.isValid())
+        return span;
+    span.m_chosen = first;
+    span.m_first = first;
+    span.m_last = last < first ? first.addDays(-1) : last;
+    for (QDate d = first; d <= last;) {
+        const QDate monthEnd(d.year(), d.month(), d.daysInMonth());
+        const QDate end = std::min(monthEnd, last);
+        Month month;
+        month.first = d;
+        month.days = int(d.daysTo(end)) + 1;
+        month.title = monthTitle(d);
+        span.m_months.append(month);
+        span.m_days += month.days;
+        d = end.addDays(1);
+    }
+    return span;
 }
 
 int CalendarSpan::dayIndex(const QDate& date) const
@@ -43,7 +66,7 @@ QString CalendarSpan::firstText() const
 {
     if (!isValid())
         return QString();
-    return QStringLiteral("%1/1/%2").arg(m_first.month()).arg(m_first.year());
+    return QStringLiteral("%1/%2/%3").arg(m_first.month()).arg(m_first.day()).arg(m_first.year());
 }
 
 QString CalendarSpan::lastText() const

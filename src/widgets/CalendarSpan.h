@@ -18,20 +18,24 @@ public:
     static constexpr int Months = 5;
 
     struct Month {
-        QDate first;    // day 1
-        int days = 0;   // its length
+        QDate first;    // day 1 (a range's first month: its first day)
+        int days = 0;   // its length (in a range: its days inside the range)
         QString title;  // "March 2008"
     };
 
     CalendarSpan() = default;
     explicit CalendarSpan(const QDate& chosen);
+    // Any range of days instead of the five months (the employee trackers): from `first` to
+    // `last`, both included, its months cut to the days inside it; no day at all when `last` lies
+    // before `first`. The chosen date is the first day.
+    static CalendarSpan range(const QDate& first, const QDate& last);
 
     bool isValid() const { return m_chosen.isValid(); }
     QDate chosen() const { return m_chosen; }
     QDate first() const { return m_first; }
     QDate last() const { return m_last; }
     const QList<Month>& months() const { return m_months; }
-    // The number of day columns, 150 to 153.
+    // The number of day columns, 150 to 153 (any number for a range).
     int dayCount() const { return m_days; }
     // The day index (0 for the first day) of a date inside the span; -1 outside it.
     int dayIndex(const QDate& date) const;

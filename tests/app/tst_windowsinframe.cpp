@@ -18,6 +18,10 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeDailyLogEntry.h"
+#include "employees/frmEmployeeDailyLogTracker.h"
+#include "employees/frmEmployeeTimeEntry.h"
+#include "employees/frmEmployeeTimeTracker.h"
 #include "employees/frmEmployeeTaskEdit.h"
 #include "employees/frmTaskEntry.h"
 #include "employees/frmTaskNavigator.h"
@@ -132,6 +136,10 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
+        window<frmEmployeeTimeEntry>("frmEmployeeTimeEntry"),
+        window<frmEmployeeTimeTracker>("frmEmployeeTimeTracker"),
+        window<frmEmployeeDailyLogEntry>("frmEmployeeDailyLogEntry"),
+        window<frmEmployeeDailyLogTracker>("frmEmployeeDailyLogTracker"),
         window<frmLeaseTemplateEntry>("frmLeaseTemplateEntry"),
         window<frmLeaseAgreement>("frmLeaseAgreement"),
         window<frmBusPurchaseAgreement>("frmBusPurchaseAgreement"),

@@ -215,7 +215,8 @@ private Q_SLOTS:
                                   "IX_WrenchbayQBAccount_SyncID", "IX_Bus_OwnerID", "IX_Invoice_QBID",
                                   "IX_Invoice_NeedsUpdated", "IX_ReceivePayment_QBID", "IX_OwnerChecks_QBID",
                                   "IX_OwnerChecks_ToDelete", "IX_WrenchbayTicket_DriverID",
-                                  "IX_WrenchbayTicket_TicketDate"};
+                                  "IX_WrenchbayTicket_TicketDate", "IX_EmployeeTime_TranDate",
+                                  "IX_EmployeeDailyLog_TranDate"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));

@@ -37,9 +37,9 @@ class tst_lookups : public QObject
         leg(501, ids["busA"], 1, QVariant());
         ids["emp"] = f.addUser(QStringLiteral("maria"), QStringLiteral("pw"));
         ids["other"] = f.addUser(QStringLiteral("tom"), QStringLiteral("pw"));
-        f.db().execute(QStringLiteral("UPDATE %1 SET VacationDays = ?, PersonalDays = ?, SickDays = ? WHERE ID = ?")
+        f.db().execute(QStringLiteral("UPDATE %1 SET VacationDays = ?, PersonalDays = ?, SickDays = ?, HolidayDays = ? WHERE ID = ?")
                            .arg(f.db().userTable()),
-                       {10, QVariant(), 3, ids["emp"]});
+                       {10, QVariant(), 3, 6, ids["emp"]});
         auto time = [&](qint64 emp, const QDate& d, const char* type) {
             f.add(QStringLiteral("EmployeeTime"), {{"EmployeeID", emp}, {"TranDate", d}, {"TranType", type}});
         };
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("days allowed no employee") << "GetDaysAllowed" << "999999" << "Vacation" << "0" << 1;
         QTest::newRow("days allowed other") << "GetDaysAllowed" << "$emp" << "Other" << "0" << 0;
         QTest::newRow("days allowed work") << "GetDaysAllowed" << "$emp" << "Work" << "0" << 0;
-        QTest::newRow("days allowed holiday") << "GetDaysAllowed" << "$emp" << "Holiday" << "0" << 0;
+        QTest::newRow("days allowed holiday") << "GetDaysAllowed" << "$emp" << "Holiday" << "6" << 1;
     }
 
     void lookups()

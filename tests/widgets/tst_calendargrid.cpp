@@ -67,6 +67,55 @@ private Q_SLOTS:
         QCOMPARE(g.rows(), 3);
     }
 
+    // Any range of days (the employee trackers): its months cut to the range, rows filled and
+    // scrolled to its first day, and no day at all when the end lies before the start.
+    void range_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("texts");    // first text, last text
+        QTest::addColumn<QString>("months");   // title:days of each month
+        QTest::newRow("leap day to month end") << QDate(2008, 2, 29) << QDate(2008, 3, 31) << "2/29/2008 3/31/2008"
+                                               << "February 2008:1 March 2008:31";
+        QTest::newRow("one day") << QDate(2008, 3, 4) << QDate(2008, 3, 4) << "3/4/2008 3/4/2008" << "March 2008:1";
+        QTest::newRow("across a year end") << QDate(2007, 12, 30) << QDate(2008, 1, 2) << "12/30/2007 1/2/2008"
+                                           << "December 2007:2 January 2008:2";
+        QTest::newRow("end before start") << QDate(2008, 3, 4) << QDate(2008, 3, 2) << "3/4/2008 3/3/2008" << "";
+    }
+    void range()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, texts);
+        QFETCH(QString, months);
+        CalendarGrid g;
+        g.setFixedColumns({"ID", "Employee"});
+        g.setLayerCount(1);
+        g.setDayWidthTwips(480);
+        int filled = 0;
+        g.setFiller([&](CalendarGrid& grid) {
+            ++filled;
+            const int r = grid.addRow({"7", "Adams, Ann"});
+            grid.setLayerText(0, r, grid.firstDayCol(), "41");
+        });
+        g.showRange(first, last);
+        QCOMPARE(filled, 1);
+        QCOMPARE(g.span().firstText() + " " + g.span().lastText(), texts);
+        QStringList got;
+        for (const auto& m : g.span().months())
+            got << m.title + ":" + QString::number(m.days);
+        QCOMPARE(got.join(' '), months);
+        const int days = std::max(0, int(first.daysTo(last)) + 1);
+        QCOMPARE(g.cols(), 2 + days);
+        QCOMPARE(g.rows(), 4);
+        QCOMPARE(g.colWidthPixels(2), days ? 32 : 0);
+        QCOMPARE(g.dateOfCol(2), days ? first : QDate());
+        QCOMPARE(g.dayCol(last), days ? g.cols() - 1 : -1);
+        QCOMPARE(g.layerText(0, 3, 2), days ? QString("41") : QString());
+        QCOMPARE(g.leftCol(), 2);
+        QCOMPARE(g.currentDate(), first);
+    }
+
     void headerRows()
     {
         CalendarGrid g;
