@@ -31,6 +31,8 @@ void addFleetOps(Harness& harness, Context& context);
 // The board, route navigator and log book over five months; the tour window's opening and a
 // save; the search navigator's searches.
 void addOfficeOps(Harness& harness, Context& context);
+// Opening the task list, and rebuilding it over 30 days.
+void addTaskListOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);

@@ -157,6 +157,7 @@ int main(int argc, char* argv[])
     Bench::addCustomerOps(harness, context);
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
+    Bench::addTaskListOps(harness, context);
 
     int rc = 0;
     try {

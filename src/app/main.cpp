@@ -5,6 +5,7 @@
 #include "billing/BillingMenu.h"
 #include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
+#include "employees/EmployeeMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/ActionMenu.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     Tours::ConnectMenuCommands();
     Payouts::ConnectMenuCommands();
     Accounting::ConnectMenuCommands();
+    Employees::ConnectEmployeeMenuCommands();
     Billing::ConnectReceivePayment();
     // Saving a tour rebuilds the schedule board when it is open.
     Tours::setScheduleReload(Schedule::ReloadBoardIfOpen);

@@ -298,6 +298,31 @@ void createAccountingLinkIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
 }
 
+// Login names are unique without regard to case and to blanks around them; employees without a
+// login name are left out. The two engines fold a name apart, so the index is made here rather
+// than in the employees' schema file. A database that already holds two employees of one login
+// name keeps working without it (the employee window refuses a name in use all the same), and
+// gets the index at a later start once the office has renamed one of them.
+void createLoginNameIndex(Database& db)
+{
+    const QString folded = db.foldedText(QStringLiteral("TRIM(Username)"));
+    const QString key = db.isPostgres() ? QStringLiteral("(%1)").arg(folded) : QStringLiteral("TRIM(Username) COLLATE NOCASE");
+    const qint64 repeated = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 AS LoginName FROM %2 "
+                                                     "WHERE TRIM(Username) <> '' GROUP BY %1 HAVING COUNT(*) > 1) AS r")
+                                          .arg(db.isPostgres() ? folded : key, db.userTable()))
+                                .toLongLong();
+    if (repeated > 0)
+        return;
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_User_LoginName ON %1 (%2) WHERE TRIM(Username) <> ''")
+                .arg(db.userTable(), key));
+}
+
+void createEmployeeIndexes(Database& db)
+{
+    createSchemaIndexes(db);
+    createLoginNameIndex(db);
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -317,6 +342,7 @@ const Step upgradeSteps[] = {
     {17, createSchemaIndexes},  // the commission ledger by date and by the invoice or tour it names
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
+    {22, createEmployeeIndexes}, // login names unique; an employee's notes and tasks, the task list's dates
 };
 
 // The lock key under which the schema is created and upgraded.
@@ -396,6 +422,7 @@ void create(Database& db)
     }
     createItemLengthIndex(db);
     createRouteDateIndexes(db);
+    createLoginNameIndex(db);
     fillCalendar(db);
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));

@@ -101,6 +101,7 @@ CREATE TABLE EmployeeWorkNotes (
     EnteredBy TEXT,
     EnteredDate DATETIME
 );
+CREATE INDEX IF NOT EXISTS IX_EmployeeWorkNotes_EmployeeID ON EmployeeWorkNotes (EmployeeID);
 
 -- Tasks assigned to an employee.
 CREATE TABLE EmployeeTask (
@@ -114,6 +115,7 @@ CREATE TABLE EmployeeTask (
     EnteredBy TEXT,
     EnteredDate DATETIME
 );
+CREATE INDEX IF NOT EXISTS IX_EmployeeTask_EmployeeID_TaskDue ON EmployeeTask (EmployeeID, TaskDue);
 
 -- General office tasks that belong to no employee; Category is a copy of a task type name.
 CREATE TABLE Tasks (
@@ -125,6 +127,7 @@ CREATE TABLE Tasks (
     DateEntered DATETIME,
     EnteredBy TEXT
 );
+CREATE INDEX IF NOT EXISTS IX_Tasks_TaskDate ON Tasks (TaskDate);
 
 -- Task categories, keyed by name (stored trimmed). "Accounts Receivable", "Employee"
 -- and "Tour Action" are the names of the task list's generated sources.
@@ -161,3 +164,8 @@ CREATE TABLE EmployeeDailyLog (
     EditedDate DATETIME,
     UNIQUE (EmployeeID, TranDate)
 );
+
+-- The task list reads the span's tour item starts, invoices falling due and days off by their day.
+CREATE INDEX IF NOT EXISTS IX_TourItems_StartDate ON TourItems (StartDate);
+CREATE INDEX IF NOT EXISTS IX_Invoice_DueDate ON Invoice (DueDate);
+CREATE INDEX IF NOT EXISTS IX_EmployeeTime_TranDate ON EmployeeTime (TranDate);

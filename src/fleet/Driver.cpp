@@ -14,11 +14,12 @@ using DbValue::textValue;
 
 std::optional<Driver> Driver::load(Database& db, qint64 id)
 {
-    // Every column but the blob, which the window never shows.
+    // Every column but the blob, which the window never shows, and the web password, which
+    // never leaves the database.
     const auto row = db.row(QStringLiteral(
         "SELECT ID, Name, Address1, Address2, City, State, Zip, Phone1, Phone2, Phone3, Email, Notes, DefaultRate, "
         "Inactive, DateEntered, EnteredBy, SSN, DriversLicenseNo, DriversLicenseExpiration, PassportNo, "
-        "PassportExpiration, Image, WrenchbayEnabled, Username, Password, DriverType, DriverTypeText, MedicalCard, "
+        "PassportExpiration, Image, WrenchbayEnabled, Username, DriverType, DriverTypeText, MedicalCard, "
         "MedicalExpiration FROM Driver WHERE ID = ?"), {id});
     if (!row)
         return std::nullopt;
@@ -38,7 +39,6 @@ std::optional<Driver> Driver::load(Database& db, qint64 id)
     d.MedicalExpiration = text("MedicalExpiration");
     d.WrenchbayEnabled = flag("WrenchbayEnabled");
     d.Username = text("Username");
-    d.Password = text("Password");
     d.Image = text("Image");
     d.DriverType = text("DriverType");
     d.DriverTypeText = text("DriverTypeText");
@@ -56,15 +56,20 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         QStringLiteral("SSN"),        QStringLiteral("DriversLicenseNo"), QStringLiteral("DriversLicenseExpiration"),
         QStringLiteral("PassportNo"), QStringLiteral("PassportExpiration"), QStringLiteral("MedicalCard"),
         QStringLiteral("MedicalExpiration"), QStringLiteral("WrenchbayEnabled"),
-        QStringLiteral("Username"),   QStringLiteral("Password"),   QStringLiteral("DriverType"),
+        QStringLiteral("Username"),   QStringLiteral("DriverType"),
         QStringLiteral("DriverTypeText")};
     QVariantList values{
         textValue(Email),    DefaultRate,
         textValue(SSN),      textValue(DriversLicenseNo), textValue(DriversLicenseExpiration),
         textValue(PassportNo), textValue(PassportExpiration), MedicalCard ? 1 : 0,
         textValue(MedicalExpiration), WrenchbayEnabled ? 1 : 0,
-        textValue(Username), textValue(Password), textValue(DriverType),
+        textValue(Username), textValue(DriverType),
         textValue(DriverTypeText)};
+    // A typed password replaces the stored one; none keeps it (a new driver gets an empty one).
+    if (ID == 0 || !Password.isEmpty()) {
+        columns << QStringLiteral("Password");
+        values << textValue(Password);
+    }
     const QStringList photoColumns{QStringLiteral("Image"), QStringLiteral("ImageBlob")};
 
     // A new photo is written first, under a temporary name in the picture folder; it is

@@ -16,7 +16,8 @@ class Database;
 // are stored as empty text, and only the photo columns are ever NULL.
 //
 // Username and Password are the driver's login to the company's web site, which reads them as
-// they are stored: they are kept as typed and never written to a log or a message.
+// they are stored: they are kept as typed and never written to a log or a message. The password
+// is never read back: a loaded driver holds none, and a save without one keeps the stored one.
 //
 // The name, address, phones, notes and the inactive flag are the contact card's.
 class Driver : public ContactCard

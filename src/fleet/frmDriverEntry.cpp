@@ -265,7 +265,7 @@ void frmDriverEntry::LoadRecord()
     setStored(txtPassportExp, d.PassportExpiration);
     setStored(txtMedicalExp, d.MedicalExpiration);
     setStored(txtUsername, d.Username);
-    setStored(txtPassword, d.Password);
+    clearBox(txtPassword);   // the stored password is never shown
     cmbState->selectStored(d.State);
     txtRate->setPlainText(Numbers::write(d.DefaultRate));
     chkMedicalCard->setChecked(d.MedicalCard);

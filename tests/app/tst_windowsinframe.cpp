@@ -10,6 +10,11 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/frmCustomerEntry2.h"
 #include "customers/frmReferralCompanyEntry.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "employees/frmTaskEntry.h"
+#include "employees/frmTaskNavigator.h"
+#include "employees/frmTaskTypeEntry.h"
+#include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmBusExpenseEntry.h"
 #include "fleet/frmBusExpenseNavigator.h"
@@ -118,6 +123,11 @@ const QList<Opener>& openers()
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
         window<Viewer>("Viewer"),
         window<frmUtilizationSummaryReport>("frmUtilizationSummaryReport"),
+        window<frmUserEntry>("frmUserEntry"),
+        window<frmTaskEntry>("frmTaskEntry"),
+        window<frmTaskNavigator>("frmTaskNavigator"),
+        window<frmTaskTypeEntry>("frmTaskTypeEntry"),
+        window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
     };
     // The report parameter dialogs, one window class for all of them.
     for (const ReportDialog::Spec& spec : ReportDialog::specs())

@@ -192,7 +192,8 @@ private Q_SLOTS:
         QCOMPARE(l.PassportExpiration, QStringLiteral("05/2031"));
         QVERIFY(l.MedicalCard && l.WrenchbayEnabled && !l.Inactive);
         QCOMPARE(l.MedicalExpiration, QStringLiteral("soon"));
-        QCOMPARE(l.Password, QStringLiteral("O'Hare 42"));
+        QCOMPARE(l.Password, QString());   // stored, never read back
+        QCOMPARE(f.count("Driver", "Password = ?", {QStringLiteral("O'Hare 42")}), 1);
         QCOMPARE(l.DriverType, QStringLiteral("Other"));
         QCOMPARE(l.DriverTypeText, QStringLiteral("Weekends only"));
         QCOMPARE(l.DateEntered, now);

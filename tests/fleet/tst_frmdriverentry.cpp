@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(w.txtRate->plainText(), QStringLiteral("0"));   // a missing rate
         QVERIFY(w.chkMedicalCard->isChecked() && w.chkInactive->isChecked() && w.chkWebAccess->isChecked());
         QCOMPARE(w.txtMedicalExp->text(), QStringLiteral("6/2027"));
-        QCOMPARE(w.txtPassword->text(), QStringLiteral("pw"));
+        QCOMPARE(w.txtPassword->text(), QString());   // the stored password is never shown
         QCOMPARE(w.cmbType->currentName(), QStringLiteral("Other"));
         QVERIFY(w.txtType->isEnabled());
         QCOMPARE(w.txtType->text(), QStringLiteral("Summer help"));
@@ -321,8 +321,8 @@ private Q_SLOTS:
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(f.count("Driver", "DriverType = 'Full Time' AND DriverTypeText = 'Weekends' AND Inactive = 0 "
-                                   "AND EnteredBy = 'old hand' AND DefaultRate = 0"),
-                 1);
+                                   "AND EnteredBy = 'old hand' AND DefaultRate = 0 AND Password = 'pw'"),
+                 1);   // the empty password box kept the stored password
         QCOMPARE(f.count("Driver", "LENGTH(Notes) = 600 AND LENGTH(Address2) = 70"), 1);
         QCOMPARE(DbValue::toDateTime(f.db().scalar("SELECT DateEntered FROM Driver")),
                  QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));

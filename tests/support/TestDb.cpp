@@ -241,7 +241,17 @@ qint64 Fixture::addUser(const QString& userName, const QString& password, const 
 
 qint64 Fixture::loginAs(const QString& userName, const QString& type, const QStringList& permissions)
 {
-    const qint64 id = addUser(userName, QStringLiteral("secret"), type, permissions);
+    // Login names are unique: a second login under a name takes that user again, with the type
+    // and the rights given now.
+    qint64 id = db().scalar(QStringLiteral("SELECT ID FROM %1 WHERE Username = ?").arg(db().userTable()), {userName})
+                    .toLongLong();
+    if (id > 0) {
+        db().execute(QStringLiteral("UPDATE %1 SET Type = ? WHERE ID = ?").arg(db().userTable()), {type, id});
+        db().execute(QStringLiteral("DELETE FROM UserPermission WHERE UserID = ?"), {id});
+        grant(id, permissions);
+    } else {
+        id = addUser(userName, QStringLiteral("secret"), type, permissions);
+    }
     MainMod::RunState& state = MainMod::run();
     state.CurrentUserID = id;
     state.CurrentUserName = userName;

@@ -78,7 +78,8 @@ public:
     // An employee who can log in; type "Admin", "Owner" or "User".
     qint64 addUser(const QString& userName, const QString& password, const QString& type = QStringLiteral("User"),
                    const QStringList& permissions = {});
-    // Sets the logged-in user of the run, with these permissions granted.
+    // Sets the logged-in user of the run, with these permissions granted; a name already logged in
+    // is that user again, with this type and these permissions alone.
     qint64 loginAs(const QString& userName, const QString& type = QStringLiteral("User"),
                    const QStringList& permissions = {});
     void grant(qint64 userId, const QStringList& permissions);

@@ -1,0 +1,34 @@
+#pragma once
+#include "employees/Employee.h"
+#include "employees/EmployeeAccess.h"
+
+#include <optional>
+
+class Database;
+
+// Saving an employee with his access, in one transaction: the [User] row, then his owners,
+// permissions and web customers rewritten whole. Nothing is written when the login name is
+// another employee's, or when a user who is not an Admin would make an employee Admin or grant
+// him a permission (a user who may only edit employees could otherwise make himself Admin).
+namespace EmployeeSave {
+
+Records::Refusal requiredRefusal();
+Records::Refusal adminOnlyRefusal();
+Records::Refusal goneRefusal();
+
+// First name, last name and type must not be empty (blanks count as text).
+std::optional<Records::Refusal> checkRequired(const Employee& e);
+
+struct Result {
+    Records::SaveResult outcome = Records::SaveResult::Added;
+    qint64 id = 0;                           // the employee's ID once written
+    std::optional<Records::Refusal> refusal; // why nothing was written (Gone has one too)
+};
+
+// Writes a new row for ID 0 (with who entered it and when), else the row of ID. The login name
+// and a typed password are stored trimmed; without a typed password the stored one stays. The
+// audit dates are the day alone. `userName` and `userType` are the logged-in user's.
+Result save(Database& db, const Employee& employee, const EmployeeAccess& access, const QString& userName,
+            const QString& userType, const QDate& today);
+
+} // namespace EmployeeSave

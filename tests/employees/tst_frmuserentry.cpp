@@ -1,0 +1,679 @@
+#include "TestDb.h"
+#include "WindowChecks.h"
+#include "core/DbValue.h"
+#include "employees/EmployeeMenu.h"
+#include "employees/EmployeeSave.h"
+#include "employees/frmUserEntry.h"
+#include "fleet/frmDriverEntry.h"
+#include "shell/Login.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "shell/Permissions.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
+#include "widgets/TextBox.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using WindowChecks::entries;
+
+namespace {
+
+const QString EditPermission = QStringLiteral("Employee Entry/Edit");
+const QString PayrollPermission = QStringLiteral("Employee Payroll Info");
+
+qint64 addEmployee(Fixture& f, const QString& first, const QString& last, QVariantMap more = {})
+{
+    more.insert(QStringLiteral("FirstName"), first);
+    more.insert(QStringLiteral("LastName"), last);
+    if (!more.contains(QStringLiteral("Type")))
+        more.insert(QStringLiteral("Type"), QStringLiteral("User"));
+    if (!more.contains(QStringLiteral("Inactive")))
+        more.insert(QStringLiteral("Inactive"), 0);
+    return f.add(f.db().userTable(), more);
+}
+
+QStringList texts(const QListWidget* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+void selectEntries(QListWidget* list, const QStringList& names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(names.contains(list->item(i)->text()));
+}
+
+QVariant column(Fixture& f, const char* name, qint64 id)
+{
+    return f.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(QLatin1String(name), f.db().userTable()),
+                         {id});
+}
+
+// The fields Save requires, on a window with no employee chosen.
+void typeNewEmployee(frmUserEntry& w, const QString& first, const QString& last, const QString& type = "User")
+{
+    w.btnNew->click();
+    w.txtFirstName->setText(first);
+    w.txtLastName->setText(last);
+    QVERIFY(w.cmbType->selectText(type));
+}
+
+qint64 idOf(Fixture& f, const QString& last)
+{
+    return DbValue::toId(f.db().scalar(QStringLiteral("SELECT ID FROM %1 WHERE LastName = ?").arg(f.db().userTable()),
+                                       {last}));
+}
+
+} // namespace
+
+// The employee window: the record, its login and its access, as the office works them.
+class tst_frmuserentry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+
+    // The menu item tests "Employee Entry/Edit"; the window opens empty with its lists filled.
+    void openedFromTheMenu()
+    {
+        Fixture f;
+        Employees::ConnectEmployeeMenuCommands();
+        f.loginAs("clerk", "User");
+        QVERIFY(!MenuCommands::run("Security"));
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        QVERIFY(!MDI::instance().child<frmUserEntry>());
+
+        f.grant(MainMod::run().CurrentUserID, {EditPermission});
+        addEmployee(f, "Zoe", "Adams", {{"Inactive", 1}});
+        addEmployee(f, "Amy", "Adams", {{"MiddleName", "B"}});
+        f.add("Owner", {{"Name", "Blue Sky Leasing"}});
+        QVERIFY(MenuCommands::run("Security"));
+        auto* w = MDI::instance().child<frmUserEntry>();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Employee Entry/Edit"));
+        // Every employee, inactive ones too, "Last, First" by last, first and middle name; the
+        // fixture's own login has no names and comes first.
+        QCOMPARE(entries(w->cmbName), (QStringList{", ", "Adams, Amy", "Adams, Zoe"}));
+        QVERIFY(!w->cmbName->hasChoice());
+        QCOMPARE(entries(w->cmbType), (QStringList{"Admin", "Owner", "User"}));
+        QCOMPARE(texts(w->lstOwner), QStringList{"Blue Sky Leasing"});
+        QVERIFY(w->optNoWeb->isChecked());
+        QVERIFY(!w->lstAllCustomers->isEnabled());
+        QVERIFY(!w->lstAllPermissions->isEnabled() && !w->btnAdd->isEnabled());
+        QVERIFY(w->lstOwner->isEnabled());
+        QCOMPARE(w->lstAllPermissions->count(), f.count("Permission"));
+        // Without "Employee Payroll Info" the pay data stays closed.
+        QVERIFY(!w->ssMain->isTabEnabled(1));
+        QCOMPARE(w->ssMain->tabText(1), QStringLiteral("Payroll Info"));
+        MainMod::resetRun();
+    }
+
+    // The type rule of the access lists.
+    void typeRule_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("owners");
+        QTest::addColumn<bool>("permissions");
+        QTest::newRow("User") << "User" << false << true;
+        QTest::newRow("Owner") << "Owner" << true << true;
+        QTest::newRow("Admin") << "Admin" << false << false;
+    }
+    void typeRule()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, owners);
+        QFETCH(bool, permissions);
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        frmUserEntry w;
+        QVERIFY(w.cmbType->selectText(type));
+        QCOMPARE(w.lstOwner->isEnabled(), owners);
+        QCOMPARE(w.lstAllPermissions->isEnabled(), permissions);
+        QCOMPARE(w.lstUserPermissions->isEnabled(), permissions);
+        QCOMPARE(w.btnRemoveAll->isEnabled(), permissions);
+    }
+
+    // Save writes the row by the table's rules and shows the employee again, chosen in a freshly
+    // filled selector; a load shows it back.
+    void savedAndShownAgain()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        f.clock().set(QDateTime(QDate(2026, 3, 10), QTime(14, 30, 5)));
+        frmUserEntry w;
+        typeNewEmployee(w, " ", "O'Neil");   // a first name of one blank is a name
+        w.txtMiddleName->setText("Q");
+        w.txtPhone->setPlainText("6155550101");
+        w.cmbState->selectText("TN");
+        w.txtFamilyInfo->setPlainText("Two kids\nback\\slash");
+        w.txtVacation->setText("10");
+        w.txtSick->clear();   // an empty allowance is 0
+        w.txtPersonal->setText(" 3 ");
+        w.dtDOB->setDate(QDate(1980, 2, 29));
+        w.txtUsername->setText("  oneil  ");
+        w.txtPassword->setText(" pa's ");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 id = idOf(f, "O'Neil");
+        QVERIFY(id > 0);
+        QCOMPARE(f.count(f.db().userTable(),
+                         "ID = ? AND FirstName = ' ' AND MiddleName = 'Q' AND Phone = '6155550101' AND State = 'TN' "
+                         "AND VacationDays = 10 AND PersonalDays = 3 AND SickDays = 0 AND PayRate IS NULL "
+                         "AND ReleaseDate IS NULL AND Username = 'oneil' AND Password = ? AND WebPermission = 'None' "
+                         "AND Address1 = '' AND Gender = '' AND Inactive = 0 AND EnteredBy = 'boss' AND EditedBy = 'boss'",
+                         {id, QStringLiteral("pa's")}),
+                 1);
+        QCOMPARE(DbValue::toText(column(f, "FamilyInfo", id)), QStringLiteral("Two kids\nback\\slash"));
+        // The dates of the day alone.
+        for (const char* c : {"EnteredDate", "EditedDate", "HireDate"})
+            QCOMPARE(DbValue::toText(column(f, c, id)).left(10), QStringLiteral("2026-03-10"));
+        QCOMPARE(DbValue::toDate(column(f, "EnteredDate", id)), QDate(2026, 3, 10));
+        QVERIFY(!DbValue::toText(column(f, "EnteredDate", id)).contains(QLatin1Char(':')));
+        QCOMPARE(DbValue::toDate(column(f, "DOB", id)), QDate(1980, 2, 29));
+
+        // Shown again: chosen, with the values stored, the password box empty.
+        QCOMPARE(w.cmbName->currentId(), id);
+        QCOMPARE(w.cmbEmployeeID->currentText(), QString::number(id));
+        QCOMPARE(w.cmbName->currentName(), QStringLiteral("O'Neil,  "));
+        QCOMPARE(w.txtUsername->text(), QStringLiteral("oneil"));
+        QCOMPARE(w.txtPassword->text(), QString());
+        QCOMPARE(w.txtSick->text(), QStringLiteral("0"));
+        QCOMPARE(w.txtPayRate->plainText(), QString());
+        QVERIFY(!w.chkTerminated->isChecked());
+        QCOMPARE(w.dtTerminationDate->date(), QDate(2026, 3, 10));
+        QCOMPARE(w.txtPhone->plainText(), QStringLiteral("6155550101"));
+        QCOMPARE(w.txtPhone->text(), QStringLiteral("(615) 555-0101"));   // without the focus
+
+        // Changed: a pay rate and a termination.
+        w.txtPayRate->setPlainText("$1,250.50");
+        w.chkTerminated->setChecked(true);
+        w.dtTerminationDate->setDate(QDate(2026, 4, 1));
+        w.chkInactive->setChecked(true);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable()), 2);
+        QCOMPARE(DbValue::toMoney(column(f, "PayRate", id)), 1250.5);
+        QCOMPARE(DbValue::toDate(column(f, "ReleaseDate", id)), QDate(2026, 4, 1));
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Password = ? AND Inactive = 1", {id, QStringLiteral("pa's")}), 1);
+        QVERIFY(w.chkInactive->isChecked());
+        QCOMPARE(w.txtPayRate->text(), QStringLiteral("$1,250.50"));
+    }
+
+    // Refusals: nothing is written and the window keeps what was typed.
+    void refusedSaves_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("payRate");
+        QTest::addColumn<QString>("vacation");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString required = QStringLiteral("First Name, Last Name, and Type are Required.");
+        QTest::newRow("no type") << "Ann" << "Lee" << "" << "" << "" << "Required Fields" << required;
+        QTest::newRow("no first name") << "" << "Lee" << "User" << "" << "" << "Required Fields" << required;
+        QTest::newRow("no last name") << "Ann" << "" << "User" << "" << "" << "Required Fields" << required;
+        QTest::newRow("pay rate not a number")
+            << "Ann" << "Lee" << "User" << "12abc" << "" << "Invalid Entry"
+            << "Pay Rate must be a number between -999,999,999,999,999 and 999,999,999,999,999.";
+        QTest::newRow("pay rate too large") << "Ann" << "Lee" << "User" << "1e20" << "" << "Invalid Entry"
+                                            << "Pay Rate must be a number between -999,999,999,999,999 and "
+                                               "999,999,999,999,999.";
+        QTest::newRow("days not whole") << "Ann" << "Lee" << "User" << "" << "2.5" << "Invalid Entry"
+                                        << "Vacation Days Per Year must be a number between -2,147,483,647 and "
+                                           "2,147,483,647.";
+    }
+    void refusedSaves()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, type);
+        QFETCH(QString, payRate);
+        QFETCH(QString, vacation);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        frmUserEntry w;
+        w.txtFirstName->setText(first);
+        w.txtLastName->setText(last);
+        if (!type.isEmpty())
+            w.cmbType->selectText(type);
+        w.txtPayRate->setPlainText(payRate);
+        w.txtVacation->setText(vacation);
+        w.txtUsername->setText("ann");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, title);
+        QCOMPARE(f.ui().last().text, text);
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(f.count(f.db().userTable()), 1);
+        QCOMPARE(w.txtUsername->text(), QStringLiteral("ann"));
+        QCOMPARE(w.txtLastName->text(), last);
+    }
+
+    // Save tests the window's permission again: withdrawn while the window was open, it refuses.
+    void saveRetestsThePermission()
+    {
+        Fixture f;
+        const qint64 me = f.loginAs("clerk", "User", {EditPermission});
+        frmUserEntry w;
+        typeNewEmployee(w, "Ann", "Lee");
+        f.db().execute("DELETE FROM UserPermission WHERE UserID = ?", {me});
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to save this record."));
+        QCOMPARE(f.count(f.db().userTable()), 1);
+    }
+
+    // A user who may only edit employees cannot make anyone Admin nor grant permissions; he may
+    // change the rest, and an Admin may do both.
+    void onlyAnAdminRaisesRights()
+    {
+        Fixture f;
+        const qint64 me = f.loginAs("clerk", "User", {EditPermission});
+        f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Cal', LastName = 'Clerk' WHERE ID = ?")
+                           .arg(f.db().userTable()),
+                       {me});
+        frmUserEntry w;
+        QVERIFY(w.cmbName->selectById(me));
+        QVERIFY(w.cmbType->selectText("Admin"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Only an Admin may make an employee Admin or grant permissions."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(DbValue::toText(column(f, "Type", me)), QStringLiteral("User"));
+
+        QVERIFY(w.cmbType->selectText("User"));
+        selectEntries(w.lstAllPermissions, {"Task List"});
+        w.btnAdd->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().text, QStringLiteral("Only an Admin may make an employee Admin or grant permissions."));
+        QCOMPARE(f.count("UserPermission", "UserID = ?", {me}), 1);
+
+        // Taking a permission away and changing the record pass.
+        w.btnRemoveAll->click();
+        w.txtCity->setText("Nashville");
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("UserPermission", "UserID = ?", {me}), 0);
+        QCOMPARE(DbValue::toText(column(f, "City", me)), QStringLiteral("Nashville"));
+
+        MainMod::run().CurrentUserType = "Admin";
+        QVERIFY(w.cmbType->selectText("Admin"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toText(column(f, "Type", me)), QStringLiteral("Admin"));
+    }
+
+    // The access tab's rows are rewritten whole by the type and the web level.
+    void accessRewritten()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const qint64 blue = f.add("Owner", {{"Name", "Blue Sky"}});
+        const qint64 red = f.add("Owner", {{"Name", "Red Rock"}});
+        f.add("Customer", {{"Name", "Acme Band"}, {"Inactive", 0}});
+        f.add("Customer", {{"Name", "O'Neil Trio"}, {"Inactive", 0}});
+        f.add("Customer", {{"Name", "Old Act"}, {"Inactive", 1}});
+        const qint64 id = addEmployee(f, "Olga", "Owner", {{"Type", "Owner"}});
+        frmUserEntry w;
+        QCOMPARE(texts(w.lstAllCustomers), (QStringList{"Acme Band", "O'Neil Trio"}));   // active ones at opening
+        QVERIFY(w.cmbName->selectById(id));
+        QCOMPARE(texts(w.lstAllCustomers), (QStringList{"Acme Band", "O'Neil Trio", "Old Act"}));
+
+        // Admin with three permissions listed: none stored; loaded again, all are offered.
+        QVERIFY(w.cmbType->selectText("Admin"));
+        w.cmbType->selectText("User");
+        selectEntries(w.lstAllPermissions, {"Task List", "Task Entry", "Employee Time Report"});
+        w.btnAdd->click();
+        QCOMPARE(w.lstUserPermissions->count(), 3);
+        w.cmbType->selectText("Admin");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("UserPermission", "UserID = ?", {id}), 0);
+        QCOMPARE(w.lstUserPermissions->count(), 0);
+        QCOMPARE(w.lstAllPermissions->count(), f.count("Permission"));
+        QVERIFY(!w.lstAllPermissions->isEnabled());
+
+        // Owner with two owners, then User: no owner rows, no tick.
+        w.cmbType->selectText("Owner");
+        for (int i = 0; i < w.lstOwner->count(); ++i)
+            w.lstOwner->item(i)->setCheckState(Qt::Checked);
+        w.btnSave->click();
+        QCOMPARE(f.count("UserOwner", "UserID = ? AND OwnerID IN (?, ?)", {id, blue, red}), 2);
+        QCOMPARE(w.lstOwner->item(0)->checkState(), Qt::Checked);
+        w.cmbType->selectText("User");
+        w.btnSave->click();
+        QCOMPARE(f.count("UserOwner", "UserID = ?", {id}), 0);
+        QCOMPARE(w.lstOwner->item(0)->checkState(), Qt::Unchecked);
+
+        // A web sales rep with two customers, one holding a quote; then web admin.
+        w.optWebSalesRep->click();
+        QVERIFY(w.lstAllCustomers->isEnabled() && w.btnAddCustomer->isEnabled());
+        for (const char* name : {"Acme Band", "O'Neil Trio"}) {
+            w.lstAllCustomers->setCurrentItem(w.lstAllCustomers->findItems(name, Qt::MatchExactly).value(0));
+            w.btnAddCustomer->click();
+        }
+        w.btnSave->click();
+        QCOMPARE(f.count("WebUserCustomers", "UserID = ?", {id}), 2);
+        QCOMPARE(f.count("WebUserCustomers", "CustomerName = ?", {QStringLiteral("O'Neil Trio")}), 1);
+        QCOMPARE(DbValue::toText(column(f, "WebPermission", id)), QStringLiteral("WebSalesRep"));
+        QVERIFY(w.optWebSalesRep->isChecked());
+        QCOMPARE(texts(w.lstUserCustomers), (QStringList{"Acme Band", "O'Neil Trio"}));
+        QCOMPARE(texts(w.lstAllCustomers), QStringList{"Old Act"});
+        w.optWebAdmin->click();
+        QVERIFY(!w.lstUserCustomers->isEnabled());
+        w.btnSave->click();
+        QCOMPARE(f.count("WebUserCustomers", "UserID = ?", {id}), 0);
+        QCOMPARE(DbValue::toText(column(f, "WebPermission", id)), QStringLiteral("WebAdmin"));
+
+        // A stored level the program does not know loads as no web access and is saved as "None".
+        f.db().execute(QStringLiteral("UPDATE %1 SET WebPermission = 'Superuser' WHERE ID = ?").arg(f.db().userTable()),
+                       {id});
+        w.cmbName->selectNone();
+        w.cmbName->selectById(id);
+        QVERIFY(w.optNoWeb->isChecked());
+        w.btnSave->click();
+        QCOMPARE(DbValue::toText(column(f, "WebPermission", id)), QStringLiteral("None"));
+    }
+
+    // Moves between the lists: several selected permissions arrive last first; the customers'
+    // Add moves only the entry last clicked.
+    void listMoves()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        f.add("Customer", {{"Name", "Acme"}, {"Inactive", 0}});
+        f.add("Customer", {{"Name", "Bolt"}, {"Inactive", 0}});
+        frmUserEntry w;
+        w.cmbType->selectText("User");
+        const QStringList all = texts(w.lstAllPermissions);
+        const QStringList chosen{all.at(1), all.at(4), all.at(6)};
+        selectEntries(w.lstAllPermissions, chosen);
+        w.btnAdd->click();
+        QCOMPARE(texts(w.lstUserPermissions), (QStringList{all.at(6), all.at(4), all.at(1)}));
+        QCOMPARE(w.lstAllPermissions->count(), all.size() - 3);
+        w.btnAddAll->click();
+        QCOMPARE(w.lstAllPermissions->count(), 0);
+        QCOMPARE(w.lstUserPermissions->count(), all.size());
+        w.btnRemoveAll->click();
+        QCOMPARE(w.lstUserPermissions->count(), 0);
+        // Each entry still holds its own permission's ID.
+        for (int i = 0; i < w.lstAllPermissions->count(); ++i)
+            QCOMPARE(w.lstAllPermissions->item(i)->data(Qt::UserRole).toLongLong(),
+                     DbValue::toId(f.db().scalar("SELECT ID FROM Permission WHERE Name = ?",
+                                                 {w.lstAllPermissions->item(i)->text()})));
+
+        w.optWebCustomer->click();
+        w.lstAllCustomers->item(0)->setSelected(true);
+        w.lstAllCustomers->setCurrentRow(1, QItemSelectionModel::Select);
+        w.btnAddCustomer->click();
+        QCOMPARE(texts(w.lstUserCustomers), QStringList{"Bolt"});
+        QCOMPARE(texts(w.lstAllCustomers), QStringList{"Acme"});
+    }
+
+    // A change of permissions counts at the user's next test; a change of type at his next login.
+    void permissionsCountAtOnce()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const qint64 pat = addEmployee(f, "Pat", "Day", {{"Username", "pat"}, {"Password", "pw"}});
+        frmUserEntry w;
+        QVERIFY(w.cmbName->selectById(pat));
+        selectEntries(w.lstAllPermissions, {"Task List"});
+        w.btnAdd->click();
+        w.btnSave->click();
+
+        MainMod::RunState& run = MainMod::run();
+        run.CurrentUserID = pat;
+        run.CurrentUserName = "pat";
+        run.CurrentUserType = "User";
+        QVERIFY(MainMod::HasPermission("Task List"));
+        QVERIFY(!MainMod::HasPermission("Task Entry"));
+        // Pat's rights withdrawn by another user's save count at his next test.
+        f.db().execute("DELETE FROM UserPermission WHERE UserID = ?", {pat});
+        QVERIFY(!MainMod::HasPermission("Task List"));
+        // Made Admin: not until he logs in again.
+        f.db().execute(QStringLiteral("UPDATE %1 SET Type = 'Admin' WHERE ID = ?").arg(f.db().userTable()), {pat});
+        QVERIFY(!MainMod::HasPermission("Task List"));
+        const auto login = Login::find(f.db(), "pat", "pw");
+        QVERIFY(login);
+        QCOMPARE(login->type, QStringLiteral("Admin"));
+    }
+
+    // Login names are unique without regard to case and blanks around them: on leaving the box and
+    // again at Save. An empty login name belongs to nobody.
+    void loginNamesUnique()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const qint64 bob = addEmployee(f, "Bob", "Ray", {{"Username", "bob"}});
+        addEmployee(f, "Nell", "Nolan", {{"Username", ""}});
+        frmUserEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // Its own unchanged name passes.
+        QVERIFY(w.cmbName->selectById(bob));
+        QVERIFY(w.CheckUsername());
+        QCOMPARE(f.ui().count(), 0);
+
+        // Another employee's name, in any case: refused, the box emptied.
+        typeNewEmployee(w, "Rob", "Roy");
+        w.txtUsername->setText(" BOB ");
+        QVERIFY(!w.CheckUsername());
+        QCOMPARE(f.ui().last().title, QStringLiteral("Username Exists"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("This username already exists.  Please choose a different username."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::None);
+        QCOMPARE(w.txtUsername->text(), QString());
+        QVERIFY(w.txtUsername->hasFocus());
+        // An empty name is no one's.
+        f.ui().clear();
+        QVERIFY(w.CheckUsername());
+        QCOMPARE(f.ui().count(), 0);
+
+        // Save repeats the check.
+        w.txtUsername->setText("Bob");
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Username Exists"));
+        QCOMPARE(f.count(f.db().userTable(), "LastName = 'Roy'"), 0);
+        QCOMPARE(w.txtUsername->text(), QStringLiteral("Bob"));
+        // An employee without a login name beside another one is stored.
+        f.ui().clear();
+        w.txtUsername->clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable(), "LastName = 'Roy' AND Username = ''"), 1);
+    }
+
+    // Two machines saving the same new login name at the same moment: one is stored, the other is
+    // told the name exists; never a database error. Repeated, as a race does not show every time.
+    void sameLoginNameAtOnce()
+    {
+        Fixture f;
+        const QString connection = MainMod::run().ConnectionString;
+        for (int round = 0; round < 10; ++round) {
+            f.db().execute(QStringLiteral("DELETE FROM %1").arg(f.db().userTable()));
+            EmployeeSave::Result results[2];
+            QString errors;
+            QMutex lock;
+            TestDb::atOnce(2, [&](int i) {
+                try {
+                    auto db = Database::connect(connection);
+                    Employee e;
+                    e.FirstName = QStringLiteral("Twin%1").arg(i);
+                    e.LastName = QStringLiteral("Smith");
+                    e.Type = QStringLiteral("User");
+                    e.Username = i == 0 ? QStringLiteral("sam") : QStringLiteral("SAM ");
+                    results[i] = EmployeeSave::save(*db, e, {}, QStringLiteral("boss"), QStringLiteral("Admin"),
+                                                    QDate(2026, 3, 10));
+                } catch (const DbError& error) {
+                    QMutexLocker locked(&lock);
+                    errors += error.text();
+                }
+            });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QCOMPARE(int(results[0].refusal.has_value()) + int(results[1].refusal.has_value()), 1);
+            const auto& refused = results[0].refusal ? results[0] : results[1];
+            QCOMPARE(refused.refusal->title, QStringLiteral("Username Exists"));
+            QCOMPARE(f.count(f.db().userTable()), 1);
+        }
+        // The database holds the rule as well.
+        f.add(f.db().userTable(), {{"Username", "Lee"}, {"Type", "User"}});
+        QVERIFY_THROWS_EXCEPTION(DbError, f.add(f.db().userTable(), {{"Username", "lee"}, {"Type", "User"}}));
+        f.add(f.db().userTable(), {{"Username", ""}, {"Type", "User"}});
+        f.add(f.db().userTable(), {{"Username", ""}, {"Type", "User"}});
+    }
+
+    // The stored passwords of an employee and a driver are never shown; an empty box keeps the
+    // stored one, a typed one replaces it, and the login works with it.
+    void passwordsNeverShown()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin", {});
+        const qint64 pat = addEmployee(f, "Pat", "Day", {{"Username", "pat"}, {"Password", "old'pw"}});
+        const qint64 driver = f.add("Driver", {{"Name", "Dale"}, {"Username", "dale"}, {"Password", "drive"}});
+        frmDriverEntry d;
+        QVERIFY(d.cmbDriver->selectById(driver));
+        QCOMPARE(d.txtPassword->text(), QString());
+
+        frmUserEntry w;
+        QVERIFY(w.cmbName->selectById(pat));
+        QCOMPARE(w.txtPassword->text(), QString());
+        w.txtCity->setText("Memphis");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toText(column(f, "Password", pat)), QStringLiteral("old'pw"));
+        QVERIFY(Login::find(f.db(), "pat", "old'pw"));
+
+        w.txtPassword->setText("new pw");
+        w.btnSave->click();
+        QCOMPARE(w.txtPassword->text(), QString());
+        QVERIFY(!Login::find(f.db(), "pat", "old'pw"));
+        QVERIFY(Login::find(f.db(), "pat", "new pw"));
+    }
+
+    // Choosing A, New, typing B and saving adds B and leaves A as it was; after New the "Used"
+    // boxes are empty and every permission and active customer is offered.
+    void newAfterAChosenEmployee()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        f.add("Customer", {{"Name", "Acme"}, {"Inactive", 0}});
+        const qint64 amy = addEmployee(f, "Amy", "Ames", {{"City", "Austin"}, {"Username", "amy"}});
+        f.add("EmployeeTime", {{"EmployeeID", amy}, {"TranDate", QDate(2024, 1, 3)}, {"TranType", "Vacation"}, {"Hours", 8}});
+        frmUserEntry w;
+        QVERIFY(w.cmbName->selectById(amy));
+        QCOMPARE(w.txtVacationUsed->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtSickUsed->text(), QStringLiteral("0"));
+        w.btnNew->click();
+        QVERIFY(!w.cmbName->hasChoice());
+        QCOMPARE(w.txtVacationUsed->text(), QString());
+        QCOMPARE(w.txtCity->text(), QString());
+        QCOMPARE(w.lstAllPermissions->count(), f.count("Permission"));
+        QCOMPARE(texts(w.lstAllCustomers), QStringList{"Acme"});
+        w.txtFirstName->setText("Ben");
+        w.txtLastName->setText("Bell");
+        w.cmbType->selectText("User");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable(), "LastName = 'Bell'"), 1);
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND FirstName = 'Amy' AND City = 'Austin' AND Username = 'amy'",
+                         {amy}),
+                 1);
+    }
+
+    // Without "Employee Payroll Info" the tab stays closed, and a save keeps the pay data loaded.
+    void payrollKeptWithoutTheRight()
+    {
+        Fixture f;
+        f.loginAs("clerk", "User", {EditPermission});
+        const qint64 pat = addEmployee(f, "Pat", "Day", {{"PayRate", 18.5}, {"JobTitle", "Driver lead"},
+                                                         {"VacationDays", 12}, {"ReleaseDate", QDate(2025, 1, 2)}});
+        frmUserEntry w;
+        QVERIFY(!w.ssMain->isTabEnabled(w.ssMain->indexOf(w.payrollTab)));
+        QVERIFY(w.cmbName->selectById(pat));
+        w.txtCity->setText("Memphis");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND PayRate = 18.5 AND JobTitle = 'Driver lead' AND VacationDays = 12 "
+                                            "AND ReleaseDate IS NOT NULL AND City = 'Memphis'",
+                         {pat}),
+                 1);
+        f.grant(MainMod::run().CurrentUserID, {PayrollPermission});
+        frmUserEntry again;
+        QVERIFY(again.ssMain->isTabEnabled(again.ssMain->indexOf(again.payrollTab)));
+    }
+
+    // An employee deleted by another user since the list was filled empties the window.
+    void goneEmployee()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const qint64 pat = addEmployee(f, "Pat", "Day");
+        frmUserEntry w;
+        f.db().execute(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(f.db().userTable()), {pat});
+        w.cmbName->selectById(pat);
+        QVERIFY(!w.cmbName->hasChoice());
+        QCOMPARE(w.txtFirstName->text(), QString());
+        QCOMPARE(f.ui().count(), 0);
+    }
+
+    void screenshot()
+    {
+        if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
+            QSKIP("QUILLORY_SHOT_DIR is not set");
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        for (const char* owner : {"Blue Sky Leasing", "Red Rock Coaches", "Music City Motors"})
+            f.add("Owner", {{"Name", owner}});
+        for (const char* customer : {"Acme Band", "O'Neil Trio", "The Rivertones"})
+            f.add("Customer", {{"Name", customer}, {"Inactive", 0}});
+        const qint64 pat = addEmployee(f, "Patricia", "Dayton",
+                                       {{"MiddleName", "Ann"}, {"Address1", "1407 Music Valley Dr."},
+                                        {"City", "Nashville"}, {"State", "TN"}, {"Zip", "37214"},
+                                        {"Phone", "6155550142"}, {"Cell", "6155550199"}, {"Email", "pat@example.com"},
+                                        {"SSN", "123-45-6789"}, {"DLN", "TN 0412"}, {"Gender", "Female"},
+                                        {"DOB", QDate(1984, 5, 6)}, {"HireDate", QDate(2019, 3, 1)},
+                                        {"JobTitle", "Tour coordinator"}, {"PayType", "Hourly"}, {"PayRate", 24.5},
+                                        {"FamilyInfo", "Married, two children."}, {"VacationDays", 10},
+                                        {"PersonalDays", 3}, {"SickDays", 5}, {"Username", "pdayton"},
+                                        {"Password", "x"}, {"WebPermission", "WebSalesRep"}});
+        addEmployee(f, "Bob", "Ray");
+        f.grant(pat, {"Task List", "Task Entry"});
+        f.addRow("WebUserCustomers", {{"UserID", pat}, {"CustomerName", "Acme Band"}});
+        frmUserEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbName->selectById(pat));
+        for (int tab = 0; tab < w.ssMain->count(); ++tab) {
+            w.ssMain->setCurrentIndex(tab);
+            QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmUserEntry-%1").arg(tab)));
+        }
+        w.ssMain->setCurrentWidget(w.payrollTab);
+        w.ssPayroll->setCurrentIndex(3);
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmUserEntry-payroll-days")));
+        w.ssMain->setCurrentIndex(3);
+        w.SSTab1->setCurrentIndex(1);
+        QVERIFY(WindowChecks::shoot(w, QStringLiteral("frmUserEntry-web")));
+    }
+};
+
+QTEST_MAIN(tst_frmuserentry)
+#include "tst_frmuserentry.moc"
