@@ -12,14 +12,14 @@ const QList<Procedure>& procedures()
         {"PrintBusDetailReport", false},
         {"PrintUtilizationSummaryReport", true},
         {"PrintReferralReport", false},
-        {"PrintCommissionTrackerReport", false},
-        {"PrintEmployeeCommissionReport", false},
+        {"PrintCommissionTrackerReport", true},
+        {"PrintEmployeeCommissionReport", true},
         {"PrintDriverPayReport", false},
-        {"PrintEmployeeEvaluationReport", false},
-        {"PrintEmployeePayrollNotesReport", false},
-        {"PrintEmployeeTasksReport", false},
-        {"PrintEmployeeTimeReport", false},
-        {"PrintEmployeeDailyLogReport", false},
+        {"PrintEmployeeEvaluationReport", true},
+        {"PrintEmployeePayrollNotesReport", true},
+        {"PrintEmployeeTasksReport", true},
+        {"PrintEmployeeTimeReport", true},
+        {"PrintEmployeeDailyLogReport", true},
         {"PrintBusAvailabilityReport", false},
         {"PrintDriverAvailabilityReport", false},
         {"PrintMissingLogBookReport", false},
@@ -39,8 +39,8 @@ const QList<Procedure>& procedures()
         {"PrintBusRouteReport", true},
         {"PrintIncomeReport", false},
         {"PrintInvoiceReport", true},
-        {"PrintOpenInvoicesReport", false},
-        {"PrintCustomerStatements", false},
+        {"PrintOpenInvoicesReport", true},
+        {"PrintCustomerStatements", true},
         {"PrintBusTrailerUtilizationReport", false},
         {"PrintQuoteReport", true},
         {"PrintOnBoardLeaseAgreement", true},
@@ -64,14 +64,7 @@ void notYetBuilt(const QString& procedure)
 
 QUILLORY_NOT_BUILT(PrintBusDetailReport, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintReferralReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintCommissionTrackerReport)
-QUILLORY_NOT_BUILT(PrintEmployeeCommissionReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintDriverPayReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeEvaluationReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeePayrollNotesReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeTasksReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeTimeReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeDailyLogReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintMissingLogBookReport, const QString&, const QString&, const QString&)
@@ -82,8 +75,6 @@ QUILLORY_NOT_BUILT(PrintSalesByDriverReport, const QString&, const QString&, con
 QUILLORY_NOT_BUILT(PrintDriverForecastReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintIncomeReport, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
-QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
 QUILLORY_NOT_BUILT(PrintBusTrailerUtilizationReport, const QString&, const QString&, const QString&, bool)
 
 #undef QUILLORY_NOT_BUILT

@@ -2,6 +2,7 @@
 #include "reports/Reports.h"
 #include "reports/frmUtilizationSummaryReport.h"
 #include "billing/BillingHooks.h"
+#include "employees/EmployeeReportHooks.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
 #include "payouts/BusCommission.h"
@@ -50,6 +51,17 @@ void ConnectMenuCommands()
         PrintBusRouteReport(QString::number(tour), QString::number(bus), preview);
     });
     BusCommission::setPrintCommissionTrackerReport([] { PrintCommissionTrackerReport(); });
+    // The employee window's report buttons: the dialog with the window's employee chosen.
+    using EmployeeDialog = EmployeeReports::Dialog;
+    for (const auto& [dialog, window] : {std::pair{EmployeeDialog::Time, "frmEmployeeTimeReport"},
+                                         std::pair{EmployeeDialog::DailyLog, "frmEmployeeDailyLogReport"},
+                                         std::pair{EmployeeDialog::PayrollNotes, "frmEmployeePayrollNotesReport"},
+                                         std::pair{EmployeeDialog::Tasks, "frmEmployeeTasksReport"},
+                                         std::pair{EmployeeDialog::Evaluation, "frmEmployeeEvaluationReport"}})
+        EmployeeReports::setDialog(dialog, [name = QLatin1String(window)](const QString& employee) {
+            if (ReportDialog* d = ReportDialog::open(name))
+                d->SetEmployee(employee);
+        });
     OwnerCheck::setPrintOwnerCheckDetail(
         [](const QList<qint64>& ids, bool preview, int copies) { PrintOwnerCheckDetail(joined(ids), preview, copies); });
     Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(int(tour), true); });
