@@ -58,5 +58,8 @@ void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs);
 void runReports(QTextStream& out, int runs);
 // 500 invoices of four lines printed in one run to PDF, on the run's database (--report-invoices).
 void runInvoicePrint(QTextStream& out, int runs);
+// the company document library of 2,000 entries in 50 categories, and a print of 200 pages
+// (--documents; needs a logged-in user).
+void runDocuments(Database& db, QTextStream& out, int runs);
 
 } // namespace Bench

@@ -50,6 +50,8 @@ int main(int argc, char* argv[])
     parser.addOption(reports);
     const QCommandLineOption reportInvoices(QStringLiteral("report-invoices"), QStringLiteral("Only the invoice printout: 500 invoices to PDF, on an empty database (with --fresh on SQLite)."));
     parser.addOption(reportInvoices);
+    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
+    parser.addOption(documents);
     parser.process(app);
 
     if (parser.isSet(reports)) {
@@ -76,7 +78,7 @@ int main(int argc, char* argv[])
     }
 
     if (parser.isSet(board) || parser.isSet(tours) || parser.isSet(billing) || parser.isSet(ownerpay) || parser.isSet(invoices)
-        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices)) {
+        || parser.isSet(wrenchbay) || parser.isSet(wrenchbayPM) || parser.isSet(reportInvoices) || parser.isSet(documents)) {
         QTextStream out(stdout);
         try {
             auto own = Database::connect(connection);
@@ -96,6 +98,12 @@ int main(int argc, char* argv[])
             } else if (parser.isSet(reportInvoices)) {
                 MainMod::run().DbConnection = std::move(own);
                 Bench::runInvoicePrint(out, std::max(1, std::min(3, parser.value(runs).toInt())));
+            } else if (parser.isSet(documents)) {
+                Database& db = *own;
+                MainMod::run().DbConnection = std::move(own);
+                MainMod::run().CurrentUserName = QStringLiteral("bench");
+                MainMod::run().CurrentUserType = QStringLiteral("Admin");
+                Bench::runDocuments(db, out, std::max(1, parser.value(runs).toInt()));
             } else if (parser.isSet(invoices)) {
                 Bench::runInvoiceOperations(*own, out, std::max(1, parser.value(runs).toInt()));
             } else {

@@ -12,7 +12,7 @@ QUILLORY_PACKAGES=(build-essential ccache cmake pkg-config qt6-base-dev libqt6sq
 # or on PostgreSQL.
 QUILLORY_PACKAGES+=(gnucash python3-gnucash libdbd-sqlite3 libdbd-pgsql)
 # And what the tests need besides.
-QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils python3-aiosmtpd)
+QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils python3-aiosmtpd unrtf)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -5,6 +5,7 @@
 #include "billing/BillingMenu.h"
 #include "billing/ManualInvoiceMenu.h"
 #include "customers/CustomerMenu.h"
+#include "documents/DocumentsMenu.h"
 #include "employees/EmployeeMenu.h"
 #include "fleet/FleetMenu.h"
 #include "maintenance/ActionMenu.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     DocumentAttachments::ConnectMenuCommands();
     Customers::ConnectMenuCommands();
     Fleet::ConnectMenuCommands();
+    Documents::ConnectMenuCommands();
     Maintenance::ConnectMenuCommands();
     Maintenance::ConnectTicketWindow();
     Maintenance::ConnectActionWindow();

@@ -40,4 +40,23 @@ frmDriverEntry* OpenDriver(const QString& id)
     return window;
 }
 
+namespace {
+std::function<void(qint64)>& purchaseAgreement()
+{
+    static std::function<void(qint64)> open;
+    return open;
+}
+} // namespace
+
+void setPurchaseAgreement(std::function<void(qint64 unitId)> open)
+{
+    purchaseAgreement() = std::move(open);
+}
+
+void OpenPurchaseAgreement(qint64 unitId)
+{
+    if (purchaseAgreement())
+        purchaseAgreement()(unitId);
+}
+
 } // namespace Fleet

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class frmBusEntry;
 class frmDriverEntry;
@@ -18,5 +19,10 @@ frmBusEntry* OpenBus(const QString& id);
 
 // The same for a driver, as the maintenance navigator's "Open Driver" does.
 frmDriverEntry* OpenDriver(const QString& id);
+
+// The unit window's "Purchase Agreement": filled at start-up by the agreements, called with the
+// shown unit's ID. Until it is filled the button does nothing.
+void setPurchaseAgreement(std::function<void(qint64 unitId)> open);
+void OpenPurchaseAgreement(qint64 unitId);
 
 } // namespace Fleet

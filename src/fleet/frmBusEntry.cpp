@@ -2,6 +2,7 @@
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "fleet/Bus.h"
+#include "fleet/FleetMenu.h"
 #include "fleet/BusDocuments.h"
 #include "fleet/BusPicturePanel.h"
 #include "fleet/BusWrenchbayTab.h"
@@ -365,7 +366,9 @@ void frmBusEntry::onPurchaseAgreement()
 {
     if (txtID->text().isEmpty())
         return;
-    // The unit's purchase agreement opens here once the agreement windows are part of the program.
+    // No permission is tested; the unit window stays usable while the agreement is open.
+    const qint64 unit = txtID->text().toLongLong();
+    MainMod::guarded([unit] { Fleet::OpenPurchaseAgreement(unit); });
 }
 
 void frmBusEntry::checkCommission(bool leavingAmount)

@@ -43,6 +43,20 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("DriverContactReportAll"), [] { PrintDriverContactReport(true); });
     MenuCommands::setTarget(QStringLiteral("mnuDriverContactShortReport"), [] { PrintDriverContactShortReport(); });
 
+    // The employee window's report buttons: the dialog, on that employee.
+    using EmployeeReports::Dialog;
+    for (const auto& [dialog, window] : {std::pair{Dialog::Time, "frmEmployeeTimeReport"},
+                                         std::pair{Dialog::DailyLog, "frmEmployeeDailyLogReport"},
+                                         std::pair{Dialog::PayrollNotes, "frmEmployeePayrollNotesReport"},
+                                         std::pair{Dialog::Tasks, "frmEmployeeTasksReport"},
+                                         std::pair{Dialog::Evaluation, "frmEmployeeEvaluationReport"}}) {
+        const QString name = QLatin1String(window);
+        EmployeeReports::setDialog(dialog, [name](const QString& employee) {
+            if (ReportDialog* open = ReportDialog::open(name))
+                open->SetEmployee(employee);
+        });
+    }
+
     // The record windows' printouts.
     Billing::setPrintInvoices([](const QList<qint64>& ids) { PrintInvoiceReport(joined(ids), true, true, 1); });
     Wrenchbay::setPrintTicket([](qint64 id) { PrintTicketReport(QString::number(id), 1); });
@@ -51,17 +65,6 @@ void ConnectMenuCommands()
         PrintBusRouteReport(QString::number(tour), QString::number(bus), preview);
     });
     BusCommission::setPrintCommissionTrackerReport([] { PrintCommissionTrackerReport(); });
-    // The employee window's report buttons: the dialog with the window's employee chosen.
-    using EmployeeDialog = EmployeeReports::Dialog;
-    for (const auto& [dialog, window] : {std::pair{EmployeeDialog::Time, "frmEmployeeTimeReport"},
-                                         std::pair{EmployeeDialog::DailyLog, "frmEmployeeDailyLogReport"},
-                                         std::pair{EmployeeDialog::PayrollNotes, "frmEmployeePayrollNotesReport"},
-                                         std::pair{EmployeeDialog::Tasks, "frmEmployeeTasksReport"},
-                                         std::pair{EmployeeDialog::Evaluation, "frmEmployeeEvaluationReport"}})
-        EmployeeReports::setDialog(dialog, [name = QLatin1String(window)](const QString& employee) {
-            if (ReportDialog* d = ReportDialog::open(name))
-                d->SetEmployee(employee);
-        });
     OwnerCheck::setPrintOwnerCheckDetail(
         [](const QList<qint64>& ids, bool preview, int copies) { PrintOwnerCheckDetail(joined(ids), preview, copies); });
     Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(int(tour), true); });

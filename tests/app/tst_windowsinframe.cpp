@@ -5,6 +5,12 @@
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "documents/frmBusPurchaseAgreement.h"
+#include "documents/frmCompanyDocManager.h"
+#include "documents/frmLeaseAgreement.h"
+#include "documents/frmLeaseTemplateEntry.h"
+#include "documents/frmPolicyBookCategoryEntry.h"
+#include "documents/frmPolicyBookTemplatePrint.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -77,7 +83,7 @@ Opener window(const char* name)
 }
 
 // Every child window of the shell, the fleet, the customers, the tours, the schedule, billing,
-// owner pay, the accounting link and maintenance, opened as the menus and the windows that lead
+// owner pay, the accounting link, maintenance and the company documents, opened as the menus and the windows that lead
 // to them open it.
 const QList<Opener>& openers()
 {
@@ -121,13 +127,19 @@ const QList<Opener>& openers()
         window<frmWrenchbayFieldEntry>("frmWrenchbayFieldEntry"),
         window<frmWrenchbayVendorEntry>("frmWrenchbayVendorEntry"),
         window<frmWrenchbayAccountEntry>("frmWrenchbayAccountEntry"),
-        window<Viewer>("Viewer"),
-        window<frmUtilizationSummaryReport>("frmUtilizationSummaryReport"),
+        window<frmLeaseTemplateEntry>("frmLeaseTemplateEntry"),
+        window<frmLeaseAgreement>("frmLeaseAgreement"),
+        window<frmBusPurchaseAgreement>("frmBusPurchaseAgreement"),
+        window<frmCompanyDocManager>("frmCompanyDocManager"),
+        window<frmPolicyBookCategoryEntry>("frmPolicyBookCategoryEntry"),
+        window<frmPolicyBookTemplatePrint>("frmPolicyBookTemplatePrint"),
         window<frmUserEntry>("frmUserEntry"),
         window<frmTaskEntry>("frmTaskEntry"),
         window<frmTaskNavigator>("frmTaskNavigator"),
         window<frmTaskTypeEntry>("frmTaskTypeEntry"),
         window<frmEmployeeTaskEdit>("frmEmployeeTaskEdit"),
+        window<Viewer>("Viewer"),
+        window<frmUtilizationSummaryReport>("frmUtilizationSummaryReport"),
     };
     // The report parameter dialogs, one window class for all of them.
     for (const ReportDialog::Spec& spec : ReportDialog::specs())

@@ -1,5 +1,8 @@
 #include "TestDb.h"
 #include "billing/BillingHooks.h"
+#include "employees/frmUserEntry.h"
+#include "reports/ReportDialog.h"
+#include "widgets/PickList.h"
 #include "billing/ContractPaymentSchedule.h"
 #include "maintenance/frmWrenchbayTicketEntry.h"
 #include "payouts/frmCreateOwnerChecks.h"
@@ -145,6 +148,26 @@ private Q_SLOTS:
         const QString t = text(lastReport());
         for (const char* want : {"Maintenance Ticket", "Brakes squeal", "New pads", "$400.00"})
             QVERIFY2(t.contains(QLatin1String(want)), want);
+    }
+
+    // The employee window's report buttons open their dialogs on its employee; an inactive one
+    // is refused by the dialog, which keeps "all employees".
+    void employeeWindow()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 ann = f.add(f.db().userTable(), {{"LastName", "Baker"}, {"FirstName", "Ann"}, {"Inactive", 0}});
+        f.add(f.db().userTable(), {{"LastName", "Cole"}, {"FirstName", "Bob"}, {"Inactive", 1}});
+        frmUserEntry* w = MDI::instance().load<frmUserEntry>();
+        QVERIFY(w->cmbName->selectText(QStringLiteral("Baker, Ann")));
+        w->btnTimeReport->click();
+        ReportDialog* d = ReportDialog::existing(QStringLiteral("frmEmployeeTimeReport"));
+        QVERIFY(d);
+        QCOMPARE(d->idEntry(), QString::number(ann));
+        QVERIFY(w->cmbName->selectText(QStringLiteral("Cole, Bob")));
+        w->btnEvaluationReport->click();
+        QCOMPARE(f.ui().last().text, QStringLiteral("Employee marked as inactive."));
+        QCOMPARE(ReportDialog::existing(QStringLiteral("frmEmployeeEvaluationReport"))->shownText(), QString());
     }
 
     // The tour window's paperwork buttons, each for the loaded tour.

@@ -1,0 +1,113 @@
+#include "documents/frmPolicyBookCategoryEntry.h"
+#include "documents/PolicyBookCategory.h"
+#include "shell/MainMod.h"
+#include "shell/Permissions.h"
+#include "widgets/PickList.h"
+#include "widgets/TextBox.h"
+#include "widgets/WaitCursor.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmPolicyBookCategoryEntry::frmPolicyBookCategoryEntry(QWidget* parent) : ListEntryWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPolicyBookCategoryEntry"));
+    setWindowTitle(Caption);
+    makeRecordList(QStringLiteral("Select Category"), 260);
+
+    Frame1 = new QGroupBox(QStringLiteral("Category Info"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtID = new QLineEdit(Frame1);
+    txtID->setObjectName(QStringLiteral("txtID"));
+    txtID->setEnabled(false);
+    txtID->setFixedWidth(110);
+    txtName = new TextBox(PolicyBookCategory::MaxNameLength, Frame1);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMinimumWidth(300);
+    selectAllOnFocus({txtName});
+    auto* info = new QGridLayout(Frame1);
+    info->addWidget(new QLabel(QStringLiteral("ID"), Frame1), 0, 0);
+    info->addWidget(txtID, 0, 1, Qt::AlignLeft);
+    info->addWidget(new QLabel(QStringLiteral("Name"), Frame1), 1, 0);
+    info->addWidget(txtName, 1, 1);
+    info->setColumnStretch(1, 1);
+
+    QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);
+    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnDelete->setAutoDefault(false);
+    btnDelete->setMinimumWidth(80);
+    buttons->insertWidget(buttons->indexOf(btnNew), btnDelete);
+    connect(btnDelete, &QPushButton::clicked, this, &frmPolicyBookCategoryEntry::Delete);
+
+    setEditPermission(EditPermission);
+    finish(Frame1, buttons);
+}
+
+void frmPolicyBookCategoryEntry::LoadCategoryList()
+{
+    WaitCursor wait;
+    fillRecordList(PolicyBookCategory::list(MainMod::db()));
+}
+
+void frmPolicyBookCategoryEntry::LoadRecord(const QVariant& id)
+{
+    const auto category = PolicyBookCategory::load(MainMod::db(), id.toLongLong());
+    ClearForm();
+    if (!category)
+        return;
+    txtID->setText(QString::number(category->ID));
+    txtName->setText(category->Name);
+}
+
+void frmPolicyBookCategoryEntry::ClearForm()
+{
+    txtID->clear();
+    txtName->clear();
+}
+
+bool frmPolicyBookCategoryEntry::CheckRequired()
+{
+    return accepted(PolicyBookCategory{0, txtName->text()}.checkRequired());
+}
+
+void frmPolicyBookCategoryEntry::WriteRecord()
+{
+    PolicyBookCategory category{txtID->text().toLongLong(), txtName->text()};
+    keepFormIfGone(category.save(MainMod::db()), PolicyBookCategory::goneRefusal());
+}
+
+void frmPolicyBookCategoryEntry::Delete()
+{
+    if (!cmbDriver->hasChoice())
+        return;
+    // Deleting changes the list as Save does, so it takes Save's permission.
+    if (!MainMod::permitted(EditPermission, QStringLiteral("You do not have permission to delete this record.")))
+        return;
+    if (MainMod::ui().message(QStringLiteral("Delete Confirmation"),
+                              QStringLiteral("Are you sure you want to permanently delete the selected Category?"),
+                              Ui::Icon::None, Ui::Buttons::YesNo)
+        != Ui::Answer::Yes)
+        return;
+    const qint64 id = cmbDriver->currentId();
+    bool removed = false;
+    if (!MainMod::guarded([&] { removed = PolicyBookCategory::remove(MainMod::db(), id); }))
+        return;
+    if (!removed) {
+        const Records::Refusal refusal = PolicyBookCategory::inUseRefusal();
+        MainMod::ui().message(refusal.title, refusal.text);
+        return;
+    }
+    cmbDriver->selectNone();
+    ClearForm();
+    MainMod::guarded([this] { LoadCategoryList(); });
+}
+
+QWidget* frmPolicyBookCategoryEntry::firstField() const
+{
+    return txtName;
+}

@@ -1,0 +1,493 @@
+#include "widgets/RtfReader.h"
+#include "widgets/CodePages.h"
+
+#include <QColor>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Lengths in rich text are twips; the document counts in pixels of 1/96 inch.
+constexpr double TwipsPerPixel = 15.0;
+
+enum class Dest { Text, Skip, FontTable, ColorTable };
+
+struct CharState {
+    int font = -1;
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+    int color = 0;
+    int background = 0;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+};
+
+struct ParaState {
+    Qt::Alignment align = Qt::AlignLeft;
+    int left = 0, right = 0, first = 0, before = 0, after = 0;
+    int spacing = 0;
+    bool multiple = false;
+    bool pageBefore = false;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+};
+
+struct Group {
+    CharState chr;
+    ParaState para;
+    int uc = 1;
+    Dest dest = Dest::Text;
+};
+
+struct Font {
+    QString name;
+    int codePage = 0;
+};
+
+// The groups that hold no text of the document.
+const QSet<QByteArray>& skippedDestinations()
+{
+    static const QSet<QByteArray> set{
+        "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
+        "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "xe", "tc", "listtable",
+        "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",
+        "latentstyles", "datastore", "filetbl", "nonshppict", "shp", "shpinst", "userprops", "docvar",
+        "template", "atnid", "atnauthor", "pn", "xmlnstbl", "mmathPr", "pgdsctbl", "bkmkstart", "bkmkend"};
+    return set;
+}
+
+const QHash<QByteArray, char16_t>& symbols()
+{
+    static const QHash<QByteArray, char16_t> map{
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018},
+        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D}, {"zwnj", 0x200C},
+        {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}};
+    return map;
+}
+
+class Parser
+{
+public:
+    Parser(const QByteArray& rtf, QTextDocument* document) : m_data(rtf), m_doc(document), m_cursor(document) {}
+
+    void run()
+    {
+        m_groups.push_back(Group{});
+        const qsizetype n = m_data.size();
+        while (m_pos < n) {
+            const char c = m_data.at(m_pos);
+            if (c == '{') {
+                flush();
+                m_groups.push_back(top());
+                m_skip = 0;
+                ++m_pos;
+            } else if (c == '}') {
+                flush();
+                if (m_groups.size() > 1)
+                    m_groups.pop_back();
+                m_skip = 0;
+                ++m_pos;
+            } else if (c == '\\') {
+                control();
+            } else if (c == '\r' || c == '\n') {
+                ++m_pos;
+            } else {
+                byte(c);
+                ++m_pos;
+            }
+        }
+        flush();
+        if (!m_needBlock)
+            applyBlockFormat();
+    }
+
+private:
+    Group& top() { return m_groups.back(); }
+
+    void control()
+    {
+        ++m_pos;   // the backslash
+        if (m_pos >= m_data.size())
+            return;
+        const char c = m_data.at(m_pos);
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++m_pos;
+            symbol(c);
+            return;
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < m_data.size() && std::isalpha(static_cast<unsigned char>(m_data.at(m_pos))))
+            ++m_pos;
+        const QByteArray word = m_data.mid(start, m_pos - start);
+        bool hasParam = false;
+        int param = 0;
+        const qsizetype numStart = m_pos;
+        if (m_pos < m_data.size() && m_data.at(m_pos) == '-')
+            ++m_pos;
+        while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data.at(m_pos))))
+            ++m_pos;
+        if (m_pos > numStart && !(m_pos == numStart + 1 && m_data.at(numStart) == '-')) {
+            hasParam = true;
+            param = int(std::clamp<qint64>(m_data.mid(numStart, m_pos - numStart).toLongLong(), -1000000000, 1000000000));
+        } else {
+            m_pos = numStart;
+        }
+        if (m_pos < m_data.size() && m_data.at(m_pos) == ' ')
+            ++m_pos;
+        if (word == "bin") {   // binary data: skipped whole
+            m_pos += qMax(0, param);
+            return;
+        }
+        if (top().dest == Dest::Skip)
+            return;
+        if (m_skip > 0) {   // a control word can stand as the fallback of \u
+            --m_skip;
+            return;
+        }
+        flush();
+        keyword(word, hasParam, param);
+    }
+
+    void symbol(char c)
+    {
+        if (c == '\'') {
+            if (m_pos + 2 > m_data.size())
+                return;
+            bool ok = false;
+            const int value = m_data.mid(m_pos, 2).toInt(&ok, 16);
+            m_pos += 2;
+            if (ok)
+                byte(char(value));
+            return;
+        }
+        if (top().dest == Dest::Skip)
+            return;
+        if (c == '*') {   // an ignorable destination: the whole group goes
+            top().dest = Dest::Skip;
+            return;
+        }
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}': byte(c); return;
+        case '\n':
+        case '\r': flush(); paragraph(); return;
+        case '~': text(QString(QChar(0x00A0))); return;
+        case '-': text(QString(QChar(0x00AD))); return;
+        case '_': text(QString(QChar(0x2011))); return;
+        default: return;
+        }
+    }
+
+    void keyword(const QByteArray& w, bool hasParam, int p)
+    {
+        Group& g = top();
+        CharState& c = g.chr;
+        ParaState& para = g.para;
+        const bool on = !hasParam || p != 0;
+        if (g.dest == Dest::FontTable) {
+            if (w == "f")
+                m_defining = p;
+            else if (w == "fcharset")
+                m_fonts[m_defining].codePage = CodePages::ofCharset(p);
+            else if (w == "cpg")
+                m_fonts[m_defining].codePage = p;
+            return;
+        }
+        if (g.dest == Dest::ColorTable) {
+            if (w == "red")
+                m_color.setRed(qBound(0, p, 255)), m_colorSet = true;
+            else if (w == "green")
+                m_color.setGreen(qBound(0, p, 255)), m_colorSet = true;
+            else if (w == "blue")
+                m_color.setBlue(qBound(0, p, 255)), m_colorSet = true;
+            return;
+        }
+        if (w == "fonttbl") { g.dest = Dest::FontTable; return; }
+        if (w == "colortbl") { g.dest = Dest::ColorTable; m_colors.clear(); return; }
+        if (skippedDestinations().contains(w)) { g.dest = Dest::Skip; return; }
+        if (const auto s = symbols().find(w); s != symbols().end()) { text(QString(QChar(*s))); return; }
+
+        if (w == "par" || w == "sect" || w == "cell" || w == "nestcell") { paragraph(); return; }
+        if (w == "line") { text(QString(QChar(QChar::LineSeparator))); return; }
+        if (w == "tab") { text(QStringLiteral("\t")); return; }
+        if (w == "page") { pageBreak(); return; }
+        if (w == "u") {
+            const int code = p < 0 ? p + 65536 : p;
+            text(QString(QChar(char16_t(code))));
+            m_skip = g.uc;
+            return;
+        }
+        if (w == "uc") { g.uc = qMax(0, p); return; }
+        if (w == "ansicpg") { m_ansiCodePage = p; return; }
+        if (w == "mac") { m_ansiCodePage = 10000; return; }
+        if (w == "pc") { m_ansiCodePage = 437; return; }
+        if (w == "pca") { m_ansiCodePage = 850; return; }
+        if (w == "deff") { m_defaultFont = p; return; }
+
+        // Characters.
+        if (w == "plain") { c = CharState{}; c.font = m_defaultFont; return; }
+        if (w == "f") { c.font = p; return; }
+        if (w == "fs") { c.size = p > 0 ? p / 2.0 : 12; return; }
+        if (w == "b") { c.bold = on; return; }
+        if (w == "i") { c.italic = on; return; }
+        if (w == "strike" || w == "striked") { c.strike = on; return; }
+        if (w == "ul" || w == "ulw" || w == "ulth") { c.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline; return; }
+        if (w == "uld" || w == "uldb") { c.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline; return; }
+        if (w == "uldash") { c.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline; return; }
+        if (w == "ulwave") { c.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline; return; }
+        if (w == "ulnone") { c.underline = QTextCharFormat::NoUnderline; return; }
+        if (w == "cf") { c.color = p; return; }
+        if (w == "cb" || w == "highlight" || w == "chcbpat") { c.background = p; return; }
+        if (w == "super") { c.vertical = QTextCharFormat::AlignSuperScript; return; }
+        if (w == "sub") { c.vertical = QTextCharFormat::AlignSubScript; return; }
+        if (w == "nosupersub") { c.vertical = QTextCharFormat::AlignNormal; return; }
+
+        // Paragraphs.
+        if (w == "pard") { para = ParaState{}; return; }
+        if (w == "ql") { para.align = Qt::AlignLeft; return; }
+        if (w == "qr") { para.align = Qt::AlignRight; return; }
+        if (w == "qc") { para.align = Qt::AlignHCenter; return; }
+        if (w == "qj") { para.align = Qt::AlignJustify; return; }
+        if (w == "li") { para.left = p; return; }
+        if (w == "ri") { para.right = p; return; }
+        if (w == "fi") { para.first = p; return; }
+        if (w == "sb") { para.before = p; return; }
+        if (w == "sa") { para.after = p; return; }
+        if (w == "sl") { para.spacing = p; return; }
+        if (w == "slmult") { para.multiple = p != 0; return; }
+        if (w == "pagebb") { para.pageBefore = on; return; }
+        if (w == "tqr") { para.nextTabType = QTextOption::RightTab; return; }
+        if (w == "tqc") { para.nextTabType = QTextOption::CenterTab; return; }
+        if (w == "tqdec") { para.nextTabType = QTextOption::DelimiterTab; return; }
+        if (w == "tx" || w == "tb") {
+            QTextOption::Tab tab(p / TwipsPerPixel, para.nextTabType,
+                                 para.nextTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
+            para.tabs.append(tab);
+            para.nextTabType = QTextOption::LeftTab;
+            return;
+        }
+    }
+
+    void byte(char c)
+    {
+        if (top().dest == Dest::Skip)
+            return;
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        if (top().dest == Dest::FontTable || top().dest == Dest::ColorTable) {
+            if (c == ';') {
+                flush();
+                tableEntryEnds();
+            } else {
+                m_bytes.append(c);
+            }
+            return;
+        }
+        m_bytes.append(c);
+    }
+
+    int codePage() const
+    {
+        const auto f = m_fonts.find(m_groups.back().chr.font);
+        if (f != m_fonts.end() && f->codePage != 0)
+            return f->codePage;
+        return m_ansiCodePage;
+    }
+
+    void flush()
+    {
+        if (m_bytes.isEmpty())
+            return;
+        const QString decoded = CodePages::decode(m_bytes, top().dest == Dest::Text ? codePage() : m_ansiCodePage);
+        m_bytes.clear();
+        text(decoded);
+    }
+
+    void tableEntryEnds()
+    {
+        if (top().dest == Dest::FontTable) {
+            m_fonts[m_defining].name = m_name.trimmed();
+            m_name.clear();
+        } else {
+            m_colors.append(m_colorSet ? m_color : QColor());
+            m_color = QColor(0, 0, 0);
+            m_colorSet = false;
+        }
+    }
+
+    void text(const QString& t)
+    {
+        switch (top().dest) {
+        case Dest::Skip:
+        case Dest::ColorTable: return;
+        case Dest::FontTable: m_name += t; return;
+        case Dest::Text: break;
+        }
+        if (t.isEmpty())
+            return;
+        ensureBlock();
+        m_cursor.insertText(t, charFormat());
+        m_hasContent = true;
+    }
+
+    void ensureBlock()
+    {
+        if (!m_needBlock)
+            return;
+        m_cursor.insertBlock();
+        m_needBlock = false;
+        m_hasContent = false;
+        m_blockPageBreak = m_pageBreakNext;
+        m_pageBreakNext = false;
+    }
+
+    void paragraph()
+    {
+        if (top().dest != Dest::Text)
+            return;
+        ensureBlock();
+        applyBlockFormat();
+        m_needBlock = true;
+    }
+
+    void pageBreak()
+    {
+        if (top().dest != Dest::Text)
+            return;
+        if (m_needBlock) {
+            m_pageBreakNext = true;
+        } else if (!m_hasContent) {
+            m_blockPageBreak = true;   // the break stands before the paragraph's first text
+        } else {
+            paragraph();
+            m_pageBreakNext = true;
+        }
+    }
+
+    QTextCharFormat charFormat() const
+    {
+        const CharState& c = m_groups.back().chr;
+        QTextCharFormat f;
+        const auto font = m_fonts.find(c.font);
+        if (font != m_fonts.end() && !font->name.isEmpty())
+            f.setFontFamilies({font->name});
+        f.setFontPointSize(c.size);
+        f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(c.italic);
+        f.setFontStrikeOut(c.strike);
+        f.setUnderlineStyle(c.underline);
+        if (c.color > 0 && c.color < m_colors.size() && m_colors.at(c.color).isValid())
+            f.setForeground(m_colors.at(c.color));
+        if (c.background > 0 && c.background < m_colors.size() && m_colors.at(c.background).isValid())
+            f.setBackground(m_colors.at(c.background));
+        f.setVerticalAlignment(c.vertical);
+        return f;
+    }
+
+    void applyBlockFormat()
+    {
+        const ParaState& p = m_groups.back().para;
+        QTextBlockFormat f;
+        f.setAlignment(p.align);
+        f.setLeftMargin(p.left / TwipsPerPixel);
+        f.setRightMargin(p.right / TwipsPerPixel);
+        f.setTextIndent(p.first / TwipsPerPixel);
+        f.setTopMargin(p.before / TwipsPerPixel);
+        f.setBottomMargin(p.after / TwipsPerPixel);
+        if (p.spacing < 0)
+            f.setLineHeight(-p.spacing / TwipsPerPixel, QTextBlockFormat::FixedHeight);
+        else if (p.spacing > 0 && p.multiple)
+            f.setLineHeight(p.spacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.spacing > 0)
+            f.setLineHeight(p.spacing / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        if (!p.tabs.isEmpty())
+            f.setTabPositions(p.tabs);
+        if (p.pageBefore || m_blockPageBreak)
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_cursor.setBlockFormat(f);
+        // The paragraph mark carries the character format too: an empty paragraph keeps its size.
+        if (!m_hasContent)
+            m_cursor.setBlockCharFormat(charFormat());
+    }
+
+    const QByteArray& m_data;
+    QTextDocument* m_doc;
+    QTextCursor m_cursor;
+    qsizetype m_pos = 0;
+    std::vector<Group> m_groups;
+    QByteArray m_bytes;
+    int m_skip = 0;
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = -1;
+    QHash<int, Font> m_fonts;
+    int m_defining = 0;
+    QString m_name;
+    QList<QColor> m_colors;
+    QColor m_color = QColor(0, 0, 0);
+    bool m_colorSet = false;
+    bool m_needBlock = false;
+    bool m_hasContent = false;
+    bool m_blockPageBreak = false;
+    bool m_pageBreakNext = false;
+};
+
+} // namespace
+
+bool RtfReader::looksLikeRtf(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(i))))
+        ++i;
+    return bytes.mid(i, 5) == "{\\rtf";
+}
+
+bool RtfReader::read(const QByteArray& rtf, QTextDocument* document, QString* error)
+{
+    if (!looksLikeRtf(rtf)) {
+        if (error)
+            *error = QStringLiteral("it is not a rich text (RTF) file");
+        return false;
+    }
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    Parser(rtf, document).run();
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+    return true;
+}
+
+bool RtfReader::readFile(const QString& path, QTextDocument* document, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    QString reason;
+    if (!read(file.readAll(), document, &reason)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
