@@ -31,6 +31,10 @@ QList<Harness::Result> Harness::runAll(int runs)
     QList<Result> results;
     std::printf("%-44s %10s %10s %10s %10s\n", "operation", "statements", "median ms", "fastest", "slowest");
     for (const Operation& op : m_ops) {
+        const bool always = op.name.startsWith(QLatin1String("start")) || op.name.startsWith(QLatin1String("login"));
+        if (!m_only.isEmpty() && !always
+            && std::none_of(m_only.cbegin(), m_only.cend(), [&](const QString& t) { return op.name.contains(t); }))
+            continue;
         Result result;
         result.name = op.name;
         QList<double> times;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -45,6 +46,9 @@ public:
     };
     // Runs every operation `runs` times (after one untimed warm-up run) and prints a line each.
     QList<Result> runAll(int runs);
+    // Runs only the operations whose names hold one of the texts (and the start and the login,
+    // which the others need); all of them when the list is empty.
+    void keepOnly(const QStringList& texts) { m_only = texts; }
 
     // Prints the plan the server chooses for each distinct reading statement of the results.
     static void printPlans(Database& db, const QList<Result>& results);
@@ -52,6 +56,7 @@ public:
 private:
     std::function<Database*()> m_connection;
     QList<Operation> m_ops;
+    QStringList m_only;
 };
 
 } // namespace Bench

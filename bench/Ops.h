@@ -33,6 +33,9 @@ void addFleetOps(Harness& harness, Context& context);
 void addOfficeOps(Harness& harness, Context& context);
 // Opening the task list, and rebuilding it over 30 days.
 void addTaskListOps(Harness& harness, Context& context);
+// The money windows over the whole history: the commission tracker, the owner checks, the bus
+// commission viewer and the accounting link window.
+void addMoneyOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);

@@ -197,6 +197,8 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
                               "BusWrenchbay", "WrenchbayTicket", "WrenchbayAction"})
         advanceIdentity(db, QString::fromLatin1(table));
 
+    seedMoney(db, size, today);
+
     Company::Row company;
     company.Name = QStringLiteral("Bench Coaches");
     company.State = QStringLiteral("TN");

@@ -11,7 +11,7 @@ struct OfficeSize {
     int units = 1000;        // four in five buses, the rest trailers
     int customers = 20000;
     int items = 200000;      // tour items, two to a tour
-    int years = 8;           // the items' dates: over this many years up to half a year ahead
+    int years = 3;           // the items' dates: over this many years up to half a year ahead
     int drivers = 300;
 };
 
@@ -25,5 +25,8 @@ bool seeded(Database& db);
 // Writes the office: units with pictures, documents, maintenance values and tickets; customers;
 // drivers; tours and their items over the years up to `today`; the company row and the user.
 void seed(Database& db, const OfficeSize& size, const QDate& today);
+// The money history of the tours written (SeedMoney.cpp): owners, invoices, payments,
+// commissions, owner checks, and the log books turned in.
+void seedMoney(Database& db, const OfficeSize& size, const QDate& today);
 
 } // namespace Bench

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption units(QStringLiteral("units"), QStringLiteral("Units to seed."), QStringLiteral("n"), QStringLiteral("1000"));
     const QCommandLineOption customers(QStringLiteral("customers"), QStringLiteral("Customers to seed."), QStringLiteral("n"), QStringLiteral("20000"));
     const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Tour items to seed (two to a tour)."), QStringLiteral("n"), QStringLiteral("200000"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years the items span."), QStringLiteral("n"), QStringLiteral("8"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years the items span."), QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Timed runs of each operation."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption fresh(QStringLiteral("fresh"), QStringLiteral("SQLite: delete the file first and seed anew."));
     const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("Print the plans of the reading statements."));
@@ -52,6 +52,9 @@ int main(int argc, char* argv[])
     parser.addOption(reportInvoices);
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
     parser.addOption(documents);
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
+                                  QStringLiteral("text"));
+    parser.addOption(only);
     parser.process(app);
 
     if (parser.isSet(reports)) {
@@ -166,7 +169,9 @@ int main(int argc, char* argv[])
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
     Bench::addTaskListOps(harness, context);
+    Bench::addMoneyOps(harness, context);
 
+    harness.keepOnly(parser.values(only));
     int rc = 0;
     try {
         const auto results = harness.runAll(std::max(1, parser.value(runs).toInt()));

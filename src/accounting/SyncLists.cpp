@@ -81,7 +81,7 @@ QList<SyncRow> newInvoices(Database& db, const QDate& datedBefore)
 QList<SyncRow> changedInvoices(Database& db)
 {
     return invoiceRows(db.rows(InvoiceColumns
-                               + QStringLiteral("WHERE Invoice.NeedsUpdated <> '' AND Invoice.QBID <> ''") + InvoiceOrder),
+                               + QStringLiteral("WHERE Invoice.NeedsUpdated > '' AND Invoice.QBID > ''") + InvoiceOrder),
                        true);
 }
 

@@ -185,6 +185,11 @@ void Database::prepareSession()
             }
         }
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // An office database of a few hundred megabytes: 64 MB of page cache (SQLite's own is
+        // 2 MB, which a board of five months already overruns) and the file mapped up to 256 MB,
+        // so that pages read once are read again from memory.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
+        exec(QStringLiteral("PRAGMA mmap_size=268435456"));
         exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));

@@ -97,6 +97,20 @@ QString date(const QDate& value, const QString& format)
     return value.toString(qtFormat);
 }
 
+QString isoDate(const QDate& value)
+{
+    int y = 0, m = 0, d = 0;
+    if (!value.isValid())
+        return QString();
+    value.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return value.toString(Qt::ISODate);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                               char16_t(u'0' + d / 10), char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 QString generalDate(const QDateTime& at)
 {
     if (!at.isValid())

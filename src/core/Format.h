@@ -12,6 +12,9 @@ namespace Format {
 
 QString number(double value, const QString& format);
 QString date(const QDate& value, const QString& format = QStringLiteral("mm/dd/yyyy"));
+// A date as it is stored and as lists hold it for their date columns ("2024-01-05"); empty for
+// an invalid date. Quick: lists write it for every row.
+QString isoDate(const QDate& value);
 // Digits of the text (or of a number) placed into the # positions of a mask like "(###) ###-####".
 QString mask(const QString& digits, const QString& format);
 

@@ -2,6 +2,10 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace Numbers {
 
@@ -205,61 +209,128 @@ QString unstorableText(const QString& field, bool whole)
 
 namespace {
 
-// The value's 15 significant digits and decimal exponent: value = 0.d1d2...d15 x 10^exp10.
+// The value's 15 significant digits and decimal exponent: value = 0.d1d2...d15 x 10^exp10, the
+// 15th digit rounded half up (away from zero), as the program has always decomposed a value.
+// This runs for every amount a list shows, so it makes no string on the heap: printf's 18
+// correctly rounded digits are rounded to 15 here, and only when those three digits cannot tell
+// a half from a little more or less (500) is the value decomposed the slow, exact way.
 struct Decimal {
     bool negative = false;
-    QString digits;  // exactly 15 digits
+    char digits[15];  // '0' to '9'
     int exp10 = 0;
 };
 
-Decimal decompose(double value)
+Decimal decomposeExactly(double value)
 {
     Decimal d;
     d.negative = value < 0;
     const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
-    d.digits = e.left(ePos);
-    d.digits.remove(QLatin1Char('.'));
+    int n = 0;
+    for (qsizetype i = 0; i < ePos && n < 15; ++i) {
+        if (e.at(i).isDigit())
+            d.digits[n++] = char(e.at(i).unicode());
+    }
+    while (n < 15)
+        d.digits[n++] = '0';
     d.exp10 = e.mid(ePos + 1).toInt() + 1;
     return d;
+}
+
+Decimal decompose(double value)
+{
+    char e[48];
+    std::snprintf(e, sizeof e, "%.17e", std::fabs(value));   // d.ddddddddddddddddde+XX (any decimal sign)
+    char digits[18];
+    int n = 0;
+    const char* p = e;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && n < 18)
+            digits[n++] = *p;
+    }
+    if (n != 18 || *p != 'e' || (digits[15] == '5' && digits[16] == '0' && digits[17] == '0'))
+        return decomposeExactly(value);
+    Decimal d;
+    d.negative = value < 0;
+    d.exp10 = std::atoi(p + 1) + 1;
+    std::memcpy(d.digits, digits, 15);
+    if (digits[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {   // 999...9 rounded up to 1000...0
+            d.digits[0] = '1';
+            ++d.exp10;
+        }
+    }
+    return d;
+}
+
+// The integer mantissa times ten to the exponent, as the nearest double.
+double scaled(qint64 mantissa, int exp10)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%llde%d", static_cast<long long>(mantissa), exp10);
+    return std::strtod(text, nullptr);
+}
+
+// The value as a whole number of 10^-places, when it is the double nearest to that decimal (so
+// its 15 digits are those of the decimal): amounts of cents and the like, the common case, then
+// take no decimal conversion at all. Division is exact to the nearest double, so the test is too.
+std::optional<qint64> exactDecimal(double value, int places)
+{
+    static constexpr double Powers[] = {1, 10, 100, 1000, 10000};
+    if (places < 0 || places > 4 || !(std::fabs(value) < 1e10))
+        return std::nullopt;
+    const double scale = Powers[places];
+    const double n = std::nearbyint(value * scale);
+    if (n / scale != value)
+        return std::nullopt;
+    return qint64(n);
 }
 
 double roundDecimal(double value, int places, bool halfEven)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    if (exactDecimal(value, places))
+        return value;   // nothing beyond the places to round
     const Decimal d = decompose(value);
     // Digits kept before the rounding position.
     const int keep = d.exp10 + places;
-    if (keep >= 15)
-        return QLocale::c().toDouble((d.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + d.digits
-                                     + QStringLiteral("e") + QString::number(d.exp10));
+    if (keep >= 15) {
+        qint64 all = 0;
+        for (char c : d.digits)
+            all = all * 10 + (c - '0');
+        const double result = scaled(all, d.exp10 - 15);
+        return d.negative ? -result : result;
+    }
     if (keep < 0)
         return 0.0;
-    QString kept = d.digits.left(keep);
-    const QString rest = d.digits.mid(keep);
+    qint64 n = 0;
+    for (int i = 0; i < keep; ++i)
+        n = n * 10 + (d.digits[i] - '0');
     bool up = false;
-    const int first = rest.at(0).digitValue();
+    const int first = d.digits[keep] - '0';
     if (first > 5) {
         up = true;
     } else if (first == 5) {
         bool exactHalf = true;
-        for (qsizetype i = 1; i < rest.size(); ++i)
-            if (rest.at(i) != QLatin1Char('0'))
+        for (int i = keep + 1; i < 15; ++i)
+            if (d.digits[i] != '0')
                 exactHalf = false;
         if (!exactHalf)
             up = true;
         else if (!halfEven)
             up = true;
         else
-            up = !kept.isEmpty() && (kept.back().digitValue() % 2 == 1);
+            up = keep > 0 && (d.digits[keep - 1] - '0') % 2 == 1;
     }
-    // Integer of the kept digits, then scaled back.
-    qint64 n = kept.isEmpty() ? 0 : kept.toLongLong();
     if (up)
         ++n;
-    const QString text = QString::number(n) + QStringLiteral("e") + QString::number(-places);
-    const double result = QLocale::c().toDouble(text);
+    const double result = scaled(n, -places);
     return d.negative ? -result : result;
 }
 
@@ -271,19 +342,48 @@ QString write(double value)
         return QStringLiteral("0");
     if (value == 0.0)
         return QStringLiteral("0");
-    const Decimal d = decompose(value);
-    QString digits = d.digits;
-    while (digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    QString out;
-    if (d.exp10 <= 0) {
-        out = QStringLiteral("0.") + QString(-d.exp10, QLatin1Char('0')) + digits;
-    } else if (d.exp10 >= digits.size()) {
-        out = digits + QString(d.exp10 - digits.size(), QLatin1Char('0'));
-    } else {
-        out = digits.left(d.exp10) + QLatin1Char('.') + digits.mid(d.exp10);
+    if (const auto cents = exactDecimal(value, 4)) {
+        // Whole, then the ten-thousandths with their trailing zeros left off.
+        const qint64 n = *cents < 0 ? -*cents : *cents;
+        QString out = QString::number(n / 10000);
+        if (qint64 frac = n % 10000) {
+            int width = 4;
+            while (frac % 10 == 0) {
+                frac /= 10;
+                --width;
+            }
+            out += QLatin1Char('.') + QString::number(frac).rightJustified(width, QLatin1Char('0'));
+        }
+        return *cents < 0 ? QLatin1Char('-') + out : out;
     }
-    return d.negative ? QLatin1Char('-') + out : out;
+    const Decimal d = decompose(value);
+    int size = 15;
+    while (size > 0 && d.digits[size - 1] == '0')
+        --size;
+    char out[400];   // up to 309 digits and zeros, a sign and a point
+    int at = 0;
+    if (d.negative)
+        out[at++] = '-';
+    if (d.exp10 <= 0) {
+        out[at++] = '0';
+        out[at++] = '.';
+        for (int i = 0; i < -d.exp10; ++i)
+            out[at++] = '0';
+        for (int i = 0; i < size; ++i)
+            out[at++] = d.digits[i];
+    } else if (d.exp10 >= size) {
+        for (int i = 0; i < size; ++i)
+            out[at++] = d.digits[i];
+        for (int i = size; i < d.exp10; ++i)
+            out[at++] = '0';
+    } else {
+        for (int i = 0; i < d.exp10; ++i)
+            out[at++] = d.digits[i];
+        out[at++] = '.';
+        for (int i = d.exp10; i < size; ++i)
+            out[at++] = d.digits[i];
+    }
+    return QString::fromLatin1(out, at);
 }
 
 double roundHalfEven(double value, int places)

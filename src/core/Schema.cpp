@@ -343,6 +343,7 @@ const Step upgradeSteps[] = {
     {18, createInvoiceKindTable}, // the kind each invoice went to the accounting book as
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
     {22, createEmployeeIndexes}, // login names unique; an employee's notes and tasks, the task list's dates
+    {23, createSchemaIndexes},  // the money lists: drop dates, commission rows by kind, invoices by date
 };
 
 // The lock key under which the schema is created and upgraded.

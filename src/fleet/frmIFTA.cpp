@@ -1,4 +1,5 @@
 #include "fleet/frmIFTA.h"
+#include "core/Format.h"
 #include "widgets/WaitCursor.h"
 #include "fleet/IFTA.h"
 #include "fleet/IFTAMileage.h"
@@ -67,16 +68,23 @@ void chooseText(PickList* list, const QString& text)
         list->selectNone();
 }
 
-// Header and rows in, then the look every navigator grid shares.
-void finishGrid(FlexGrid* g, const QList<int>& hidden)
-{
-    for (int col = 0; col < g->cols(); ++col)
-        g->setColAlignment(col, Qt::AlignCenter);
-    for (int col : hidden)
-        g->setColHidden(col, true);
-    g->autoSize(0, g->cols() - 1);
-    g->setFixedRows(1);
-}
+// The columns of the three lists.
+enum MileCol { MileID, MileDate, MileState, MileOdometer, MileTollMiles, MileNotes, MileEntered, MileEdited, MileBusID, MileCols };
+enum ReceiptCol {
+    RcptID, RcptDate, RcptState, RcptGallons, RcptPriceEach, RcptPriceExt, RcptRefNumber, RcptEntered, RcptEdited,
+    RcptBusID, RcptCols
+};
+enum RateCol { RateID, RateState, RateRate, RateEntered, RateEdited, RateCols };
+
+const QStringList MileHeaders{QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("State"),
+                              QStringLiteral("Odometer"), QStringLiteral("Toll Miles"), QStringLiteral("Notes"),
+                              QStringLiteral("Entered"), QStringLiteral("Edited"), QStringLiteral("BusID")};
+const QStringList ReceiptHeaders{QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("State"),
+                                 QStringLiteral("Gallons"), QStringLiteral("Price Each"), QStringLiteral("Price Ext"),
+                                 QStringLiteral("Ref. Number"), QStringLiteral("Entered"), QStringLiteral("Edited"),
+                                 QStringLiteral("BusID")};
+const QStringList RateHeaders{QStringLiteral("ID"), QStringLiteral("State"), QStringLiteral("Rate"),
+                              QStringLiteral("Entered"), QStringLiteral("Edited")};
 
 } // namespace
 
@@ -88,6 +96,7 @@ frmIFTA::frmIFTA(QWidget* parent) : QWidget(parent)
     SSTab1->addTab(buildMileageTab(), QStringLiteral("Mileage"));
     SSTab1->addTab(buildReceiptsTab(), QStringLiteral("Receipts"));
     SSTab1->addTab(buildSetupTab(), QStringLiteral("Setup"));
+    SetupGrids();
 
     auto* top = new QHBoxLayout;
     top->addStretch(1);
@@ -315,36 +324,33 @@ void frmIFTA::FillMileageGrid()
 {
     WaitCursor wait;
     ++m_filling;
-    FlexGrid* g = vsfgMiles;
-    g->setRedraw(false);
-    g->setRows(0);
-    g->setCols(9);
-    g->setFixedCols(0);
-    g->addItem(QStringLiteral("ID\tDate\tState\tOdometer\tToll Miles\tNotes\tEntered\tEdited\tBusID"));
     QList<IFTAMileage> readings;
     if (cmbBus->hasChoice()) {
         try {
             readings = IFTAMileage::list(MainMod::db(), cmbBus->currentId(), dtStart->date(), dtEnd->date());
         } catch (...) {
-            finishGrid(g, {0, 8});
-            g->setRedraw(true);
+            vsfgMiles->fill(MileHeaders, {});
             --m_filling;
             throw;
         }
     }
-    g->setRows(1 + int(readings.size()));
-    for (int i = 0; i < readings.size(); ++i) {
-        const IFTAMileage& m = readings.at(i);
-        const QStringList cells{QString::number(m.ID), m.TranDate.toString(Qt::ISODate), m.State,
-                                QString::number(m.Odometer), QString::number(m.TollMiles), m.Notes,
-                                IFTA::auditText(m.EnteredBy, m.EnteredDate), IFTA::auditText(m.EditedBy, m.EditedDate),
-                                QString::number(m.BusID)};
-        for (int col = 0; col < cells.size(); ++col)
-            g->setTextMatrix(i + 1, col, cells.at(col));
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    for (const IFTAMileage& m : readings) {
+        QStringList cells(MileCols);
+        cells[MileID] = QString::number(m.ID);
+        cells[MileDate] = Format::isoDate(m.TranDate);
+        cells[MileState] = m.State;
+        cells[MileOdometer] = QString::number(m.Odometer);
+        cells[MileTollMiles] = QString::number(m.TollMiles);
+        cells[MileNotes] = m.Notes;
+        cells[MileEntered] = IFTA::auditText(m.EnteredBy, m.EnteredDate);
+        cells[MileEdited] = IFTA::auditText(m.EditedBy, m.EditedDate);
+        cells[MileBusID] = QString::number(m.BusID);
+        rows << cells;
+        keys << m.ID;
     }
-    g->setColFormat(1, DateFormat);
-    finishGrid(g, {0, 8});
-    g->setRedraw(true);
+    vsfgMiles->fill(MileHeaders, rows, keys);
     --m_filling;
 }
 
@@ -352,92 +358,100 @@ void frmIFTA::FillReceiptGrid()
 {
     WaitCursor wait;
     ++m_filling;
-    FlexGrid* g = vsfgReceipt;
-    g->setRedraw(false);
-    g->setRows(0);
-    g->setCols(10);
-    g->setFixedCols(0);
-    g->addItem(QStringLiteral("ID\tDate\tState\tGallons\tPrice Each\tPrice Ext\tRef. Number\tEntered\tEdited\tBusID"));
     QList<IFTAReceipt> receipts;
     if (cmbReceiptBus2->hasChoice()) {
         try {
             receipts = IFTAReceipt::list(MainMod::db(), cmbReceiptBus2->currentId(), dtReceiptStart->date(),
                                          dtReceiptEnd->date());
         } catch (...) {
-            finishGrid(g, {0, 9});
-            g->setRedraw(true);
+            vsfgReceipt->fill(ReceiptHeaders, {});
             --m_filling;
             throw;
         }
     }
-    g->setRows(1 + int(receipts.size()));
-    for (int i = 0; i < receipts.size(); ++i) {
-        const IFTAReceipt& r = receipts.at(i);
-        const QStringList cells{QString::number(r.ID), r.TranDate.toString(Qt::ISODate), r.State,
-                                Numbers::write(r.Gallons), Numbers::write(r.PriceEach), Numbers::write(r.priceExt()),
-                                r.RefNumber, IFTA::auditText(r.EnteredBy, r.EnteredDate),
-                                IFTA::auditText(r.EditedBy, r.EditedDate), QString::number(r.BusID)};
-        for (int col = 0; col < cells.size(); ++col)
-            g->setTextMatrix(i + 1, col, cells.at(col));
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    for (const IFTAReceipt& r : receipts) {
+        QStringList cells(RcptCols);
+        cells[RcptID] = QString::number(r.ID);
+        cells[RcptDate] = Format::isoDate(r.TranDate);
+        cells[RcptState] = r.State;
+        cells[RcptGallons] = Numbers::write(r.Gallons);
+        cells[RcptPriceEach] = Numbers::write(r.PriceEach);
+        cells[RcptPriceExt] = Numbers::write(r.priceExt());
+        cells[RcptRefNumber] = r.RefNumber;
+        cells[RcptEntered] = IFTA::auditText(r.EnteredBy, r.EnteredDate);
+        cells[RcptEdited] = IFTA::auditText(r.EditedBy, r.EditedDate);
+        cells[RcptBusID] = QString::number(r.BusID);
+        rows << cells;
+        keys << r.ID;
     }
-    g->setColFormat(1, DateFormat);
-    g->setColFormat(3, QStringLiteral("0.0"));
-    g->setColFormat(4, QStringLiteral("$0.00"));
-    g->setColFormat(5, QStringLiteral("$0.00"));
-    finishGrid(g, {0, 9});
-    g->setRedraw(true);
+    vsfgReceipt->fill(ReceiptHeaders, rows, keys);
     --m_filling;
 }
 
 void frmIFTA::FillRateGrid()
 {
-    FlexGrid* g = vsfgRate;
-    g->setRedraw(false);
-    g->setRows(0);
-    g->setCols(5);
-    g->setFixedCols(0);
-    g->addItem(QStringLiteral("ID\tState\tRate\tEntered\tEdited"));
-    QList<IFTARates::Row> rows;
+    QList<IFTARates::Row> rates;
     try {
-        rows = IFTARates::load(MainMod::db());
+        rates = IFTARates::load(MainMod::db());
     } catch (...) {
-        finishGrid(g, {0});
-        g->setRedraw(true);
+        vsfgRate->fill(RateHeaders, {});
         throw;
     }
-    g->setRows(1 + int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const IFTARates::Row& r = rows.at(i);
-        g->setTextMatrix(i + 1, 0, r.ID ? QString::number(r.ID) : QString());
-        g->setTextMatrix(i + 1, 1, r.State);
-        g->setTextMatrix(i + 1, 2, r.ID ? Numbers::write(r.Rate) : QString());
-        g->setTextMatrix(i + 1, 3, IFTA::auditText(r.EnteredBy, r.EnteredDate));
-        g->setTextMatrix(i + 1, 4, IFTA::auditText(r.EditedBy, r.EditedDate));
+    QList<QStringList> rows;
+    for (const IFTARates::Row& r : rates) {
+        QStringList cells(RateCols);
+        cells[RateID] = r.ID ? QString::number(r.ID) : QString();
+        cells[RateState] = r.State;
+        cells[RateRate] = r.ID ? Numbers::write(r.Rate) : QString();
+        cells[RateEntered] = IFTA::auditText(r.EnteredBy, r.EnteredDate);
+        cells[RateEdited] = IFTA::auditText(r.EditedBy, r.EditedDate);
+        rows << cells;
     }
-    g->setColFormat(2, FormattedBox::Percent);
-    // Only the rates are typed into.
-    g->setEditable(true);
-    for (int col = 0; col < g->cols(); ++col)
-        g->setColEditable(col, col == 2);
-    finishGrid(g, {0});
-    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
-    g->setRedraw(true);
+    vsfgRate->fill(RateHeaders, rows);
+    vsfgRate->setColWidth(RateRate, qMax(vsfgRate->colWidth(RateRate), RateWidth));
+}
+
+// The columns' formats and look, set once: each fill keeps them. Only the rates are typed into.
+void frmIFTA::SetupGrids()
+{
+    vsfgMiles->setCols(MileCols);
+    vsfgMiles->setColFormat(MileDate, DateFormat);
+    vsfgMiles->setColHidden(MileID, true);
+    vsfgMiles->setColHidden(MileBusID, true);
+    vsfgMiles->centreColumns();
+
+    vsfgReceipt->setCols(RcptCols);
+    vsfgReceipt->setColFormat(RcptDate, DateFormat);
+    vsfgReceipt->setColFormat(RcptGallons, QStringLiteral("0.0"));
+    vsfgReceipt->setColFormat(RcptPriceEach, QStringLiteral("$0.00"));
+    vsfgReceipt->setColFormat(RcptPriceExt, QStringLiteral("$0.00"));
+    vsfgReceipt->setColHidden(RcptID, true);
+    vsfgReceipt->setColHidden(RcptBusID, true);
+    vsfgReceipt->centreColumns();
+
+    vsfgRate->setCols(RateCols);
+    vsfgRate->setColFormat(RateRate, FormattedBox::Percent);
+    vsfgRate->setEditable(true);
+    for (int col = 0; col < RateCols; ++col)
+        vsfgRate->setColEditable(col, col == RateRate);
+    vsfgRate->setColHidden(RateID, true);
+    vsfgRate->centreColumns();
 }
 
 void frmIFTA::onRateEdited()
 {
     FlexGrid* g = vsfgRate;
-    g->setColFormat(2, FormattedBox::Percent);
     g->autoSize(0, g->cols() - 1);
-    g->setColWidth(2, qMax(g->colWidth(2), RateWidth));
-    g->setFixedRows(1);
+    g->setColWidth(RateRate, qMax(g->colWidth(RateRate), RateWidth));
 }
 
 void frmIFTA::onSaveRates()
 {
     QList<IFTARates::Entry> entries;
     for (int row = 1; row < vsfgRate->rows(); ++row)
-        entries.append({vsfgRate->textMatrix(row, 1), vsfgRate->textMatrix(row, 2)});
+        entries.append({vsfgRate->textMatrix(row, RateState), vsfgRate->textMatrix(row, RateRate)});
     const bool saved = MainMod::guarded([&] {
         IFTARates::save(MainMod::db(), entries, MainMod::run().CurrentUserName, MainMod::clock().now());
     });
@@ -506,13 +520,13 @@ void frmIFTA::onMilesRowChanged(int row)
     if (m_filling || row < 1 || row >= vsfgMiles->rows())
         return;
     const FlexGrid* g = vsfgMiles;
-    txtID->setText(g->textMatrix(row, 0));
-    dtDate->setDate(MainMod::TextToDate(g->textMatrix(row, 1)));
-    chooseText(cmbState, g->textMatrix(row, 2));
-    txtOdometer->setText(g->textMatrix(row, 3));
-    txtTollMiles->setText(g->textMatrix(row, 4));
-    txtNotes->setText(g->textMatrix(row, 5));
-    if (!cmbBus2->selectById(g->textMatrix(row, 8).toLongLong()))
+    txtID->setText(g->textMatrix(row, MileID));
+    dtDate->setDate(MainMod::TextToDate(g->textMatrix(row, MileDate)));
+    chooseText(cmbState, g->textMatrix(row, MileState));
+    txtOdometer->setText(g->textMatrix(row, MileOdometer));
+    txtTollMiles->setText(g->textMatrix(row, MileTollMiles));
+    txtNotes->setText(g->textMatrix(row, MileNotes));
+    if (!cmbBus2->selectById(g->textMatrix(row, MileBusID).toLongLong()))
         cmbBus2->selectNone();
 }
 
@@ -521,13 +535,13 @@ void frmIFTA::onReceiptRowChanged(int row)
     if (m_filling || row < 1 || row >= vsfgReceipt->rows())
         return;
     const FlexGrid* g = vsfgReceipt;
-    txtReceiptID->setText(g->textMatrix(row, 0));
-    dtReceiptDate->setDate(MainMod::TextToDate(g->textMatrix(row, 1)));
-    chooseText(cmbReceiptState, g->textMatrix(row, 2));
-    txtGallons->setPlainText(g->textMatrix(row, 3));
-    txtPriceEach->setPlainText(g->textMatrix(row, 4));   // recomputes "Price Ext"
-    txtRefNumber->setText(g->textMatrix(row, 6));
-    if (!cmbReceiptBus->selectById(g->textMatrix(row, 9).toLongLong()))
+    txtReceiptID->setText(g->textMatrix(row, RcptID));
+    dtReceiptDate->setDate(MainMod::TextToDate(g->textMatrix(row, RcptDate)));
+    chooseText(cmbReceiptState, g->textMatrix(row, RcptState));
+    txtGallons->setPlainText(g->textMatrix(row, RcptGallons));
+    txtPriceEach->setPlainText(g->textMatrix(row, RcptPriceEach));   // recomputes "Price Ext"
+    txtRefNumber->setText(g->textMatrix(row, RcptRefNumber));
+    if (!cmbReceiptBus->selectById(g->textMatrix(row, RcptBusID).toLongLong()))
         cmbReceiptBus->selectNone();
 }
 

@@ -73,6 +73,8 @@ public:
     FlexGrid* vsfgRate;
 
 private:
+    // The columns of the three lists, their formats and look (once, at the start).
+    void SetupGrids();
     QWidget* buildMileageTab();
     QWidget* buildReceiptsTab();
     QWidget* buildSetupTab();

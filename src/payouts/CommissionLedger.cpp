@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Numbers.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace CommissionLedger {
@@ -56,44 +57,52 @@ QList<CommissionType> types(Database& db)
 QList<Listed> list(Database& db, const QDate& from, const QDate& to, qint64 employeeId)
 {
     // A reversal row names its tour, any other row an invoice: each is joined to what it names,
-    // so a tour's number never meets an unrelated invoice of the same number.
+    // so a tour's number never meets an unrelated invoice of the same number. Every join follows
+    // a stored key, so each name is read through its table's key.
     QString sql = QStringLiteral(
         "SELECT C.ID, C.TranDate, U.LastName, U.FirstName, C.EmployeeID, CommissionTypes.Name AS TypeName, "
         "C.TranType, C.InvoiceID, C.PaymentDetailID, C.Description, C.Amount, C.EnteredDate, C.EnteredBy, "
-        "T.TourName, Customer.Name AS CustomerName "
+        "COALESCE(RT.TourName, IT.TourName) AS TourName, COALESCE(RC.Name, IC.Name) AS CustomerName "
         "FROM EmployeeCommission C "
         "LEFT JOIN CommissionTypes ON C.CommissionTypeID = CommissionTypes.ID "
         "LEFT JOIN %1 U ON C.EmployeeID = U.ID "
         "LEFT JOIN Invoice I ON C.InvoiceID = I.ID AND C.TranType <> ? "
-        "LEFT JOIN Tour T ON T.ID = (CASE WHEN C.TranType = ? THEN C.InvoiceID ELSE I.TourID END) "
-        "LEFT JOIN Customer ON Customer.ID = (CASE WHEN C.TranType = ? THEN T.CustomerID ELSE I.CustomerID END) "
+        "LEFT JOIN Tour IT ON IT.ID = I.TourID "
+        "LEFT JOIN Customer IC ON IC.ID = I.CustomerID "
+        "LEFT JOIN Tour RT ON RT.ID = C.InvoiceID AND C.TranType = ? "
+        "LEFT JOIN Customer RC ON RC.ID = RT.CustomerID "
         "WHERE C.TranDate >= ? AND C.TranDate <= ?")
                       .arg(db.userTable());
-    QVariantList args{CommissionTranType::Reversed, CommissionTranType::Reversed, CommissionTranType::Reversed, from, to};
+    QVariantList args{CommissionTranType::Reversed, CommissionTranType::Reversed, from, to};
     if (employeeId != 0) {
         sql += QStringLiteral(" AND C.EmployeeID = ?");
         args << employeeId;
     }
     sql += QStringLiteral(" ORDER BY C.TranDate, U.LastName, U.FirstName, C.ID");
+    // Read by position: a year of the ledger is tens of thousands of rows.
+    enum { ID, TranDate, LastName, FirstName, EmployeeID, TypeName, TranType, InvoiceID, PaymentDetailID,
+           Description, Amount, EnteredDate, EnteredBy, TourName, CustomerName };
     QList<Listed> result;
-    for (const QSqlRecord& r : db.rows(sql, args)) {
+    QSqlQuery q = db.exec(sql, args);
+    while (q.next()) {
         Listed l;
-        l.ID = DbValue::toId(r.value(QStringLiteral("ID")));
-        l.EmployeeID = DbValue::toId(r.value(QStringLiteral("EmployeeID")));
-        l.TranDate = DbValue::toDate(r.value(QStringLiteral("TranDate")));
-        l.EmployeeName = r.value(QStringLiteral("LastName")).isNull() && r.value(QStringLiteral("FirstName")).isNull()
+        l.ID = DbValue::toId(q.value(ID));
+        l.EmployeeID = DbValue::toId(q.value(EmployeeID));
+        l.TranDate = DbValue::toDate(q.value(TranDate));
+        const QVariant last = q.value(LastName), first = q.value(FirstName);
+        l.EmployeeName = last.isNull() && first.isNull()
                              ? QString()
-                             : employeeName(r);
-        l.TranType = DbValue::toText(r.value(QStringLiteral("TranType")));
-        l.TypeName = DbValue::toText(r.value(QStringLiteral("TypeName")));
-        l.Description = DbValue::toText(r.value(QStringLiteral("Description")));
-        l.InvoiceID = optionalId(r.value(QStringLiteral("InvoiceID")));
-        l.Amount = DbValue::toMoney(r.value(QStringLiteral("Amount")));
-        l.CustomerName = DbValue::toText(r.value(QStringLiteral("CustomerName")));
-        l.TourName = DbValue::toText(r.value(QStringLiteral("TourName")));
-        l.EnteredBy = DbValue::toText(r.value(QStringLiteral("EnteredBy")));
-        l.EnteredDate = DbValue::toDateTime(r.value(QStringLiteral("EnteredDate")));
-        l.PaymentDetailID = optionalId(r.value(QStringLiteral("PaymentDetailID")));
+                             : DbValue::toText(last) + QStringLiteral(", ") + DbValue::toText(first);
+        l.TranType = DbValue::toText(q.value(TranType));
+        l.TypeName = DbValue::toText(q.value(TypeName));
+        l.Description = DbValue::toText(q.value(Description));
+        l.InvoiceID = optionalId(q.value(InvoiceID));
+        l.Amount = DbValue::toMoney(q.value(Amount));
+        l.CustomerName = DbValue::toText(q.value(CustomerName));
+        l.TourName = DbValue::toText(q.value(TourName));
+        l.EnteredBy = DbValue::toText(q.value(EnteredBy));
+        l.EnteredDate = DbValue::toDateTime(q.value(EnteredDate));
+        l.PaymentDetailID = optionalId(q.value(PaymentDetailID));
         result << l;
     }
     return result;

@@ -10,35 +10,56 @@ namespace DroppedTours {
 
 namespace {
 
-// The figures of every tour that `where` keeps (a condition on T, with its values after the
-// two TranType values of the figures).
-QString toursSql(const QString& where)
-{
-    return QStringLiteral(
-               "SELECT T.ID, T.TourName, Customer.Name AS CustomerName, "
-               "(SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) AS DropDate, "
-               "(SELECT SUM(InvoiceTotal) FROM Invoice WHERE Invoice.TourID = T.ID) AS TotalInvoiced, "
-               "(SELECT SUM(d.Amount) FROM ReceivePaymentDetail d JOIN Invoice i ON i.ID = d.InvoiceID "
-               "WHERE i.TourID = T.ID) AS TotalPaid, "
-               "(SELECT SUM(ec.Amount) FROM EmployeeCommission ec JOIN Invoice i ON i.ID = ec.InvoiceID "
-               "WHERE i.TourID = T.ID AND ec.TranType <> ?) AS TotalCommission, "
-               "(SELECT SUM(Amount) FROM EmployeeCommission WHERE InvoiceID = T.ID AND TranType = ?) "
-               "AS TotalCommissionReversed "
-               "FROM Tour T LEFT JOIN Customer ON Customer.ID = T.CustomerID "
-               "WHERE %1 ORDER BY Customer.Name, T.TourName, T.ID")
-        .arg(where);
-}
+// The figures of the tours that have reversal rows (the paid list): few, each read by its keys.
+const QString ReversedToursSql = QStringLiteral(
+    "SELECT T.ID, T.TourName, Customer.Name AS CustomerName, "
+    "(SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) AS DropDate, "
+    "(SELECT SUM(InvoiceTotal) FROM Invoice WHERE Invoice.TourID = T.ID) AS TotalInvoiced, "
+    "(SELECT SUM(d.Amount) FROM ReceivePaymentDetail d JOIN Invoice i ON i.ID = d.InvoiceID "
+    "WHERE i.TourID = T.ID) AS TotalPaid, "
+    "(SELECT SUM(ec.Amount) FROM EmployeeCommission ec JOIN Invoice i ON i.ID = ec.InvoiceID "
+    "WHERE i.TourID = T.ID AND ec.TranType <> ?) AS TotalCommission, "
+    "(SELECT SUM(Amount) FROM EmployeeCommission WHERE InvoiceID = T.ID AND TranType = ?) "
+    "AS TotalCommissionReversed "
+    "FROM Tour T LEFT JOIN Customer ON Customer.ID = T.CustomerID "
+    "WHERE T.ID IN (SELECT InvoiceID FROM EmployeeCommission WHERE TranType = ?) "
+    "ORDER BY Customer.Name, T.TourName, T.ID");
+
+// The past-due candidates: the money of every tour in one grouped read (its invoices, the shares
+// paid on them, and the commission they earned, each table read once), keeping the tours that may
+// still owe and carry commission; then only for those, the drop date from the index on the items'
+// tour and end, and the reversals from the index on the rows' kind. The test on the sums (paid
+// below invoiced) holds whenever the one on the rounded figures does; the caller applies that one.
+const QString PastDueSql = QStringLiteral(
+    "SELECT T.ID, T.TourName, Customer.Name AS CustomerName, "
+    "(SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) AS DropDate, "
+    "m.TotalInvoiced, m.TotalPaid, m.TotalCommission, "
+    "(SELECT SUM(Amount) FROM EmployeeCommission WHERE InvoiceID = T.ID AND TranType = ?) "
+    "AS TotalCommissionReversed "
+    "FROM (SELECT f.TourID, SUM(f.Invoiced) AS TotalInvoiced, SUM(f.Paid) AS TotalPaid, "
+    "SUM(f.Commission) AS TotalCommission FROM ("
+    "SELECT TourID, InvoiceTotal AS Invoiced, 0 AS Paid, 0 AS Commission, 0 AS Commissioned FROM Invoice "
+    "UNION ALL "
+    "SELECT i.TourID, 0, p.Amount, 0, 0 FROM ReceivePaymentDetail p JOIN Invoice i ON i.ID = p.InvoiceID "
+    "UNION ALL "
+    "SELECT i.TourID, 0, 0, ec.Amount, 1 FROM EmployeeCommission ec JOIN Invoice i ON i.ID = ec.InvoiceID "
+    "WHERE ec.TranType <> ?"
+    ") f GROUP BY f.TourID "
+    "HAVING SUM(f.Paid) < SUM(f.Invoiced) AND SUM(f.Commissioned) > 0) m "
+    "JOIN Tour T ON T.ID = m.TourID "
+    "LEFT JOIN Customer ON Customer.ID = T.CustomerID "
+    "WHERE (SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) < ? "
+    "ORDER BY Customer.Name, T.TourName, T.ID");
 
 double cents(const QVariant& v)
 {
     return Numbers::roundHalfAway(DbValue::toMoney(v), 2);
 }
 
-QList<Tour> read(Database& db, const QString& where, const QVariantList& whereArgs)
+QList<Tour> read(Database& db, const QString& sql, const QVariantList& args)
 {
     QList<Tour> result;
-    for (const QSqlRecord& r :
-         db.rows(toursSql(where), QVariantList{CommissionTranType::Reversed, CommissionTranType::Reversed} + whereArgs)) {
+    for (const QSqlRecord& r : db.rows(sql, args)) {
         Tour t;
         t.ID = DbValue::toId(r.value(QStringLiteral("ID")));
         t.TourName = DbValue::toText(r.value(QStringLiteral("TourName")));
@@ -104,11 +125,10 @@ double Tour::balance() const
 
 QList<Tour> pastDue(Database& db, const QDate& today)
 {
-    // Only the tours dropped before today are read; the money conditions are tested on the
-    // figures rounded to the cent.
+    // The money conditions are tested on the figures rounded to the cent.
     QList<Tour> result;
-    for (const Tour& t :
-         read(db, QStringLiteral("(SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) < ?"), {today})) {
+    for (const Tour& t : read(db, PastDueSql,
+                              {CommissionTranType::Reversed, CommissionTranType::Reversed, today})) {
         if (t.TotalPaid < t.TotalInvoiced && Numbers::roundHalfEven(t.TotalCommission + t.TotalCommissionReversed, 2) > 0)
             result << t;
     }
@@ -118,10 +138,8 @@ QList<Tour> pastDue(Database& db, const QDate& today)
 QList<Tour> paid(Database& db)
 {
     QList<Tour> result;
-    for (const Tour& t : read(db,
-                              QStringLiteral("EXISTS (SELECT 1 FROM EmployeeCommission R "
-                                             "WHERE R.InvoiceID = T.ID AND R.TranType = ?)"),
-                              {CommissionTranType::Reversed})) {
+    for (const Tour& t : read(db, ReversedToursSql,
+                              {CommissionTranType::Reversed, CommissionTranType::Reversed, CommissionTranType::Reversed})) {
         if (t.TotalPaid >= t.TotalInvoiced && t.TotalCommissionReversed != 0)
             result << t;
     }

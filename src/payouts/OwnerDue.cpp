@@ -57,7 +57,11 @@ double lineRate(const QVariant& priceExt, const QVariant& quantity)
 QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
 {
     // Lines are chosen by their span, then turned into days below; the paid sum and the last
-    // payment date cover every payment applied to the line's invoice.
+    // payment date cover every payment applied to the line's invoice. Contract tours are those
+    // whose status begins with "Cont", tested per line in a subquery: neither planner can then
+    // take the pattern (a guess of a few hundred rows on the server, a range of the status index
+    // on the embedded database) for a way in and walk every contract tour; both read the lines
+    // of the dates through their index.
     const QString sql = QStringLiteral(
         "SELECT ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, "
         "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
@@ -75,7 +79,8 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         "LEFT JOIN Customer c ON c.ID = i.CustomerID "
         "WHERE ii.EndDate >= ? AND ii.StartDate <= ? "
         "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
-        "AND ti.BusRateType IN ('Per Day', 'Per Month') AND %1")
+        "AND ti.BusRateType IN ('Per Day', 'Per Month') "
+        "AND (SELECT 1 WHERE %1) IS NOT NULL")
                               .arg(db.likeNoCase(QStringLiteral("t.Status")));
     QList<Line> lines;
     QSqlQuery q = db.exec(sql, {from, to, QStringLiteral("Cont%")});

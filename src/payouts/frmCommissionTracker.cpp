@@ -37,22 +37,6 @@ QString idText(const std::optional<qint64>& id)
     return id ? QString::number(*id) : QString();
 }
 
-// Every cell and header centred (but the columns given), the shown columns sized to their
-// contents, one fixed row and no fixed column.
-void finishGrid(FlexGrid* g, int leftColumn = -1)
-{
-    for (int col = 0; col < g->cols(); ++col) {
-        const Qt::Alignment align = col == leftColumn ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
-        g->setColAlignment(col, align);
-        g->setCellAlignment(0, col, Qt::AlignCenter);
-        if (!g->colHidden(col))
-            g->autoSize(col);
-    }
-    g->setFixedCols(0);
-    g->setFixedRows(1);
-    g->setRedraw(true);
-}
-
 } // namespace
 
 frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
@@ -184,6 +168,7 @@ frmCommissionTracker::frmCommissionTracker(QWidget* parent) : QWidget(parent)
     vsfgNav->setEditable(false);
     vsfgInvoice->setEditable(true);
     vsfgInvoice2->setEditable(true);
+    SetupGrids();
 
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnReport, &QPushButton::clicked, this, &frmCommissionTracker::OpenReport);
@@ -260,76 +245,80 @@ void frmCommissionTracker::FillNavigator()
     MainMod::guarded([&] {
         rows = CommissionLedger::list(MainMod::db(), dtStart->date(), dtEnd->date(), employeeId);
     });
-    vsfgNav->setRedraw(false);
-    vsfgNav->setFixedRows(0);
-    vsfgNav->setFixedCols(0);
-    vsfgNav->setRows(0);
-    vsfgNav->setCols(NavCols);
-    vsfgNav->addItem(QStringLiteral("ID\tEmployee ID\tDate\tEmployee\tType\tAcct\tDescription\tInvoice\tAmount\t"
-                                    "Customer\tTour\tEntered\t"));
     QList<QStringList> cells;
+    QList<QVariant> keys;
+    cells.reserve(rows.size());
+    keys.reserve(rows.size());
     for (const CommissionLedger::Listed& r : rows) {
-        cells << QStringList{QString::number(r.ID),
-                             QString::number(r.EmployeeID),
-                             r.TranDate.isValid() ? r.TranDate.toString(Qt::ISODate) : QString(),
-                             r.EmployeeName,
-                             r.TranType,
-                             r.TypeName,
-                             r.Description,
-                             idText(r.InvoiceID),
-                             Numbers::write(r.Amount),
-                             r.CustomerName,
-                             r.TourName,
-                             r.EnteredBy + QStringLiteral(" - ") + Format::generalDate(r.EnteredDate),
-                             idText(r.PaymentDetailID)};
+        QStringList row(NavCols);
+        row[NavID] = QString::number(r.ID);
+        row[NavEmployeeID] = QString::number(r.EmployeeID);
+        row[NavDate] = Format::isoDate(r.TranDate);
+        row[NavEmployee] = r.EmployeeName;
+        row[NavType] = r.TranType;
+        row[NavAcct] = r.TypeName;
+        row[NavDescription] = r.Description;
+        row[NavInvoice] = idText(r.InvoiceID);
+        row[NavAmount] = Numbers::write(r.Amount);
+        row[NavCustomer] = r.CustomerName;
+        row[NavTour] = r.TourName;
+        row[NavEntered] = r.EnteredBy + QStringLiteral(" - ") + Format::generalDate(r.EnteredDate);
+        row[NavPaymentDetailID] = idText(r.PaymentDetailID);
+        cells << row;
+        keys << r.ID;
     }
-    if (!cells.isEmpty()) {
-        const int first = vsfgNav->addRows(cells);
-        for (int i = 0; i < rows.size(); ++i)
-            vsfgNav->setRowData(first + i, rows.at(i).ID);
-    }
+    vsfgNav->fill({QStringLiteral("ID"), QStringLiteral("Employee ID"), QStringLiteral("Date"), QStringLiteral("Employee"),
+                   QStringLiteral("Type"), QStringLiteral("Acct"), QStringLiteral("Description"), QStringLiteral("Invoice"),
+                   QStringLiteral("Amount"), QStringLiteral("Customer"), QStringLiteral("Tour"), QStringLiteral("Entered"),
+                   QString()},
+                  cells, keys);
+    vsfgNav->setColWidth(NavDescription, 6000);
+}
+
+// The columns' formats and look, set once: each fill keeps them.
+void frmCommissionTracker::SetupGrids()
+{
+    vsfgNav->setCols(NavCols);
     vsfgNav->setColFormat(NavDate, DateFormat);
     vsfgNav->setColFormat(NavAmount, AmountFormat);
     for (int col : {int(NavID), int(NavEmployeeID), int(NavPaymentDetailID)})
         vsfgNav->setColHidden(col, true);
-    finishGrid(vsfgNav, NavDescription);
-    vsfgNav->setColWidth(NavDescription, 6000);
+    vsfgNav->centreColumns({NavDescription});
+    for (FlexGrid* g : {vsfgInvoice, vsfgInvoice2}) {
+        g->setCols(TourCols);
+        g->setColCheckBox(TourTick, true);
+        for (int col = 0; col < TourCols; ++col)
+            g->setColEditable(col, col == TourTick);
+        g->setColFormat(TourDropDate, DateFormat);
+        for (int col = TourInvoiced; col <= TourCommission; ++col)
+            g->setColFormat(col, AmountFormat);
+        g->setColHidden(TourID, true);
+        g->centreColumns();
+    }
 }
 
 void frmCommissionTracker::fillTourGrid(FlexGrid* g, const QList<DroppedTours::Tour>& tours, bool pastDue)
 {
-    g->setRedraw(false);
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(0);
-    g->setCols(TourCols);
-    g->addItem(QStringLiteral("\tTourID\tCustomer\tTour\tDrop Date\tTotal Invoiced\tTotal Paid\tBalance\t")
-               + (pastDue ? QStringLiteral("Commission Paid") : QStringLiteral("Commission Removed")));
     QList<QStringList> cells;
+    QList<QVariant> keys;
     for (const DroppedTours::Tour& t : tours) {
-        cells << QStringList{QStringLiteral("False"),
-                             QString::number(t.ID),
-                             t.CustomerName,
-                             t.TourName,
-                             t.DropDate.isValid() ? t.DropDate.toString(Qt::ISODate) : QString(),
-                             Numbers::write(t.TotalInvoiced),
-                             Numbers::write(t.TotalPaid),
-                             Numbers::write(t.balance()),
-                             Numbers::write(pastDue ? t.TotalCommission : t.TotalCommissionReversed)};
+        QStringList row(TourCols);
+        row[TourTick] = QStringLiteral("False");
+        row[TourID] = QString::number(t.ID);
+        row[TourCustomer] = t.CustomerName;
+        row[TourName] = t.TourName;
+        row[TourDropDate] = Format::isoDate(t.DropDate);
+        row[TourInvoiced] = Numbers::write(t.TotalInvoiced);
+        row[TourPaid] = Numbers::write(t.TotalPaid);
+        row[TourBalance] = Numbers::write(t.balance());
+        row[TourCommission] = Numbers::write(pastDue ? t.TotalCommission : t.TotalCommissionReversed);
+        cells << row;
+        keys << t.ID;
     }
-    if (!cells.isEmpty()) {
-        const int first = g->addRows(cells);
-        for (int i = 0; i < tours.size(); ++i)
-            g->setRowData(first + i, tours.at(i).ID);
-    }
-    g->setColCheckBox(TourTick, true);
-    for (int col = 0; col < TourCols; ++col)
-        g->setColEditable(col, col == TourTick);
-    g->setColFormat(TourDropDate, DateFormat);
-    for (int col = TourInvoiced; col <= TourCommission; ++col)
-        g->setColFormat(col, AmountFormat);
-    g->setColHidden(TourID, true);
-    finishGrid(g);
+    g->fill({QString(), QStringLiteral("TourID"), QStringLiteral("Customer"), QStringLiteral("Tour"),
+             QStringLiteral("Drop Date"), QStringLiteral("Total Invoiced"), QStringLiteral("Total Paid"),
+             QStringLiteral("Balance"), pastDue ? QStringLiteral("Commission Paid") : QStringLiteral("Commission Removed")},
+            cells, keys);
 }
 
 void frmCommissionTracker::FillPastDueGrid()

@@ -29,6 +29,8 @@ public:
     void FillNavigator();
     // The dropped-tour lists.
     void FillPastDueGrid();
+    // The columns of the ledger and the two tour lists, their formats and look (once).
+    void SetupGrids();
     void FillPaidGrid();
     // The entry tab: emptied, or loaded with the manual entry of this ID.
     void ClearEntry();

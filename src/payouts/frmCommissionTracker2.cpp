@@ -106,8 +106,8 @@ frmCommissionTracker2::frmCommissionTracker2(QWidget* parent) : QWidget(parent)
     const QDate today = MainMod::clock().today();
     dtStart->setDate(today);
     dtEnd->setDate(today);
-    vsfgNav->setRows(0);
-    vsfgNav->setCols(0);
+    SetupGrid();
+    vsfgNav->setRows(0);   // empty until Refresh
     setFixedSize(sizeHint());
 }
 
@@ -143,34 +143,18 @@ bool frmCommissionTracker2::rangeAccepted()
     return false;
 }
 
+// The columns' formats and look, set once: each Refresh keeps them.
 void frmCommissionTracker2::SetupGrid()
 {
-    vsfgNav->setFixedRows(0);
-    vsfgNav->setFixedCols(0);
-    vsfgNav->setRows(0);
     vsfgNav->setCols(Cols);
-    vsfgNav->addItem(QStringLiteral("\tBus ID\tBus\tType\tSales\tCollected\tDays Leased\tUtilization\tOwner Paid\t"
-                                    "Company Paid"));
-}
-
-void frmCommissionTracker2::FormatGrid()
-{
-    for (int col = 0; col < Cols; ++col) {
-        vsfgNav->setColAlignment(col, Qt::AlignCenter);
-        vsfgNav->setCellAlignment(0, col, Qt::AlignCenter);
+    for (int col = 0; col < Cols; ++col)
         vsfgNav->setColEditable(col, col == ColTick);
-    }
-    vsfgNav->setFixedCols(0);
     vsfgNav->setColCheckBox(ColTick, true);
     for (int col : {ColSales, ColCollected, ColOwnerPaid, ColCompanyPaid})
         vsfgNav->setColFormat(col, MoneyFormat);
     vsfgNav->setColFormat(ColUtilization, PercentFormat);
     vsfgNav->setColHidden(ColBusID, true);
-    for (int col = 0; col < Cols; ++col)
-        if (!vsfgNav->colHidden(col))
-            vsfgNav->autoSize(col);
-    vsfgNav->setFixedRows(1);
-    vsfgNav->setRedraw(true);
+    vsfgNav->centreColumns();
 }
 
 void frmCommissionTracker2::Refresh()
@@ -178,27 +162,30 @@ void frmCommissionTracker2::Refresh()
     if (!rangeAccepted())
         return;
     WaitCursor wait;
-    vsfgNav->setRedraw(false);
-    SetupGrid();
     m_rows.clear();
     MainMod::guarded([this] { m_rows = BusCommission::rows(MainMod::db(), dtStart->date(), dtEnd->date()); });
     QList<QStringList> cells;
-    for (const BusCommission::BusRow& bus : m_rows) {
-        cells << QStringList{QStringLiteral("1"),
-                             QString::number(bus.BusID),
-                             bus.BusName,
-                             bus.BusType,
-                             Numbers::write(bus.Sales),
-                             Numbers::write(bus.Paid),
-                             QString::number(bus.DaysUsed),
-                             Numbers::write(bus.Utilization),
-                             Numbers::write(bus.OwnerPaid),
-                             Numbers::write(bus.CompanyPaid)};
+    QList<QVariant> keys;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const BusCommission::BusRow& bus = m_rows.at(i);
+        QStringList row(Cols);
+        row[ColTick] = QStringLiteral("1");
+        row[ColBusID] = QString::number(bus.BusID);
+        row[ColBus] = bus.BusName;
+        row[ColType] = bus.BusType;
+        row[ColSales] = Numbers::write(bus.Sales);
+        row[ColCollected] = Numbers::write(bus.Paid);
+        row[ColDaysLeased] = QString::number(bus.DaysUsed);
+        row[ColUtilization] = Numbers::write(bus.Utilization);
+        row[ColOwnerPaid] = Numbers::write(bus.OwnerPaid);
+        row[ColCompanyPaid] = Numbers::write(bus.CompanyPaid);
+        cells << row;
+        keys << i;
     }
-    const int first = cells.isEmpty() ? vsfgNav->rows() : vsfgNav->addRows(cells);
-    for (int i = 0; i < m_rows.size(); ++i)
-        vsfgNav->setRowData(first + i, i);
-    FormatGrid();
+    vsfgNav->fill({QString(), QStringLiteral("Bus ID"), QStringLiteral("Bus"), QStringLiteral("Type"), QStringLiteral("Sales"),
+                   QStringLiteral("Collected"), QStringLiteral("Days Leased"), QStringLiteral("Utilization"),
+                   QStringLiteral("Owner Paid"), QStringLiteral("Company Paid")},
+                  cells, keys);
     UpdateTotals();
 }
 

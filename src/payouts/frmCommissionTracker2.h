@@ -32,7 +32,6 @@ public:
     void Print();
 
     void SetupGrid();
-    void FormatGrid();
 
     // The bus a data row shows (nothing for the header).
     const BusCommission::BusRow* busRow(int row) const;

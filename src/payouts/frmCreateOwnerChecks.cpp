@@ -29,7 +29,7 @@ const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 
 QString dateText(const QDate& d)
 {
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    return Format::isoDate(d);
 }
 
 QString moneyText(const std::optional<double>& v)
@@ -37,20 +37,8 @@ QString moneyText(const std::optional<double>& v)
     return v ? Numbers::write(*v) : QString();
 }
 
-// Every cell centred, header included; the widths of the shown columns follow the contents.
-void finishGrid(FlexGrid* grid)
-{
-    for (int col = 0; col < grid->cols(); ++col) {
-        grid->setColAlignment(col, Qt::AlignCenter);
-        if (grid->rows() > 0)
-            grid->setCellAlignment(0, col, Qt::AlignCenter);
-        if (!grid->colHidden(col))
-            grid->autoSize(col);
-    }
-    grid->setFixedRows(grid->rows() > 0 ? 1 : 0);
-    grid->setFixedCols(0);
-    grid->setRedraw(true);
-}
+// The columns of the list of checks.
+enum ExistingCol { ExID, ExDate, ExOwner, ExTotal, ExQBID, ExToDelete, ExEntered, ExistingCols };
 
 } // namespace
 
@@ -126,6 +114,7 @@ frmCreateOwnerChecks::frmCreateOwnerChecks(QWidget* parent) : QWidget(parent)
     // checks are read only.
     vsfgNew->setEditable(true);
     vsfgExisting->setEditable(false);
+    SetupGrids();
 
     connect(btnNewSelectAll, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectAllPaid);
     connect(btnNewSelectNone, &QPushButton::clicked, this, &frmCreateOwnerChecks::SelectNone);
@@ -159,84 +148,99 @@ const OwnerDueRow* frmCreateOwnerChecks::dueRow(int row) const
     return ok && index >= 0 && index < m_due.size() ? &m_due.at(index) : nullptr;
 }
 
-void frmCreateOwnerChecks::FillOwnerDueGrid()
+// The columns' look, set once: each fill keeps it.
+void frmCreateOwnerChecks::SetupGrids()
 {
-    WaitCursor wait;
-    vsfgNew->setRedraw(false);
-    vsfgNew->setFixedRows(0);
-    vsfgNew->setFixedCols(0);
-    vsfgNew->setRows(0);
     vsfgNew->setCols(DueCols);
     vsfgNew->setColCheckBox(ColCreate, true);
-    for (int col = 0; col < DueCols; ++col)
+    for (int col = 0; col < DueCols; ++col) {
         vsfgNew->setColEditable(col, col == ColCreate || col == ColOwnerDue || col == ColMemo);
-    vsfgNew->addItem(QStringLiteral(
-        "Create\tDate\tOwner\tOwnerID\tCustomer\tCustomerID\tTour Name\tTourID\tTourItemID\tBilled Start Date\t"
-        "Billed End Date\tBus Name\tBusID\tBus Rate\tOwner Due\tInvoice #\tInvoice Date\tInvoice Total\t"
-        "Amount Paid\tLast Pmt Date\tCheck Memo\tRate Type\tInvoice Type"));
-    m_due.clear();
-    MainMod::guarded([this] { m_due = OwnerDueRow::query(MainMod::db(), dtStartDate->date(), dtEndDate->date()); });
-    for (int i = 0; i < m_due.size(); ++i) {
-        const OwnerDueRow& d = m_due.at(i);
-        // Cell by cell: names may hold tabs.
-        const int row = vsfgNew->addRow({QStringLiteral("False"),
-                                         dateText(d.TheDate),
-                                         d.OwnerName,
-                                         QString::number(d.OwnerID),
-                                         d.CustomerName,
-                                         d.CustomerID ? QString::number(d.CustomerID) : QString(),
-                                         d.TourName,
-                                         QString::number(d.TourID),
-                                         QString::number(d.TourItemID),
-                                         dateText(d.BilledStart),
-                                         dateText(d.BilledEnd),
-                                         d.BusName,
-                                         QString::number(d.BusID),
-                                         Numbers::write(d.BusRate),
-                                         Numbers::write(d.Due),
-                                         QString::number(d.InvoiceID),
-                                         dateText(d.InvoiceDate),
-                                         moneyText(d.InvoiceTotal),
-                                         moneyText(d.AmountPaid),
-                                         dateText(d.LastPaymentDate),
-                                         QString(),
-                                         d.rateType(),
-                                         d.InvoiceType});
-        vsfgNew->setRowData(row, i);
+        vsfgNew->setColHidden(col, col == ColOwnerID || col == ColCustomerID || col == ColTourID || col == ColTourItemID
+                                       || col == ColBilledStart || col == ColBilledEnd || col == ColBusID);
     }
     for (int col : {ColDate, ColInvoiceDate, ColLastPmtDate})
         vsfgNew->setColFormat(col, DateFormat);
     for (int col : {ColBusRate, ColOwnerDue, ColInvoiceTotal, ColAmountPaid})
         vsfgNew->setColFormat(col, MoneyFormat);
-    for (int col = 0; col < DueCols; ++col) {
-        vsfgNew->setColHidden(col, col == ColOwnerID || col == ColCustomerID || col == ColTourID
-                                       || col == ColTourItemID || col == ColBilledStart || col == ColBilledEnd
-                                       || col == ColBusID);
+    vsfgNew->centreColumns();
+
+    vsfgExisting->setCols(ExistingCols);
+    vsfgExisting->setColCheckBox(ExToDelete, true);
+    vsfgExisting->setColFormat(ExDate, DateFormat);
+    vsfgExisting->setColFormat(ExTotal, MoneyFormat);
+    vsfgExisting->centreColumns();
+}
+
+void frmCreateOwnerChecks::FillOwnerDueGrid()
+{
+    WaitCursor wait;
+    m_due.clear();
+    MainMod::guarded([this] { m_due = OwnerDueRow::query(MainMod::db(), dtStartDate->date(), dtEndDate->date()); });
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    rows.reserve(m_due.size());
+    keys.reserve(m_due.size());
+    for (int i = 0; i < m_due.size(); ++i) {
+        const OwnerDueRow& d = m_due.at(i);
+        QStringList cells(DueCols);
+        cells[ColCreate] = QStringLiteral("False");
+        cells[ColDate] = dateText(d.TheDate);
+        cells[ColOwner] = d.OwnerName;
+        cells[ColOwnerID] = QString::number(d.OwnerID);
+        cells[ColCustomer] = d.CustomerName;
+        cells[ColCustomerID] = d.CustomerID ? QString::number(d.CustomerID) : QString();
+        cells[ColTour] = d.TourName;
+        cells[ColTourID] = QString::number(d.TourID);
+        cells[ColTourItemID] = QString::number(d.TourItemID);
+        cells[ColBilledStart] = dateText(d.BilledStart);
+        cells[ColBilledEnd] = dateText(d.BilledEnd);
+        cells[ColBus] = d.BusName;
+        cells[ColBusID] = QString::number(d.BusID);
+        cells[ColBusRate] = Numbers::write(d.BusRate);
+        cells[ColOwnerDue] = Numbers::write(d.Due);
+        cells[ColInvoice] = QString::number(d.InvoiceID);
+        cells[ColInvoiceDate] = dateText(d.InvoiceDate);
+        cells[ColInvoiceTotal] = moneyText(d.InvoiceTotal);
+        cells[ColAmountPaid] = moneyText(d.AmountPaid);
+        cells[ColLastPmtDate] = dateText(d.LastPaymentDate);
+        cells[ColRateType] = d.rateType();
+        cells[ColInvoiceType] = d.InvoiceType;
+        rows << cells;
+        keys << i;
     }
-    finishGrid(vsfgNew);
+    vsfgNew->fill({QStringLiteral("Create"), QStringLiteral("Date"), QStringLiteral("Owner"), QStringLiteral("OwnerID"),
+                   QStringLiteral("Customer"), QStringLiteral("CustomerID"), QStringLiteral("Tour Name"),
+                   QStringLiteral("TourID"), QStringLiteral("TourItemID"), QStringLiteral("Billed Start Date"),
+                   QStringLiteral("Billed End Date"), QStringLiteral("Bus Name"), QStringLiteral("BusID"),
+                   QStringLiteral("Bus Rate"), QStringLiteral("Owner Due"), QStringLiteral("Invoice #"),
+                   QStringLiteral("Invoice Date"), QStringLiteral("Invoice Total"), QStringLiteral("Amount Paid"),
+                   QStringLiteral("Last Pmt Date"), QStringLiteral("Check Memo"), QStringLiteral("Rate Type"),
+                   QStringLiteral("Invoice Type")},
+                  rows, keys);
 }
 
 void frmCreateOwnerChecks::FillExistingGrid()
 {
     WaitCursor wait;
-    vsfgExisting->setRedraw(false);
-    vsfgExisting->setFixedRows(0);
-    vsfgExisting->setFixedCols(0);
-    vsfgExisting->setRows(0);
-    vsfgExisting->setCols(7);
-    vsfgExisting->setColCheckBox(5, true);
-    vsfgExisting->addItem(QStringLiteral("ID\tDate\tOwner\tTotal\tQBID\tTo Delete\tEntered"));
     QList<OwnerCheck::Listed> checks;
     MainMod::guarded([&] { checks = OwnerCheck::list(MainMod::db(), dtExistingStart->date(), dtExistingEnd->date()); });
+    QList<QStringList> rows;
+    QList<QVariant> keys;
     for (const OwnerCheck::Listed& c : checks) {
-        const int row = vsfgExisting->addRow({QString::number(c.ID), dateText(c.CheckDate), c.OwnerName,
-                                              moneyText(c.Total), c.QBID, c.ToDelete ? QStringLiteral("1") : QStringLiteral("0"),
-                                              c.EnteredBy + QStringLiteral(" - ") + Format::generalDate(c.EnteredDate)});
-        vsfgExisting->setRowData(row, c.ID);
+        QStringList cells(ExistingCols);
+        cells[ExID] = QString::number(c.ID);
+        cells[ExDate] = dateText(c.CheckDate);
+        cells[ExOwner] = c.OwnerName;
+        cells[ExTotal] = moneyText(c.Total);
+        cells[ExQBID] = c.QBID;
+        cells[ExToDelete] = c.ToDelete ? QStringLiteral("1") : QStringLiteral("0");
+        cells[ExEntered] = c.EnteredBy + QStringLiteral(" - ") + Format::generalDate(c.EnteredDate);
+        rows << cells;
+        keys << c.ID;
     }
-    vsfgExisting->setColFormat(1, DateFormat);
-    vsfgExisting->setColFormat(3, MoneyFormat);
-    finishGrid(vsfgExisting);
+    vsfgExisting->fill({QStringLiteral("ID"), QStringLiteral("Date"), QStringLiteral("Owner"), QStringLiteral("Total"),
+                        QStringLiteral("QBID"), QStringLiteral("To Delete"), QStringLiteral("Entered")},
+                       rows, keys);
 }
 
 void frmCreateOwnerChecks::SelectAllPaid()

@@ -20,6 +20,8 @@ public:
     explicit frmCreateOwnerChecks(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
+    // The columns of the two lists, their formats and look (once, at the start).
+    void SetupGrids();
     // Rebuilds the owner-due list for the dates of dtStartDate to dtEndDate.
     void FillOwnerDueGrid();
     // Rebuilds the list of checks dated from dtExistingStart to dtExistingEnd.

@@ -40,3 +40,7 @@ CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate);
 -- names with its kind (a tour's invoices' commissions and its reversal rows).
 CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_TranDate ON EmployeeCommission (TranDate);
 CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_InvoiceID ON EmployeeCommission (InvoiceID, TranType);
+-- The rows of one kind (the reversals of dropped tours) by the tour they name.
+CREATE INDEX IF NOT EXISTS IX_EmployeeCommission_TranType ON EmployeeCommission (TranType, InvoiceID);
+-- The bus commission viewer's and the accounting link's invoices by date.
+CREATE INDEX IF NOT EXISTS IX_Invoice_InvoiceDate ON Invoice (InvoiceDate);

@@ -69,7 +69,14 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
     vsfgContacts = new FlexGrid(this);
     vsfgContacts->setObjectName(QStringLiteral("vsfgContacts"));
     vsfgContacts->setSelectionMode(FlexGrid::SelectionMode::ByRow);
+    // The columns' look, set once (each search keeps it): every cell to the left, the three keys
+    // hidden.
+    vsfgContacts->setCols(CustomerSearch::ColumnCount);
     vsfgContacts->setRows(0);
+    for (int col = 0; col < CustomerSearch::ColumnCount; ++col)
+        vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int col : {0, 1, 2})
+        vsfgContacts->setColHidden(col, true);
 
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(8);
@@ -165,23 +172,12 @@ void frmCustomerNavigator::FillForm()
     MainMod::guarded([this] {
         QList<QStringList> rows = CustomerSearch::run(MainMod::db(), boxes());
         CustomerSearch::sortRows(rows);
-        vsfgContacts->setRedraw(false);
-        vsfgContacts->setRows(0);
-        vsfgContacts->setFixedCols(0);
-        vsfgContacts->setCols(CustomerSearch::ColumnCount);
-        vsfgContacts->addItem(CustomerSearch::headers().join(QLatin1Char('\t')));
-        vsfgContacts->setFixedRows(1);
         // A cell shows on one line: its tabs and line ends as blanks.
         for (QStringList& cells : rows)
             for (QString& c : cells)
                 c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        vsfgContacts->addRows(rows);
-        for (int col = 0; col < CustomerSearch::ColumnCount; ++col)
-            vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-        for (int col : {0, 1, 2})
-            vsfgContacts->setColHidden(col, true);
-        vsfgContacts->autoSize(0, CustomerSearch::ColumnCount - 1);
-        vsfgContacts->setFixedRows(1);
+        vsfgContacts->setFixedCols(0);
+        vsfgContacts->fill(CustomerSearch::headers(), rows);
         vsfgContacts->setFixedCols(3);
         if (vsfgContacts->rows() > 1)
             vsfgContacts->select(1, 3, 1, 1);

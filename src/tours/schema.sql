@@ -242,6 +242,8 @@ CREATE INDEX IF NOT EXISTS IX_Tour_CustomerID ON Tour (CustomerID);
 CREATE INDEX IF NOT EXISTS IX_TourItems_BusID_StartDate ON TourItems (BusID, StartDate);
 CREATE INDEX IF NOT EXISTS IX_TourItems_DriverID_StartDate ON TourItems (DriverID, StartDate);
 CREATE INDEX IF NOT EXISTS IX_TourItems_EndDate_StartDate ON TourItems (EndDate, StartDate);
+-- A tour's drop date (the last end of its items), read from the index alone.
+CREATE INDEX IF NOT EXISTS IX_TourItems_TourID_EndDate ON TourItems (TourID, EndDate);
 -- The longest travel days, which bound the days a search by date must look back and ahead.
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysIn ON TourItems (TravelDaysIn);
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysOut ON TourItems (TravelDaysOut);

@@ -1,7 +1,9 @@
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int Indent = 16;  // pixels per outline level
@@ -493,6 +496,23 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment align)
     m_model->refreshColumn(col);
 }
 
+void FlexGrid::setFixedAlignment(int col, Qt::Alignment align)
+{
+    if (col < 0 || col >= cols())
+        return;
+    m_model->colInfo(col).fixedAlign = align;
+    m_model->refreshColumn(col);
+}
+
+void FlexGrid::centreColumns(const QList<int>& leftColumns)
+{
+    for (int col = 0; col < cols(); ++col) {
+        m_model->colInfo(col).align = leftColumns.contains(col) ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
+        m_model->colInfo(col).fixedAlign = Qt::AlignCenter;
+        m_model->refreshColumn(col);
+    }
+}
+
 void FlexGrid::setEditable(bool on)
 {
     m_model->setEditable(on);
@@ -539,24 +559,28 @@ void FlexGrid::autoSize(int col1, int col2)
     // The texts are laid out widest bound first, and the rest are left once their bound cannot
     // pass the widest found by more than 3 pixels of the 10 the cell leaves beside its text (so a
     // thousand names of one shape are not each laid out). A text of Latin letters is bounded by
-    // the sum of its characters' advances (kerning only narrows it), read from a table filled as
-    // characters come; any other text (marks, scripts that join, controls) by its length in the
-    // font's widest character.
+    // the sum of its characters' advances as the font gives them, in fractions of a pixel, rounded
+    // up (kerning only narrows it; the text's width is its own sum rounded), read from a table
+    // filled as characters come;
+    // any other text (marks, scripts that join, controls) by its length in the font's widest
+    // character.
+    const QFontMetricsF plainF(font());
+    const QFontMetricsF boldF(boldFont);
     const int widestChar = std::max(plain.maxWidth(), bold.maxWidth());
-    std::vector<int> advance[2] = {std::vector<int>(0x0300, -1), std::vector<int>(0x0300, -1)};
+    std::vector<qreal> advance[2] = {std::vector<qreal>(0x0300, -1), std::vector<qreal>(0x0300, -1)};
     auto bound = [&](const QString& text, bool isBold) -> qint64 {
-        std::vector<int>& table = advance[isBold ? 1 : 0];
-        qint64 sum = 0;
+        std::vector<qreal>& table = advance[isBold ? 1 : 0];
+        qreal sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u >= table.size() || u < 0x20)
                 return qint64(text.size()) * widestChar;
-            int& a = table[u];
+            qreal& a = table[u];
             if (a < 0)
-                a = (isBold ? bold : plain).horizontalAdvance(ch);
+                a = (isBold ? boldF : plainF).horizontalAdvance(ch);
             sum += a;
         }
-        return sum;
+        return qint64(std::ceil(sum));
     };
     std::vector<std::pair<qint64, int>> byBound;   // (bound, row)
     byBound.reserve(size_t(rows()));
@@ -573,17 +597,46 @@ void FlexGrid::autoSize(int col1, int col2)
                 width = std::max(width, w);
             }
         } else {
+            // A formatted column shows few distinct values among many rows (dates, amounts): each
+            // stored text is formatted and bounded once. Each shown text is laid out once.
+            const bool formatted = !m_model->colInfo(c).format.isEmpty();
+            QHash<QString, qint64> formattedBounds;
             byBound.clear();
             for (int r = 0; r < rows(); ++r) {
-                if (rowVisible(r))
-                    byBound.emplace_back(bound(m_model->displayText(r, c), m_model->cell(r, c)->bold), r);
+                if (!rowVisible(r))
+                    continue;
+                const auto* cell = m_model->cell(r, c);
+                if (formatted && !cell->bold && r >= fixedRows()) {
+                    auto at = formattedBounds.find(cell->text);
+                    if (at == formattedBounds.end())
+                        at = formattedBounds.insert(cell->text, bound(m_model->displayText(r, c), false));
+                    byBound.emplace_back(*at, r);
+                } else {
+                    byBound.emplace_back(bound(m_model->displayText(r, c), cell->bold), r);
+                }
+            }
+            // The widest bound's text first; then only the texts that could still pass it, widest
+            // bound first (a few of many rows).
+            QSet<QString> laidOut[2];
+            if (!byBound.empty()) {
+                const auto widest = *std::max_element(byBound.begin(), byBound.end(),
+                                                      [](const auto& x, const auto& y) { return x.first < y.first; });
+                const auto* cell = m_model->cell(widest.second, c);
+                const QString text = m_model->displayText(widest.second, c);
+                laidOut[cell->bold ? 1 : 0].insert(text);
+                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(text) + 10);
+                std::erase_if(byBound, [&](const auto& x) { return x.first + 10 <= width + 3; });
             }
             std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
             for (const auto& [b, r] : byBound) {
                 if (b + 10 <= width + 3)
                     break;
                 const auto* cell = m_model->cell(r, c);
-                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10);
+                const QString text = m_model->displayText(r, c);
+                if (laidOut[cell->bold ? 1 : 0].contains(text))
+                    continue;
+                laidOut[cell->bold ? 1 : 0].insert(text);
+                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(text) + 10);
             }
         }
         if (m_model->colInfo(c).checkBox)

@@ -118,6 +118,11 @@ public:
     void setColFormat(int col, const QString& format);
     QString colFormat(int col) const;
     void setColAlignment(int col, Qt::Alignment align);
+    // The alignment of the column's cells in the fixed rows (its header), apart from its data.
+    void setFixedAlignment(int col, Qt::Alignment align);
+    // The look of the office's lists: every column and header centred, but the data cells of the
+    // columns given, which are left-aligned. Set once; fill() keeps it.
+    void centreColumns(const QList<int>& leftColumns = {});
     // Editing: the grid must be editable and the column too. A check-box column shows its
     // cells' texts as ticks ("1" ticked, "" or "0" not) and the user ticks them when editable.
     void setEditable(bool on);

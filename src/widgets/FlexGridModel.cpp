@@ -96,7 +96,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant();
     case Qt::TextAlignmentRole: {
-        Qt::Alignment a = c.align ? c.align : m_colInfo[col].align;
+        const ColInfo& info = m_colInfo[col];
+        Qt::Alignment a = c.align ? c.align : (fixed && info.fixedAlign) ? info.fixedAlign : info.align;
         if (!(a & Qt::AlignHorizontal_Mask))
             a |= (!fixed && isNumber(c.text)) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(a & Qt::AlignVertical_Mask))

@@ -35,6 +35,7 @@ public:
         bool hidden = false;
         int width = -1;         // pixels; -1 the default
         Qt::Alignment align;
+        Qt::Alignment fixedAlign;   // of the column's header cells; empty: as the data cells
         bool editable = false;
         bool checkBox = false;
         bool merge = false;     // neighbouring cells of equal text merge down this column

@@ -168,6 +168,17 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 0);
     }
 
+    // An embedded database gets the page cache and memory map sized for an office's file.
+    void sqliteConnectionIsTuned()
+    {
+        Fixture f;
+        Database& db = f.db();
+        if (db.isPostgres())
+            QSKIP("SQLite only");
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -65536LL);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong(), 268435456LL);
+    }
+
     void countsStatements()
     {
         Fixture f;
