@@ -169,6 +169,7 @@ int main(int argc, char* argv[])
     Bench::addFleetOps(harness, context);
     Bench::addOfficeOps(harness, context);
     Bench::addTaskListOps(harness, context);
+    Bench::addPeriodReportOps(harness, context);
     Bench::addMoneyOps(harness, context);
 
     harness.keepOnly(parser.values(only));

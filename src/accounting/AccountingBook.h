@@ -1,6 +1,7 @@
 #pragma once
 #include "accounting/LinkRecords.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,11 @@ public:
 
     // Any kind.
     virtual void deleteRecord(RecordKind kind, const QString& refId) = 0;
+
+    // The identifiers of the records of this kind that carry the office's key, oldest first:
+    // an invoice's or credit memo's RefNumber (the invoice number), a journal entry's RefNumber
+    // ("IN:" and the invoice number), a payment's or check's Memo. Empty when there is none.
+    virtual QStringList findByKey(RecordKind kind, const QString& key) = 0;
 };
 
 // Where the link finds its book. The book is opened when first asked for (so that opening the

@@ -1,21 +1,23 @@
 #include "accounting/AccountingRuns.h"
 
 #include "accounting/InvoiceRuns.h"
-#include "accounting/LinkRun.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
 
 namespace Accounting {
 
-void ConnectRuns()
+RowWork runOf(LinkTab tab)
 {
-    setRowWork(LinkTab::NewInvoices, SendNewInvoice);
-    setRowWork(LinkTab::UpdateInvoices, UpdateExistingInvoice);
-    setRowWork(LinkTab::DeleteInvoices, RemoveOldInvoice);
-    setRowWork(LinkTab::NewPayments, SendPayment);
-    setRowWork(LinkTab::DeletePayments, RemoveOldPayment);
-    setRowWork(LinkTab::NewChecks, SendOwnerCheck);
-    setRowWork(LinkTab::DeleteChecks, RemoveOldCheck);
+    switch (tab) {
+    case LinkTab::NewInvoices: return SendNewInvoice;
+    case LinkTab::UpdateInvoices: return UpdateExistingInvoice;
+    case LinkTab::DeleteInvoices: return RemoveOldInvoice;
+    case LinkTab::NewPayments: return SendPayment;
+    case LinkTab::DeletePayments: return RemoveOldPayment;
+    case LinkTab::NewChecks: return SendOwnerCheck;
+    case LinkTab::DeleteChecks: return RemoveOldCheck;
+    }
+    return {};
 }
 
 } // namespace Accounting

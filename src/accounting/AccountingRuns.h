@@ -1,6 +1,7 @@
 #pragma once
+#include "accounting/LinkRun.h"
 
-// Plugs the runs of the accounting link window's seven lists into its run buttons.
+// The run of each list of the accounting link window.
 namespace Accounting {
-void ConnectRuns();
+RowWork runOf(LinkTab tab);
 } // namespace Accounting

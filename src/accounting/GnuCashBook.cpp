@@ -53,8 +53,8 @@ qint32 centsOf(const QJsonValue& v) { return qint32(v.toInteger()); }
 
 } // namespace
 
-GnuCashBook::GnuCashBook(const QString& location, const QString& bridgePath)
-    : m_location(location), m_bridgePath(bridgePath)
+GnuCashBook::GnuCashBook(const QString& location, const QStringList& bridgePlaces)
+    : m_location(location), m_bridgePlaces(bridgePlaces)
 {
     m_idle.setSingleShot(true);
     m_idle.callOnTimeout([this] { close(); });
@@ -62,35 +62,52 @@ GnuCashBook::GnuCashBook(const QString& location, const QString& bridgePath)
 
 GnuCashBook::~GnuCashBook() { close(); }
 
-QString GnuCashBook::defaultBridgePath()
+QStringList GnuCashBook::defaultBridgePlaces()
 {
     const QString name = QStringLiteral("gnucash_bridge.py");
     const QDir app(QCoreApplication::applicationDirPath());
-    const QString shared = app.absoluteFilePath(QStringLiteral("../share/quillory/") + name);
-    if (QFileInfo::exists(shared))
-        return QDir::cleanPath(shared);
-    return app.absoluteFilePath(name);
+    return {QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/quillory/") + name)), app.absoluteFilePath(name)};
+}
+
+QString GnuCashBook::findBridge(const QStringList& places)
+{
+    for (const QString& place : places)
+        if (QFileInfo(place).isFile())
+            return place;
+    return QString();
 }
 
 void GnuCashBook::start()
 {
     if (m_location.trimmed().isEmpty())
         throw LinkError(ErrBookUnavailable, QStringLiteral("No GnuCash book is set up."));
-    if (!QFileInfo::exists(m_bridgePath))
-        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: ") + m_bridgePath);
+    // Looked for at every start: nothing of a failed start is kept.
+    const QString bridge = findBridge(m_bridgePlaces);
+    if (bridge.isEmpty())
+        throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1.")
+                                                .arg(m_bridgePlaces.join(QStringLiteral(" and as "))));
     m_process = std::make_unique<QProcess>();
     // GnuCash's own log lines are not kept: they may quote the book's address, which can hold a
     // server password. Failures come back as answers.
     m_process->setStandardErrorFile(QProcess::nullDevice());
     // -I: Python ignores PYTHON* variables and the user's own modules.
-    m_process->start(pythonPath(), {QStringLiteral("-I"), m_bridgePath});
+    m_process->start(pythonPath(), {QStringLiteral("-I"), bridge});
     if (!m_process->waitForStarted(30000)) {
         m_process.reset();
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge could not be started (") + pythonPath() + QStringLiteral(")."));
     }
     m_pending.clear();
     try {
-        exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+        const QJsonObject opened =
+            exchange(QJsonObject{{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("book"), m_location}});
+        const int protocol = opened.value(QStringLiteral("protocol")).toInt();
+        if (protocol != BridgeProtocol)
+            throw LinkError(ErrBookUnavailable,
+                            QStringLiteral("The GnuCash bridge program %1 does not belong to this Quillory (it speaks "
+                                           "version %2 of the requests, Quillory version %3).")
+                                .arg(bridge)
+                                .arg(protocol)
+                                .arg(BridgeProtocol));
     } catch (...) {
         close();
         throw;
@@ -126,7 +143,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
             if (answer.value(QStringLiteral("ok")).toBool())
                 return answer;
-            throw LinkError(answer.value(QStringLiteral("number")).toInt(ErrBookUnavailable),
+            throw LinkError(errorNumberOf(answer.value(QStringLiteral("error")).toString()),
                             answer.value(QStringLiteral("text")).toString());
         }
         if (m_process->state() != QProcess::Running || !m_process->waitForReadyRead(AnswerTimeoutMs)) {
@@ -198,11 +215,15 @@ QJsonObject GnuCashBook::toJson(const JournalEntryRecord& r)
 
 QJsonObject GnuCashBook::toJson(const PaymentRecord& r)
 {
-    return QJsonObject{{QStringLiteral("CustomerName"), r.CustomerName},
+    QJsonArray applied;
+    for (const PaymentApplication& a : r.AppliedTo)
+        applied.append(QJsonObject{{QStringLiteral("RefId"), a.RefId}, {QStringLiteral("Amount"), a.Amount}});
+    return QJsonObject{{QStringLiteral("AppliedTo"), applied},{QStringLiteral("CustomerName"), r.CustomerName},
                        {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
                        {QStringLiteral("Amount"), r.Amount},
                        {QStringLiteral("RefNumber"), r.RefNumber},
-                       {QStringLiteral("ApplyTo"), r.ApplyTo}};
+                       {QStringLiteral("ApplyTo"), r.ApplyTo},
+                       {QStringLiteral("Memo"), r.Memo}};
 }
 
 QJsonObject GnuCashBook::toJson(const CheckRecord& r)
@@ -217,7 +238,8 @@ QJsonObject GnuCashBook::toJson(const CheckRecord& r)
                        {QStringLiteral("AccountName"), r.AccountName},
                        {QStringLiteral("TransactionDate"), toBridgeDate(r.TransactionDate, "transaction date")},
                        {QStringLiteral("IsToBePrinted"), r.IsToBePrinted},
-                       {QStringLiteral("Expenses"), expenses}};
+                       {QStringLiteral("Expenses"), expenses},
+                       {QStringLiteral("Memo"), r.Memo}};
 }
 
 InvoiceRecord GnuCashBook::invoiceFromJson(const QJsonObject& o)
@@ -271,6 +293,11 @@ PaymentRecord GnuCashBook::paymentFromJson(const QJsonObject& o)
     r.Amount = centsOf(o.value(QStringLiteral("Amount")));
     r.RefNumber = o.value(QStringLiteral("RefNumber")).toString();
     r.ApplyTo = o.value(QStringLiteral("ApplyTo")).toInt();
+    r.Memo = o.value(QStringLiteral("Memo")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("AppliedTo")).toArray()) {
+        const QJsonObject a = v.toObject();
+        r.AppliedTo.append(PaymentApplication{a.value(QStringLiteral("RefId")).toString(), centsOf(a.value(QStringLiteral("Amount")))});
+    }
     return r;
 }
 
@@ -281,6 +308,7 @@ CheckRecord GnuCashBook::checkFromJson(const QJsonObject& o)
     r.AccountName = o.value(QStringLiteral("AccountName")).toString();
     r.TransactionDate = fromBridgeDate(o.value(QStringLiteral("TransactionDate")));
     r.IsToBePrinted = o.value(QStringLiteral("IsToBePrinted")).toBool();
+    r.Memo = o.value(QStringLiteral("Memo")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("Expenses")).toArray()) {
         const QJsonObject e = v.toObject();
         r.Expenses.append(CheckExpense{e.value(QStringLiteral("ExpenseAccountName")).toString(),
@@ -357,6 +385,16 @@ CheckRecord GnuCashBook::getCheck(const QString& refId)
 void GnuCashBook::deleteRecord(RecordKind kind, const QString& refId)
 {
     request(message("delete", kind, refId));
+}
+
+QStringList GnuCashBook::findByKey(RecordKind kind, const QString& key)
+{
+    QJsonObject m = message("find", kind);
+    m.insert(QStringLiteral("key"), key);
+    QStringList ids;
+    for (const QJsonValue& v : request(m).value(QStringLiteral("refIds")).toArray())
+        ids << v.toString();
+    return ids;
 }
 
 } // namespace Accounting

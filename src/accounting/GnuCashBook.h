@@ -21,13 +21,21 @@ namespace Accounting {
 class GnuCashBook : public AccountingBook
 {
 public:
-    explicit GnuCashBook(const QString& location, const QString& bridgePath = defaultBridgePath());
+    // bridgePlaces: where the bridge program may be, in the order looked in; the first that
+    // holds it is taken each time the bridge is started, so a bridge put in place after a failed
+    // start is found by the next request.
+    explicit GnuCashBook(const QString& location, const QStringList& bridgePlaces = defaultBridgePlaces());
     ~GnuCashBook() override;
 
     // share/quillory/gnucash_bridge.py beside the program's folder (build/share/quillory for the
-    // build tree's bin/ and tests/, PREFIX/share/quillory once installed), else the program's own
+    // build tree's bin/ and tests/, PREFIX/share/quillory once installed), then the program's own
     // folder.
-    static QString defaultBridgePath();
+    static QStringList defaultBridgePlaces();
+    // The first of the places that holds the bridge; empty when none does.
+    static QString findBridge(const QStringList& places);
+    // The version of the requests and answers this program speaks with the bridge; the bridge
+    // answers "open" with its own.
+    static constexpr int BridgeProtocol = 2;
     // The interpreter the bridge runs under.
     static QString pythonPath() { return QStringLiteral("/usr/bin/python3"); }
 
@@ -46,6 +54,7 @@ public:
     QString addCheck(const CheckRecord& record) override;
     CheckRecord getCheck(const QString& refId) override;
     void deleteRecord(RecordKind kind, const QString& refId) override;
+    QStringList findByKey(RecordKind kind, const QString& key) override;
 
     // The record's values as the bridge takes them, and back (dates as "yyyy-mm-dd" there,
     // "mm/dd/yyyy" here). Raise ErrInvalidValue for a date that cannot be read.
@@ -64,7 +73,7 @@ private:
     void start();
 
     QString m_location;
-    QString m_bridgePath;
+    QStringList m_bridgePlaces;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_pending;
     QTimer m_idle;

@@ -15,10 +15,17 @@ InvoiceControl& controlFor(LinkControls& c, RecordKind kind)
     return kind == RecordKind::CreditMemo ? c.CreditMemo1 : c.Invoice1;
 }
 
-void storeOrUndo(const std::function<void(Database&)>& store, const std::function<void()>& undo)
+void storeOrUndo(const QString& what, const std::function<void(Database&)>& store, const std::function<void()>& undo)
 {
-    Accounting::storeOrUndo(MainMod::db(), store, undo);
+    Accounting::storeOrUndo(MainMod::db(), what, store, undo);
 }
+
+QString invoiceName(RecordKind kind, qint64 id)
+{
+    return (kind == RecordKind::CreditMemo ? QStringLiteral("credit memo of invoice %1") : QStringLiteral("invoice %1")).arg(id);
+}
+
+QString entryName(qint64 id) { return QStringLiteral("journal entry of invoice %1").arg(id); }
 
 void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,
                   RecordKind kind, const QString& gjqbid, bool journalPending)
@@ -30,45 +37,68 @@ void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid,
     if (!oldQbid.isEmpty() && oldQbid != qbid)
         forgetSentKind(db, oldQbid);
     noteSentKind(db, qbid, kind);
+    clearSending(db, kind, head.id);
 }
 
 // Sends the invoice's owner-share journal entry in place of the one it had (if any) and stores
 // its identifier, clearing the changed mark. A missing old entry counts as already deleted. When
-// the new entry cannot be added, the old one is put back and its new identifier stored.
+// a run stopped after the book took an entry and before its identifier was stored, the entries
+// the book holds under the invoice's key are replaced too, so the book keeps one entry. When the
+// new entry cannot be added, the old one is put back and its new identifier stored.
 void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qbid, const QList<OwnerShare>& shares)
 {
+    Database& db = MainMod::db();
     JournalEntryControl& je = row.controls().JournalEntry1;
     const JournalEntryRecord fresh = buildJournalEntry(head, shares);
+    const bool marked = isMarkedSending(db, RecordKind::JournalEntry, head.id);
+    QStringList replaced;
+    if (isBookId(head.gjqbid))
+        replaced << head.gjqbid;
+    if (marked)
+        for (const QString& id : je.FindByKey(fresh.RefNumber))
+            if (!replaced.contains(id))
+                replaced << id;
     std::optional<JournalEntryRecord> old;
-    if (isBookId(head.gjqbid)) {
+    for (const QString& id : replaced) {
         je.Reset();
         try {
-            je.Get(head.gjqbid);
-            old = static_cast<const JournalEntryRecord&>(je);
+            je.Get(id);
+            if (id == head.gjqbid)
+                old = static_cast<const JournalEntryRecord&>(je);
             je.Delete();
         } catch (const LinkError& e) {
             if (e.number() != ErrNotFound)
                 throw;
         }
     }
+    if (!marked)
+        markSending(db, RecordKind::JournalEntry, head.id);
     je.Reset();
     static_cast<JournalEntryRecord&>(je) = fresh;
     try {
         je.Add();
-    } catch (const LinkError&) {
+    } catch (const LinkError& e) {
+        if (e.number() != ErrBookUnavailable)
+            clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
         if (old) {
             je.Reset();
             static_cast<JournalEntryRecord&>(je) = *old;
             je.Add();   // when even this fails, the stored identifier names a deleted entry, found missing next time
             const QString back = je.RefId();
-            row.setCell(InvoiceCols::QBGJRefNumber, back);
-            storeOrUndo([&](Database& db) { storeInvoiceQBIDPending(db, head.id, qbid, back); }, [] {});
+            row.noteJournalRefId(back);
+            storeOrUndo(entryName(head.id), [&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, {});
         }
         throw;
     }
     const QString gjqbid = je.RefId();
-    row.setCell(InvoiceCols::QBGJRefNumber, gjqbid);
-    storeOrUndo([&](Database& db) { UpdateInvoiceQBID(db, head.id, qbid, gjqbid); }, [&] { je.Delete(); });
+    row.noteJournalRefId(gjqbid);
+    storeOrUndo(
+        entryName(head.id),
+        [&](Database& d) {
+            UpdateInvoiceQBID(d, head.id, qbid, gjqbid);
+            clearSending(d, RecordKind::JournalEntry, head.id);
+        },
+        [&] { je.Delete(); });
 }
 
 // Adds the built record and stores its identifier at once.
@@ -77,12 +107,13 @@ QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& bui
     InvoiceControl& control = controlFor(row.controls(), built.kind);
     control.Reset();
     static_cast<InvoiceRecord&>(control) = built.record;
-    control.Add();
+    addOnce(MainMod::db(), control, head.id, built.record.RefNumber);
     const QString qbid = control.RefId();
-    row.setCell(InvoiceCols::QBRefNumber, qbid);
-    storeOrUndo([&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
+    row.noteRefId(qbid);
+    storeOrUndo(invoiceName(built.kind, head.id),
+                [&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
                 [&] {
-                    row.setCell(InvoiceCols::QBRefNumber, head.qbid);
+                    row.noteRefId(head.qbid);
                     control.Delete();
                 });
     return qbid;
@@ -133,9 +164,9 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         applyUpdate(inv, head, lines);
         inv.Update();
         qbid = inv.RefId();
-        row.setCell(InvoiceCols::QBRefNumber, qbid);
-        storeOrUndo([&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); },
-                    [] {});
+        row.noteRefId(qbid);
+        storeOrUndo(invoiceName(RecordKind::Invoice, head.id),
+                    [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
     } else {
         // A credit memo, or an invoice whose total crossed zero: the record of the kind it went
         // as is replaced by a new one of the kind it is now, built whole beforehand; when the new
@@ -152,8 +183,9 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
             static_cast<InvoiceRecord&>(old) = kept;
             old.Add();
             const QString back = old.RefId();
-            row.setCell(InvoiceCols::QBRefNumber, back);
-            storeOrUndo([&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, [] {});
+            row.noteRefId(back);
+            storeOrUndo(invoiceName(was, head.id),
+                        [&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, {});
             throw;
         }
     }
@@ -175,7 +207,7 @@ RowOutcome SendNewInvoice(RunRow& row)
         // user sent it): it is brought up to date, never added a second time.
         if (!isBookId(head->qbid))
             return RowOutcome::withResult(ResultRemoved, RowOutcome::Next::Go);
-        row.setCell(InvoiceCols::QBRefNumber, head->qbid);
+        row.noteRefId(head->qbid);
         return updateInvoice(row, *head);
     }
     const QList<InvoiceLineRow> lines = readInvoiceLines(db, head->id);

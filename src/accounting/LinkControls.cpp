@@ -16,6 +16,19 @@ QString kindName(RecordKind kind)
     return QString();
 }
 
+int errorNumberOf(const QString& name)
+{
+    static const std::pair<const char*, ErrorNumber> table[] = {
+        {"NotFound", ErrNotFound},           {"InvalidReference", ErrInvalidReference},
+        {"InvalidValue", ErrInvalidValue},   {"NoRecordLoaded", ErrNoRecordLoaded},
+        {"BookUnavailable", ErrBookUnavailable}, {"Refused", ErrRefused},
+    };
+    for (const auto& [n, number] : table)
+        if (name == QLatin1String(n))
+            return number;
+    return ErrRefused;
+}
+
 namespace Books {
 namespace {
 struct State
@@ -62,6 +75,8 @@ LinkControl::LinkControl(RecordKind kind, BookSource source)
 }
 
 AccountingBook& LinkControl::book() const { return m_source(); }
+
+QStringList LinkControl::FindByKey(const QString& key) const { return book().findByKey(m_kind, key); }
 
 void LinkControl::requireLoaded() const
 {

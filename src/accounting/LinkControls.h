@@ -25,6 +25,9 @@ public:
     RecordKind kind() const { return m_kind; }
     // The identifier of the record last added, updated or fetched; empty after Reset.
     const QString& RefId() const { return m_refId; }
+    // The identifiers of the records of the control's kind that carry the office's key (see
+    // AccountingBook::findByKey); the control's properties stay as they are.
+    QStringList FindByKey(const QString& key) const;
 
 protected:
     AccountingBook& book() const;

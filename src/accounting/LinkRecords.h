@@ -14,15 +14,19 @@ enum class RecordKind { Invoice, CreditMemo, JournalEntry, Payment, Check };
 // "Invoice", "Credit Memo", ... for messages and call logs.
 QString kindName(RecordKind kind);
 
-// Error numbers a book answers with. Anything the book itself refuses keeps the number the book
-// gave; these are the ones the link raises on its own.
+// Error numbers a book answers with: the one table of them. The GnuCash bridge names its
+// failures ("NotFound", ...) and errorNumberOf() turns the name into the number.
 enum ErrorNumber : int {
     ErrNotFound = 20703,          // no record of that kind under that identifier
     ErrInvalidReference = 3140,   // a customer, account, payee or item the record names is not in the book
     ErrInvalidValue = 20110,      // a value the book cannot take (a date it cannot read, a count out of range)
     ErrNoRecordLoaded = 20120,    // Update or Delete before a successful Get
     ErrBookUnavailable = 20130,   // the book could not be reached (no setting, bridge missing, book locked)
+    ErrRefused = 20140,           // the book refused the request for a reason of its own
 };
+// The number of a failure named "NotFound", "InvalidReference", "InvalidValue",
+// "NoRecordLoaded", "BookUnavailable" or "Refused"; ErrRefused for a name not in the table.
+int errorNumberOf(const QString& name);
 
 // A failed request: the book's number and description. Callers catch it.
 class LinkError : public std::runtime_error
@@ -86,6 +90,14 @@ struct JournalEntryRecord
     bool operator==(const JournalEntryRecord&) const = default;
 };
 
+// The part of a payment that pays one invoice (or credit memo) of the book.
+struct PaymentApplication
+{
+    QString RefId;      // the invoice's identifier in the book
+    qint32 Amount = 0;  // cents; below 0 for a credit memo taken in
+    bool operator==(const PaymentApplication&) const = default;
+};
+
 struct PaymentRecord
 {
     QString CustomerName;
@@ -93,6 +105,10 @@ struct PaymentRecord
     qint32 Amount = 0;  // cents
     QString RefNumber;
     int ApplyTo = 0;    // 0: apply to the customer's open transactions
+    QString Memo;       // the office's key of the payment ("Quillory payment 17")
+    // The invoices it pays in the office, each for the amount applied there; what is left of
+    // Amount goes to the customer's oldest open invoices by due date.
+    QList<PaymentApplication> AppliedTo;
     bool operator==(const PaymentRecord&) const = default;
 };
 
@@ -112,6 +128,7 @@ struct CheckRecord
     QString TransactionDate;
     bool IsToBePrinted = false;
     QList<CheckExpense> Expenses;  // ExpenseCount
+    QString Memo;              // the office's key of the check ("Quillory owner check 5")
     bool operator==(const CheckRecord&) const = default;
 };
 

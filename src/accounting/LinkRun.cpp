@@ -1,11 +1,8 @@
 #include "accounting/LinkRun.h"
 
+#include "accounting/LinkStore.h"
 #include "core/DbError.h"
 #include "core/Numbers.h"
-#include "widgets/FlexGrid.h"
-#include "widgets/WaitCursor.h"
-
-#include <array>
 
 namespace Accounting {
 
@@ -33,10 +30,6 @@ int resultColumn(LinkTab tab)
     return -1;
 }
 
-RowKeys rowKeys(const FlexGrid& grid, int row) { return grid.rowData(row).value<RowKeys>(); }
-
-void setRowKeys(FlexGrid& grid, int row, const RowKeys& keys) { grid.setRowData(row, QVariant::fromValue(keys)); }
-
 QString errorText(int number, const QString& description)
 {
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + description;
@@ -51,62 +44,30 @@ bool isTicked(const QString& cell)
     return v && *v != 0;
 }
 
-QString RunRow::cell(int col) const { return m_grid.textMatrix(m_row, col); }
-
-void RunRow::setCell(int col, const QString& text) { m_grid.setTextMatrix(m_row, col, text); }
-
-RunSummary runRows(FlexGrid& grid, RunKind kind, int resultCol, LinkControls& controls, const RowWork& work)
+RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& controls, const RowWork& work)
 {
-    RunSummary summary;
-    if (!work)
-        return summary;
-    WaitCursor wait;
-    const int rows = grid.rows();
-    for (int r = grid.fixedRows(); r < rows; ++r) {
-        if (!isTicked(grid.textMatrix(r, 0)) || grid.textMatrix(r, resultCol) == ResultSuccessful)
-            continue;
-        ++summary.worked;
-        RunRow row(grid, r, rowKeys(grid, r), controls);
-        std::optional<QString> failure;
-        RowOutcome outcome;
-        try {
-            outcome = work(row);
-        } catch (const LinkError& e) {
-            failure = errorText(e.number(), e.description());
-        } catch (const DbError& e) {
-            failure = errorText(DatabaseErrorNumber, e.text());
-        } catch (const std::exception& e) {
-            failure = errorText(0, QString::fromLocal8Bit(e.what()));
-        }
-        if (failure) {
-            grid.setTextMatrix(r, resultCol, *failure);
-            ++summary.failed;
-            if (kind == RunKind::Sending) {
-                summary.stopped = true;
-                break;
-            }
-            continue;
-        }
-        if (outcome.result)
-            grid.setTextMatrix(r, resultCol, *outcome.result);
-        if (outcome.next == RowOutcome::Next::Stop) {
-            summary.stopped = true;
-            break;
-        }
+    RecordOutcome out;
+    RunRow row(keys, controls);
+    std::optional<QString> failure;
+    try {
+        const RowOutcome done = work(row);
+        out.result = done.result;
+        out.stop = done.next == RowOutcome::Next::Stop;
+    } catch (const LinkError& e) {
+        failure = errorText(e.number(), e.description());
+    } catch (const DbError& e) {
+        failure = errorText(DatabaseErrorNumber, databaseReason(e.text()));
+    } catch (const std::exception& e) {
+        failure = errorText(0, QString::fromLocal8Bit(e.what()));
     }
-    return summary;
+    if (failure) {
+        out.result = failure;
+        out.failed = true;
+        out.stop = kind == RunKind::Sending;
+    }
+    out.refId = row.refId();
+    out.journalRefId = row.journalRefId();
+    return out;
 }
-
-namespace {
-std::array<RowWork, LinkTabCount>& works()
-{
-    static std::array<RowWork, LinkTabCount> w;
-    return w;
-}
-} // namespace
-
-void setRowWork(LinkTab tab, RowWork work) { works()[int(tab)] = std::move(work); }
-
-RowWork rowWork(LinkTab tab) { return works()[int(tab)]; }
 
 } // namespace Accounting

@@ -2,21 +2,13 @@
 #include "accounting/LinkControls.h"
 
 #include <QMetaType>
+#include <functional>
 #include <optional>
 
-class FlexGrid;
-
-// How the accounting link window works a list: the run conventions every run button follows, and
-// the seam through which each tab's per-row work is plugged in.
-//
-// A run visits the data rows of its tab's grid from first to last (the row count read once). A
-// row is worked when its "Transfer" cell reads true and its "Result" is not exactly "Successful";
-// other rows are passed over untouched. The row work returns what to write into "Result"
-// ("Successful" by default). When it raises LinkError or DbError, "Result" gets
-// "Error <number>: <description>"; a sending run then stops, a removing run goes on.
-//
-// Each row keeps its record keys apart from its cells (RowKeys, set by the list's filler): the
-// work reads the record again from the database by its keys, never from the cells' texts.
+// How the accounting link's runs work a record: each run (InvoiceRuns.h, PaymentRuns.h,
+// RemovalRuns.h) takes the record's keys and the link controls and returns an outcome; the work
+// reads the record again from the database by its keys. No grid is needed: the link window walks
+// its list and maps each outcome to the row's cells (LinkGrid.h).
 namespace Accounting {
 
 // The window's tabs, in their order.
@@ -54,10 +46,8 @@ struct RowKeys
     QString qbid;
     QString gjqbid;
 };
-RowKeys rowKeys(const FlexGrid& grid, int row);
-void setRowKeys(FlexGrid& grid, int row, const RowKeys& keys);
 
-// Texts of the "Result" column.
+// The texts of "Result".
 inline const QString ResultSuccessful = QStringLiteral("Successful");
 inline const QString ResultRemoved = QStringLiteral("Removed");
 // "Error 1234: Refused".
@@ -81,44 +71,43 @@ struct RowOutcome
     static RowOutcome withResult(const QString& text, Next next) { return {text, next}; }
 };
 
-// One row being worked: its cells (read them as shown, write identifier cells), its keys and the
-// window's link controls.
+// One record being worked: its keys, the window's link controls, and the identifiers the work
+// notes as it stores them (the record's own and, for an invoice, its journal entry's), which the
+// window shows with the row whatever the outcome.
 class RunRow
 {
 public:
-    RunRow(FlexGrid& grid, int row, RowKeys keys, LinkControls& controls)
-        : m_grid(grid), m_row(row), m_keys(std::move(keys)), m_controls(controls) {}
-    int row() const { return m_row; }
+    RunRow(RowKeys keys, LinkControls& controls) : m_keys(std::move(keys)), m_controls(controls) {}
     const RowKeys& keys() const { return m_keys; }
     LinkControls& controls() const { return m_controls; }
-    FlexGrid& grid() const { return m_grid; }
-    QString cell(int col) const;
-    void setCell(int col, const QString& text);
+    void noteRefId(const QString& id) { m_refId = id; }
+    void noteJournalRefId(const QString& id) { m_journalRefId = id; }
+    const std::optional<QString>& refId() const { return m_refId; }
+    const std::optional<QString>& journalRefId() const { return m_journalRefId; }
 
 private:
-    FlexGrid& m_grid;
-    int m_row;
     RowKeys m_keys;
     LinkControls& m_controls;
+    std::optional<QString> m_refId;
+    std::optional<QString> m_journalRefId;
 };
 
 using RowWork = std::function<RowOutcome(RunRow& row)>;
 
-struct RunSummary
+// What working one record came to: the text for "Result" (nothing: it stays), whether the run
+// stops here, whether it ended in an error, and the identifiers noted.
+struct RecordOutcome
 {
-    int worked = 0;      // rows handed to the work
-    int failed = 0;      // rows that ended in an error text
-    bool stopped = false;
+    std::optional<QString> result;
+    bool stop = false;
+    bool failed = false;
+    std::optional<QString> refId;
+    std::optional<QString> journalRefId;
 };
 
-// Works the grid's rows under the conventions above. Shows the wait pointer throughout; does not
-// size or repaint the grid (the window does that after every run).
-RunSummary runRows(FlexGrid& grid, RunKind kind, int resultCol, LinkControls& controls, const RowWork& work);
-
-// The per-row work of each tab's run button, plugged in at start-up by the runs. A tab with no
-// work plugged in does nothing when its button is pressed.
-void setRowWork(LinkTab tab, RowWork work);
-RowWork rowWork(LinkTab tab);
+// Works one record: LinkError and DbError become "Error <number>: <description>" (a database's
+// message cut to its first line), after which a sending run stops and a removing run goes on.
+RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& controls, const RowWork& work);
 
 } // namespace Accounting
 

@@ -1,6 +1,7 @@
 #include "accounting/LinkStore.h"
 
 #include "core/Database.h"
+#include "core/DbError.h"
 #include "core/DbValue.h"
 
 namespace Accounting {
@@ -29,26 +30,90 @@ void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid)
 {
     db.execute(QStringLiteral("UPDATE ReceivePayment SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), paymentId});
+    clearSending(db, RecordKind::Payment, paymentId);
 }
 
 void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
 {
     db.execute(QStringLiteral("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), checkId});
+    clearSending(db, RecordKind::Check, checkId);
 }
 
-void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo)
+bool isMarkedSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBSending WHERE Kind = ? AND RecordID = ?"),
+                     {kindName(kind), recordId})
+               .toInt()
+           > 0;
+}
+
+void markSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    Transaction tx(db);
+    db.insertRow(QStringLiteral("QBSending"), {QStringLiteral("Kind"), QStringLiteral("RecordID")}, {kindName(kind), recordId});
+    tx.commit();
+}
+
+void clearSending(Database& db, RecordKind kind, qint64 recordId)
+{
+    db.execute(QStringLiteral("DELETE FROM QBSending WHERE Kind = ? AND RecordID = ?"), {kindName(kind), recordId});
+}
+
+void clearSendingQuietly(Database& db, RecordKind kind, qint64 recordId)
+{
+    try {
+        Transaction tx(db);
+        clearSending(db, kind, recordId);
+        tx.commit();
+    } catch (...) {
+    }
+}
+
+void storeOrUndo(Database& db, const QString& what, const std::function<void(Database&)>& store,
+                 const std::function<void()>& undo)
 {
     try {
         Transaction tx(db);
         store(db);
         tx.commit();
+    } catch (const DbError& e) {
+        bool undone = false;
+        if (undo) {
+            try {
+                undo();
+                undone = true;
+            } catch (...) {
+            }
+        }
+        const QString reason = databaseReason(e.text());
+        QString text = QStringLiteral("The %1 went to the accounting book, but Quillory could not store its identifier")
+                           .arg(what);
+        if (!reason.isEmpty())
+            text += QStringLiteral(" (") + reason + QLatin1Char(')');
+        text += undone ? QStringLiteral(", so it was taken out of the book again.")
+                       : QStringLiteral("; the next run finds it in the book.");
+        throw DbError(text, e.statement());
     } catch (...) {
-        try {
-            undo();
-        } catch (...) {
+        if (undo) {
+            try {
+                undo();
+            } catch (...) {
+            }
         }
         throw;
     }
+}
+
+QString databaseReason(const QString& text)
+{
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("ERROR:")))
+            line = line.mid(6).trimmed();
+        if (!line.isEmpty())
+            return line.left(200);
+    }
+    return QString();
 }
 
 RecordKind sentKind(Database& db, const QString& qbid)

@@ -1,5 +1,5 @@
 #pragma once
-#include "accounting/LinkRecords.h"
+#include "accounting/LinkControls.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +12,8 @@ class Database;
 namespace Accounting {
 
 // Stores the invoice's identifier and its journal entry's, and clears its changed mark.
+// Storing an identifier also clears the record's sending mark (below); the payment's and the
+// check's store does so itself, the invoice runs clear the mark of the kind they sent.
 void UpdateInvoiceQBID(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
 // The same, leaving the changed mark set: the journal entry is still to be sent, and the invoice
 // stays on the "Update Invoices" list until it is.
@@ -19,15 +21,57 @@ void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid);
 void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid);
 
-// Runs a store step in its own transaction. When it fails, `undo` takes back what the book was
-// just given (a failure of the undo itself is not what the caller reports) and the store's error
-// goes on.
-void storeOrUndo(Database& db, const std::function<void(Database&)>& store, const std::function<void()>& undo);
+// Sending marks: a record is marked, in its own transaction, before the book is asked to add
+// it, and the mark goes when its identifier is stored. A mark found before an Add means that a
+// run stopped in between (the program was ended): the book may hold the record already.
+bool isMarkedSending(Database& db, RecordKind kind, qint64 recordId);
+void markSending(Database& db, RecordKind kind, qint64 recordId);
+void clearSending(Database& db, RecordKind kind, qint64 recordId);
+// clearSending in its own transaction, a failure passed over (the mark then costs one look-up).
+void clearSendingQuietly(Database& db, RecordKind kind, qint64 recordId);
+
+// Adds the control's record (set in its properties) to the book once. When the record is marked
+// as being sent, the book is first asked for the records under the office's key, and the oldest
+// found is taken (fetched into the control, its RefId the identifier) instead of adding another.
+// A refusal of the book takes the mark away again, since nothing was added; a lost bridge keeps
+// it, since the book may have taken the record before the answer was lost.
+template <typename Control>
+void addOnce(Database& db, Control& control, qint64 recordId, const QString& key)
+{
+    const RecordKind kind = control.kind();
+    if (isMarkedSending(db, kind, recordId)) {
+        const QStringList found = control.FindByKey(key);
+        if (!found.isEmpty()) {
+            control.Get(found.first());
+            return;
+        }
+    } else {
+        markSending(db, kind, recordId);
+    }
+    try {
+        control.Add();
+    } catch (const LinkError& e) {
+        if (e.number() != ErrBookUnavailable)
+            clearSendingQuietly(db, kind, recordId);
+        throw;
+    }
+}
+
+// Runs a store step in its own transaction. When it fails, `undo` (when given) takes back what
+// the book was just given (a failure of the undo itself is not what the caller reports), and a
+// DbError goes on that says in the office's words what could not be stored: `what` names the
+// record ("payment 17"), the database's reason follows in short.
+void storeOrUndo(Database& db, const QString& what, const std::function<void(Database&)>& store,
+                 const std::function<void()>& undo);
+
+// The first line of a database's message, without its "ERROR:" and the lines of context after it.
+QString databaseReason(const QString& text);
 
 // The kind the record with this identifier was sent as; an invoice when none was noted (records
 // sent before the kind was kept).
 RecordKind sentKind(Database& db, const QString& qbid);
 void noteSentKind(Database& db, const QString& qbid, RecordKind kind);
 void forgetSentKind(Database& db, const QString& qbid);
+
 
 } // namespace Accounting

@@ -31,6 +31,10 @@ QString listDate(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
+QString paymentKey(qint64 paymentId) { return QStringLiteral("Quillory payment %1").arg(paymentId); }
+
+QString checkKey(qint64 checkId) { return QStringLiteral("Quillory owner check %1").arg(checkId); }
+
 bool isBookId(const QString& stored)
 {
     const QString t = stored.trimmed();

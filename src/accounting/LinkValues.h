@@ -24,6 +24,11 @@ QString listDate(const QDate& date);
 // time), "Negative Balance" (a payment of nothing) and "Pre-Import".
 bool isBookId(const QString& stored);
 
+// The office's key of a payment or an owner check in the book, kept in the record's memo, by
+// which a record sent by a run that was stopped before it stored the identifier is found again.
+QString paymentKey(qint64 paymentId);   // "Quillory payment 17"
+QString checkKey(qint64 checkId);       // "Quillory owner check 5"
+
 // The texts the runs write of their own.
 inline const QString ResultNotFound = QStringLiteral("Not Found In QB");
 inline const QString ResultInvoiceFault = QStringLiteral("Error with invoice in Quillory.");

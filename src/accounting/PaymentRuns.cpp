@@ -36,6 +36,25 @@ QList<CheckDetailRow> readCheckDetails(Database& db, qint64 checkId)
     return details;
 }
 
+// What the payment pays in the office, invoice by invoice, for the invoices the book holds as
+// invoices or credit memos; the oldest due first. The shares of an invoice not sent yet are left
+// to the book's own choice with the rest of the payment.
+QList<PaymentApplication> readApplications(Database& db, qint64 paymentId)
+{
+    QList<PaymentApplication> applied;
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT Invoice.QBID, SUM(D.Amount) AS Applied FROM ReceivePaymentDetail D "
+             "JOIN Invoice ON Invoice.ID = D.InvoiceID WHERE D.ReceivePaymentID = ? "
+             "GROUP BY Invoice.QBID, Invoice.DueDate, Invoice.ID ORDER BY Invoice.DueDate, Invoice.ID"),
+             {paymentId})) {
+        const QString qbid = DbValue::toText(r.value("QBID"));
+        const qint32 c = cents(DbValue::toMoney(r.value("Applied")));
+        if (isBookId(qbid) && c != 0)
+            applied << PaymentApplication{qbid, c};
+    }
+    return applied;
+}
+
 } // namespace
 
 QString checkLineMemo(const CheckDetailRow& d)
@@ -64,7 +83,7 @@ RowOutcome SendPayment(RunRow& row)
         return RowOutcome::unchanged();
     const QString stored = DbValue::toText(r->value("QBID"));
     if (!stored.isEmpty()) {   // sent or marked since the list was filled: never sent twice
-        row.setCell(PaymentCols::QBRefNumber, stored);
+        row.noteRefId(stored);
         return RowOutcome::successful();
     }
     const double amount = DbValue::toMoney(r->value("Amount"));
@@ -72,7 +91,7 @@ RowOutcome SendPayment(RunRow& row)
         Transaction tx(db);
         UpdatePaymentQBID(db, id, NegativeBalance);
         tx.commit();
-        row.setCell(PaymentCols::QBRefNumber, NegativeBalance);
+        row.noteRefId(NegativeBalance);
         return RowOutcome::successful();
     }
     PaymentControl& pay = row.controls().ReceivePayment1;
@@ -82,10 +101,13 @@ RowOutcome SendPayment(RunRow& row)
     pay.Amount = cents(amount);
     pay.RefNumber = DbValue::toText(r->value("ReferenceNumber"));
     pay.ApplyTo = 0;
-    pay.Add();
+    pay.Memo = paymentKey(id);
+    pay.AppliedTo = readApplications(db, id);
+    addOnce(db, pay, id, pay.Memo);
     const QString qbid = pay.RefId();
-    storeOrUndo(db, [&](Database& d) { UpdatePaymentQBID(d, id, qbid); }, [&] { pay.Delete(); });
-    row.setCell(PaymentCols::QBRefNumber, qbid);
+    storeOrUndo(db, QStringLiteral("payment %1").arg(id), [&](Database& d) { UpdatePaymentQBID(d, id, qbid); },
+                [&] { pay.Delete(); });
+    row.noteRefId(qbid);
     return RowOutcome::successful();
 }
 
@@ -100,7 +122,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
         return RowOutcome::unchanged();
     const QString stored = DbValue::toText(r->value("QBID"));
     if (!stored.isEmpty()) {   // sent or marked since the list was filled: never sent twice
-        row.setCell(CheckCols::QBID, stored);
+        row.noteRefId(stored);
         return RowOutcome::successful();
     }
     const QString owner = DbValue::toText(r->value("OwnerName"));
@@ -114,6 +136,7 @@ RowOutcome SendOwnerCheck(RunRow& row)
     check.AccountName = MainMod::run().CompanySettings.CheckingAccountName;
     check.TransactionDate = listDate(DbValue::toDate(r->value("CheckDate")));
     check.IsToBePrinted = true;
+    check.Memo = checkKey(id);
     for (const CheckDetailRow& d : details) {
         if (d.unitName.isEmpty())
             throw LinkError(ErrInvalidReference,
@@ -123,10 +146,11 @@ RowOutcome SendOwnerCheck(RunRow& row)
     CheckControl& control = row.controls().Check1;
     control.Reset();
     static_cast<CheckRecord&>(control) = check;
-    control.Add();
+    addOnce(db, control, id, check.Memo);
     const QString qbid = control.RefId();
-    storeOrUndo(db, [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); }, [&] { control.Delete(); });
-    row.setCell(CheckCols::QBID, qbid);
+    storeOrUndo(db, QStringLiteral("owner check %1").arg(id), [&](Database& d) { UpdateOwnerCheckQBID(d, id, qbid); },
+                [&] { control.Delete(); });
+    row.noteRefId(qbid);
     return RowOutcome::successful();
 }
 

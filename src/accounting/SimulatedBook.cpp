@@ -134,6 +134,40 @@ void SimulatedBook::deleteRecord(RecordKind kind, const QString& refId)
         notFound(kind, refId);
 }
 
+QStringList SimulatedBook::findByKey(RecordKind kind, const QString& key)
+{
+    enter(QStringLiteral("find"), kind, key);
+    // Identifiers are issued in order; "SIM-9" sorts before "SIM-10" by its number.
+    std::map<qint64, QString> found;
+    auto take = [&](const QString& id, const QString& recordKey) {
+        if (recordKey == key)
+            found[id.mid(4).toLongLong()] = id;
+    };
+    switch (kind) {
+    case RecordKind::Invoice:
+    case RecordKind::CreditMemo:
+        for (const auto& [id, r] : invoices(kind))
+            take(id, r.RefNumber);
+        break;
+    case RecordKind::JournalEntry:
+        for (const auto& [id, r] : m_journal)
+            take(id, r.RefNumber);
+        break;
+    case RecordKind::Payment:
+        for (const auto& [id, r] : m_payments)
+            take(id, r.Memo);
+        break;
+    case RecordKind::Check:
+        for (const auto& [id, r] : m_checks)
+            take(id, r.Memo);
+        break;
+    }
+    QStringList out;
+    for (const auto& [n, id] : found)
+        out << id;
+    return out;
+}
+
 QStringList SimulatedBook::log() const
 {
     QStringList out;

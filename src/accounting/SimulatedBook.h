@@ -23,7 +23,7 @@ public:
     // One entry of the call log.
     struct Call
     {
-        QString op;       // "add", "get", "update", "delete"
+        QString op;       // "add", "get", "update", "delete", "find"
         RecordKind kind;
         QString refId;    // the identifier asked for, or issued by an add
         bool failed = false;
@@ -39,6 +39,7 @@ public:
     QString addCheck(const CheckRecord& record) override;
     CheckRecord getCheck(const QString& refId) override;
     void deleteRecord(RecordKind kind, const QString& refId) override;
+    QStringList findByKey(RecordKind kind, const QString& key) override;
 
     // The nth call (from 1) of this kind from now on, whatever its operation, raises
     // LinkError(number, description) and changes nothing. Several may be pending.

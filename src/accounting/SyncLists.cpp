@@ -133,7 +133,7 @@ QList<SyncRow> deletedPayments(Database& db)
 
 QList<SyncRow> newChecks(Database& db, const QDate& datedBefore)
 {
-    return checkRows(db.rows(CheckColumns + QStringLiteral("WHERE OC.QBID = '' AND OC.CheckDate <= ?") + CheckGroup,
+    return checkRows(db.rows(CheckColumns + QStringLiteral("WHERE (OC.QBID = '' OR OC.QBID IS NULL) AND OC.CheckDate <= ?") + CheckGroup,
                              {DbValue::toDb(datedBefore)}),
                      false);
 }

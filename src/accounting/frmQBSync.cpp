@@ -1,5 +1,6 @@
 #include "accounting/frmQBSync.h"
 
+#include "accounting/AccountingRuns.h"
 #include "accounting/BookSetting.h"
 #include "accounting/SyncLists.h"
 #include "billing/BillingHooks.h"
@@ -177,6 +178,10 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     btnExit->setGeometry(px(13320), px(7200), px(1455), px(375));
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
+    // accounting.txt is read again for each opening of the window: a book set up or mended
+    // meanwhile is used without starting Quillory again.
+    Books::reset();
+
     const QDate today = MainMod::clock().today();
     dtNewDate->setDate(today.addMonths(1));
     dtNewCheckDate->setDate(today);
@@ -311,14 +316,11 @@ void frmQBSync::RemoveFromList(LinkTab tab)
 
 RunSummary frmQBSync::Run(LinkTab tab)
 {
-    const RowWork work = rowWork(tab);
-    if (!work)
-        return {};
     FlexGrid* g = grid(tab);
     RunSummary summary;
     {
         WaitCursor wait;
-        summary = runRows(*g, runKind(tab), resultColumn(tab), m_links, work);
+        summary = runRows(*g, tab, m_links, runOf(tab));
         finish(g);
     }
     if (tab == LinkTab::NewInvoices)

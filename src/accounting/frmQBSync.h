@@ -1,6 +1,6 @@
 #pragma once
 #include "accounting/LinkControls.h"
-#include "accounting/LinkRun.h"
+#include "accounting/LinkGrid.h"
 
 #include <QWidget>
 #include <array>
@@ -13,9 +13,9 @@ class QTabWidget;
 
 // "Quickbooks Sync": the one window through which records reach the accounting book. Seven tabs,
 // each a work list of the records due for one kind of transfer; the user ticks rows and presses
-// the tab's run button, and each worked row's "Result" tells how it went. The per-row work of
-// the run buttons is plugged in through Accounting::setRowWork (LinkRun.h); the window's five
-// link controls (links) reach the book of Accounting::Books::current().
+// the tab's run button, and each worked row's "Result" tells how it went. Each run button works
+// its list's records through the list's run (AccountingRuns.h) and shows each outcome in the
+// row's cells; the window's five link controls (links) reach the book of Books::current().
 class frmQBSync : public QWidget
 {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     void SelectAll(Accounting::LinkTab tab);
     void SelectNone(Accounting::LinkTab tab);
     void RemoveFromList(Accounting::LinkTab tab);
-    // The tab's run button: the ticked rows go through the work plugged in for the tab.
+    // The tab's run button: the ticked rows go through the list's run.
     Accounting::RunSummary Run(Accounting::LinkTab tab);
     // A double-click on a data row of a tab's grid.
     void OpenRow(Accounting::LinkTab tab, int row);

@@ -5,13 +5,18 @@ Started by the program (GnuCashBook) under Debian's /usr/bin/python3, whose modu
 python3-gnucash packages install. It reads one JSON request a line on stdin and answers each with
 one JSON line on stdout:
 
-  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true}
+  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 2}
   {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
   {"op": "update", "kind": "invoice", "refId": "...", "record": {}}   -> {"ok": true, "refId": "..."}
   {"op": "delete", "kind": "check", "refId": "..."}                   -> {"ok": true}
+  {"op": "find", "kind": "payment", "key": "Quillory payment 17"}    -> {"ok": true, "refIds": [...]}
   {"op": "close"}                                                     -> {"ok": true}
-  any failure                                     -> {"ok": false, "number": 20703, "text": "..."}
+  any failure                                -> {"ok": false, "error": "NotFound", "text": "..."}
+
+The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
+program turns the names into its error numbers. After a failure the bridge did not foresee, the
+book's session is dropped without saving, and the next request opens the book again.
 
 Kinds: invoice, creditmemo, journal, payment, check. Money is whole cents, quantities and rates
 decimal text, dates "yyyy-mm-dd". Record values are only ever data: they name customers, accounts
@@ -27,43 +32,54 @@ Where the records live in the book:
   journal entry         a transaction (Num = RefNumber, Description "Journal entry" and RefNumber);
                         credit lines are credits, debit lines debits; a split's Memo is the memo,
                         its Action the class.
-  payment               a customer payment into the account "Undeposited Funds", applied to the
-                        customer's open invoices (Num = RefNumber); RefId is its transaction's GUID.
+  payment               a customer payment into the account "Undeposited Funds" (Num = RefNumber,
+                        Memo the splits' memo), applied to the invoices of AppliedTo, each for its
+                        amount, the rest to the customer's oldest open invoices; RefId is its
+                        transaction's GUID.
   check                 a transaction paying the vendor named PayeeName from AccountName
                         (Description = payee, Num "To Print" when it is to be printed); one split
                         per expense line (Memo, and the class as Action), the bank split's Action
-                        "Check".
+                        "Check" and its memo the check's Memo.
+
+"find" answers the records of a kind that carry the office's key, oldest first: an invoice's or
+credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo.
 """
 
 import json
+import os
 import sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, ROUND_HALF_EVEN
 
-ERR_NOT_FOUND = 20703
-ERR_INVALID_REFERENCE = 3140
-ERR_INVALID_VALUE = 20110
-ERR_BOOK_UNAVAILABLE = 20130
-ERR_REFUSED = 20140
+# What the bridge speaks: the program checks the version that "open" answers with.
+PROTOCOL = 2
+
+# The kinds of failure, by name; the program holds the one table of their numbers.
+ERR_NOT_FOUND = "NotFound"
+ERR_INVALID_REFERENCE = "InvalidReference"
+ERR_INVALID_VALUE = "InvalidValue"
+ERR_BOOK_UNAVAILABLE = "BookUnavailable"
+ERR_REFUSED = "Refused"
 
 NOTE_REF = "Ref. Number: "
 NOTE_PRINT = "To be printed"
 JOURNAL = "Journal entry"
 CHECK = "Check"
+PAYMENT = "Payment"
 TO_PRINT = "To Print"
 DEPOSIT_ACCOUNT = "Undeposited Funds"
 
 
 class LinkFailure(Exception):
-    def __init__(self, number, text):
+    def __init__(self, error, text):
         Exception.__init__(self, text)
-        self.number = number
+        self.error = error
         self.text = text
 
 
 try:
     import gnucash
-    from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query
+    from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query, GncLot
     from gnucash.gnucash_business import Customer, Invoice, Entry, Vendor
     import gnucash.gnucash_core_c as C
     GNUCASH_ERROR = None
@@ -165,14 +181,14 @@ class Book:
     def open(self):
         if self.session is not None:
             return
+        path = book_path(self.uri)
+        if path is not None:
+            check_book_file(path)
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
             errors = list(getattr(e, "errors", None) or [])
-            names = " ".join(str(x) for x in errors)
-            if getattr(C, "ERR_BACKEND_LOCKED", 7) in errors:
-                raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book is open in another program.")
-            raise LinkFailure(ERR_BOOK_UNAVAILABLE, "The accounting book could not be opened (%s)." % (names or "no book there"))
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
         self.xml = is_xml_book(self.uri)
         self.book = self.session.book
         self.root = self.book.get_root_account()
@@ -184,6 +200,13 @@ class Book:
                 self.session.destroy()
             finally:
                 self.session = None
+
+    def drop(self):
+        """Ends the session without saving (a SQL book holds only what was committed)."""
+        try:
+            self.close()
+        except Exception:
+            self.session = None
 
     def saved(self):
         """An XML book is written whole after every change; a SQL book saved each change itself."""
@@ -338,14 +361,19 @@ class Book:
             day(record, "DueDate")
         prepared = self.invoice_lines(record)
         customer = self.customer(text(record, "CustomerName"))
-        if inv.IsPosted():
-            if not inv.Unpost(True):
-                raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
-        self.remove_entries(inv)
-        inv.SetOwner(customer)
-        inv.SetDateOpened(posted)
-        self.fill_invoice(inv, record, prepared, posted)
-        self.post(inv, record, posted)
+        before = InvoiceState(inv)
+        if inv.IsPosted() and not inv.Unpost(True):
+            raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
+        try:
+            self.remove_entries(inv)
+            inv.SetOwner(customer)
+            inv.SetDateOpened(posted)
+            self.fill_invoice(inv, record, prepared, posted)
+            self.post(inv, record, posted)
+        except Exception:
+            # A SQL book kept every step: the invoice is put back as it was.
+            before.restore(self, inv)
+            raise
         self.saved()
         return inv.GetID()
 
@@ -356,8 +384,8 @@ class Book:
             e.Destroy()
 
     def destroy_invoice(self, inv):
-        if inv.IsPosted():
-            inv.Unpost(True)
+        if inv.IsPosted() and not inv.Unpost(True):
+            raise LinkFailure(ERR_REFUSED, "The invoice %s could not be removed (it has payments)." % inv.GetID())
         self.remove_entries(inv)
         inv.BeginEdit()
         inv.Destroy()
@@ -456,7 +484,7 @@ class Book:
         for account, amount, l in expenses:
             self.split(t, account, amount, text(l, "ExpenseMemo"), text(l, "ExpenseClassName"))
             total += amount
-        self.split(t, bank, -total, "", CHECK)
+        self.split(t, bank, -total, text(record, "Memo"), CHECK)
         t.CommitEdit()
         self.saved()
         return t.GetGUID().to_string()
@@ -477,11 +505,15 @@ class Book:
                 "AccountName": full_name(bank.GetAccount()) if bank else "",
                 "TransactionDate": iso(t.GetDate()),
                 "IsToBePrinted": (t.GetNum() or "") == TO_PRINT,
-                "Expenses": expenses}
+                "Expenses": expenses,
+                "Memo": (bank.GetMemo() or "") if bank else ""}
 
     # -- payments --
 
     def add_payment(self, record):
+        """The payment applied to the invoices it pays in the office, each for its amount there
+        (AppliedTo, by the invoices' IDs); what is left goes to the customer's oldest open
+        invoices by due date, and anything left after them stays as the customer's credit."""
         customer = self.customer(text(record, "CustomerName"))
         when = day(record, "TransactionDate")
         amount = cents(record, "Amount")
@@ -489,14 +521,62 @@ class Book:
             raise LinkFailure(ERR_INVALID_VALUE, "A payment must be more than 0.")
         deposit = self.account(DEPOSIT_ACCOUNT)
         receivable = self.receivable()
-        before = set(s.parent.GetGUID().to_string() for s in deposit.GetSplitList())
-        customer.ApplyPayment(None, None, receivable, deposit, GncNumeric(amount, 100), GncNumeric(1, 1),
-                              moment(when), "", text(record, "RefNumber"), record.get("ApplyTo", 0) == 0)
-        new = [s.parent for s in deposit.GetSplitList() if s.parent.GetGUID().to_string() not in before]
-        if len(new) != 1:
-            raise LinkFailure(ERR_REFUSED, "The accounting book did not take the payment.")
+        # Everything is checked before anything is written.
+        applied = {}
+        for line in lines(record, "AppliedTo"):
+            ref = text(line, "RefId")
+            applied[ref] = applied.get(ref, 0) + cents(line, "Amount")
+        targets = [(self.paid_invoice(customer, ref), c) for ref, c in applied.items() if c != 0]
+        rest = amount - sum(c for _, c in targets)
+        if rest < 0:
+            raise LinkFailure(ERR_INVALID_VALUE, "The payment is applied for more than its amount.")
+        memo = text(record, "Memo")
+        t = self.new_transaction(when, text(record, "RefNumber"), customer.GetName())
+        try:
+            t.SetTxnType("P")
+            self.split(t, deposit, amount, memo, PAYMENT)
+
+            def pay(lot, c):
+                lot.add_split(self.split(t, receivable, -c, memo, PAYMENT))
+
+            for inv, c in targets:
+                pay(inv.GetPostedLot(), c)
+            for inv in self.open_invoices(customer):
+                if rest == 0:
+                    break
+                c = min(rest, cents_from(inv.GetPostedLot().get_balance()))
+                pay(inv.GetPostedLot(), c)
+                rest -= c
+            if rest > 0:
+                credit = GncLot(self.book)
+                customer.AttachToLot(credit)
+                pay(credit, rest)
+            t.CommitEdit()
+        except Exception:
+            t.RollbackEdit()
+            raise
         self.saved()
-        return new[0].GetGUID().to_string()
+        return t.GetGUID().to_string()
+
+    def paid_invoice(self, customer, ref_id):
+        for instance in self.query("gncInvoice"):
+            inv = Invoice(instance=instance)
+            if (inv.GetID() == ref_id and inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted()
+                    and inv.GetOwner().GetName() == customer.GetName()):
+                return inv
+        raise LinkFailure(ERR_INVALID_REFERENCE, 'The invoice %s that the payment pays is not a posted invoice of "%s" '
+                                                 'in the accounting book.' % (ref_id, customer.GetName()))
+
+    def open_invoices(self, customer):
+        """The customer's posted invoices with something open, the oldest due first."""
+        found = []
+        for instance in self.query("gncInvoice"):
+            inv = Invoice(instance=instance)
+            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and not inv.GetIsCreditNote()
+                    and inv.GetOwner().GetName() == customer.GetName()
+                    and cents_from(inv.GetPostedLot().get_balance()) > 0):
+                found.append((inv.GetDateDue(), inv.GetID(), inv))
+        return [inv for _, _, inv in sorted(found, key=lambda x: (x[0], x[1]))]
 
     def payment(self, ref_id):
         return self.transaction(ref_id, lambda t: t.GetTxnType() == "P", "payment")
@@ -504,11 +584,45 @@ class Book:
     def get_payment(self, ref_id):
         t = self.payment(ref_id)
         amount = 0
+        memo = ""
+        applied = []
         for s in t.GetSplitList():
             if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
                 amount += cents_from(s.GetValue())
+                memo = memo or s.GetMemo() or ""
+                continue
+            lot = s.GetLot()
+            invoice = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot)) if lot is not None else None
+            if invoice is not None:
+                applied.append({"RefId": Invoice(instance=invoice).GetID(), "Amount": -cents_from(s.GetValue())})
         return {"CustomerName": t.GetDescription() or "", "TransactionDate": iso(t.GetDate()),
-                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0}
+                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0, "Memo": memo, "AppliedTo": applied}
+
+    # -- finding a record by the office's key --
+
+    def find(self, kind, key):
+        if kind in ("invoice", "creditmemo"):
+            credit = kind == "creditmemo"
+            found = []
+            for instance in self.query("gncInvoice"):
+                inv = Invoice(instance=instance)
+                if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and bool(inv.GetIsCreditNote()) == credit
+                        and NOTE_REF + key in note_lines(inv.GetNotes() or "")):
+                    found.append(inv.GetID())
+            return sorted(found)
+        if kind == "journal":
+            matches = lambda t: is_journal(t) and (t.GetDescription() or "") == (JOURNAL + " " + key).strip()
+        elif kind == "payment":
+            matches = lambda t: t.GetTxnType() == "P" and any((s.GetMemo() or "") == key for s in t.GetSplitList())
+        else:
+            matches = lambda t: is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
+                                                    for s in t.GetSplitList())
+        found = []
+        for instance in self.query("Trans"):
+            t = Transaction(instance=instance)
+            if matches(t):
+                found.append((t.GetDateEntered(), t.GetGUID().to_string()))
+        return [guid for _, guid in sorted(found)]
 
     # -- removal --
 
@@ -523,6 +637,110 @@ class Book:
             t.Destroy()
             t.CommitEdit()
         self.saved()
+
+
+def book_path(uri):
+    """The file of a book kept in a file; None for a book on a database server."""
+    for scheme in ("sqlite3://", "xml://", "file://"):
+        if uri.startswith(scheme):
+            return uri[len(scheme):]
+    if uri.startswith("/"):
+        return uri
+    return None
+
+
+def read_only(path):
+    # Also for root, who may write anything: a file or folder without a write bit is meant to
+    # be left alone.
+    try:
+        return not os.access(path, os.W_OK) or not (os.stat(path).st_mode & 0o222)
+    except OSError:
+        return True
+
+
+def check_book_file(path):
+    """Says in the office's words why the book file cannot be opened or written."""
+    folder = os.path.dirname(path) or "/"
+    where = "The accounting book %s" % path
+    if not os.path.isdir(folder):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be opened: its folder %s does not exist." % (where, folder))
+    if not os.path.exists(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s does not exist." % where)
+    if os.path.isdir(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s is a folder, not a book file." % where)
+    if not os.access(path, os.R_OK):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be opened: Quillory may not read it." % where)
+    if read_only(path):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s is read-only: Quillory cannot write to it." % where)
+    if read_only(folder):
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, "%s cannot be written: its folder %s is read-only (GnuCash keeps its "
+                                                "lock and backup files beside the book)." % (where, folder))
+
+
+def open_failure(path, errors):
+    """The reason GnuCash gave for not opening the book, in the office's words."""
+    where = "The accounting book %s" % path if path is not None else "The accounting book on its database server"
+    def any_of(*names):
+        return any(getattr(C, n, None) in errors for n in names)
+    if any_of("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"):
+        return "The accounting book is open in another program."
+    if any_of("ERR_FILEIO_FILE_NOT_FOUND", "ERR_BACKEND_NO_SUCH_DB"):
+        return "%s does not exist." % where
+    if any_of("ERR_BACKEND_READONLY", "ERR_BACKEND_PERM", "ERR_FILEIO_FILE_EACCES", "ERR_FILEIO_WRITE_ERROR"):
+        return "%s cannot be written: Quillory may not change it." % where
+    if any_of("ERR_BACKEND_TOO_NEW", "ERR_SQL_DB_TOO_NEW"):
+        return "%s was made by a newer GnuCash than this machine's." % where
+    if any_of("ERR_FILEIO_UNKNOWN_FILE_TYPE", "ERR_FILEIO_PARSE_ERROR", "ERR_FILEIO_FILE_EMPTY",
+              "ERR_BACKEND_DATA_CORRUPT", "ERR_SQL_MISSING_DATA", "ERR_FILEIO_FILE_BAD_READ") or (
+                  path is not None and any_of("ERR_BACKEND_NO_HANDLER", "ERR_BACKEND_NO_BACKEND")):
+        return "%s is not a GnuCash book, or it is damaged." % where
+    if any_of("ERR_BACKEND_CANT_CONNECT", "ERR_BACKEND_CONN_LOST", "ERR_BACKEND_BAD_URL"):
+        return "%s cannot be reached." % where
+    if path is not None and (read_only(path) or read_only(os.path.dirname(path) or "/")):
+        return "%s cannot be written: the file or its folder is read-only." % where
+    return "%s could not be opened (GnuCash error %s)." % (where, " ".join(str(x) for x in errors) or "unknown")
+
+
+class InvoiceState:
+    """An invoice's owner, dates, notes, posting and entries, to put it back after a failed change."""
+
+    def __init__(self, inv):
+        self.owner = inv.GetOwner()
+        self.opened = inv.GetDateOpened()
+        self.notes = inv.GetNotes() or ""
+        self.billing = inv.GetBillingID() or ""
+        self.posted = inv.IsPosted()
+        if self.posted:
+            self.account = inv.GetPostedAcc()
+            self.date_posted = inv.GetDatePosted()
+            self.date_due = inv.GetDateDue()
+        self.entries = [(e.GetDate(), e.GetDateEntered(), e.GetDescription() or "", e.GetAction() or "",
+                         e.GetQuantity(), e.GetInvPrice(), e.GetInvAccount(), e.GetInvTaxable(),
+                         e.GetInvTaxIncluded(), e.GetInvTaxTable()) for e in inv.GetEntries()]
+
+    def restore(self, book, inv):
+        if inv.IsPosted():
+            inv.Unpost(True)
+        book.remove_entries(inv)
+        inv.SetOwner(self.owner)
+        inv.SetDateOpened(self.opened)
+        inv.SetNotes(self.notes)
+        inv.SetBillingID(self.billing)
+        for date, entered, description, action, quantity, price, account, taxable, included, table in self.entries:
+            e = Entry(book.book, None, date)
+            e.SetDateEntered(entered)
+            inv.AddEntry(e)
+            e.SetDescription(description)
+            e.SetAction(action)
+            e.SetQuantity(quantity)
+            e.SetInvPrice(price)
+            e.SetInvAccount(account)
+            e.SetInvTaxable(taxable)
+            e.SetInvTaxIncluded(included)
+            if table is not None:
+                e.SetInvTaxTable(table)
+        if self.posted:
+            inv.PostToAccount(self.account, self.date_posted, self.date_due, "", True, False)
 
 
 def is_xml_book(uri):
@@ -580,7 +798,7 @@ def handle(state, request):
         if state.get("book"):
             state["book"].close()
         state["book"] = Book(uri)
-        return {"ok": True}
+        return {"ok": True, "protocol": PROTOCOL}
     book = state.get("book")
     if book is None:
         raise LinkFailure(ERR_BOOK_UNAVAILABLE, "No accounting book is set up.")
@@ -607,6 +825,11 @@ def handle(state, request):
     if op == "delete":
         book.delete(kind, ref_id)
         return {"ok": True}
+    if op == "find":
+        key = request.get("key")
+        if not isinstance(key, str) or not key:
+            raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
+        return {"ok": True, "refIds": book.find(kind, key)}
     raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
 
 
@@ -622,11 +845,15 @@ def main():
         try:
             answer = handle(state, json.loads(line))
         except LinkFailure as f:
-            answer = {"ok": False, "number": f.number, "text": f.text}
+            answer = {"ok": False, "error": f.error, "text": f.text}
         except json.JSONDecodeError:
-            answer = {"ok": False, "number": ERR_INVALID_VALUE, "text": "The request is not understood."}
+            answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
         except Exception as e:
-            answer = {"ok": False, "number": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
+            # What is half done is not kept: an XML book is not saved, and the next request
+            # reads the book again.
+            if state.get("book"):
+                state["book"].drop()
+            answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
         out.write(json.dumps(answer) + "\n")
         out.flush()
     if state.get("book"):

@@ -7,6 +7,15 @@ CREATE TABLE QBInvoiceKind (
     Kind TEXT NOT NULL
 );
 
+-- The records being sent: marked before the accounting book is asked to add one, cleared when
+-- its identifier is stored. A mark left behind (the program was ended in between) makes the next
+-- run look the record up in the book by its key before adding it again.
+CREATE TABLE QBSending (
+    Kind TEXT NOT NULL,        -- "Invoice", "Credit Memo", "Journal Entry", "Payment", "Check"
+    RecordID BIGINT NOT NULL,  -- the invoice (also for its journal entry), payment or owner check
+    PRIMARY KEY (Kind, RecordID)
+);
+
 -- The work lists: what is not sent yet, what changed since, what was deleted after it was sent.
 CREATE INDEX IF NOT EXISTS IX_Invoice_QBID ON Invoice (QBID);
 CREATE INDEX IF NOT EXISTS IX_Invoice_NeedsUpdated ON Invoice (NeedsUpdated);

@@ -1,4 +1,3 @@
-#include "accounting/AccountingRuns.h"
 #include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
@@ -53,8 +52,6 @@ int main(int argc, char* argv[])
     Billing::ConnectTourWindow();
     frmCreateInvoices::ConnectCalculate();
     Billing::ConnectManualInvoices();
-    // The runs of the accounting link window's lists.
-    Accounting::ConnectRuns();
     // The Reports menu, and the printouts of the record windows.
     Reports::ConnectMenuCommands();
     return MainMod::Main(app);

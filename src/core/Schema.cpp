@@ -298,6 +298,23 @@ void createAccountingLinkIndexes(Database& db)
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_OwnerChecks_ToDelete ON OwnerChecks (ToDelete)"));
 }
 
+// Owner checks were once written with a NULL QBID and memo, which the accounting link's list of
+// new checks passed over: they read as empty text now, as every check is written.
+void emptyOwnerCheckMarks(Database& db)
+{
+    db.exec(QStringLiteral("UPDATE OwnerChecks SET QBID = '' WHERE QBID IS NULL"));
+    db.exec(QStringLiteral("UPDATE OwnerChecks SET Memo = '' WHERE Memo IS NULL"));
+}
+
+// The accounting link's marks of the records being sent (its schema file has the table too).
+void createSendingMarks(Database& db)
+{
+    for (const QString& s : statementsFor(QStringLiteral("CREATE TABLE IF NOT EXISTS QBSending (Kind TEXT NOT NULL, "
+                                                         "RecordID BIGINT NOT NULL, PRIMARY KEY (Kind, RecordID))"),
+                                          db.isPostgres()))
+        db.exec(s);
+}
+
 // Login names are unique without regard to case and to blanks around them; employees without a
 // login name are left out. The two engines fold a name apart, so the index is made here rather
 // than in the employees' schema file. A database that already holds two employees of one login
@@ -344,6 +361,8 @@ const Step upgradeSteps[] = {
     {21, createSchemaIndexes},  // the vendor and account windows' lists by name
     {22, createEmployeeIndexes}, // login names unique; an employee's notes and tasks, the task list's dates
     {23, createSchemaIndexes},  // the money lists: drop dates, commission rows by kind, invoices by date
+    {24, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
+    {25, createSendingMarks},   // the accounting link's marks of the records being sent
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -47,7 +47,7 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
                                 {QStringLiteral("OwnerID"), QStringLiteral("CheckDate"), QStringLiteral("Memo"),
                                  QStringLiteral("QBID"), QStringLiteral("ToDelete"), QStringLiteral("EnteredDate"),
                                  QStringLiteral("EnteredBy")},
-                                {checkOwner, DbValue::orNull(checkDate), QString(), QString(), 0, enteredAt,
+                                {checkOwner, DbValue::orNull(checkDate), DbValue::textValue(QString()), DbValue::textValue(QString()), 0, enteredAt,
                                  DbValue::textValue(enteredBy)});
             created.checkIds << checkId;
         }

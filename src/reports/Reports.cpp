@@ -9,21 +9,21 @@ namespace Reports {
 const QList<Procedure>& procedures()
 {
     static const QList<Procedure> list{
-        {"PrintBusDetailReport", false},
+        {"PrintBusDetailReport", true},
         {"PrintUtilizationSummaryReport", true},
-        {"PrintReferralReport", false},
+        {"PrintReferralReport", true},
         {"PrintCommissionTrackerReport", true},
         {"PrintEmployeeCommissionReport", true},
-        {"PrintDriverPayReport", false},
+        {"PrintDriverPayReport", true},
         {"PrintEmployeeEvaluationReport", true},
         {"PrintEmployeePayrollNotesReport", true},
         {"PrintEmployeeTasksReport", true},
         {"PrintEmployeeTimeReport", true},
         {"PrintEmployeeDailyLogReport", true},
-        {"PrintBusAvailabilityReport", false},
-        {"PrintDriverAvailabilityReport", false},
-        {"PrintMissingLogBookReport", false},
-        {"PrintBusIncomeSummaryReport", false},
+        {"PrintBusAvailabilityReport", true},
+        {"PrintDriverAvailabilityReport", true},
+        {"PrintMissingLogBookReport", true},
+        {"PrintBusIncomeSummaryReport", true},
         {"PrintOwnerCheckDetail", true},
         {"PrintTicketReport", true},
         {"PrintTourDriverContactReport", true},
@@ -31,17 +31,17 @@ const QList<Procedure>& procedures()
         {"PrintDriverContactShortReport", true},
         {"PrintDriverListingReport", true},
         {"PrintInvestorReport", true},
-        {"PrintSalesByCustomerReport", false},
+        {"PrintSalesByCustomerReport", true},
         {"PrintTourPLReport", false},
-        {"PrintSalesByDriverReport", false},
-        {"PrintDriverForecastReport", false},
-        {"PrintOwnerIncomeExpenseReport", false},
+        {"PrintSalesByDriverReport", true},
+        {"PrintDriverForecastReport", true},
+        {"PrintOwnerIncomeExpenseReport", true},
         {"PrintBusRouteReport", true},
-        {"PrintIncomeReport", false},
+        {"PrintIncomeReport", true},
         {"PrintInvoiceReport", true},
         {"PrintOpenInvoicesReport", true},
         {"PrintCustomerStatements", true},
-        {"PrintBusTrailerUtilizationReport", false},
+        {"PrintBusTrailerUtilizationReport", true},
         {"PrintQuoteReport", true},
         {"PrintOnBoardLeaseAgreement", true},
         {"PrintDriverPickupSheet", true},
@@ -62,20 +62,7 @@ void notYetBuilt(const QString& procedure)
 #define QUILLORY_NOT_BUILT(name, ...) \
     void name(__VA_ARGS__) { notYetBuilt(QStringLiteral(#name)); }
 
-QUILLORY_NOT_BUILT(PrintBusDetailReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintReferralReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintDriverPayReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusAvailabilityReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverAvailabilityReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintMissingLogBookReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusIncomeSummaryReport, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintSalesByCustomerReport, const QString&, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
-QUILLORY_NOT_BUILT(PrintSalesByDriverReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintDriverForecastReport, const QString&, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintOwnerIncomeExpenseReport, const QString&, const QString&, const QString&, const QString&, bool)
-QUILLORY_NOT_BUILT(PrintIncomeReport, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintBusTrailerUtilizationReport, const QString&, const QString&, const QString&, bool)
 
 #undef QUILLORY_NOT_BUILT
 

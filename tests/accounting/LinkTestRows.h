@@ -1,5 +1,5 @@
 #pragma once
-#include "accounting/LinkRun.h"
+#include "accounting/LinkGrid.h"
 #include "accounting/SimulatedBook.h"
 #include "TestDb.h"
 #include "widgets/FlexGrid.h"

@@ -108,8 +108,6 @@ private Q_SLOTS:
     void cleanup()
     {
         closeAll();
-        for (int t = 0; t < LinkTabCount; ++t)
-            setRowWork(LinkTab(t), {});
         Books::setCurrent(nullptr);
     }
 
@@ -170,10 +168,10 @@ private Q_SLOTS:
         QCOMPARE(keys(w.vsfgNewPayment), QList<qint64>({o.duePay, o.zeroPay}));
         QCOMPARE(w.vsfgNewPayment->rowText(2), QStringLiteral("False\tO'Neil Touring\t1001\t01/20/2024\t0\tCheck\t\t\t\t%1")
                                                    .arg(o.zeroPay));
-        // Checks: an empty QBID dated up to the picker; NULL not; the deleted ones up to the same day.
+        // Checks: an empty or NULL QBID dated up to the picker; the deleted ones up to the same day.
         QCOMPARE(w.vsfgNewCheck->cols(), 8);
-        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck}));
-        QCOMPARE(w.vsfgNewCheck->rowText(1), QStringLiteral("False\t%1\t01/31/2024\tHank\t1500.5\tanna - 1/30/2024 2:05:00 PM\t\t")
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.nullCheck, o.newCheck}));
+        QCOMPARE(w.vsfgNewCheck->rowText(2), QStringLiteral("False\t%1\t01/31/2024\tHank\t1500.5\tanna - 1/30/2024 2:05:00 PM\t\t")
                                                  .arg(o.newCheck));
         QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck}));
         QCOMPARE(w.vsfgDeleteChecks->textMatrix(1, CheckCols::Total), QString());
@@ -184,7 +182,7 @@ private Q_SLOTS:
         w.btnDeleteCheckRefreshGrid->click();
         QCOMPARE(keys(w.vsfgDeleteChecks), QList<qint64>({o.deletedCheck, o.laterDeletedCheck}));
         w.btnNewCheckRefresh->click();
-        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.newCheck, o.laterCheck}));
+        QCOMPARE(keys(w.vsfgNewCheck), QList<qint64>({o.nullCheck, o.newCheck, o.laterCheck}));
 
         // Every grid: one fixed row, centred, only "Transfer" can be changed.
         for (int t = 0; t < LinkTabCount; ++t) {
@@ -246,7 +244,7 @@ private Q_SLOTS:
         // New checks: the QBID cell is the test, so a removed row is stamped again.
         w.btnNewCheckSelectAll->click();
         w.btnRemoveFromListCheck->click();
-        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList({"Removed"}));
+        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList({"Removed", "Removed"}));
         f.clock().set(QDateTime(QDate(2024, 1, 31), QTime(13, 0)));
         w.btnRemoveFromListCheck->click();
         QCOMPARE(f.db().scalar("SELECT QBID FROM OwnerChecks WHERE ID = ?", {o.newCheck}).toString(),
@@ -254,81 +252,52 @@ private Q_SLOTS:
         QVERIFY(book->calls().isEmpty());
     }
 
-    // The run conventions through the window, with a stand-in work that sends one check a row.
+    // The run conventions through the window, with the lists' own runs and the simulated book.
     void runConventions()
     {
         Fixture f;
         login(f);
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Operating Checking");
         const qint64 hank = f.add("Owner", {{"Name", "Hank"}});
-        QList<qint64> ids;
         for (int i = 0; i < 5; ++i)
-            ids << check(f, hank, QDate(2024, 1, 10 + i), "", 0, 100 + i);
+            check(f, hank, QDate(2024, 1, 10 + i), "", 0, 0);   // checks without days go all the same
         auto book = std::make_shared<SimulatedBook>();
         Books::setCurrent(book);
         frmQBSync w;
-        QList<qint64> worked;
-        const RowWork sendCheck = [&](RunRow& row) {
-            worked << row.keys().id;
-            CheckControl& c = row.controls().Check1;
-            c.Reset();
-            c.PayeeName = QStringLiteral("Hank");
-            c.TransactionDate = row.cell(CheckCols::Date);
-            c.Add();
-            row.setCell(CheckCols::QBID, c.RefId());
-            return RowOutcome::successful();
-        };
 
-        // Nothing plugged in: the button does nothing.
-        w.btnNewCheckSelectAll->click();
-        w.btnNewCheckSentToQB->click();
-        QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList(5, QString()));
-
-        setRowWork(LinkTab::NewChecks, sendCheck);
         book->failCall(RecordKind::Check, 3, 1234, QStringLiteral("Refused"));
+        w.btnNewCheckSelectAll->click();
         w.btnNewCheckSentToQB->click();
         QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result),
                  QStringList({"Successful", "Successful", "Error 1234: Refused", "", ""}));
         QCOMPARE(column(w.vsfgNewCheck, CheckCols::QBID), QStringList({"SIM-1", "SIM-2", "", "", ""}));
-        QCOMPARE(worked, ids.mid(0, 3));
+        QCOMPARE(book->log(), QStringList({"add Check", "add Check", "add Check failed"}));
         // A second click passes over the successful rows and retries the failed one.
-        worked.clear();
+        book->clearLog();
         w.btnNewCheckSentToQB->click();
-        QCOMPARE(worked, ids.mid(2));
+        QCOMPARE(book->log(), QStringList({"add Check", "add Check", "add Check"}));
         QCOMPARE(column(w.vsfgNewCheck, CheckCols::Result), QStringList(5, QStringLiteral("Successful")));
         QCOMPARE(book->checks().size(), std::size_t(5));
 
         // A removal run goes on after an error; an unticked row is passed over.
-        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 601}, {"QBID", "SIM-404"}});
         const QString sent = book->addPayment(PaymentRecord{});
+        f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 601}, {"QBID", "SIM-404"}});
         f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 602}, {"QBID", sent}});
         f.addRow("QBPaymentsToBeDeleted", {{"PaymentID", 603}, {"QBID", "SIM-405"}});
         w.btnRefreshDeletePaymentGrid->click();
-        setRowWork(LinkTab::DeletePayments, [](RunRow& row) {
-            PaymentControl& p = row.controls().ReceivePayment1;
-            p.Reset();
-            p.Get(row.keys().qbid);
-            p.Delete();
-            return RowOutcome::successful();
-        });
+        book->failCall(RecordKind::Payment, QStringLiteral("get"), 1, 1234, QStringLiteral("Refused"));
         w.btnDeletePaymentSelectAll->click();
         w.vsfgDeletePayments->setTextMatrix(3, 0, QStringLiteral("False"));
         w.btnDeletePayments->click();
-        QCOMPARE(column(w.vsfgDeletePayments, DeletePaymentCols::Result),
-                 QStringList({"Error 20703: Payment SIM-404 was not found.", "Successful", ""}));
+        QCOMPARE(column(w.vsfgDeletePayments, DeletePaymentCols::Result), QStringList({"Error 1234: Refused", "Successful", ""}));
         QVERIFY(book->payments().empty());
 
         // The new-invoice run ends by filling the update list again.
-        const qint64 inv = f.add("Invoice", {{"InvoiceDate", QDate(2024, 1, 5)}, {"QBID", ""}, {"InvoiceTotal", 10}});
-        w.btnRefreshNew->click();
-        setRowWork(LinkTab::NewInvoices, [&](RunRow& row) {
-            f.db().execute("UPDATE Invoice SET QBID = 'x', NeedsUpdated = 'YES' WHERE ID = ?", {row.keys().id});
-            return RowOutcome::successful();
-        });
-        w.btnNewSelectAll->click();
-        QVERIFY(w.vsfgUpdate->rows() == 1);
+        const qint64 inv = f.add("Invoice", {{"InvoiceDate", QDate(2024, 1, 5)}, {"QBID", "SIM-77"}, {"NeedsUpdated", "YES"},
+                                             {"InvoiceTotal", 10}});
+        QCOMPARE(w.vsfgUpdate->rows(), 1);
         w.btnSendNewInvoices->click();
         QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({inv}));
-        QCOMPARE(column(w.vsfgNew, InvoiceCols::Result), QStringList({"Successful"}));
     }
 
     // Double-clicks open the tour or the payment, for a user who may see them.
@@ -405,17 +374,9 @@ private Q_SLOTS:
         MDI::instance().show();
         MDI::instance().resize(1500, 900);
         auto* w = MDI::instance().load<frmQBSync>();
-        // A stand-in run: the first row goes, the book refuses the second.
+        // The run: the office's invoices have no lines yet, and say so.
         auto book = std::make_shared<SimulatedBook>();
         Books::setCurrent(book);
-        book->failCall(RecordKind::Invoice, 2, 3140, QStringLiteral("There is no customer \"O'Neil Touring\" in the accounting book."));
-        setRowWork(LinkTab::NewInvoices, [](RunRow& row) {
-            InvoiceControl& inv = row.controls().Invoice1;
-            inv.Reset();
-            inv.Add();
-            row.setCell(InvoiceCols::QBRefNumber, inv.RefId());
-            return RowOutcome::successful();
-        });
         w->btnNewSelectAll->click();
         w->btnSendNewInvoices->click();
         w->btnUpdatePaymentSelectAll->click();

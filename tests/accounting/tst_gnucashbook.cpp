@@ -62,7 +62,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QVERIFY2(QFileInfo::exists(GnuCashBook::defaultBridgePath()), qPrintable(GnuCashBook::defaultBridgePath()));
+        const QString bridge = GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces());
+        QVERIFY2(!bridge.isEmpty(), qPrintable(GnuCashBook::defaultBridgePlaces().join(' ')));
     }
     void cleanup() { Books::setCurrent(nullptr); }
 
@@ -137,7 +138,11 @@ private Q_SLOTS:
         QCOMPARE(static_cast<const JournalEntryRecord&>(c.JournalEntry1), sentEntry);
         c.ReceivePayment1.Reset();
         c.ReceivePayment1.Get(paymentId);
-        QCOMPARE(static_cast<const PaymentRecord&>(c.ReceivePayment1), sentPayment);
+        // Applied to nothing named, the payment went to the customer's open invoice.
+        PaymentRecord backPayment = c.ReceivePayment1;
+        QCOMPARE(backPayment.AppliedTo, (QList<PaymentApplication>{{invoiceId, 10001}}));
+        backPayment.AppliedTo.clear();
+        QCOMPARE(backPayment, sentPayment);
         c.Check1.Reset();
         c.Check1.Get(checkId);
         QCOMPARE(static_cast<const CheckRecord&>(c.Check1), sentCheck);
@@ -285,9 +290,120 @@ private Q_SLOTS:
         QCOMPARE(errorNumber([] { openBook(BookSetting{}); }), int(ErrBookUnavailable));
         QCOMPARE(errorNumber([] { openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("books")}); }),
                  int(ErrBookUnavailable));
-        // A book whose location holds nothing: the first request says so.
-        auto missing = openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("sqlite3://") + dir.filePath("none.gnucash")});
-        QCOMPARE(errorNumber([&] { missing->getPayment(QStringLiteral("x")); }), int(ErrBookUnavailable));
+    }
+
+    // A missing bridge: every place looked in is named, and once the bridge is put in place the
+    // same book works at its next request.
+    void bridgePutInPlaceLater()
+    {
+        const QStringList places{dir.filePath(QStringLiteral("share/quillory/gnucash_bridge.py")),
+                                 dir.filePath(QStringLiteral("bin/gnucash_bridge.py"))};
+        GnuCashBook book(makeBook(QStringLiteral("late-bridge.gnucash")), places);
+        PaymentRecord p;
+        p.CustomerName = QStringLiteral("O'Neil Touring");
+        p.TransactionDate = QStringLiteral("12/05/2026");
+        p.Amount = 100;
+        try {
+            book.addPayment(p);
+            QFAIL("no bridge is there");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1 and as %2.")
+                                          .arg(places.at(0), places.at(1)));
+        }
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()), places.at(1)));
+        QCOMPARE(book.getPayment(book.addPayment(p)).Amount, 100);
+    }
+
+    // A bridge of another version of the requests is not used.
+    void bridgeOfAnotherVersion()
+    {
+        QFile mine(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()));
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QByteArray text = mine.readAll();
+        QVERIFY(text.contains("PROTOCOL = 2\n"));
+        text.replace("PROTOCOL = 2\n", "PROTOCOL = 1\n");
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old"))));
+        QFile old(dir.filePath(QStringLiteral("old/gnucash_bridge.py")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(text);
+        old.close();
+        GnuCashBook book(makeBook(QStringLiteral("old-bridge.gnucash")), {old.fileName()});
+        try {
+            book.getPayment(QStringLiteral("x"));
+            QFAIL("the bridge of another version must be refused");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program %1 does not belong to this Quillory (it "
+                                                     "speaks version 1 of the requests, Quillory version 2).")
+                                          .arg(old.fileName()));
+        }
+    }
+
+    // An update that fails half way (a quantity beyond what the book holds, on the second line)
+    // leaves the invoice as it was, in the book as the bridge holds it and in the book file.
+    void failedUpdateLeavesTheInvoice_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("sqlite") << "sqlite3";
+        QTest::newRow("xml") << "xml";
+    }
+    void failedUpdateLeavesTheInvoice()
+    {
+        QFETCH(QString, scheme);
+        const QString uri = makeBook(QStringLiteral("half-way-") + scheme + QStringLiteral(".gnucash"), scheme);
+        QString id;
+        InvoiceRecord before;
+        {
+            GnuCashBook book(uri);
+            InvoiceControl inv(RecordKind::Invoice, [&]() -> AccountingBook& { return book; });
+            fillInvoice(inv, QStringLiteral("4001"));
+            inv.Add();
+            id = inv.RefId();
+            before = book.getInvoice(RecordKind::Invoice, id);
+            InvoiceRecord changed = before;
+            changed.TransactionDate = QStringLiteral("12/03/2026");
+            changed.Items[0].Quantity = QStringLiteral("3");
+            changed.Items[1].Quantity = QStringLiteral("99999999999999999999");
+            QCOMPARE(errorNumber([&] { book.updateInvoice(id, changed); }), int(ErrRefused));
+            QCOMPARE(book.getInvoice(RecordKind::Invoice, id), before);
+        }
+        GnuCashBook again(uri);
+        QCOMPARE(again.getInvoice(RecordKind::Invoice, id), before);
+        QCOMPARE(again.findByKey(RecordKind::Invoice, QStringLiteral("4001")), QStringList{id});
+    }
+
+    // A book that cannot be opened or written is named, with the reason, at the first request.
+    void bookThatCannotBeUsed()
+    {
+        auto refusal = [](const QString& location) {
+            auto book = openBook(BookSetting{BookSetting::Kind::GnuCash, location});
+            try {
+                book->getPayment(QStringLiteral("x"));
+            } catch (const LinkError& e) {
+                return QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+            return QString();
+        };
+        const QString none = dir.filePath(QStringLiteral("none.gnucash"));
+        QCOMPARE(refusal(QStringLiteral("sqlite3://") + none),
+                 QStringLiteral("20130: The accounting book %1 does not exist.").arg(none));
+        const QString lost = dir.filePath(QStringLiteral("gone/books.gnucash"));
+        QCOMPARE(refusal(QStringLiteral("xml://") + lost),
+                 QStringLiteral("20130: The accounting book %1 cannot be opened: its folder %2 does not exist.")
+                     .arg(lost, dir.filePath(QStringLiteral("gone"))));
+        QCOMPARE(refusal(dir.path()), QStringLiteral("20130: The accounting book %1 is a folder, not a book file.").arg(dir.path()));
+        const QString uri = makeBook(QStringLiteral("read-only.gnucash"));
+        const QString path = uri.mid(QStringLiteral("sqlite3://").size());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(refusal(uri), QStringLiteral("20130: The accounting book %1 is read-only: Quillory cannot write to it.").arg(path));
+        QFile junk(dir.filePath(QStringLiteral("junk.gnucash")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a book\n");
+        junk.close();
+        QCOMPARE(refusal(junk.fileName()),
+                 QStringLiteral("20130: The accounting book %1 is not a GnuCash book, or it is damaged.").arg(junk.fileName()));
     }
 };
 

@@ -13,11 +13,11 @@ class tst_invoiceruns : public QObject
 
     static RunSummary send(FlexGrid& grid, LinkControls& c)
     {
-        return runRows(grid, RunKind::Sending, InvoiceCols::Result, c, SendNewInvoice);
+        return runRows(grid, LinkTab::NewInvoices, c, SendNewInvoice);
     }
     static RunSummary update(FlexGrid& grid, LinkControls& c)
     {
-        return runRows(grid, RunKind::Sending, InvoiceCols::Result, c, UpdateExistingInvoice);
+        return runRows(grid, LinkTab::UpdateInvoices, c, UpdateExistingInvoice);
     }
     static QList<RowKeys> keys(const QList<qint64>& ids)
     {
@@ -447,6 +447,24 @@ private Q_SLOTS:
         QCOMPARE(book->log(), QStringList{});
     }
 
+
+    // A run needs no list: the invoice is sent by its key, and the outcome names the
+    // identifiers stored.
+    void sentByItsKeyAlone()
+    {
+        Fixture f;
+        Booking b(f);
+        BookInPlace book;
+        const qint64 id = b.invoice(5000);
+        b.line(id, 1, QStringLiteral("Bus"), 10, 500);
+        LinkControls c;
+        const RecordOutcome out = runRecord(RunKind::Sending, RowKeys{id, QString(), QString()}, c, SendNewInvoice);
+        QCOMPARE(out.result, std::optional<QString>(ResultSuccessful));
+        QVERIFY(!out.failed && !out.stop);
+        QCOMPARE(book->log(), (QStringList{"add Invoice", "add Journal Entry"}));
+        QCOMPARE(out.refId, std::optional<QString>(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id})));
+        QCOMPARE(out.journalRefId, std::optional<QString>(b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id})));
+    }
 
     // A database made before the kinds were kept gets their table by the upgrade, and what was
     // sent before counts as invoices.

@@ -3,6 +3,7 @@
 #include "accounting/InvoiceRuns.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
+#include "billing/Payment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,13 +38,11 @@ class tst_linkgnucash : public QObject
         }
         return 0;
     }
-    static QString run(LinkTab tab, qint64 id, LinkControls& c, const RowWork& work, int cols, const QString& qbid = {},
+    // A record worked by its keys alone, as the window's run does it, without a list.
+    static QString run(LinkTab tab, qint64 id, LinkControls& c, const RowWork& work, int, const QString& qbid = {},
                        const QString& gjqbid = {})
     {
-        FlexGrid grid;
-        fillGrid(grid, cols, {RowKeys{id, qbid, gjqbid}});
-        runRows(grid, runKind(tab), resultColumn(tab), c, work);
-        return grid.textMatrix(1, resultColumn(tab));
+        return runRecord(runKind(tab), RowKeys{id, qbid, gjqbid}, c, work).result.value_or(QString());
     }
 
 private Q_SLOTS:
@@ -96,6 +95,76 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("QBInvoicesToBeDeleted")), 0);
         QCOMPARE(errorNumber([&] { c.Invoice1.Reset(); c.Invoice1.Get(now); }), int(ErrNotFound));
         QCOMPARE(errorNumber([&] { c.JournalEntry1.Reset(); c.JournalEntry1.Get(newJe); }), int(ErrNotFound));
+    }
+
+    // Payments land in the book on the invoices they pay here, each for its amount: every
+    // invoice's open balance is the same here and there.
+    void paymentsLandOnTheirInvoices()
+    {
+        Fixture f;
+        Booking b(f);
+        const QString uri = makeBook(QStringLiteral("applied.gnucash"));
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        auto invoice = [&](double total, const QDate& due) {
+            const qint64 id = b.invoice(total);
+            f.db().execute(QStringLiteral("UPDATE Invoice SET DueDate = ? WHERE ID = ?"), {due, id});
+            b.line(id, 1, QStringLiteral("Bus"), 1, total);
+            return id;
+        };
+        // The oldest due is the one the payments do not pay first.
+        const qint64 manual = invoice(1000, QDate(2026, 3, 15));
+        const qint64 first = invoice(6500, QDate(2026, 4, 1));
+        const qint64 second = invoice(33500, QDate(2026, 5, 1));
+        LinkControls c;
+        for (const qint64 id : {manual, first, second})
+            QCOMPARE(run(LinkTab::NewInvoices, id, c, SendNewInvoice, InvoiceCols::Count), QStringLiteral("Successful"));
+        auto pay = [&](double amount, const QList<std::pair<qint64, double>>& shares) {
+            Payment p;
+            p.CustomerID = b.customer;
+            p.PaymentDate = QDate(2026, 4, 10);
+            p.Amount = amount;
+            p.PaymentMethod = QStringLiteral("Check");
+            QList<PaymentShare> s;
+            for (const auto& [inv, part] : shares) {
+                PaymentShare share;
+                share.InvoiceID = inv;
+                share.Amount = part;
+                s << share;
+            }
+            p.save(f.db(), s, QStringLiteral("anna"), QDateTime(p.PaymentDate, QTime(9, 0)));
+            return p.ID;
+        };
+        const qint64 big = pay(39500, {{second, 33500}, {first, 6000}});
+        const qint64 small = pay(700, {{manual, 400}, {first, 300}});
+        for (const qint64 id : {big, small})
+            QCOMPARE(run(LinkTab::NewPayments, id, c, SendPayment, PaymentCols::Count), QStringLiteral("Successful"));
+        c.ReceivePayment1.Reset();
+        try {
+            c.ReceivePayment1.Get(b.text("SELECT QBID FROM ReceivePayment WHERE ID = ?", {big}));
+        } catch (const LinkError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        const QString firstId = b.text("SELECT QBID FROM Invoice WHERE ID = ?", {first});
+        const QString secondId = b.text("SELECT QBID FROM Invoice WHERE ID = ?", {second});
+        QCOMPARE(c.ReceivePayment1.AppliedTo,
+                 (QList<PaymentApplication>{{firstId, 600000}, {secondId, 3350000}}));
+
+        Books::setCurrent(nullptr);
+        book->close();
+        QProcess p;
+        p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("book_balances.py"), uri});
+        QVERIFY(p.waitForFinished(120000));
+        QMap<QString, qint64> inBook;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+            if (const QList<QByteArray> parts = line.split(' '); parts.size() == 2)
+                inBook[QString::fromUtf8(parts[0])] = parts[1].toLongLong();
+        QMap<QString, qint64> here;
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT QBID, InvoiceTotal - Paid AS Open FROM Invoice")))
+            here[r.value(0).toString()] = qRound64(r.value(1).toDouble() * 100);
+        QCOMPARE(inBook, here);
+        QCOMPARE(here.value(firstId), 20000);
+        QCOMPARE(here.value(secondId), 0);
     }
 
     void paymentAndCheckSentAndRemoved()

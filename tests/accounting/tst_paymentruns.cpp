@@ -14,7 +14,7 @@ class tst_paymentruns : public QObject
 
     static RunSummary run(LinkTab tab, FlexGrid& grid, LinkControls& c, const RowWork& work)
     {
-        return runRows(grid, runKind(tab), resultColumn(tab), c, work);
+        return runRows(grid, tab, c, work);
     }
     static QList<RowKeys> keys(const QList<qint64>& ids)
     {
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(column(grid, PaymentCols::Result), (QStringList{"Successful", "Successful"}));
         QCOMPARE(book->log(), QStringList{"add Payment"});
         const PaymentRecord& sent = book->payments().begin()->second;
-        QCOMPARE(sent, (PaymentRecord{"O'Neil Touring", "3/9/2026", 1029, "CHK 5521", 0}));
+        QCOMPARE(sent, (PaymentRecord{"O'Neil Touring", "3/9/2026", 1029, "CHK 5521", 0, "Quillory payment " + QString::number(paid)}));
         const QString qbid = book->payments().begin()->first;
         QCOMPARE(column(grid, PaymentCols::QBRefNumber), (QStringList{qbid, "Negative Balance"}));
         QCOMPARE(b.text("SELECT QBID FROM ReceivePayment WHERE ID = ?", {paid}), qbid);
@@ -76,8 +76,15 @@ private Q_SLOTS:
         LinkControls c;
         run(LinkTab::NewPayments, payments, c, SendPayment);
         run(LinkTab::NewChecks, checks, c, SendOwnerCheck);
-        QVERIFY(payments.textMatrix(1, PaymentCols::Result).startsWith(QLatin1String("Error -2147467259: ")));
-        QVERIFY(checks.textMatrix(1, CheckCols::Result).startsWith(QLatin1String("Error -2147467259: ")));
+        // Said in the office's words on either engine, without the database's context lines.
+        QCOMPARE(payments.textMatrix(1, PaymentCols::Result),
+                 QStringLiteral("Error -2147467259: The payment %1 went to the accounting book, but Quillory could not "
+                                "store its identifier (ReceivePayment locked), so it was taken out of the book again.")
+                     .arg(pay));
+        QCOMPARE(checks.textMatrix(1, CheckCols::Result),
+                 QStringLiteral("Error -2147467259: The owner check %1 went to the accounting book, but Quillory could not "
+                                "store its identifier (OwnerChecks locked), so it was taken out of the book again.")
+                     .arg(check));
         QCOMPARE(book->log(), (QStringList{"add Payment", "delete Payment", "add Check", "delete Check"}));
         QCOMPARE(book->recordCount(), 0);
         QCOMPARE(b.text("SELECT QBID FROM ReceivePayment WHERE ID = ?", {pay}), QString());
@@ -119,6 +126,7 @@ private Q_SLOTS:
         QCOMPARE(sent.AccountName, QStringLiteral("Operating Checking"));
         QCOMPARE(sent.TransactionDate, QStringLiteral("3/20/2008"));
         QVERIFY(sent.IsToBePrinted);
+        QCOMPARE(sent.Memo, QStringLiteral("Quillory owner check %1").arg(check));
         const QString due = QStringLiteral("Comm Due Hank Miller");
         const QList<CheckExpense> lines{
             {due, 8000, "Bunk Trailer", "Bunk Trailer - 3/14/2008 (INV: 1521 Memo: $850.00Spring run)"},
@@ -165,7 +173,7 @@ private Q_SLOTS:
             b.line(id, 1, acct, 1, total);
             FlexGrid g;
             fillGrid(g, InvoiceCols::Count, keys({id}));
-            runRows(g, RunKind::Sending, InvoiceCols::Result, c, SendNewInvoice);
+            runRows(g, LinkTab::NewInvoices, c, SendNewInvoice);
             const auto r = f.db().row(QStringLiteral("SELECT QBID, COALESCE(GJQBID, '') AS GJ FROM Invoice WHERE ID = ?"), {id});
             f.db().execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID, QBID, GJQBID) SELECT ID, QBID, "
                                           "COALESCE(GJQBID, '') FROM Invoice WHERE ID = ?"), {id});

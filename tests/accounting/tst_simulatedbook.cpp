@@ -1,4 +1,4 @@
-#include "accounting/LinkRun.h"
+#include "accounting/LinkGrid.h"
 #include "accounting/SimulatedBook.h"
 #include "core/DbError.h"
 #include "widgets/FlexGrid.h"
@@ -180,7 +180,7 @@ private Q_SLOTS:
         fillFive(grid);
         LinkControls controls;
         book->failCall(RecordKind::Check, 3, 1234, QStringLiteral("Refused"));
-        RunSummary s = runRows(grid, RunKind::Sending, 2, controls, sendCheck);
+        RunSummary s = runRows(grid, RunKind::Sending, {2}, controls, sendCheck);
         QCOMPARE(s.worked, 3);
         QVERIFY(s.stopped);
         const QStringList first = {"Successful", "Successful", "Error 1234: Refused", "", ""};
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
         // A second click passes over the successful rows and sends the rest, the failed row first.
         book->clearLog();
-        s = runRows(grid, RunKind::Sending, 2, controls, sendCheck);
+        s = runRows(grid, RunKind::Sending, {2}, controls, sendCheck);
         QCOMPARE(s.worked, 3);
         QVERIFY(!s.stopped);
         for (int i = 1; i <= 5; ++i)
@@ -212,13 +212,13 @@ private Q_SLOTS:
         grid.setTextMatrix(5, 1, QStringLiteral("keep"));
         LinkControls controls;
         QList<qint64> seen;
-        const RunSummary s = runRows(grid, RunKind::Removing, 2, controls, [&](RunRow& row) {
+        const RunSummary s = runRows(grid, RunKind::Removing, {2, 1}, controls, [&](RunRow& row) {
             seen << row.keys().id;
             if (row.keys().id == 101)
                 throw LinkError(ErrNotFound, QStringLiteral("Not there"));
             if (row.keys().id == 103)
                 throw DbError(QStringLiteral("disk full"));
-            row.setCell(1, QStringLiteral("done"));
+            row.noteRefId(QStringLiteral("done"));
             return RowOutcome::successful();
         });
         QCOMPARE(seen, QList<qint64>({101, 103, 104}));
@@ -237,7 +237,7 @@ private Q_SLOTS:
         FlexGrid grid;
         fillFive(grid);
         LinkControls controls;
-        const RunSummary s = runRows(grid, RunKind::Sending, 2, controls, [&](RunRow& row) {
+        const RunSummary s = runRows(grid, RunKind::Sending, {2}, controls, [&](RunRow& row) {
             switch (row.keys().id) {
             case 101: return RowOutcome::withResult(QStringLiteral("Error with invoice in Quillory."), RowOutcome::Next::Go);
             case 102: return RowOutcome::unchanged();

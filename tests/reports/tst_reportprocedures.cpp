@@ -162,7 +162,7 @@ private Q_SLOTS:
         f.add("OwnerCheckDetail", {{"CheckID", check}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}, {"Amount", 5.0}});
         const qint64 ticket = f.add("WrenchbayTicket", {{"BusID", bus}});
         f.add("WrenchbayAction", {{"TicketID", ticket}, {"Billable", "Tour"}});
-        f.add("Driver", {{"Name", "Dan"}, {"Inactive", 0}});
+        const qint64 dan = f.add("Driver", {{"Name", "Dan"}, {"Inactive", 0}});
         const Contract driver{{"ID", Int}, {"Name", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
                               {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Phone2", Txt, 50}, {"Phone3", Txt, 50},
                               {"Email", Txt, 100}, {"Notes", Txt, 255}, {"DefaultRate", Num}, {"Inactive", Bool}, {"DateEntered", Date},
@@ -182,6 +182,21 @@ private Q_SLOTS:
                                   BusCommission::totals({commissionRow}, 31));
         const QString annaId = QString::number(anna), march = QStringLiteral("03/01/2024"), end = QStringLiteral("03/31/2024");
         const Contract names{{"Employeeid", Num}, {"FirstName", Txt, 50}, {"MiddleName", Txt, 50}, {"LastName", Txt, 50}};
+        // What the period reports need beyond the rows above: a dated invoice, the tour's
+        // customer, an active unit, a referral fee and a driver on the contract.
+        const QString march1 = QStringLiteral("03/01/2024"), march31 = QStringLiteral("03/31/2024");
+        f.db().execute("UPDATE Invoice SET InvoiceDate = ? WHERE ID = ?", {QDate(2024, 3, 1), invoice});
+        f.db().execute("UPDATE Tour SET CustomerID = ? WHERE ID = ?", {acme, tour});
+        f.db().execute("UPDATE Bus SET Inactive = 0, OwnerID = ? WHERE ID = ?", {owner, bus});
+        f.db().execute("UPDATE TourItems SET DriverID = ?, DriverContract = 1 WHERE TourID = ?", {dan, tour});
+        f.add("Referrals", {{"TourID", tour}, {"TourItemID", 1}, {"BusID", bus}, {"Rate", 50.0}, {"ReferralCompanyID", 0}});
+        Contract forecastBlock = itemBlock(FieldType::Text);
+        for (Field& field : forecastBlock)
+            if (field.name == QLatin1String("MinimumBunks"))
+                field.length = 100;
+        const Contract salesHead{{"CustomerName", Txt, 100}, {"TourID", Int}, {"Status", Txt, 50}, {"TourName", Txt, 100},
+                                 {"Notes", Txt, 255},        {"BusName", Txt, 100}, {"BusType", Txt, 50}};
+        const Contract driverNames{{"DriverName", Txt, 100}, {"AddDriverName", Txt, 100}};
         const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
             {"PrintOpenInvoicesReport",
              {[&] { PrintOpenInvoicesReport(end); },
@@ -236,6 +251,71 @@ private Q_SLOTS:
                        {"Inactive", Bool}, {"Type", Txt, 50}, {"Username", Txt, 50}, {"Password", Txt, 50},
                        {"WebPermission", Txt, 50}, {"EnteredDate", Date}, {"EnteredBy", Txt, 50}, {"EditedDate", Date},
                        {"EditedBy", Txt, 50}, {"VacationDays", Int}, {"PersonalDays", Int}, {"SickDays", Int}}}},
+            {"PrintBusAvailabilityReport",
+             {[&] { PrintBusAvailabilityReport(id, march1, QStringLiteral("03/02/2024")); },
+              Contract{{"ID", Num}, {"BusID", Num}, {"BusName", Txt, 150}, {"BusType", Txt, 150}, {"BusModel", Txt, 150},
+                       {"BusBunks", Txt, 150}, {"StartDate", Date}, {"EndDate", Date}, {"DropOffCity", Txt, 150},
+                       {"DropOffDate", Date}, {"PickupCity", Txt, 150}, {"PickupDate", Date}}}},
+            {"PrintDriverAvailabilityReport",
+             {[&] { PrintDriverAvailabilityReport(QString::number(dan), march1, QStringLiteral("03/02/2024")); },
+              Contract{{"ID", Num}, {"DriverID", Num}, {"DriverName", Txt, 150}, {"StartDate", Date}, {"EndDate", Date}}}},
+            {"PrintBusIncomeSummaryReport",
+             {[&] { PrintBusIncomeSummaryReport(id, march1, march1, true); },
+              Contract{{"ID", Int}, {"Name", Txt, 100}, {"OwnerID", Num}, {"OwnerName", Txt, 100}, {"CurrentMiles", Txt, 250}}}},
+            {"PrintOwnerIncomeExpenseReport",
+             {[&] { PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), id, march1, march31, true); },
+              Contract{{"OwnerName", Txt, 100}, {"OwnerID", Num}, {"BusID", Int}, {"Name", Txt, 100}, {"Type", Txt, 50},
+                       {"Model", Txt, 50}, {"Lease", Num}, {"CommAmount", Num}, {"CommPercent", Num}, {"Notes", Txt, 255}}}},
+            {"PrintIncomeReport",
+             {[&] { PrintIncomeReport(march1, march31); }, Contract{{"Acct", Txt, 250}, {"AcctTotal", Num}, {"PaidTotal", Num}}}},
+            {"PrintSalesByCustomerReport",
+             {[&] { PrintSalesByCustomerReport(QString::number(acme), QStringLiteral("Acme"), march1, march31); },
+              Contract{{"TourID", Int}, {"Status", Txt, 50}, {"TourName", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100},
+                       {"BusType", Txt, 50}}
+                  + itemBlock(FieldType::Text)}},
+            {"PrintBusDetailReport",
+             {[&] { PrintBusDetailReport(id, march1, march31, true); },
+              Contract{{"ID", Int}, {"Name", Txt, 100}, {"Type", Txt, 50}, {"Model", Txt, 50}, {"Vin", Txt, 50}, {"Tag", Txt, 50},
+                       {"State", Txt, 50}, {"OwnerName", Txt, 100}, {"Bunks", Txt, 50}, {"Notes", Txt, 255},
+                       {"FrontSatAccessCard", Txt, 100}, {"RearSatAccessCard", Txt, 100}, {"InternetCard", Txt, 100},
+                       {"DriverXMID", Txt, 100}, {"Miles", Num}, {"TourName", Txt, 100}, {"TourID", Int}, {"CustomerName", Txt, 100},
+                       {"StartDate", Date}, {"EndDate", Date}, {"BusRate", Num}, {"BusTotal", Num}, {"BusRateType", Txt, 50},
+                       {"Commission", Num}, {"CommissionPerMonth", Num}, {"ReportStart", Date}, {"ReportEnd", Date},
+                       {"Temp", Txt, 3}}}},
+            {"PrintBusTrailerUtilizationReport",
+             {[&] { PrintBusTrailerUtilizationReport(id, march1, march31, true); },
+              Contract{{"ID", Int}, {"Name", Txt, 100}, {"Type", Txt, 50}, {"Model", Txt, 50}, {"VIN", Txt, 50}, {"Tag", Txt, 50},
+                       {"State", Txt, 50}, {"Owner", Txt, 100}, {"Bunks", Txt, 50}, {"Lease", Num}, {"CommAmount", Num},
+                       {"CommPercent", Num}, {"Notes", Txt, 255}, {"TotalDays", Int}, {"ReportStart", Date}, {"ReportEnd", Date},
+                       {"TourID", Int}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"ItemID", Int}, {"TourStatus", Txt, 50},
+                       {"StartDate", Date}, {"EndDate", Date}, {"BusRate", Num}, {"BusRateType", Txt, 50}, {"Commission", Num},
+                       {"CommissionPerMonth", Num}}}},
+            {"PrintReferralReport",
+             {[&] { PrintReferralReport(QStringLiteral("***All Referral Companies***"), march1, march31, true); },
+              Contract{{"ID", Num}, {"TourID", Num}, {"TourItemID", Num}, {"BusID", Num}, {"Rate", Num}, {"RCName", Txt, 250},
+                       {"RCAddress", Txt, 250}, {"RCAddress2", Txt, 250}, {"RCCity", Txt, 250}, {"RCState", Txt, 250},
+                       {"RCZip", Txt, 250}, {"RCContact", Txt, 250}, {"RCPhone1", Txt, 250}, {"RCPhone2", Txt, 250},
+                       {"RCPhone3", Txt, 250}, {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"BusName", Txt, 100},
+                       {"ReportStart", Date}, {"ReportEnd", Date}, {"StartDate", Date}, {"EndDate", Date}, {"BusRate", Num},
+                       {"BusRateType", Txt, 50}}}},
+            {"PrintMissingLogBookReport",
+             {[&] { PrintMissingLogBookReport(QStringLiteral("***All Drivers***"), march1, march1); },
+              Contract{{"DriverID", Num}, {"DriverName", Txt, 100}, {"TheDate", Date}}}},
+            {"PrintDriverPayReport",
+             {[&] { PrintDriverPayReport(QStringLiteral("*** All Drivers ***"), QStringLiteral("*** All Drivers ***"), march1, march31); },
+              Contract{{"DriverType", Txt, 17}, {"DriverName", Txt, 100}, {"DriverID", Num}, {"DriverRate", Num}, {"DriverTotal", Num},
+                       {"TourItemsID", Int}, {"TourID", Int}, {"Status", Txt, 50}, {"TourName", Txt, 100}, {"BusName", Txt, 100},
+                       {"BusType", Txt, 50}, {"CustomerName", Txt, 100}, {"MiscDesc", Txt, 250}, {"MiscTotal", Num},
+                       {"MiscContract", Bool}, {"ReportStart", Date}, {"ReportEnd", Date}, {"StartDate", Date}, {"EndDate", Date},
+                       {"HotelBuyOutRate", Num}, {"HotelBuyOutContract", Bool}, {"SuppliesRate", Num}, {"SuppliesContract", Bool},
+                       {"BusWashRate", Num}, {"BusWashContract", Bool}, {"LinenRate", Num}, {"LinenContract", Bool},
+                       {"GeneratorRate", Num}, {"GeneratorContract", Bool}}}},
+            {"PrintSalesByDriverReport",
+             {[&] { PrintSalesByDriverReport(QString::number(dan), QStringLiteral("Dan"), march1, march31); },
+              salesHead + itemBlock(FieldType::Text) + driverNames}},
+            {"PrintDriverForecastReport",
+             {[&] { PrintDriverForecastReport(QStringLiteral("0"), QStringLiteral("***All Drivers***"), march1, march31); },
+              Contract{{"DriverTemp", Txt, 100}} + salesHead + forecastBlock + driverNames}},
             {"PrintUtilizationSummaryReport",
              {[&] { PrintUtilizationSummaryReport(id, QStringLiteral("2023"), QStringLiteral("2024"), true, true); }, utilizationFields()}},
             {"PrintInvoiceReport",

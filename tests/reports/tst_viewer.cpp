@@ -155,10 +155,10 @@ private Q_SLOTS:
     void notBuiltReportsSaySo()
     {
         Fixture f;
-        PrintIncomeReport(QStringLiteral("01/01/2024"), QStringLiteral("01/31/2024"));
+        PrintTourPLReport(QStringLiteral("1"));
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, NotBuiltTitle);
-        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintIncomeReport")));
+        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintTourPLReport")));
         QVERIFY(!Viewer::existing());
     }
 

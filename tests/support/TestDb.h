@@ -65,6 +65,8 @@ public:
     Fixture& operator=(const Fixture&) = delete;
 
     Database& db() { return MainMod::db(); }
+    // Where the fresh database is, for another process of the test to connect to.
+    QString connectionString() const { return m_fresh.connectionString(); }
     RecordingUi& ui() { return *m_ui; }
     FixedClock& clock() { return *m_clock; }
 

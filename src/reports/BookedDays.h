@@ -1,0 +1,13 @@
+#pragma once
+#include "reports/Report.h"
+
+// The days of a row's booked period (StartDate to EndDate) that lie in the run's period
+// (ReportStart to ReportEnd), both ends counted; 0 when the row has no booking or they do not
+// meet. The unit and referral layouts show it beside each booking and total it.
+namespace Reports {
+
+int bookedDaysInPeriod(const RowSet& rows, int row);
+// The sum over the rows a band's totals cover.
+int bookedDaysInPeriod(const Scope& scope);
+
+} // namespace Reports

@@ -1,0 +1,77 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+class Database;
+
+// The days of the unit income summary: every day of a range for every chosen unit, with the
+// tour item that held the unit that day (its customer, tour, driver, rate and commission ratio),
+// the invoice whose unit line covers the day (date, total, paid and last payment) and the owner
+// check that paid the owner for it; a day that no item held is an idle day with only the unit
+// and its owner. A "Per Day" item holds its unit BusTotal / BusRate days (the fraction dropped)
+// from its start less its travel days in; a "Per Month" item as many calendar months (the
+// quotient rounded half to even), as the utilization summary counts them.
+//
+//   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // five statements
+//   QList<QVariantList> rows = BusIncomeDays::rows(in, start, end);             // no database
+namespace BusIncomeDays {
+
+struct Unit {
+    qint64 id = 0;
+    QString name;
+    QVariant ownerId;  // null when the unit has no owner on file
+    QString ownerName;
+    QVariant currentMiles;
+};
+
+struct Item {
+    qint64 busId = 0, itemId = 0;
+    QVariant tourId;  // null when the tour is gone
+    QDate startDate;
+    double travelDaysIn = 0, busRate = 0, busTotal = 0;
+    QVariant commission;
+    QString busRateType;
+    QVariant driverId, customerId;
+    QString driverName, customerName, tourName;
+};
+
+// A unit line's period on an invoice of the tour, with the invoice's figures.
+struct Line {
+    qint64 tourId = 0, busId = 0, invoiceId = 0;
+    QDate invoiceDate;
+    QVariant invoiceTotal, paid;  // rounded to cents; paid null when nothing is paid
+    QDate paidDate;
+    QDate start, end;
+};
+
+struct CheckDay {
+    qint64 ownerId = 0, busId = 0, tourId = 0, itemId = 0, checkId = 0;
+    QDate day;
+    QVariant amount;
+    QString memo;
+};
+
+struct Input {
+    QList<Unit> units;  // by name and ID
+    QList<Item> items;
+    QList<Line> lines;
+    QList<CheckDay> checks;
+};
+
+// The first and last day an item holds its unit; an invalid first when it holds none (rate 0,
+// no start date, a total of no day).
+std::pair<QDate, QDate> heldDays(const Item& item);
+
+// Reads what the days are made of for the units that `unitQuery` ("SELECT ID FROM Bus WHERE
+// ...", its values in `unitArgs`) selects: the units, the items that may hold them in the range,
+// the unit lines and the owner-check days of the range.
+Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end);
+
+// The rows of the days, by unit name, unit ID and day, then tour, item, invoice and check: `ID`
+// (from 1, in that order) and the 22 columns of the Income subreport.
+QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end);
+
+} // namespace BusIncomeDays

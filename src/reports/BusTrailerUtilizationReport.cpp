@@ -1,0 +1,170 @@
+#include "reports/BookedDays.h"
+#include "reports/Output.h"
+#include "reports/PeriodSql.h"
+#include "reports/ReportTexts.h"
+#include "reports/Reports.h"
+#include "core/Format.h"
+#include "shell/MainMod.h"
+
+// The unit utilization report: the active units chosen (one, a kind, or all) with every booking
+// of tours that are not quotes, each with its booked period and its days within the report's
+// period; per unit the days leased in the period and their share of the period's days.
+namespace Reports {
+
+namespace {
+
+using namespace Types;
+
+const Contract& fields()
+{
+    static const Contract c{{"ID", Int},          {"Name", Txt, 100},       {"Type", Txt, 50},       {"Model", Txt, 50},
+                            {"VIN", Txt, 50},     {"Tag", Txt, 50},         {"State", Txt, 50},      {"Owner", Txt, 100},
+                            {"Bunks", Txt, 50},   {"Lease", Num},           {"CommAmount", Num},     {"CommPercent", Num},
+                            {"Notes", Txt, 255},  {"TotalDays", Int},       {"ReportStart", Date},   {"ReportEnd", Date},
+                            {"TourID", Int},      {"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"ItemID", Int},
+                            {"TourStatus", Txt, 50}, {"StartDate", Date},   {"EndDate", Date},       {"BusRate", Num},
+                            {"BusRateType", Txt, 50}, {"Commission", Num},  {"CommissionPerMonth", Num}};
+    return c;
+}
+
+const QString Money = QStringLiteral("$#,##0.00;($#,##0.00)");
+
+// The unit kinds of the dialog's list, by the sentinel that chooses them.
+struct Choice {
+    const char* sentinel;
+    const char* type;  // nullptr: every kind
+};
+constexpr Choice Kinds[]{{"***All Buses And Trailers***", nullptr},
+                         {"***All Buses***", "Bus"},
+                         {"***All Trailers***", "Trailer"},
+                         {"***All Sub-Lease Buses***", "Sub-Lease Bus"}};
+
+std::shared_ptr<const Layout> layout()
+{
+    static const std::shared_ptr<const Layout> built = [] {
+        auto l = std::make_shared<Layout>(QStringLiteral("crptBusTrailerUtilizationReport"), fields());
+        l->orientation = QPageLayout::Landscape;
+        const Style bold = Style::heading();
+        const Style boldRight{Qt::AlignRight, true};
+        const Style small{Qt::AlignLeft, false, 8};
+        const Style smallRight{Qt::AlignRight, false, 8};
+        l->pageHeader = Band(44)
+                            .label({0, 0, 400, 20}, QStringLiteral("Bus/Trailer Utilization Report"), Style::title().withSize(16))
+                            .computed({0, 24, 400, 14}, [](const Scope& s) {
+                                if (s.row < 0)
+                                    return QString();
+                                return s.display("ReportStart") + QStringLiteral(" - ") + s.display("ReportEnd") + QStringLiteral("  (")
+                                     + s.display("TotalDays") + QStringLiteral(" days)");
+                            });
+        placeHeader(l->pageHeader, 1, 420, 0, 300, Style{Qt::AlignRight, true, 11});
+        Group& unit = l->group(QStringLiteral("ID"));
+        unit.header = Band(62)
+                          .field({0, 6, 220, 16}, QStringLiteral("Name"), {}, Style::heading().withSize(11))
+                          .computed({220, 8, 500, 14},
+                                    [](const Scope& s) {
+                                        QStringList parts{s.display("Type")};
+                                        for (const auto& [caption, field] : {std::pair{"Owner", "Owner"}, std::pair{"Model", "Model"},
+                                                                             std::pair{"VIN", "VIN"}, std::pair{"Tag", "Tag"},
+                                                                             std::pair{"Bunks", "Bunks"}})
+                                            if (!s.display(QLatin1String(field)).isEmpty())
+                                                parts << QLatin1String(caption) + QStringLiteral(": ") + s.display(QLatin1String(field));
+                                        return parts.join(QStringLiteral("   "));
+                                    },
+                                    small)
+                          .computed({220, 22, 500, 14},
+                                    [](const Scope& s) {
+                                        QStringList parts;
+                                        if (!s.value("Lease").isNull())
+                                            parts << QStringLiteral("Lease: ") + s.display("Lease", Money);
+                                        if (!s.value("CommAmount").isNull())
+                                            parts << QStringLiteral("Commission: ") + s.display("CommAmount", Money);
+                                        if (!s.value("CommPercent").isNull())
+                                            parts << QStringLiteral("Commission: ") + s.display("CommPercent") + QLatin1Char('%');
+                                        return parts.join(QStringLiteral("   "));
+                                    },
+                                    small)
+                          .label({0, 46, 150, 14}, QStringLiteral("Customer"), bold)
+                          .label({150, 46, 150, 14}, QStringLiteral("Tour"), bold)
+                          .label({300, 46, 120, 14}, QStringLiteral("Status"), bold)
+                          .label({420, 46, 66, 14}, QStringLiteral("Start"), bold)
+                          .label({486, 46, 66, 14}, QStringLiteral("End"), bold)
+                          .label({552, 46, 90, 14}, QStringLiteral("Rate"), boldRight)
+                          .label({642, 46, 78, 14}, QStringLiteral("In Period"), boldRight)
+                          .line({0, 61, 720, 61});
+        l->detail = Band(13)
+                        .field({0, 0, 148, 13}, QStringLiteral("CustomerName"), {}, small)
+                        .field({150, 0, 148, 13}, QStringLiteral("TourName"), {}, small)
+                        .field({300, 0, 118, 13}, QStringLiteral("TourStatus"), {}, small)
+                        .field({420, 0, 66, 13}, QStringLiteral("StartDate"), QStringLiteral("mm/dd/yyyy"), small)
+                        .field({486, 0, 66, 13}, QStringLiteral("EndDate"), QStringLiteral("mm/dd/yyyy"), small)
+                        .computed({552, 0, 90, 13},
+                                  [](const Scope& s) {
+                                      if (s.value("BusRate").isNull())
+                                          return QString();
+                                      return s.display("BusRate", Money)
+                                           + (s.display("BusRateType") == QStringLiteral("Per Month") ? QStringLiteral("/mo") : QString());
+                                  },
+                                  smallRight)
+                        .computed({642, 0, 78, 13},
+                                  [](const Scope& s) {
+                                      return s.value("ItemID").isNull() ? QString() : QString::number(bookedDaysInPeriod(*s.rows, s.row));
+                                  },
+                                  smallRight);
+        unit.footer = Band(22)
+                          .line({420, 2, 720, 2})
+                          .computed({300, 5, 420, 14},
+                                    [](const Scope& s) {
+                                        const int days = bookedDaysInPeriod(s);
+                                        const double total = s.value("TotalDays").toDouble();
+                                        const QString share = total > 0 ? Format::number(days / total, QStringLiteral("0.00%"))
+                                                                        : QStringLiteral("-");
+                                        return QStringLiteral("Days leased %1 of %2   Utilization %3")
+                                            .arg(days)
+                                            .arg(s.display("TotalDays"), share);
+                                    },
+                                    boldRight);
+        l->pageFooter = Band(14).pageNumber({0, 0, 720, 12});
+        return std::shared_ptr<const Layout>(l);
+    }();
+    return built;
+}
+
+} // namespace
+
+void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start, const QString& end, bool preview)
+{
+    run([&] {
+        Database& db = MainMod::db();
+        // The period's days, both ends counted; 0 or less when the end comes first.
+        const qint64 totalDays = dateArg(start).toDate().daysTo(dateArg(end).toDate()) + 1;
+        QString unitFilter;
+        QVariantList unitArgs;
+        const auto kind = std::find_if(std::begin(Kinds), std::end(Kinds),
+                                       [&](const Choice& c) { return busId == QLatin1String(c.sentinel); });
+        if (kind == std::end(Kinds)) {
+            unitFilter = QStringLiteral(" AND Bus.ID = ?");
+            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+        } else if (kind->type) {
+            unitFilter = QStringLiteral(" AND Bus.Type = ?");
+            unitArgs << QString::fromLatin1(kind->type);
+        }
+        const QString sql = QStringLiteral(
+            "SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.VIN,Bus.Tag,Bus.State,Owner.Name AS Owner,Bus.Bunks,Bus.Lease,"
+            "Bus.CommAmount,Bus.CommPercent,Bus.Notes,%1 AS TotalDays,%2 AS ReportStart,%2 AS ReportEnd,Tour.ID AS TourID,"
+            "Customer.Name AS CustomerName,Tour.TourName,TourItems.ID AS ItemID,Tour.Status AS TourStatus,%3 AS StartDate,"
+            "%4 AS EndDate,TourItems.BusRate,TourItems.BusRateType,TourItems.Commission,TourItems.CommissionPerMonth "
+            "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID LEFT JOIN TourItems ON TourItems.BusID = Bus.ID "
+            "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+            "WHERE (Tour.ID IS NULL OR (Tour.Status <> 'Quote - Closed' AND Tour.Status <> 'Quote - Active')) "
+            "AND Bus.Inactive = 0%5 "
+            "ORDER BY Bus.Name NULLS FIRST,Bus.ID,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Tour.ID,TourItems.ID")
+                                .arg(QString::number(totalDays), PeriodSql::DateColumn, PeriodSql::bookedStart(db),
+                                     PeriodSql::bookedEnd(db), unitFilter);
+        auto report = std::make_shared<Report>(
+            layout(), RowSet::read(db, fields(), sql, QVariantList{PeriodSql::dateValue(start), PeriodSql::dateValue(end)} + unitArgs));
+        setHeader(*report, nameHeader(MainMod::run().CompanySettings));
+        output(report, preview);
+    });
+}
+
+} // namespace Reports

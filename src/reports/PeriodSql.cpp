@@ -1,0 +1,46 @@
+#include "reports/PeriodSql.h"
+#include "reports/ReportData.h"
+#include "reports/ReportTexts.h"
+#include "core/Database.h"
+
+#include <QDate>
+
+namespace Reports::PeriodSql {
+
+namespace {
+
+QString day(const QString& column, const QString& missingDay)
+{
+    return missingDay.isEmpty() ? column : QStringLiteral("COALESCE(%1,'%2')").arg(column, missingDay);
+}
+
+} // namespace
+
+QString bookedStart(const Database& db, const QString& items, const QString& missingDay)
+{
+    return db.addDays(day(items + QStringLiteral(".StartDate"), missingDay),
+                      QStringLiteral("0 - COALESCE(%1.TravelDaysIn,0)").arg(items));
+}
+
+QString bookedEnd(const Database& db, const QString& items, const QString& missingDay)
+{
+    return db.addDays(day(items + QStringLiteral(".EndDate"), missingDay),
+                      QStringLiteral("COALESCE(%1.TravelDaysOut,0) - COALESCE(%1.DiscountedDays,0)").arg(items));
+}
+
+QVariant dateValue(const QString& text)
+{
+    return dateArg(text).toDate().toString(Qt::ISODate);
+}
+
+qint64 idArg(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ReportError(QStringLiteral("\"%1\" is not a %2 number, so the report was not run.").arg(text, what),
+                          QStringLiteral("Invalid Selection"));
+    return id;
+}
+
+} // namespace Reports::PeriodSql

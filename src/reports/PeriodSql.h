@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+class Database;
+
+// The pieces that the period reports (income, sales, unit, referral, log-book and driver
+// reports) share in their statements.
+namespace Reports::PeriodSql {
+
+// The tours under contract, by which most reports choose their tour items.
+inline const QString ContractTour = QStringLiteral(
+    "(Tour.Status = 'Contract - Verbal' OR Tour.Status = 'Contract - Committed' OR Tour.Status = 'Contract - Signed')");
+
+// The booked period of a tour item: from its start less its travel days in to its end plus its
+// travel days out less its discounted days, worked out by the database. A missing day count
+// counts as 0; a missing start or end gives no date, unless `missingDay` (ISO) stands in for it.
+QString bookedStart(const Database& db, const QString& items = QStringLiteral("TourItems"), const QString& missingDay = {});
+QString bookedEnd(const Database& db, const QString& items = QStringLiteral("TourItems"), const QString& missingDay = {});
+
+// A date of the run as a column of every row (ReportStart, ReportEnd): "CAST(? AS TEXT)" bound
+// to dateValue(text), which the rows read back as a date.
+inline const QString DateColumn = QStringLiteral("CAST(? AS TEXT)");
+QVariant dateValue(const QString& text);
+
+// A record ID passed as text; anything but a whole number throws ReportError naming `what`.
+qint64 idArg(const QString& text, const QString& what);
+
+} // namespace Reports::PeriodSql

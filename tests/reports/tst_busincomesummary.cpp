@@ -1,0 +1,204 @@
+#include "TestDb.h"
+#include "TourFixture.h"
+#include "ReportFiles.h"
+#include "billing/ManualInvoice.h"
+#include "billing/Payment.h"
+#include "payouts/OwnerCheck.h"
+#include "reports/BusIncomeDays.h"
+#include "reports/Output.h"
+#include "reports/Reports.h"
+#include "reports/Viewer.h"
+#include "shell/MDI.h"
+
+#include <QtTest>
+
+using namespace Reports;
+using ReportFiles::column;
+using TItem = TourFixture::Item;
+
+// The unit income summary, on a tour saved by the tour window's save, its invoice and payment
+// made by billing's own code and the owner checks written by the owner-check window's.
+class tst_busincomesummary : public QObject
+{
+    Q_OBJECT
+
+    static const inline QDateTime Now{QDate(2024, 6, 20), QTime(10, 0)};
+    static QDate june(int day) { return QDate(2024, 6, day); }
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A manual invoice of one unit line billing the item's days.
+    static qint64 bill(Fixture& f, qint64 tour, qint64 customer, qint64 bus, int item, const QDate& from, const QDate& to, double amount)
+    {
+        Invoice inv;
+        inv.TourID = tour;
+        inv.CustomerID = customer;
+        inv.InvoiceDate = from;
+        inv.Type = InvoiceType::Manual;
+        inv.SubTotal = inv.InvoiceTotal = amount;
+        InvoiceItem line;
+        line.Acct = line.BusType = QStringLiteral("Bus");
+        line.BusID = bus;
+        line.TourItemID = item;
+        line.Qty2 = double(from.daysTo(to) + 1);
+        line.Rate = amount / line.Qty2;
+        line.PriceExt = amount;
+        line.StartDate = from;
+        line.EndDate = to;
+        ManualInvoice::save(f.db(), inv, {line}, QStringLiteral("anna"), Now);
+        return inv.ID;
+    }
+
+    struct Office {
+        qint64 coachA = 0, coachB = 0, idle = 0, acme = 0, tour = 0, invoice = 0;
+    };
+    // Coach A (owner Zed) on a signed tour from 06/03 with one travel day in, 4 days at 100 and a
+    // commission of 15, billed 06/02-06/05 and paid 300; Coach B on the same tour, also billed;
+    // every owner-due day of June put on checks. A rate-0 item on the idle coach.
+    static Office office(Fixture& f)
+    {
+        Office o;
+        const qint64 zed = f.add("Owner", {{"Name", "Zed O'Neil"}});
+        o.coachA = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"OwnerID", zed}, {"Inactive", 0}});
+        o.coachB = f.add("Bus", {{"Name", "Coach B"}, {"Type", "Bus"}, {"OwnerID", zed}, {"Inactive", 0}});
+        o.idle = f.add("Bus", {{"Name", "Coach Idle"}, {"Type", "Bus"}, {"Inactive", 0}});
+        f.addRow("BusWrenchbay", {{"BusID", o.coachA}, {"BusWrenchbayFieldID", 30}, {"FieldValue", "123456"}});
+        o.acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 dan = f.add("Driver", {{"Name", "Dan"}, {"Inactive", 0}});
+        TItem a{o.coachA, june(3), june(5), dan};
+        a.travelIn = 1;
+        a.busTotal = 400;
+        TItem b{o.coachB, june(3), june(5)};
+        b.travelIn = 1;
+        b.busTotal = 400;
+        o.tour = TourFixture::save(f, o.acme, "Spring", "Contract - Signed", {a, b});
+        f.db().execute("UPDATE TourItems SET Commission = 15 WHERE TourID = ?", {o.tour});
+        o.invoice = bill(f, o.tour, o.acme, o.coachA, 1, june(2), june(5), 400);
+        const qint64 other = bill(f, o.tour, o.acme, o.coachB, 2, june(2), june(5), 400);
+        Payment p;
+        p.CustomerID = o.acme;
+        p.PaymentDate = june(10);
+        p.Amount = 300;
+        p.PaymentMethod = QStringLiteral("Check");
+        p.save(f.db(), {PaymentShare{0, 0, o.invoice, 300}}, QStringLiteral("anna"), Now);
+        Q_UNUSED(other);
+        QList<OwnerCheck::PayDay> days;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), june(1), june(30)))
+            days.append({row, row.Due, QStringLiteral("June")});
+        OwnerCheck::create(f.db(), days, june(15), QStringLiteral("anna"), Now);
+        TItem zero{o.idle, june(1), june(7)};
+        zero.busRate = 0;
+        TourFixture::save(f, o.acme, "Free", "Quote - Closed", {zero});
+        return o;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        forgetLastReport();
+    }
+
+    void heldDays_data()
+    {
+        QTest::addColumn<QString>("rateType");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("4 days") << "Per Day" << 100.0 << 400.0 << june(2) << june(5);
+        QTest::newRow("fraction dropped") << "Per Day" << 100.0 << 1050.0 << june(2) << june(11);
+        QTest::newRow("rate 0") << "Per Day" << 0.0 << 400.0 << QDate() << QDate();
+        QTest::newRow("total 0") << "Per Day" << 100.0 << 0.0 << QDate() << QDate();
+        QTest::newRow("two months") << "Per Month" << 1000.0 << 2000.0 << june(2) << QDate(2024, 8, 1);
+        QTest::newRow("2.5 months, half to even") << "Per Month" << 1000.0 << 2500.0 << june(2) << QDate(2024, 8, 1);
+    }
+    // From the start less the travel days in: "Per Day" items the quotient's whole days,
+    // "Per Month" items calendar months.
+    void heldDays()
+    {
+        QFETCH(QString, rateType);
+        QFETCH(double, rate);
+        QFETCH(double, total);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        BusIncomeDays::Item it;
+        it.startDate = june(3);
+        it.travelDaysIn = 1;
+        it.busRate = rate;
+        it.busTotal = total;
+        it.busRateType = rateType;
+        const auto held = BusIncomeDays::heldDays(it);
+        QCOMPARE(held.first, first);
+        if (first.isValid())
+            QCOMPARE(held.second, last);
+    }
+
+    void unitDays()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const Office o = office(f);
+        PrintBusIncomeSummaryReport(QString::number(o.coachA), QStringLiteral("06/01/2024"), QStringLiteral("06/07/2024"), true);
+        QCOMPARE(f.ui().count(), 0);
+        auto report = lastReport();
+        QCOMPARE(Viewer::existing()->report(), report);
+        QCOMPARE(column(report->rows(), "Name"), QStringList({"Coach A"}));
+        QCOMPARE(column(report->rows(), "CurrentMiles"), QStringList({"123456"}));
+        const RowSet& days = *report->subreportRows(QStringLiteral("Income"));
+        QCOMPARE(column(days, "TheDate"), QStringList({"06/01/2024", "06/02/2024", "06/03/2024", "06/04/2024", "06/05/2024",
+                                                       "06/06/2024", "06/07/2024"}));
+        QCOMPARE(column(days, "C_Name"), QStringList({"", "Acme", "Acme", "Acme", "Acme", "", ""}));
+        QCOMPARE(column(days, "O_Name"), QStringList(7, "Zed O'Neil"));
+        QCOMPARE(column(days, "TI_CommissionRate"), QStringList({"", "0.15", "0.15", "0.15", "0.15", "", ""}));
+        QCOMPARE(column(days, "Invoice").at(1), QString::number(o.invoice));
+        QCOMPARE(column(days, "Paid").at(4), QStringLiteral("300"));
+        QCOMPARE(column(days, "PaidDate").at(4), QStringLiteral("06/10/2024"));
+        QCOMPARE(column(days, "D_Name").at(2), QStringLiteral("Dan"));
+        QCOMPARE(column(days, "CheckAmount"), QStringList({"", "85", "85", "85", "85", "", ""}));
+        QVERIFY(!days.value(3, "CheckNumber").isNull());
+        const RowSet& usage = *report->subreportRows(QStringLiteral("Usage"));
+        QCOMPARE(column(usage, "DaysTotal"), QStringList({"7"}));
+        QCOMPARE(column(usage, "DaysUsed"), QStringList({"4"}));
+        // The checks of the chosen unit only: Coach B's days are on the same check.
+        const RowSet& checks = *report->subreportRows(QStringLiteral("Checks"));
+        QCOMPARE(column(checks, "BusID"), QStringList({QString::number(o.coachA)}));
+        QCOMPARE(column(checks, "BusPortion"), QStringList({"340"}));
+        QCOMPARE(column(checks, "CheckTotal"), QStringList({"680"}));
+        QCOMPARE(report->textsSet(), (QList<QPair<QString, QString>>{{"CurrentUserName", "anna"}}));
+
+        const QString pdf = ReportFiles::pdfText(report, "busincomesummary");
+        for (const char* want : {"Bus/Trailer Income Summary", "Coach A", "Zed O'Neil", "123456", "(idle)", "Days used 4 of 7", "$340.00",
+                                 "$680.00"})
+            QVERIFY2(pdf.contains(QLatin1String(want)), want);
+    }
+
+    // All units: a rate-0 item fills no day, so its unit is idle throughout and has no usage.
+    void allUnits()
+    {
+        Fixture f;
+        const Office o = office(f);
+        PrintBusIncomeSummaryReport(QStringLiteral("***All Buses***"), QStringLiteral("06/01/2024"), QStringLiteral("06/07/2024"), true);
+        auto report = lastReport();
+        QCOMPARE(column(report->rows(), "Name"), QStringList({"Coach A", "Coach B", "Coach Idle"}));
+        const RowSet& days = *report->subreportRows(QStringLiteral("Income"));
+        QCOMPARE(days.size(), 21);
+        QCOMPARE(column(days, "ID").last(), QStringLiteral("21"));
+        QCOMPARE(column(days, "O_Name").last(), QString());
+        QVERIFY(days.value(20, "O_ID").isNull());
+        QVERIFY(days.value(20, "TI_ID").isNull());
+        QCOMPARE(column(*report->subreportRows(QStringLiteral("Usage")), "Name"), QStringList({"Coach A", "Coach B"}));
+        QCOMPARE(report->subreportRows(QStringLiteral("Checks"))->size(), 2);
+        // A start after the end: no days, no usage.
+        PrintBusIncomeSummaryReport(QStringLiteral("***All Buses***"), QStringLiteral("06/07/2024"), QStringLiteral("06/01/2024"), true);
+        QCOMPARE(lastReport()->subreportRows(QStringLiteral("Income"))->size(), 0);
+        QCOMPARE(lastReport()->subreportRows(QStringLiteral("Usage"))->size(), 0);
+        Q_UNUSED(o);
+    }
+};
+
+QTEST_MAIN(tst_busincomesummary)
+#include "tst_busincomesummary.moc"

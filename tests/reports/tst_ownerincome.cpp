@@ -1,0 +1,159 @@
+#include "TestDb.h"
+#include "TourFixture.h"
+#include "ReportFiles.h"
+#include "billing/ManualInvoice.h"
+#include "reports/Output.h"
+#include "reports/Reports.h"
+#include "reports/Viewer.h"
+#include "shell/MDI.h"
+
+#include <QtTest>
+
+using namespace Reports;
+using ReportFiles::column;
+using TItem = TourFixture::Item;
+
+// The owner income and expense report, on tours saved by the tour window's save and invoices
+// written by billing's own save.
+class tst_ownerincome : public QObject
+{
+    Q_OBJECT
+
+    static QDate june(int day) { return QDate(2024, 6, day); }
+    static void closeAll()
+    {
+        MDI::instance().area()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    struct Line {
+        qint64 bus;
+        double rate;
+        QDate from, to;
+        QString acct = QStringLiteral("Bus");
+    };
+    static qint64 invoice(Fixture& f, qint64 tour, qint64 customer, const QString& type, const QDate& day, const QList<Line>& lines)
+    {
+        Invoice inv;
+        inv.TourID = tour;
+        inv.CustomerID = customer;
+        inv.InvoiceDate = day;
+        inv.Type = type;
+        QList<InvoiceItem> items;
+        for (const Line& l : lines) {
+            InvoiceItem item;
+            item.Acct = item.BusType = l.acct;
+            item.BusID = l.bus;
+            item.Description = l.acct + QStringLiteral(" line");
+            item.Qty2 = double(l.from.daysTo(l.to) + 1);
+            item.Rate = l.rate;
+            item.PriceExt = l.rate * item.Qty2;
+            item.StartDate = l.from;
+            item.EndDate = l.to;
+            inv.SubTotal += item.PriceExt;
+            items << item;
+        }
+        inv.InvoiceTotal = inv.SubTotal;
+        ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(june(1), QTime(9, 0)));
+        return inv.ID;
+    }
+
+    struct Office {
+        qint64 zed = 0, amy = 0, coach = 0, trailer = 0, d1 = 0, d2 = 0, d3 = 0, monthly = 0, manual = 0;
+    };
+    static Office office(Fixture& f)
+    {
+        MainMod::run().CompanySettings.Name = QStringLiteral("Quillory Coaches");
+        Office o;
+        o.zed = f.add("Owner", {{"Name", "Zed"}});
+        o.amy = f.add("Owner", {{"Name", "Amy"}});
+        o.coach = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"OwnerID", o.zed}, {"Inactive", 0}, {"Lease", 1500.0}});
+        o.trailer = f.add("Bus", {{"Name", "Trailer 1"}, {"Type", "Trailer"}, {"OwnerID", o.amy}, {"Inactive", 0}});
+        const qint64 retired = f.add("Bus", {{"Name", "Old Coach"}, {"Type", "Bus"}, {"OwnerID", o.zed}, {"Inactive", 1}});
+        f.add("Bus", {{"Name", "Nobody's"}, {"Type", "Bus"}, {"Inactive", 0}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        TItem coach{o.coach, june(1), june(30)};
+        coach.busRate = 450;
+        const qint64 tour = TourFixture::save(f, acme, "Spring", "Contract - Signed",
+                                              {coach, TItem{o.trailer, june(1), june(30)}, TItem{retired, june(1), june(30)}});
+        const qint64 quote = TourFixture::save(f, acme, "Maybe", "Quote - Active", {TItem{o.coach, june(1), june(30)}});
+        o.d1 = invoice(f, tour, acme, "Daily", june(1), {{o.coach, 450, june(1), june(5)}, {o.coach, 50, june(1), june(5), "Driver"}});
+        o.d2 = invoice(f, tour, acme, "Daily", june(5), {{o.coach, 400, june(5), june(6)}, {retired, 100, june(1), june(7)}});
+        o.d3 = invoice(f, tour, acme, "Daily", june(2), {{o.trailer, 100, june(2), june(3)}});
+        // The lowest line of 06/07 is on a monthly invoice dated in the period, which shows with
+        // all its unit lines; one dated before the period does not show.
+        o.monthly = invoice(f, tour, acme, "Monthly", june(3), {{o.coach, 300, june(7), june(7)}, {o.coach, 3000, QDate(2024, 7, 1), QDate(2024, 7, 31)}});
+        invoice(f, tour, acme, "Monthly", QDate(2024, 5, 31), {{o.coach, 5000, june(1), june(30)}});
+        o.manual = invoice(f, tour, acme, "Manual", june(2), {{o.trailer, 75, june(2), june(2), "Trailer"}});
+        invoice(f, quote, acme, "Manual", june(2), {{o.coach, 20, june(2), june(2)}});
+        return o;
+    }
+
+private Q_SLOTS:
+    void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void cleanup()
+    {
+        closeAll();
+        forgetLastReport();
+    }
+
+    void allOwners()
+    {
+        Fixture f;
+        const Office o = office(f);
+        PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), QStringLiteral("***All Buses And Trailers***"),
+                                      QStringLiteral("06/01/2024"), QStringLiteral("06/07/2024"), true);
+        QCOMPARE(f.ui().count(), 0);
+        auto report = lastReport();
+        QCOMPARE(Viewer::existing()->report(), report);
+        QCOMPARE(column(report->rows(), "Name"), QStringList({"Trailer 1", "Coach A"}));
+        QCOMPARE(column(report->rows(), "OwnerName"), QStringList({"Amy", "Zed"}));
+        const RowSet& daily = *report->subreportRows(QStringLiteral("Daily"));
+        // 06/02 is left out for both units: its lowest line is on a manual invoice (of a quote for
+        // the coach); 06/05 takes the 400 line of the second daily invoice; 06/07 the monthly one.
+        QCOMPARE(column(daily, "BusName"), QStringList({"Trailer 1", "Coach A", "Coach A", "Coach A", "Coach A", "Coach A"}));
+        QCOMPARE(column(daily, "DateField"),
+                 QStringList({"06/03/2024", "06/01/2024", "06/03/2024", "06/04/2024", "06/05/2024", "06/06/2024"}));
+        const QString d1 = QString::number(o.d1), d2 = QString::number(o.d2), d3 = QString::number(o.d3);
+        QCOMPARE(column(daily, "BestInvoiceID"), QStringList({d3, d1, d1, d1, d2, d2}));
+        QCOMPARE(column(daily, "InvoiceItemsRate"), QStringList({"100", "450", "450", "450", "400", "400"}));
+        QCOMPARE(column(daily, "ItemID").at(1), QStringLiteral("1"));
+        QCOMPARE(column(daily, "BusRate").at(1), QStringLiteral("450"));
+        const RowSet& monthly = *report->subreportRows(QStringLiteral("Monthly"));
+        QCOMPARE(column(monthly, "InvoiceNumber"), QStringList(2, QString::number(o.monthly)));
+        QCOMPARE(column(monthly, "InvoiceItemsRate"), QStringList({"300", "3000"}));
+        const RowSet& manual = *report->subreportRows(QStringLiteral("Manual"));
+        QCOMPARE(column(manual, "InvoiceNumber"), QStringList({QString::number(o.manual)}));
+        QCOMPARE(column(manual, "Name"), QStringList({"Trailer 1"}));
+        QCOMPARE(report->textsSet(), (QList<QPair<QString, QString>>{{"Header1", "Quillory Coaches"},
+                                                                      {"DateRange", "06/01/2024 - 06/07/2024"}}));
+        const QString pdf = ReportFiles::pdfText(report, "ownerincome");
+        for (const char* want : {"Owner Income/Expense Report", "Amy", "Zed", "Coach A", "Daily Invoices", "Monthly Invoices",
+                                 "Manual Invoices", "$2,150.00", "$93,300.00", "Lease $1,500.00"})
+            QVERIFY2(pdf.contains(QLatin1String(want)), want);
+    }
+
+    // The units narrowed by owner and unit; an inactive unit is listed nowhere, also when chosen.
+    void choices()
+    {
+        Fixture f;
+        const Office o = office(f);
+        PrintOwnerIncomeExpenseReport(QString::number(o.zed), QStringLiteral("***All Buses And Trailers***"), QStringLiteral("06/01/2024"),
+                                      QStringLiteral("06/07/2024"), true);
+        QCOMPARE(column(lastReport()->rows(), "Name"), QStringList({"Coach A"}));
+        PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), QString::number(o.trailer), QStringLiteral("06/01/2024"),
+                                      QStringLiteral("06/07/2024"), true);
+        QCOMPARE(column(lastReport()->rows(), "Name"), QStringList({"Trailer 1"}));
+        PrintOwnerIncomeExpenseReport(QString::number(o.zed), QString::number(o.trailer), QStringLiteral("06/01/2024"),
+                                      QStringLiteral("06/07/2024"), true);
+        QCOMPARE(lastReport()->rows().size(), 0);
+        // A start after the end: the units, no lines.
+        PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), QStringLiteral("***All Buses And Trailers***"),
+                                      QStringLiteral("06/07/2024"), QStringLiteral("06/01/2024"), true);
+        QCOMPARE(lastReport()->rows().size(), 2);
+        QCOMPARE(lastReport()->subreportRows(QStringLiteral("Daily"))->size(), 0);
+        QCOMPARE(f.ui().count(), 0);
+    }
+};
+
+QTEST_MAIN(tst_ownerincome)
+#include "tst_ownerincome.moc"
