@@ -51,14 +51,14 @@ const QString ReportTable = QStringLiteral(
     "    TotalCompanyPaid DOUBLE\n"
     ")");
 
+} // namespace
+
 void ensureReportTable(Database& db)
 {
     QString sql = Schema::statementsFor(ReportTable, db.isPostgres()).constFirst();
     sql.replace(0, int(qstrlen("CREATE TABLE")), QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS"));
     db.exec(sql);
 }
-
-} // namespace
 
 qint64 daysOfRange(const QDate& start, const QDate& end)
 {

@@ -53,6 +53,9 @@ double utilizationCommission(double collected, double utilization);
 // each carrying the range and the totals as the window shows them (money to the cent,
 // utilization in percent to 2 places). One transaction.
 void fillReport(Database& db, const QDate& start, const QDate& end, const QList<BusRow>& chosen, const Totals& totals);
+// Makes the (empty) scratch table on this connection when it is not there yet, so the printout
+// can read it before anything was printed.
+void ensureReportTable(Database& db);
 
 // The commission viewer's report, on the rows of tmpCommissionReport. The reports fill it at
 // start-up; until then printing does nothing.

@@ -28,7 +28,7 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
         {"frmCustomerStatementReport", "Customer Statements", F::Statements, "cmbCustomer", "Customer",
          "SELECT ID,Name FROM Customer ORDER BY Name", S::Name, {"**All Customers**"}, "**All Customers**",
          "Customer Statements Report", nullptr, false, false,
-         [](const A& a) { PrintCustomerStatements(a.shown, a.start, a.end, a.checked); }},
+         [](const A& a) { PrintCustomerStatements(a.id, a.start, a.end, a.checked); }},
         {"frmOpenInvoicesReport", "Open Invoices Report", F::OpenInvoices, nullptr, nullptr, nullptr, S::Name, {}, nullptr,
          "Open Invoices Report", nullptr, false, false, [](const A& a) { PrintOpenInvoicesReport(a.start); }},
         {"frmIncomeReport", "Income Report", F::Income, nullptr, nullptr, nullptr, S::Name, {}, nullptr, "Income Report",

@@ -12,14 +12,14 @@ const QList<Procedure>& procedures()
         {"PrintBusDetailReport", true},
         {"PrintUtilizationSummaryReport", true},
         {"PrintReferralReport", true},
-        {"PrintCommissionTrackerReport", false},
-        {"PrintEmployeeCommissionReport", false},
+        {"PrintCommissionTrackerReport", true},
+        {"PrintEmployeeCommissionReport", true},
         {"PrintDriverPayReport", true},
-        {"PrintEmployeeEvaluationReport", false},
-        {"PrintEmployeePayrollNotesReport", false},
-        {"PrintEmployeeTasksReport", false},
-        {"PrintEmployeeTimeReport", false},
-        {"PrintEmployeeDailyLogReport", false},
+        {"PrintEmployeeEvaluationReport", true},
+        {"PrintEmployeePayrollNotesReport", true},
+        {"PrintEmployeeTasksReport", true},
+        {"PrintEmployeeTimeReport", true},
+        {"PrintEmployeeDailyLogReport", true},
         {"PrintBusAvailabilityReport", true},
         {"PrintDriverAvailabilityReport", true},
         {"PrintMissingLogBookReport", true},
@@ -39,8 +39,8 @@ const QList<Procedure>& procedures()
         {"PrintBusRouteReport", true},
         {"PrintIncomeReport", true},
         {"PrintInvoiceReport", true},
-        {"PrintOpenInvoicesReport", false},
-        {"PrintCustomerStatements", false},
+        {"PrintOpenInvoicesReport", true},
+        {"PrintCustomerStatements", true},
         {"PrintBusTrailerUtilizationReport", true},
         {"PrintQuoteReport", true},
         {"PrintOnBoardLeaseAgreement", true},
@@ -62,16 +62,7 @@ void notYetBuilt(const QString& procedure)
 #define QUILLORY_NOT_BUILT(name, ...) \
     void name(__VA_ARGS__) { notYetBuilt(QStringLiteral(#name)); }
 
-QUILLORY_NOT_BUILT(PrintCommissionTrackerReport)
-QUILLORY_NOT_BUILT(PrintEmployeeCommissionReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeEvaluationReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeePayrollNotesReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeTasksReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeTimeReport, const QString&, const QString&, const QString&)
-QUILLORY_NOT_BUILT(PrintEmployeeDailyLogReport, const QString&, const QString&, const QString&)
 QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
-QUILLORY_NOT_BUILT(PrintOpenInvoicesReport, const QString&)
-QUILLORY_NOT_BUILT(PrintCustomerStatements, const QString&, const QString&, const QString&, bool)
 
 #undef QUILLORY_NOT_BUILT
 

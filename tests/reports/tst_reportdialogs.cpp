@@ -307,7 +307,9 @@ private Q_SLOTS:
         QCOMPARE(d->shownText(), QStringLiteral("Baker, Ann"));
         // Enter presses Ok in the employee dialogs.
         QTest::keyClick(d, Qt::Key_Return);
-        QCOMPARE(f.ui().last().text, Reports::notBuiltText(QStringLiteral("PrintEmployeeTimeReport")));
+        QCOMPARE(f.ui().count(), 1);
+        QVERIFY(Reports::lastReport());
+        QCOMPARE(Reports::lastReport()->layout().name, QStringLiteral("crptEmployeeTimeReport"));
     }
 
     // The forecast's "all" entry is offered, not chosen, and carries "0".

@@ -95,7 +95,16 @@ class tst_reportprocedures : public QObject
                                                     {"PrintOnBoardLeaseAgreement", "crptOnBoardLeaseAgreement"},
                                                     {"PrintDriverPickupSheet", "crptDriverPickupSheet"},
                                                     {"PrintInvestorReport", "crptInvestorReport"},
-                                                    {"PrintTourDriverContactReport", "crptTourDriverContactReport"}};
+                                                    {"PrintTourDriverContactReport", "crptTourDriverContactReport"},
+                                                    {"PrintOpenInvoicesReport", "crptOpenInvoices"},
+                                                    {"PrintCustomerStatements", "crptCustomerStatements"},
+                                                    {"PrintCommissionTrackerReport", "crptCommissionTracker2Report"},
+                                                    {"PrintEmployeeCommissionReport", "crptEmployeeCommissionReport"},
+                                                    {"PrintEmployeePayrollNotesReport", "crptEmployeePayrollNotesReport"},
+                                                    {"PrintEmployeeTasksReport", "crptEmployeeTasksReport"},
+                                                    {"PrintEmployeeTimeReport", "crptEmployeeTimeReport"},
+                                                    {"PrintEmployeeDailyLogReport", "crptEmployeeDailyLogReport"},
+                                                    {"PrintEmployeeEvaluationReport", "crptEmployeeEvaluationReport"}};
         const auto it = std::find_if(procedures().begin(), procedures().end(),
                                      [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
         QVERIFY(it != procedures().end());
@@ -137,13 +146,14 @@ private Q_SLOTS:
         if (!it->built)
             QSKIP("built with a later report");
         Fixture f;
-        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 anna = f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
         const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}});
         const qint64 tour = f.add("Tour", {{"TourName", "Run"}, {"Status", "Contract - Signed"}});
         f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
                                {"BusRate", 100}, {"BusTotal", 1000}, {"BusRateType", "Per Day"}});
         const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
-        const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceTotal", 10.0}});
+        const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceTotal", 10.0},
+                                                 {"InvoiceDate", QDate(2024, 3, 1)}});
         f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 10.0}, {"Acct", "Bus"}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}});
         f.addRow("TourRoute", {{"TourID", tour}, {"BusID", bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
         const QString id = QString::number(bus);
@@ -163,6 +173,15 @@ private Q_SLOTS:
         shortDriver[0].type = Num;
         shortDriver += Contract{{"WrenchbayEnabled", Bool}, {"Username", Txt, 50}, {"Password", Txt, 50}, {"DriverType", Txt, 50},
                                 {"DriverTypeText", Txt, 100}};
+        f.add("EmployeeWorkNotes", {{"EmployeeID", anna}, {"NoteDate", QDate(2024, 3, 2)}});
+        f.add("EmployeeTask", {{"EmployeeID", anna}, {"TaskDue", QDate(2024, 3, 2)}});
+        f.add("EmployeeTime", {{"EmployeeID", anna}, {"TranDate", QDate(2024, 3, 2)}});
+        f.add("EmployeeDailyLog", {{"EmployeeID", anna}, {"TranDate", QDate(2024, 3, 2)}});
+        BusCommission::BusRow commissionRow;
+        BusCommission::fillReport(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31), {commissionRow},
+                                  BusCommission::totals({commissionRow}, 31));
+        const QString annaId = QString::number(anna), march = QStringLiteral("03/01/2024"), end = QStringLiteral("03/31/2024");
+        const Contract names{{"Employeeid", Num}, {"FirstName", Txt, 50}, {"MiddleName", Txt, 50}, {"LastName", Txt, 50}};
         // What the period reports need beyond the rows above: a dated invoice, the tour's
         // customer, an active unit, a referral fee and a driver on the contract.
         const QString march1 = QStringLiteral("03/01/2024"), march31 = QStringLiteral("03/31/2024");
@@ -179,6 +198,59 @@ private Q_SLOTS:
                                  {"Notes", Txt, 255},        {"BusName", Txt, 100}, {"BusType", Txt, 50}};
         const Contract driverNames{{"DriverName", Txt, 100}, {"AddDriverName", Txt, 100}};
         const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
+            {"PrintOpenInvoicesReport",
+             {[&] { PrintOpenInvoicesReport(end); },
+              Contract{{"ReportDate", Txt, 10}, {"ID", Num}, {"Name", Txt, 100}, {"TourName", Txt, 100}, {"Contact1", Txt, 100},
+                       {"Phone1", Txt, 50}, {"Fax1", Txt, 50}, {"Email1", Txt, 100}, {"Contact2", Txt, 100}, {"Phone2", Txt, 50},
+                       {"Fax2", Txt, 50}, {"Email2", Txt, 100}, {"InvoiceDate", Date}, {"DueDate", Date},
+                       {"InvoiceTotal", Num}, {"Notes", Txt, 255}, {"Paid", Num}}}},
+            // The customer's ID behind the statement's fields keeps alike-named customers apart.
+            {"PrintCustomerStatements",
+             {[&] { PrintCustomerStatements(QStringLiteral("**All Customers**"), march, end, true); },
+              Contract{{"BeginInvoiced", Num}, {"BeginPaid", Num}, {"Customer", Txt, 150}, {"BillTo", Txt, 150},
+                       {"Address1", Txt, 150}, {"Address2", Txt, 150}, {"City", Txt, 150}, {"State", Txt, 150},
+                       {"Zip", Txt, 150}, {"Phone", Txt, 150}, {"Contact", Txt, 150}, {"ID", Txt, 150},
+                       {"TourName", Txt, 150}, {"Date", Date}, {"Due", Date}, {"Total", Num}, {"Memo", Txt, 250},
+                       {"CustomerID", Num}}}},
+            {"PrintCommissionTrackerReport",
+             {[&] { PrintCommissionTrackerReport(); },
+              Contract{{"ID", Num}, {"StartDate", Date}, {"EndDate", Date}, {"BusID", Num}, {"BusName", Txt, 100},
+                       {"BusType", Txt, 50}, {"Sales", Num}, {"Paid", Num}, {"DaysUsed", Num}, {"Utilization", Num},
+                       {"OwnerPaid", Num}, {"PelPaid", Num}, {"TotalSales", Num}, {"TotalPaid", Num},
+                       {"TotalUtilization", Num}, {"TotalCommission", Num}, {"TotalOwnerPaid", Num}, {"TotalPelPaid", Num}}}},
+            {"PrintEmployeeCommissionReport",
+             {[&] { PrintEmployeeCommissionReport(QStringLiteral("*** All Employees ***"), march, end); },
+              Contract{{"EmployeeID", Num}, {"EmployeeName", Txt, 102}, {"BeginningBalance", Num}, {"ECID", Num},
+                       {"TranDate", Date}, {"Acct", Txt, 50}, {"TranType", Txt, 50}, {"InvoiceID", Num}, {"PaymentID", Num},
+                       {"PaymentDetailID", Num}, {"Description", Txt, 255}, {"Amount", Num}, {"EnteredDate", Date},
+                       {"EnteredBy", Txt, 50}, {"EditedDate", Date}, {"EditedBy", Txt, 50}}}},
+            {"PrintEmployeePayrollNotesReport",
+             {[&] { PrintEmployeePayrollNotesReport(annaId, march, end); },
+              names + Contract{{"NoteDate", Date}, {"NoteType", Txt, 100}, {"Note", Txt, 255}, {"EnteredBy", Txt, 50},
+                               {"EnteredDate", Date}}}},
+            {"PrintEmployeeTasksReport",
+             {[&] { PrintEmployeeTasksReport(annaId, march, end); },
+              names + Contract{{"TaskDue", Date}, {"Priority", Txt, 50}, {"Status", Txt, 50}, {"Task", Txt, 255},
+                               {"TaskResponse", Txt, 255}, {"EnteredBy", Txt, 50}, {"EnteredDate", Date}}}},
+            {"PrintEmployeeTimeReport",
+             {[&] { PrintEmployeeTimeReport(QStringLiteral("***All Employees***"), march, end); },
+              names + Contract{{"TranDate", Date}, {"TranType", Txt, 50}, {"Hours", Num}, {"Notes", Txt, 255},
+                               {"EnteredBy", Txt, 50}, {"EnteredDate", Date}, {"EditedBy", Txt, 50}, {"EditedDate", Date}}}},
+            {"PrintEmployeeDailyLogReport",
+             {[&] { PrintEmployeeDailyLogReport(annaId, march, end); },
+              names + Contract{{"TranDate", Date}, {"Notes", Memo}, {"EnteredBy", Txt, 50}, {"EnteredDate", Date},
+                               {"EditedBy", Txt, 50}, {"EditedDate", Date}}}},
+            {"PrintEmployeeEvaluationReport",
+             {[&] { PrintEmployeeEvaluationReport(annaId, march, end); },
+              Contract{{"ID", Num}, {"FirstName", Txt, 50}, {"MiddleName", Txt, 50}, {"LastName", Txt, 50}, {"Address1", Txt, 50},
+                       {"Address2", Txt, 50}, {"City", Txt, 50}, {"State", Txt, 2}, {"Zip", Txt, 50}, {"Phone", Txt, 50},
+                       {"Cell", Txt, 50}, {"Fax", Txt, 50}, {"Email", Txt, 50}, {"SSN", Txt, 50}, {"DLN", Txt, 50},
+                       {"Gender", Txt, 50}, {"DOB", Date}, {"HireDate", Date}, {"ReleaseDate", Date}, {"PayRate", Num},
+                       {"PayType", Txt, 50}, {"FamilyInfo", Txt, 255}, {"MedicalInfo", Txt, 255}, {"EmergencyInfo", Txt, 255},
+                       {"SpecialSkills", Txt, 255}, {"JobTitle", Txt, 100}, {"WorkResponsibilities", Txt, 255},
+                       {"Inactive", Bool}, {"Type", Txt, 50}, {"Username", Txt, 50}, {"Password", Txt, 50},
+                       {"WebPermission", Txt, 50}, {"EnteredDate", Date}, {"EnteredBy", Txt, 50}, {"EditedDate", Date},
+                       {"EditedBy", Txt, 50}, {"VacationDays", Int}, {"PersonalDays", Int}, {"SickDays", Int}}}},
             {"PrintBusAvailabilityReport",
              {[&] { PrintBusAvailabilityReport(id, march1, QStringLiteral("03/02/2024")); },
               Contract{{"ID", Num}, {"BusID", Num}, {"BusName", Txt, 150}, {"BusType", Txt, 150}, {"BusModel", Txt, 150},
