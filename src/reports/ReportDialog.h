@@ -76,7 +76,7 @@ public:
     QString idEntry() const;
     QString shownText() const;
 
-    PickList* cmbSubject = nullptr;    // named after the spec's list
+    PickList* cmbSubject = nullptr;    // named after the dialog's list
     QComboBox* cmbSubjectID = nullptr; // the hidden IDs; nullptr where the dialog has none
     PickList* cmbBus = nullptr;        // the owner dialog's unit list
     QComboBox* cmbBusID = nullptr;
