@@ -1,6 +1,7 @@
 #include "documents/frmLeaseTemplateEntry.h"
 #include "documents/LeaseTemplate.h"
 #include "shell/MainMod.h"
+#include "shell/ReferenceListDelete.h"
 #include "shell/Permissions.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
@@ -49,11 +50,7 @@ frmLeaseTemplateEntry::frmLeaseTemplateEntry(QWidget* parent) : ListEntryWindow(
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);
-    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnDelete->setAutoDefault(false);
-    btnDelete->setMinimumWidth(80);
-    buttons->insertWidget(buttons->indexOf(btnNew), btnDelete);
+    btnDelete = ReferenceListDelete::makeButton(this, buttons);
     connect(btnDelete, &QPushButton::clicked, this, &frmLeaseTemplateEntry::Delete);
 
     setEditPermission(EditPermission);
@@ -113,18 +110,13 @@ QWidget* frmLeaseTemplateEntry::firstField() const
 
 void frmLeaseTemplateEntry::Delete()
 {
-    if (!cmbDriver->hasChoice())
-        return;
     // Deleting changes the list as Save does, so it takes Save's permission.
-    if (!MainMod::permitted(EditPermission, QStringLiteral("You do not have permission to delete this record.")))
-        return;
-    if (MainMod::ui().message(QStringLiteral("Delete Confirmation"),
-                              QStringLiteral("Are you sure you want to permanently delete the selected Lease Template?"),
-                              Ui::Icon::None, Ui::Buttons::YesNo)
-        != Ui::Answer::Yes)
-        return;
-    const qint64 id = cmbDriver->currentId();
-    if (!MainMod::guarded([&] { LeaseTemplate::remove(MainMod::db(), id); }))
+    if (!ReferenceListDelete::run(cmbDriver, EditPermission,
+                                  QStringLiteral("Are you sure you want to permanently delete the selected Lease Template?"),
+                                  [](qint64 id) {
+                                      LeaseTemplate::remove(MainMod::db(), id);
+                                      return true;
+                                  }, Records::Refusal{}))
         return;
     cmbDriver->selectNone();
     ClearForm();

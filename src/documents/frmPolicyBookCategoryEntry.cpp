@@ -1,6 +1,7 @@
 #include "documents/frmPolicyBookCategoryEntry.h"
 #include "documents/PolicyBookCategory.h"
 #include "shell/MainMod.h"
+#include "shell/ReferenceListDelete.h"
 #include "shell/Permissions.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
@@ -37,11 +38,7 @@ frmPolicyBookCategoryEntry::frmPolicyBookCategoryEntry(QWidget* parent) : ListEn
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);
-    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnDelete->setAutoDefault(false);
-    btnDelete->setMinimumWidth(80);
-    buttons->insertWidget(buttons->indexOf(btnNew), btnDelete);
+    btnDelete = ReferenceListDelete::makeButton(this, buttons);
     connect(btnDelete, &QPushButton::clicked, this, &frmPolicyBookCategoryEntry::Delete);
 
     setEditPermission(EditPermission);
@@ -83,25 +80,11 @@ void frmPolicyBookCategoryEntry::WriteRecord()
 
 void frmPolicyBookCategoryEntry::Delete()
 {
-    if (!cmbDriver->hasChoice())
-        return;
     // Deleting changes the list as Save does, so it takes Save's permission.
-    if (!MainMod::permitted(EditPermission, QStringLiteral("You do not have permission to delete this record.")))
+    if (!ReferenceListDelete::run(cmbDriver, EditPermission,
+                                  QStringLiteral("Are you sure you want to permanently delete the selected Category?"),
+                                  [](qint64 id) { return PolicyBookCategory::remove(MainMod::db(), id); }, PolicyBookCategory::inUseRefusal()))
         return;
-    if (MainMod::ui().message(QStringLiteral("Delete Confirmation"),
-                              QStringLiteral("Are you sure you want to permanently delete the selected Category?"),
-                              Ui::Icon::None, Ui::Buttons::YesNo)
-        != Ui::Answer::Yes)
-        return;
-    const qint64 id = cmbDriver->currentId();
-    bool removed = false;
-    if (!MainMod::guarded([&] { removed = PolicyBookCategory::remove(MainMod::db(), id); }))
-        return;
-    if (!removed) {
-        const Records::Refusal refusal = PolicyBookCategory::inUseRefusal();
-        MainMod::ui().message(refusal.title, refusal.text);
-        return;
-    }
     cmbDriver->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadCategoryList(); });

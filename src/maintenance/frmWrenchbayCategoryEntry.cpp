@@ -1,6 +1,6 @@
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/WrenchbayCategory.h"
-#include "maintenance/ReferenceListDelete.h"
+#include "shell/ReferenceListDelete.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"

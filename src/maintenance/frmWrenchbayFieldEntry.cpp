@@ -1,6 +1,6 @@
 #include "maintenance/frmWrenchbayFieldEntry.h"
 #include "maintenance/BusWrenchbayField.h"
-#include "maintenance/ReferenceListDelete.h"
+#include "shell/ReferenceListDelete.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 #include "widgets/TypeAhead.h"

@@ -1,4 +1,4 @@
-#include "maintenance/ReferenceListDelete.h"
+#include "shell/ReferenceListDelete.h"
 #include "core/Database.h"
 #include "widgets/PickList.h"
 #include "shell/MainMod.h"

@@ -9,9 +9,9 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-// Delete in the maintenance reference lists (categories, field definitions): it acts on the
-// record chosen in the window's list, whatever the fields show, and takes the window's edit
-// permission, as Save does.
+// Delete in the reference lists (maintenance categories and fields, document categories, lease
+// templates): it acts on the record chosen in the window's list, whatever the fields show, and
+// takes the window's edit permission, as Save does.
 namespace ReferenceListDelete {
 
 // The "Delete" button, put first in the window's row of buttons.
