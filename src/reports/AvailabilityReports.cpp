@@ -1,10 +1,12 @@
 #include "reports/Output.h"
+#include "reports/PeriodBookings.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "core/DbValue.h"
 #include "shell/MainMod.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 // Unit and driver availability: the stretches of days in a period on which an active bus (type
@@ -78,11 +80,7 @@ QList<FreeDay> freeDays(Database& db, const QString& sql, const QVariantList& ar
     return days;
 }
 
-// A contract item of a chosen bus near the period, and a leg of its tour.
-struct Booking {
-    qint64 busId = 0, tourId = 0, itemId = 0;
-    QDate start, end;
-};
+// A leg of a tour.
 struct Leg {
     qint64 tourId = 0;
     QString city;
@@ -94,15 +92,38 @@ bool skipped(const QString& city)
     return city.left(6).compare(QStringLiteral("KELSOR"), Qt::CaseInsensitive) == 0;
 }
 
-// The first leg of the tour in the order given that is not skipped: its city and date.
-std::pair<QString, QVariant> firstLeg(const QList<Leg>& legs, qint64 tourId, bool dropOff)
+// The first leg of a tour's legs in the order given that is not skipped: its city and date.
+std::pair<QString, QVariant> firstLeg(const QList<Leg>& legs, bool dropOff)
 {
     for (const Leg& l : legs)
-        if (l.tourId == tourId && !skipped(l.city)) {
+        if (!skipped(l.city)) {
             const QDate day = dropOff ? l.end : l.start;
             return {l.city, day.isValid() ? QVariant(day) : QVariant()};
         }
     return {QString(), QVariant()};
+}
+
+// A chosen bus with the contract items that end from a week before the period up to a week
+// (and the longest item) after it.
+struct ChosenBus {
+    qint64 id = 0;
+    QStringList fields;  // name, type, model, bunks
+    QList<const PeriodBookings::Booking*> items;  // by tour and item
+};
+
+// The free days of the buses, by bus and day: the period's days of the calendar less those that
+// a contract item of the bus holds, its own dates counting. The days are marked here from the
+// items read once, so the time follows the bookings of the period, not the buses' history.
+QList<FreeDay> freeBusDays(const QList<ChosenBus>& buses, const QList<QDate>& calendar)
+{
+    QList<FreeDay> days;
+    for (const ChosenBus& bus : buses) {
+        const QList<bool> booked = PeriodBookings::bookedDays(calendar, bus.items);
+        for (qsizetype i = 0; i < calendar.size(); ++i)
+            if (!booked.at(i))
+                days.append({bus.id, bus.fields, calendar.at(i)});
+    }
+    return days;
 }
 
 std::shared_ptr<const Layout> busLayout()
@@ -199,46 +220,55 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
             oneBus = QStringLiteral(" AND Bus.ID = ?");
             unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
         }
-        const QString units = QStringLiteral("Bus.Inactive = 0 AND Bus.Type = 'Bus'") + oneBus;
-        const QList<FreeDay> days = freeDays(
-            db,
-            QStringLiteral("SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.Bunks,DateRange.DateField FROM Bus CROSS JOIN DateRange "
-                           "WHERE %1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT EXISTS (SELECT 1 FROM TourItems "
-                           "JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.BusID = Bus.ID AND %2 "
-                           "AND TourItems.StartDate <= DateRange.DateField AND TourItems.EndDate >= DateRange.DateField) "
-                           "ORDER BY Bus.Type,Bus.Name,Bus.ID,DateRange.DateField")
-                .arg(units, PeriodSql::ContractTour),
-            unitArgs + QVariantList{from, to}, 4);
-        const QList<Range> ranges = fold(days);
+        QList<ChosenBus> buses;
+        QHash<qint64, qsizetype> busAt;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.Bunks FROM Bus "
+                                             "WHERE Bus.Inactive = 0 AND Bus.Type = 'Bus'%1 ORDER BY Bus.Type,Bus.Name,Bus.ID")
+                                  .arg(oneBus),
+                              unitArgs);
+        while (q.next()) {
+            busAt.insert(DbValue::toId(q.value(0)), buses.size());
+            buses.append({DbValue::toId(q.value(0)),
+                          {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()},
+                          {}});
+        }
+        // The contract items around the period, read once: they book the days, and those that
+        // end in the week before a free stretch or start in the week after it give its drop-off
+        // and pick-up.
+        QList<PeriodBookings::Booking> items;
+        QList<QDate> calendar;
+        if (!buses.isEmpty() && from <= to) {
+            calendar = PeriodBookings::calendarDays(db, from, to);
+            items = PeriodBookings::contractItems(db, QStringLiteral("BusID"), from.addDays(-7), to.addDays(7));
+        }
+        for (const PeriodBookings::Booking& b : items) {
+            const auto at = busAt.constFind(b.subject);
+            if (at != busAt.cend())
+                buses[*at].items.append(&b);
+        }
+        const QList<Range> ranges = fold(freeBusDays(buses, calendar));
 
-        // The contract items of the chosen buses that end in the week before a free day or start
-        // in the week after one, and every leg of their tours.
-        QList<Booking> bookings;
+        // The chosen buses' items that end in the week before the period or in it, or start in it
+        // or the week after it, and every leg of their tours.
+        QHash<qint64, QList<const PeriodBookings::Booking*>> nearOf;  // by bus, in tour and item order
+        QDate firstEnd, lastEnd;
+        for (const ChosenBus& bus : buses)
+            for (const PeriodBookings::Booking* b : bus.items)
+                if ((b->end >= from.addDays(-7) && b->end <= to) || (b->start.isValid() && b->start >= from && b->start <= to.addDays(7))) {
+                    nearOf[bus.id].append(b);
+                    firstEnd = firstEnd.isValid() ? std::min(firstEnd, b->end) : b->end;
+                    lastEnd = lastEnd.isValid() ? std::max(lastEnd, b->end) : b->end;
+                }
         QList<Leg> legs;
-        if (!ranges.isEmpty()) {
-            const QString near = QStringLiteral(
-                                     "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID JOIN Bus ON TourItems.BusID = Bus.ID "
-                                     "WHERE %1 AND %2 AND ((TourItems.EndDate >= ? AND TourItems.EndDate <= ?) "
-                                     "OR (TourItems.StartDate >= ? AND TourItems.StartDate <= ?))")
-                                     .arg(units, PeriodSql::ContractTour);
-            const QVariantList nearArgs = unitArgs + QVariantList{from.addDays(-7), to, from, to.addDays(7)};
-            for (const QSqlRecord& r :
-                 db.rows(QStringLiteral("SELECT TourItems.BusID,TourItems.TourID,TourItems.ID,TourItems.StartDate,TourItems.EndDate ") + near
-                             + QStringLiteral(" ORDER BY TourItems.TourID,TourItems.ID"),
-                         nearArgs))
-                bookings.append({DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2)),
-                                 DbValue::toDateTime(r.value(3)).date(), DbValue::toDateTime(r.value(4)).date()});
+        if (!ranges.isEmpty() && !nearOf.isEmpty())
             for (const QSqlRecord& r :
                  db.rows(QStringLiteral("SELECT TourRoute.TourID,TourRoute.CityState,TourRoute.StartDate,TourRoute.EndDate FROM TourRoute "
-                                        "WHERE TourRoute.TourID IN (SELECT TourItems.TourID %1) ORDER BY TourRoute.TourID,TourRoute.BusID,"
-                                        "TourRoute.Row")
-                             .arg(near),
-                         nearArgs))
-                legs.append({DbValue::toId(r.value(0)), r.value(1).toString(), DbValue::toDateTime(r.value(2)).date(),
-                             DbValue::toDateTime(r.value(3)).date()});
-        }
-        // Legs by their end, latest first, for the drop-offs; by their start, earliest first, for
-        // the pick-ups; a leg without that date last.
+                                        "WHERE TourRoute.TourID IN (SELECT TourItems.TourID FROM TourItems WHERE TourItems.EndDate >= ? "
+                                        "AND TourItems.EndDate <= ?) ORDER BY TourRoute.TourID,TourRoute.BusID,TourRoute.Row"),
+                         {firstEnd, lastEnd}))
+                legs.append({DbValue::toId(r.value(0)), r.value(1).toString(), DbValue::toDate(r.value(2)), DbValue::toDate(r.value(3))});
+        // Each tour's legs by their end, latest first, for the drop-offs; by their start, earliest
+        // first, for the pick-ups; a leg without that date last.
         QList<Leg> byEnd = legs, byStart = legs;
         std::stable_sort(byEnd.begin(), byEnd.end(), [](const Leg& a, const Leg& b) {
             return a.end.isValid() != b.end.isValid() ? a.end.isValid() : a.end > b.end;
@@ -246,21 +276,24 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         std::stable_sort(byStart.begin(), byStart.end(), [](const Leg& a, const Leg& b) {
             return a.start.isValid() != b.start.isValid() ? a.start.isValid() : a.start < b.start;
         });
+        QHash<qint64, QList<Leg>> endsOf, startsOf;
+        for (const Leg& l : byEnd)
+            endsOf[l.tourId].append(l);
+        for (const Leg& l : byStart)
+            startsOf[l.tourId].append(l);
 
         QList<QVariantList> rows;
         for (const Range& r : ranges) {
-            const Booking* dropOff = nullptr;
-            const Booking* pickup = nullptr;
-            for (const Booking& b : bookings) {
-                if (b.busId != r.id)
-                    continue;
-                if (b.end.isValid() && b.end >= r.first.addDays(-7) && b.end <= r.first && (!dropOff || b.end > dropOff->end))
-                    dropOff = &b;
-                if (b.start.isValid() && b.start >= r.last && b.start <= r.last.addDays(7) && (!pickup || b.start < pickup->start))
-                    pickup = &b;
+            const PeriodBookings::Booking* dropOff = nullptr;
+            const PeriodBookings::Booking* pickup = nullptr;
+            for (const PeriodBookings::Booking* b : nearOf.value(r.id)) {
+                if (b->end.isValid() && b->end >= r.first.addDays(-7) && b->end <= r.first && (!dropOff || b->end > dropOff->end))
+                    dropOff = b;
+                if (b->start.isValid() && b->start >= r.last && b->start <= r.last.addDays(7) && (!pickup || b->start < pickup->start))
+                    pickup = b;
             }
-            const auto off = dropOff ? firstLeg(byEnd, dropOff->tourId, true) : std::pair<QString, QVariant>();
-            const auto on = pickup ? firstLeg(byStart, pickup->tourId, false) : std::pair<QString, QVariant>();
+            const auto off = dropOff ? firstLeg(endsOf.value(dropOff->tourId), true) : std::pair<QString, QVariant>();
+            const auto on = pickup ? firstLeg(startsOf.value(pickup->tourId), false) : std::pair<QString, QVariant>();
             rows.append({rows.size() + 1, r.id, r.fields.value(0), r.fields.value(1), r.fields.value(2), r.fields.value(3), r.first, r.last,
                          off.first, off.second, on.first, on.second});
         }

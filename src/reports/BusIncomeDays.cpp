@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -14,7 +15,7 @@ namespace {
 
 QDate dateOf(const QVariant& v)
 {
-    return DbValue::toDateTime(v).date();
+    return DbValue::toDate(v);
 }
 
 QVariant cents(const QVariant& v)
@@ -66,12 +67,13 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                          nullable(r.value(4))});
 
     // The items that can hold a day of the range: those whose start lies within the longest
-    // span and the widest travel days of the units' items around it.
-    const auto bounds = db.row(QStringLiteral("SELECT MIN(TravelDaysIn),MAX(TravelDaysIn),"
-                                              "MAX(CASE WHEN BusRateType = 'Per Month' THEN 32 ELSE 1 END * BusTotal / BusRate) "
-                                              "FROM TourItems WHERE BusID IN (%1) AND BusRate <> 0")
-                                   .arg(unitQuery),
-                               unitArgs);
+    // span and the widest travel days of all items around it. The bounds are taken over every
+    // item, not only the chosen units', so that the indexes on the travel days and on the rates
+    // answer them without reading the items themselves; wider bounds only read a few more items,
+    // which the days below leave out.
+    const auto bounds = db.row(QStringLiteral("SELECT (SELECT MIN(TravelDaysIn) FROM TourItems),(SELECT MAX(TravelDaysIn) FROM TourItems),"
+                                              "(SELECT MAX(CASE WHEN BusRateType = 'Per Month' THEN 32 ELSE 1 END * BusTotal / BusRate) "
+                                              "FROM TourItems WHERE BusRate <> 0)"));
     if (bounds && !bounds->value(2).isNull()) {
         const double minIn = std::floor(bounds->value(0).toDouble()), maxIn = std::ceil(bounds->value(1).toDouble());
         const double span = std::clamp(std::ceil(bounds->value(2).toDouble()) + 1, 1.0, 400000.0);
@@ -102,117 +104,163 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
         }
     }
 
+    // The unit lines and the owner-check days only ever join a day that an item holds: without
+    // such an item in the range they are not read.
+    bool anyHeld = false;
+    for (const Item& it : in.items) {
+        const auto [first, last] = heldDays(it);
+        anyHeld = anyHeld || (first.isValid() && first <= end && last >= start);
+    }
+    if (!anyHeld)
+        return in;
+
     // Each invoice's payments are summed once, however many unit lines it has.
-    for (const QSqlRecord& r :
-         db.rows(QStringLiteral("SELECT DISTINCT Invoice.TourID,Invoice.ID,Invoice.InvoiceDate,Invoice.InvoiceTotal,InvoiceItems.BusID,"
-                                "InvoiceItems.StartDate,InvoiceItems.EndDate,"
-                                "(SELECT SUM(RPD.Amount) FROM ReceivePaymentDetail RPD WHERE RPD.InvoiceID = Invoice.ID) AS Paid,"
-                                "(SELECT MAX(RP.PaymentDate) FROM ReceivePaymentDetail RPD JOIN ReceivePayment RP "
-                                "ON RPD.ReceivePaymentID = RP.ID WHERE RPD.InvoiceID = Invoice.ID) AS PaidDate "
-                                "FROM InvoiceItems JOIN Invoice ON InvoiceItems.InvoiceID = Invoice.ID "
-                                "WHERE (InvoiceItems.BusType = 'Bus' OR InvoiceItems.BusType = 'Sub-Lease Bus' OR InvoiceItems.BusType = 'Trailer') "
-                                "AND InvoiceItems.StartDate IS NOT NULL AND InvoiceItems.EndDate IS NOT NULL "
-                                "AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? AND InvoiceItems.BusID IN (%1)")
-                     .arg(unitQuery),
-                 QVariantList{start, end} + unitArgs)) {
-        if (r.value(0).isNull())
+    QSqlQuery lines = db.exec(
+        QStringLiteral("SELECT DISTINCT Invoice.TourID,Invoice.ID,Invoice.InvoiceDate,Invoice.InvoiceTotal,InvoiceItems.BusID,"
+                       "InvoiceItems.StartDate,InvoiceItems.EndDate,"
+                       "(SELECT SUM(RPD.Amount) FROM ReceivePaymentDetail RPD WHERE RPD.InvoiceID = Invoice.ID) AS Paid,"
+                       "(SELECT MAX(RP.PaymentDate) FROM ReceivePaymentDetail RPD JOIN ReceivePayment RP "
+                       "ON RPD.ReceivePaymentID = RP.ID WHERE RPD.InvoiceID = Invoice.ID) AS PaidDate "
+                       "FROM InvoiceItems JOIN Invoice ON InvoiceItems.InvoiceID = Invoice.ID "
+                       "WHERE (InvoiceItems.BusType = 'Bus' OR InvoiceItems.BusType = 'Sub-Lease Bus' OR InvoiceItems.BusType = 'Trailer') "
+                       "AND InvoiceItems.StartDate IS NOT NULL AND InvoiceItems.EndDate IS NOT NULL "
+                       "AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? AND InvoiceItems.BusID IN (%1)")
+            .arg(unitQuery),
+        QVariantList{start, end} + unitArgs);
+    while (lines.next()) {
+        if (lines.value(0).isNull())
             continue;
-        in.lines.append({DbValue::toId(r.value(0)), DbValue::toId(r.value(4)), DbValue::toId(r.value(1)), dateOf(r.value(2)),
-                         cents(r.value(3)), cents(r.value(7)), dateOf(r.value(8)), dateOf(r.value(5)), dateOf(r.value(6))});
+        in.lines.append({DbValue::toId(lines.value(0)), DbValue::toId(lines.value(4)), DbValue::toId(lines.value(1)), dateOf(lines.value(2)),
+                         cents(lines.value(3)), cents(lines.value(7)), dateOf(lines.value(8)), dateOf(lines.value(5)),
+                         dateOf(lines.value(6))});
     }
 
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT OwnerID,BusID,TourID,TourItemID,CheckID,TheDate,Amount,Memo "
-                                                      "FROM OwnerCheckDetail WHERE TheDate >= ? AND TheDate <= ? AND BusID IN (%1)")
-                                           .arg(unitQuery),
-                                       QVariantList{start, end} + unitArgs)) {
-        if (r.value(0).isNull())
+    QSqlQuery checks = db.exec(QStringLiteral("SELECT OwnerID,BusID,TourID,TourItemID,CheckID,TheDate,Amount,Memo "
+                                              "FROM OwnerCheckDetail WHERE TheDate >= ? AND TheDate <= ? AND BusID IN (%1)")
+                                   .arg(unitQuery),
+                               QVariantList{start, end} + unitArgs);
+    while (checks.next()) {
+        if (checks.value(0).isNull())
             continue;
-        in.checks.append({DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2)), DbValue::toId(r.value(3)),
-                          DbValue::toId(r.value(4)), dateOf(r.value(5)), nullable(r.value(6)), r.value(7).toString()});
+        in.checks.append({DbValue::toId(checks.value(0)), DbValue::toId(checks.value(1)), DbValue::toId(checks.value(2)),
+                          DbValue::toId(checks.value(3)), DbValue::toId(checks.value(4)), dateOf(checks.value(5)),
+                          nullable(checks.value(6)), checks.value(7).toString()});
     }
     return in;
 }
 
 QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
 {
+    // The values are made once for each day, unit, item, line and check and shared by the rows,
+    // already of the types the report's fields hold (numbers as double, IDs as whole numbers,
+    // days at midnight), so that binding the rows copies nothing.
+    QHash<qint64, QVariant> midnights;
+    auto midnight = [&](const QDate& day) -> QVariant {
+        if (!day.isValid())
+            return QVariant();
+        auto known = midnights.constFind(day.toJulianDay());
+        if (known == midnights.cend())
+            known = midnights.insert(day.toJulianDay(), QVariant(day.startOfDay()));
+        return *known;
+    };
+    auto number = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
+    auto whole = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toLongLong()); };
+
     struct Held {
         const Item* item;
         QDate first, last;
+        QVariantList part;  // driver, customer, tour, item, rate and commission ratio
     };
     QHash<qint64, QList<Held>> held;  // by unit, in tour and item order
     for (const Item& it : in.items) {
         const auto [first, last] = heldDays(it);
-        if (first.isValid() && first <= end && last >= start)
-            held[it.busId].append({&it, first, last});
+        if (!first.isValid() || first > end || last < start)
+            continue;
+        const QVariant ratio = it.commission.isNull() || it.busRate == 0
+                                   ? QVariant()
+                                   : QVariant(Numbers::roundHalfAway(it.commission.toDouble() / it.busRate, 4));
+        held[it.busId].append({&it, first, last,
+                               {it.driverName, number(it.driverId), it.customerName, whole(it.customerId), it.tourName,
+                                whole(it.tourId), QVariant(it.itemId), QVariant(it.busRate), ratio}});
     }
     for (auto& list : held)
         std::sort(list.begin(), list.end(), [](const Held& a, const Held& b) {
             const qint64 ta = DbValue::toId(a.item->tourId), tb = DbValue::toId(b.item->tourId);
             return ta != tb ? ta < tb : a.item->itemId < b.item->itemId;
         });
-    QHash<QPair<qint64, qint64>, QList<const Line*>> lines;  // by tour and unit, in invoice order
+    struct Covering {
+        const Line* line;
+        QVariantList part;  // invoice, its date, total, paid and last payment
+    };
+    QHash<QPair<qint64, qint64>, QList<Covering>> lines;  // by tour and unit, in invoice order
     for (const Line& l : in.lines)
-        lines[{l.tourId, l.busId}].append(&l);
+        lines[{l.tourId, l.busId}].append({&l, {QVariant(double(l.invoiceId)), midnight(l.invoiceDate), number(l.invoiceTotal),
+                                                number(l.paid), midnight(l.paidDate)}});
     for (auto& list : lines)
-        std::sort(list.begin(), list.end(), [](const Line* a, const Line* b) {
-            return a->invoiceId != b->invoiceId ? a->invoiceId < b->invoiceId : a->start < b->start;
+        std::sort(list.begin(), list.end(), [](const Covering& a, const Covering& b) {
+            return a.line->invoiceId != b.line->invoiceId ? a.line->invoiceId < b.line->invoiceId : a.line->start < b.line->start;
         });
-    QHash<QPair<qint64, qint64>, QList<const CheckDay*>> checks;  // by unit and day, in check order
+    struct Paid {
+        const CheckDay* check;
+        QVariantList part;  // check, amount and memo
+    };
+    QHash<QPair<qint64, qint64>, QList<Paid>> checks;  // by unit and day, in check order
     for (const CheckDay& c : in.checks)
-        checks[{c.busId, c.day.toJulianDay()}].append(&c);
+        checks[{c.busId, c.day.toJulianDay()}].append({&c, {QVariant(double(c.checkId)), number(c.amount), c.memo}});
     for (auto& list : checks)
-        std::sort(list.begin(), list.end(), [](const CheckDay* a, const CheckDay* b) { return a->checkId < b->checkId; });
+        std::sort(list.begin(), list.end(), [](const Paid& a, const Paid& b) { return a.check->checkId < b.check->checkId; });
 
+    const QVariantList noLine{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    const QVariantList noCheck{QVariant(), QVariant(), QVariant()};
+    const QVariantList idle(17);  // everything behind the unit's owner
     QList<QVariantList> out;
     for (const Unit& u : in.units) {
         const QList<Held> unitHeld = held.value(u.id);
+        const QVariantList unitPart{u.name, QVariant(u.id), u.ownerName, number(u.ownerId)};
         for (QDate day = start; day <= end; day = day.addDays(1)) {
+            const QVariant dayValue = midnight(day);
             bool any = false;
             for (const Held& h : unitHeld) {
                 if (day < h.first || day > h.last)
                     continue;
                 any = true;
                 const Item& it = *h.item;
-                const QVariant ratio = it.commission.isNull() || it.busRate == 0
-                                           ? QVariant()
-                                           : QVariant(Numbers::roundHalfAway(it.commission.toDouble() / it.busRate, 4));
-                const QVariantList itemPart{day, u.name, u.id, u.ownerName, u.ownerId, it.driverName, it.driverId, it.customerName,
-                                            it.customerId, it.tourName, it.tourId, it.itemId, it.busRate, ratio};
-                QList<const Line*> covering;
-                if (!it.tourId.isNull())
-                    for (const Line* l : lines.value({DbValue::toId(it.tourId), u.id}))
-                        if (day >= l->start && day <= l->end)
-                            covering.append(l);
+                QList<const Covering*> covering;
+                const auto unitLines = it.tourId.isNull() ? lines.cend() : lines.constFind({DbValue::toId(it.tourId), u.id});
+                if (unitLines != lines.cend())
+                    for (const Covering& c : *unitLines)
+                        if (day >= c.line->start && day <= c.line->end)
+                            covering.append(&c);
                 if (covering.isEmpty())
                     covering.append(nullptr);
-                QList<const CheckDay*> paid;
-                if (!u.ownerId.isNull() && !it.tourId.isNull())
-                    for (const CheckDay* c : checks.value({u.id, day.toJulianDay()}))
-                        if (c->ownerId == DbValue::toId(u.ownerId) && c->tourId == DbValue::toId(it.tourId) && c->itemId == it.itemId)
-                            paid.append(c);
+                QList<const Paid*> paid;
+                const auto dayChecks = checks.constFind({u.id, day.toJulianDay()});
+                if (!u.ownerId.isNull() && !it.tourId.isNull() && dayChecks != checks.cend())
+                    for (const Paid& p : *dayChecks)
+                        if (p.check->ownerId == DbValue::toId(u.ownerId) && p.check->tourId == DbValue::toId(it.tourId)
+                            && p.check->itemId == it.itemId)
+                            paid.append(&p);
                 if (paid.isEmpty())
                     paid.append(nullptr);
-                for (const Line* l : covering)
-                    for (const CheckDay* c : paid) {
-                        QVariantList row{out.size() + 1};
-                        row += itemPart;
-                        if (l)
-                            row << l->invoiceId << l->invoiceDate << l->invoiceTotal << l->paid
-                                << (l->paidDate.isValid() ? QVariant(l->paidDate) : QVariant());
-                        else
-                            row << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
-                        if (c)
-                            row << c->checkId << c->amount << c->memo;
-                        else
-                            row << QVariant() << QVariant() << QVariant();
-                        out.append(row);
+                for (const Covering* l : covering)
+                    for (const Paid* c : paid) {
+                        QVariantList row;
+                        row.reserve(23);
+                        row << QVariant(double(out.size() + 1)) << dayValue;
+                        row += unitPart;
+                        row += h.part;
+                        row += l ? l->part : noLine;
+                        row += c ? c->part : noCheck;
+                        out.append(std::move(row));
                     }
             }
             if (!any) {
-                QVariantList row{out.size() + 1, day, u.name, u.id, u.ownerName, u.ownerId};
-                while (row.size() < 23)
-                    row << QVariant();
-                out.append(row);
+                QVariantList row;
+                row.reserve(23);
+                row << QVariant(double(out.size() + 1)) << dayValue;
+                row += unitPart;
+                row += idle;
+                out.append(std::move(row));
             }
         }
     }

@@ -15,7 +15,7 @@ class Database;
 // from its start less its travel days in; a "Per Month" item as many calendar months (the
 // quotient rounded half to even), as the utilization summary counts them.
 //
-//   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // five statements
+//   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // at most five statements
 //   QList<QVariantList> rows = BusIncomeDays::rows(in, start, end);             // no database
 namespace BusIncomeDays {
 

@@ -228,16 +228,19 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
             if (used.contains(u.id))
                 usage.append({u.id, u.name, total, used.value(u.id)});
 
-        // The owner checks that pay days of the range, for the chosen units only.
+        // The owner checks that pay days of the range, for the chosen units only; each check's
+        // total is summed over the checks with a day in the range alone, not the whole history.
         const RowSet checks = RowSet::read(
             db, checkFields(),
             QStringLiteral("SELECT T1.ID,T1.CheckDate,T1.Memo,T1.CheckTotal,OCD.BusID,SUM(OCD.Amount) AS BusPortion FROM ("
                            "SELECT OC.ID,OC.CheckDate,OC.Memo,SUM(OCD.Amount) AS CheckTotal FROM OwnerChecks OC "
-                           "LEFT JOIN OwnerCheckDetail OCD ON OC.ID = OCD.CheckID GROUP BY OC.ID,OC.CheckDate,OC.Memo) T1 "
+                           "LEFT JOIN OwnerCheckDetail OCD ON OC.ID = OCD.CheckID WHERE OC.ID IN (SELECT InRange.CheckID FROM "
+                           "OwnerCheckDetail InRange WHERE InRange.TheDate >= ? AND InRange.TheDate <= ?) "
+                           "GROUP BY OC.ID,OC.CheckDate,OC.Memo) T1 "
                            "JOIN OwnerCheckDetail OCD ON T1.ID = OCD.CheckID WHERE OCD.TheDate >= ? AND OCD.TheDate <= ? "
                            "AND OCD.BusID IN (%1) GROUP BY T1.ID,T1.CheckDate,T1.Memo,T1.CheckTotal,OCD.BusID ORDER BY T1.ID,OCD.BusID")
                 .arg(units),
-            QVariantList{from, to} + unitArgs);
+            QVariantList{from, to, from, to} + unitArgs);
         const RowSet expense = RowSet::read(
             db, expenseFields(),
             QStringLiteral("SELECT WB.BusID,V.Name AS VendorName,WA.ID AS ActionID,WA.ActionDate,WA.Description AS ActionDesc,"

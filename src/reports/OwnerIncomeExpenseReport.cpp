@@ -1,8 +1,13 @@
 #include "reports/Output.h"
+#include "reports/PeriodBookings.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "shell/MainMod.h"
+#include "core/DbValue.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 // The owner income and expense report: owner by owner, each active unit with its lease and
 // commission terms, and under it what it earned on the company's invoices in the period: the days
@@ -76,6 +81,90 @@ const Style Small{Qt::AlignLeft, false, 7};
 const Style SmallRight{Qt::AlignRight, false, 7};
 const Style Head{Qt::AlignLeft, true, 7};
 const Style HeadRight{Qt::AlignRight, true, 7};
+
+// The daily section, from three statements whatever the number of units and days: the period's
+// days of the calendar; the unit lines that cover one of its days, each unit's lowest rate first
+// (the lowest line ID among equal rates, as the database orders them); and the unit lines of the
+// daily invoices of tours that are not quotes among those lines' invoices, each with its invoice,
+// customer, tour and the tour's items of the unit. Each unit's day takes the invoice of the first
+// of its lines covering it, and shows that invoice's lines of the unit, in the units' order, by
+// day, then by line and item. The lines are found through the index on their dates, never the
+// years of invoices behind the period.
+RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QDate& to)
+{
+    QList<QVariantList> rows;
+    if (units.isEmpty() || from > to)
+        return RowSet::fromValues(dailyFields(), rows);
+    const QList<QDate> days = PeriodBookings::calendarDays(db, from, to);
+
+    // The invoice of each unit's day: -1 while no line covers it, 0 for a line without one.
+    QHash<qint64, QList<qint64>> bestOf;
+    for (int u = 0; u < units.size(); ++u)
+        bestOf.insert(DbValue::toId(units.value(u, 2)), QList<qint64>(days.size(), -1));
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT InvoiceItems.BusID,InvoiceItems.InvoiceID,InvoiceItems.StartDate,InvoiceItems.EndDate "
+                                             "FROM InvoiceItems WHERE %1 AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? "
+                                             "ORDER BY InvoiceItems.BusID,InvoiceItems.Rate,InvoiceItems.ID")
+                                  .arg(UnitLine),
+                              {from, to});
+    while (lines.next()) {
+        const auto best = bestOf.find(DbValue::toId(lines.value(0)));
+        if (best == bestOf.end() || lines.value(0).isNull())
+            continue;
+        const qint64 invoice = DbValue::toId(lines.value(1));
+        const QDate last = DbValue::toDate(lines.value(3));
+        for (auto d = std::lower_bound(days.cbegin(), days.cend(), DbValue::toDate(lines.value(2))); d != days.cend() && *d <= last; ++d) {
+            qint64& day = (*best)[d - days.cbegin()];
+            if (day < 0)
+                day = invoice;
+        }
+    }
+
+    // The lines each (invoice, unit) shows, with their values as the section's fields make them.
+    const Contract& fields = dailyFields();
+    const int lineAt = int(fields.size() - lineFields().size());
+    QHash<QPair<qint64, qint64>, QList<QVariantList>> shown;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT InvoiceItems.InvoiceID,InvoiceItems.BusID,%1 FROM InvoiceItems %2 "
+                                         "WHERE %3 AND %4 AND Invoice.Type = 'Daily' AND InvoiceItems.InvoiceID IN ("
+                                         "SELECT Covering.InvoiceID FROM InvoiceItems Covering WHERE %5 AND Covering.EndDate >= ? "
+                                         "AND Covering.StartDate <= ?) "
+                                         "ORDER BY InvoiceItems.InvoiceID,InvoiceItems.BusID,InvoiceItems.Row,InvoiceItems.ID,TourItems.ID")
+                              .arg(LineColumns, LineJoins.arg(QStringLiteral("InvoiceItems.BusID")), UnitLine, NotQuote,
+                                   QString(UnitLine).replace(QStringLiteral("InvoiceItems."), QStringLiteral("Covering."))),
+                          {from, to});
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(1).isNull())
+            continue;
+        QVariantList line;
+        line.reserve(lineFields().size());
+        for (int i = 0; i < lineFields().size(); ++i)
+            line.append(RowSet::coerce(q.value(i + 2), fields.at(lineAt + i)));
+        shown[{DbValue::toId(q.value(0)), DbValue::toId(q.value(1))}].append(line);
+    }
+
+    QList<QVariant> dayValues;
+    for (const QDate& d : days)
+        dayValues.append(RowSet::coerce(d, fields.at(lineAt - 2)));
+    for (int u = 0; u < units.size(); ++u) {
+        const qint64 busId = DbValue::toId(units.value(u, 2));
+        const QList<qint64>& best = bestOf[busId];
+        for (qsizetype d = 0; d < days.size(); ++d) {
+            if (best.at(d) <= 0)
+                continue;
+            const auto group = shown.constFind({best.at(d), busId});
+            if (group == shown.cend())
+                continue;
+            for (const QVariantList& line : *group) {
+                QVariantList row;
+                row.reserve(fields.size());
+                row += units.row(u);
+                row << dayValues.at(d) << QVariant(double(best.at(d)));
+                row += line;
+                rows.append(std::move(row));
+            }
+        }
+    }
+    return RowSet::fromValues(fields, rows);
+}
 
 std::shared_ptr<const Layout> linesLayout(const QString& name, const Contract& fields, const QString& caption, bool daily)
 {
@@ -182,25 +271,7 @@ void PrintOwnerIncomeExpenseReport(const QString& ownerId, const QString& busId,
                                                       "ORDER BY Owner.Name,Bus.Name,Bus.ID")
                                            .arg(UnitColumns.arg(QStringLiteral("Name")), units),
                                        unitArgs);
-        // Each day of the period with the invoice of the unit's lowest-rate unit line covering it
-        // (the lowest line ID among equal rates); the day shows that invoice's unit lines of the
-        // unit when it is a daily invoice of a tour that is not a quote.
-        const QString bestLine = QStringLiteral(
-            "(SELECT InvoiceItems.InvoiceID FROM InvoiceItems WHERE InvoiceItems.BusID = Bus.ID AND %1 "
-            "AND InvoiceItems.StartDate <= DR.DateField AND InvoiceItems.EndDate >= DR.DateField "
-            "ORDER BY InvoiceItems.Rate,InvoiceItems.ID LIMIT 1)")
-                                     .arg(UnitLine);
-        RowSet daily = RowSet::read(
-            db, dailyFields(),
-            QStringLiteral("SELECT D.OwnerName,D.OwnerID,D.BusID,D.BusName,D.Type,D.Model,D.Lease,D.CommAmount,D.CommPercent,D.Notes,"
-                           "D.DateField,D.BestInvoiceID,%1 FROM (SELECT %2,DR.DateField,%3 AS BestInvoiceID FROM Owner "
-                           "JOIN Bus ON Bus.OwnerID = Owner.ID CROSS JOIN DateRange DR WHERE %4 AND DR.DateField >= ? "
-                           "AND DR.DateField <= ?) D JOIN InvoiceItems ON InvoiceItems.InvoiceID = D.BestInvoiceID "
-                           "AND InvoiceItems.BusID = D.BusID AND %5 %6 WHERE %7 AND Invoice.Type = 'Daily' "
-                           "ORDER BY D.OwnerName,D.BusName,D.BusID,D.DateField,InvoiceItems.Row,InvoiceItems.ID,TourItems.ID")
-                .arg(LineColumns, UnitColumns.arg(QStringLiteral("BusName")), bestLine, units, UnitLine,
-                     LineJoins.arg(QStringLiteral("D.BusID")), NotQuote),
-            unitArgs + QVariantList{s, e});
+        RowSet daily = dailyLines(db, unitRows, s.toDate(), e.toDate());
         auto invoiceLines = [&](const QString& type) {
             return RowSet::read(
                 db, invoiceFields(),

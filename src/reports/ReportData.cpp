@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace Reports {
@@ -14,8 +15,32 @@ bool isSecret(const QString& name)
         || name.compare(QLatin1String("SSN"), Qt::CaseInsensitive) == 0;
 }
 
+// A day at midnight, local time. Working that out costs a call into the C library's time zone
+// code (which looks at the zone file on every call), so each day is worked out once: a report
+// holds the same few hundred days many thousand times over.
+QDateTime dayStart(const QDate& day)
+{
+    thread_local QHash<qint64, QDateTime> starts;
+    const auto known = starts.constFind(day.toJulianDay());
+    if (known != starts.cend())
+        return *known;
+    if (starts.size() > 100000)
+        starts.clear();
+    const QDateTime at = day.startOfDay();
+    starts.insert(day.toJulianDay(), at);
+    return at;
+}
+
 QDateTime readDateTime(const QVariant& value)
 {
+    // A date alone, as the database gives a date column.
+    QDate alone;
+    if (value.typeId() == QMetaType::QDate)
+        alone = value.toDate();
+    else if (value.typeId() == QMetaType::QString && value.toString().trimmed().size() == 10)
+        alone = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+    if (alone.isValid())
+        return dayStart(alone);
     QDateTime at = DbValue::toDateTime(value);
     if (at.isValid())
         return at;
@@ -83,10 +108,39 @@ RowSet RowSet::read(Database& db, const Contract& contract, const QString& sql, 
     return set;
 }
 
+// Whether a value already is what coerce makes of it for the field, so that it can be kept.
+bool RowSet::holdsType(const QVariant& value, const Field& field)
+{
+    if (isSecret(field.name))
+        return false;
+    if (value.isNull())
+        return !value.isValid();
+    switch (field.type) {
+    case FieldType::Integer: return value.typeId() == QMetaType::LongLong;
+    case FieldType::Number: return value.typeId() == QMetaType::Double;
+    case FieldType::Boolean: return value.typeId() == QMetaType::Bool;
+    case FieldType::Text:
+    case FieldType::Memo: return value.typeId() == QMetaType::QString;
+    case FieldType::Picture: return value.typeId() == QMetaType::QByteArray;
+    case FieldType::DateTime:
+        return value.typeId() == QMetaType::QDateTime && static_cast<const QDateTime*>(value.constData())->isValid();
+    }
+    return false;
+}
+
 RowSet RowSet::fromValues(const Contract& contract, const QList<QVariantList>& rows)
 {
     RowSet set(contract);
+    set.m_rows.reserve(rows.size());
     for (const QVariantList& values : rows) {
+        // A row built of the contract's types already is kept as it is (shared, not copied).
+        bool kept = values.size() == contract.size();
+        for (int i = 0; kept && i < contract.size(); ++i)
+            kept = holdsType(values.at(i), contract.at(i));
+        if (kept) {
+            set.m_rows.append(values);
+            continue;
+        }
         QVariantList row;
         row.reserve(contract.size());
         for (int i = 0; i < contract.size(); ++i)

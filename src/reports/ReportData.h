@@ -87,8 +87,9 @@ public:
     QVariant value(int row, const QString& field) const;
     const QVariantList& row(int row) const { return m_rows.at(row); }
 
-    // A value as its field type makes it.
+    // A value as its field type makes it; whether a value already is that (coerce keeps it).
     static QVariant coerce(const QVariant& value, const Field& field);
+    static bool holdsType(const QVariant& value, const Field& field);
 
 private:
     Contract m_contract;

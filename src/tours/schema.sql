@@ -247,6 +247,9 @@ CREATE INDEX IF NOT EXISTS IX_TourItems_TourID_EndDate ON TourItems (TourID, End
 -- The longest travel days, which bound the days a search by date must look back and ahead.
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysIn ON TourItems (TravelDaysIn);
 CREATE INDEX IF NOT EXISTS IX_TourItems_TravelDaysOut ON TourItems (TravelDaysOut);
+-- The rates and totals, from which the longest number of days an item holds its unit is read
+-- without reading the items themselves.
+CREATE INDEX IF NOT EXISTS IX_TourItems_Rates ON TourItems (BusRate, BusTotal, BusRateType);
 -- The items' length in days (EndDate less StartDate) is indexed too, as IX_TourItems_Days; the
 -- engines write that expression apart, so the program makes it with the other upgrades.
 CREATE INDEX IF NOT EXISTS IX_TourContacts_TourID ON TourContacts (TourID);
