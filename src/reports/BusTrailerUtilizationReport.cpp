@@ -5,6 +5,10 @@
 #include "reports/Reports.h"
 #include "core/Format.h"
 #include "shell/MainMod.h"
+#include "core/DbValue.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 // The unit utilization report: the active units chosen (one, a kind, or all) with every booking
 // of tours that are not quotes, each with its booked period and its days within the report's
@@ -148,20 +152,81 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
             unitFilter = QStringLiteral(" AND Bus.Type = ?");
             unitArgs << QString::fromLatin1(kind->type);
         }
-        const QString sql = QStringLiteral(
-            "SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.VIN,Bus.Tag,Bus.State,Owner.Name AS Owner,Bus.Bunks,Bus.Lease,"
-            "Bus.CommAmount,Bus.CommPercent,Bus.Notes,%1 AS TotalDays,%2 AS ReportStart,%2 AS ReportEnd,Tour.ID AS TourID,"
-            "Customer.Name AS CustomerName,Tour.TourName,TourItems.ID AS ItemID,Tour.Status AS TourStatus,%3 AS StartDate,"
-            "%4 AS EndDate,TourItems.BusRate,TourItems.BusRateType,TourItems.Commission,TourItems.CommissionPerMonth "
-            "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID LEFT JOIN TourItems ON TourItems.BusID = Bus.ID "
-            "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
-            "WHERE (Tour.ID IS NULL OR (Tour.Status <> 'Quote - Closed' AND Tour.Status <> 'Quote - Active')) "
-            "AND Bus.Inactive = 0%5 "
-            "ORDER BY Bus.Name NULLS FIRST,Bus.ID,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Tour.ID,TourItems.ID")
-                                .arg(QString::number(totalDays), PeriodSql::DateColumn, PeriodSql::bookedStart(db),
-                                     PeriodSql::bookedEnd(db), unitFilter);
-        auto report = std::make_shared<Report>(
-            layout(), RowSet::read(db, fields(), sql, QVariantList{PeriodSql::dateValue(start), PeriodSql::dateValue(end)} + unitArgs));
+        // The units, and their bookings apart: each unit's fields are read once rather than
+        // once for each of its bookings, and the bookings are sorted without them. A unit whose
+        // items all belong to quotes gives no row; a unit without any item gives one row with
+        // empty booking fields. The bookings are sorted by a unit expression ("+BusID") rather
+        // than the column, so that the embedded database reads the items in their stored order and
+        // sorts them, which costs a fraction of looking each one up through the index by unit.
+        const Contract& contract = fields();
+        constexpr int UnitFields = 16;  // ID .. ReportEnd
+        struct Unit {
+            QVariantList part;
+            bool hasItems = false;
+        };
+        QList<Unit> unitList;
+        QHash<qint64, qsizetype> unitAt;
+        {
+            QSqlQuery q = db.exec(QStringLiteral(
+                                      "SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.VIN,Bus.Tag,Bus.State,Owner.Name AS Owner,Bus.Bunks,Bus.Lease,"
+                                      "Bus.CommAmount,Bus.CommPercent,Bus.Notes,"
+                                      "(SELECT 1 FROM TourItems WHERE TourItems.BusID = Bus.ID LIMIT 1) AS HasItems "
+                                      "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID WHERE Bus.Inactive = 0%1 "
+                                      "ORDER BY Bus.Name NULLS FIRST,Bus.ID")
+                                      .arg(unitFilter),
+                                  unitArgs);
+            const QVariantList run{QVariant(totalDays), PeriodSql::dateValue(start), PeriodSql::dateValue(end)};
+            while (q.next()) {
+                Unit u;
+                u.part.reserve(contract.size());
+                for (int i = 0; i < 13; ++i)
+                    u.part.append(RowSet::coerce(q.value(i), contract.at(i)));
+                for (int i = 0; i < 3; ++i)
+                    u.part.append(RowSet::coerce(run.at(i), contract.at(13 + i)));
+                u.hasItems = !q.value(13).isNull();
+                unitAt.insert(DbValue::toId(q.value(0)), unitList.size());
+                unitList.append(u);
+            }
+        }
+        QList<QList<QVariantList>> bookings(unitList.size());
+        if (!unitList.isEmpty()) {
+            QString itemFilter;
+            if (kind == std::end(Kinds))
+                itemFilter = QStringLiteral(" AND TourItems.BusID = ?");
+            else if (kind->type)
+                itemFilter = QStringLiteral(" AND TourItems.BusID IN (SELECT Bus.ID FROM Bus WHERE Bus.Inactive = 0 AND Bus.Type = ?)");
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT TourItems.BusID,Tour.ID AS TourID,Customer.Name AS CustomerName,Tour.TourName,TourItems.ID AS ItemID,"
+                               "Tour.Status AS TourStatus,%1 AS StartDate,%2 AS EndDate,TourItems.BusRate,TourItems.BusRateType,"
+                               "TourItems.Commission,TourItems.CommissionPerMonth "
+                               "FROM TourItems LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
+                               "WHERE (Tour.ID IS NULL OR (Tour.Status <> 'Quote - Closed' AND Tour.Status <> 'Quote - Active'))%3 "
+                               "ORDER BY +TourItems.BusID,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Tour.ID,TourItems.ID")
+                    .arg(PeriodSql::bookedStart(db), PeriodSql::bookedEnd(db), itemFilter),
+                unitArgs);
+            while (q.next()) {
+                const auto at = unitAt.constFind(DbValue::toId(q.value(0)));
+                if (q.value(0).isNull() || at == unitAt.cend())
+                    continue;
+                QVariantList row;
+                row.reserve(contract.size());
+                row += unitList.at(*at).part;
+                for (int i = UnitFields; i < contract.size(); ++i)
+                    row.append(RowSet::coerce(q.value(i - UnitFields + 1), contract.at(i)));
+                bookings[*at].append(std::move(row));
+            }
+        }
+        QList<QVariantList> rows;
+        for (qsizetype u = 0; u < unitList.size(); ++u) {
+            if (!unitList.at(u).hasItems) {
+                QVariantList row = unitList.at(u).part;
+                while (row.size() < contract.size())
+                    row.append(QVariant());
+                rows.append(std::move(row));
+            }
+            rows += bookings.at(u);
+        }
+        auto report = std::make_shared<Report>(layout(), RowSet::fromValues(contract, rows));
         setHeader(*report, nameHeader(MainMod::run().CompanySettings));
         output(report, preview);
     });
