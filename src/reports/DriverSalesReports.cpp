@@ -163,11 +163,16 @@ void PrintDriverForecastReport(const QString& driverId, const QString& driverNam
             sql = itemSelect(QStringLiteral("CAST(? AS TEXT) AS DriverTemp,")) + OneDriver + ItemOrder;
             args = {driverName, s, e, s, e, driver, driver};
         } else {
-            // Each item under each of its drivers; an item whose two seats hold one driver gives
-            // two equal rows, of which the union keeps one. Sorted by the columns' places: the
-            // driver, the customer, the tour and the item.
-            sql = itemSelect(QStringLiteral("D1.Name AS DriverTemp,")) + QStringLiteral(" AND TourItems.DriverID IS NOT NULL UNION ")
-                + itemSelect(QStringLiteral("D2.Name AS DriverTemp,")) + QStringLiteral(" AND TourItems.AddDriverID IS NOT NULL")
+            // Each item under each of its drivers; an item whose two seats hold one driver's name
+            // gives two equal rows, of which only one is listed. The two rows of an item differ in
+            // the name they are listed under alone, so the additional driver's row is left out
+            // where the names are equal (both missing counting as equal, as a union takes them)
+            // rather than the union comparing every column of every row. Sorted by the columns'
+            // places: the driver, the customer, the tour and the item.
+            sql = itemSelect(QStringLiteral("D1.Name AS DriverTemp,")) + QStringLiteral(" AND TourItems.DriverID IS NOT NULL UNION ALL ")
+                + itemSelect(QStringLiteral("D2.Name AS DriverTemp,"))
+                + QStringLiteral(" AND TourItems.AddDriverID IS NOT NULL AND NOT (TourItems.DriverID IS NOT NULL "
+                                 "AND (D1.Name = D2.Name OR (D1.Name IS NULL AND D2.Name IS NULL)))")
                 + QStringLiteral(" ORDER BY 1 NULLS FIRST,2 NULLS FIRST,3,9");
             args = {s, e, s, e, s, e, s, e};
         }
