@@ -142,7 +142,7 @@ private Q_SLOTS:
 
         // On paper: each item's totals, the tour's totals and its margins.
         const QString pdf = ReportFiles::pdfText(report, QStringLiteral("tour-pl"));
-        for (const char* want : {"{"Tour Profit & Loss",  Loss", "O'Neil Music - Summer 'Live'", "Contract - Signed", "Item 1 totals",
+        for (const char* want : {"& Loss", "O'Neil Music - Summer 'Live'", "Contract - Signed", "Item 1 totals",
                                  "$8,905.00", "$7,806.50", "$1,098.50", "Tour totals", "$9,905.00", "$8,806.50", "11.09%"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
     }
