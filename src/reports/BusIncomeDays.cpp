@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -166,10 +167,12 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
     auto number = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
     auto whole = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toLongLong()); };
 
+    struct Covering;
     struct Held {
         const Item* item;
         QDate first, last;
         QVariantList part;  // driver, customer, tour, item, rate and commission ratio
+        const QList<Covering>* lines = nullptr;  // the unit lines of its tour and unit
     };
     QHash<qint64, QList<Held>> held;  // by unit, in tour and item order
     for (const Item& it : in.items) {
@@ -192,6 +195,7 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
         const Line* line;
         QVariantList part;  // invoice, its date, total, paid and last payment
     };
+
     QHash<QPair<qint64, qint64>, QList<Covering>> lines;  // by tour and unit, in invoice order
     for (const Line& l : in.lines)
         lines[{l.tourId, l.busId}].append({&l, {QVariant(double(l.invoiceId)), midnight(l.invoiceDate), number(l.invoiceTotal),
@@ -200,6 +204,13 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
         std::sort(list.begin(), list.end(), [](const Covering& a, const Covering& b) {
             return a.line->invoiceId != b.line->invoiceId ? a.line->invoiceId < b.line->invoiceId : a.line->start < b.line->start;
         });
+    for (auto& list : held)
+        for (Held& h : list)
+            if (!h.item->tourId.isNull()) {
+                const auto found = lines.constFind({DbValue::toId(h.item->tourId), h.item->busId});
+                if (found != lines.cend())
+                    h.lines = &*found;
+            }
     struct Paid {
         const CheckDay* check;
         QVariantList part;  // check, amount and memo
@@ -215,7 +226,9 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
     const QVariantList idle(17);  // everything behind the unit's owner
     QList<QVariantList> out;
     for (const Unit& u : in.units) {
-        const QList<Held> unitHeld = held.value(u.id);
+        const auto heldHere = held.constFind(u.id);
+        const QList<Held> noneHeld;
+        const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
         const QVariantList unitPart{u.name, QVariant(u.id), u.ownerName, number(u.ownerId)};
         for (QDate day = start; day <= end; day = day.addDays(1)) {
             const QVariant dayValue = midnight(day);
@@ -225,15 +238,14 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
                     continue;
                 any = true;
                 const Item& it = *h.item;
-                QList<const Covering*> covering;
-                const auto unitLines = it.tourId.isNull() ? lines.cend() : lines.constFind({DbValue::toId(it.tourId), u.id});
-                if (unitLines != lines.cend())
-                    for (const Covering& c : *unitLines)
+                QVarLengthArray<const Covering*, 4> covering;
+                if (h.lines)
+                    for (const Covering& c : *h.lines)
                         if (day >= c.line->start && day <= c.line->end)
                             covering.append(&c);
                 if (covering.isEmpty())
                     covering.append(nullptr);
-                QList<const Paid*> paid;
+                QVarLengthArray<const Paid*, 4> paid;
                 const auto dayChecks = checks.constFind({u.id, day.toJulianDay()});
                 if (!u.ownerId.isNull() && !it.tourId.isNull() && dayChecks != checks.cend())
                     for (const Paid& p : *dayChecks)

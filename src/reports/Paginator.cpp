@@ -198,8 +198,17 @@ bool Paginator::refill()
             if (!m_links.contains(sub.name)) {
                 auto& built = m_links[sub.name];
                 const int c = subRows->column(sub.subField);
-                for (int r = 0; r < subRows->size(); ++r)
-                    built[linkKey(subRows->value(r, c))].append(r);
+                // Rows of one key mostly come together: the key is worked out when it changes.
+                QVariant previous;
+                QList<int>* same = nullptr;
+                for (int r = 0; r < subRows->size(); ++r) {
+                    const QVariant value = subRows->value(r, c);
+                    if (!same || !(value == previous)) {
+                        same = &built[linkKey(value)];
+                        previous = value;
+                    }
+                    same->append(r);
+                }
             }
             const auto& index = m_links[sub.name];
             QList<QVariantList> picked;

@@ -111,8 +111,6 @@ RowSet RowSet::read(Database& db, const Contract& contract, const QString& sql, 
 // Whether a value already is what coerce makes of it for the field, so that it can be kept.
 bool RowSet::holdsType(const QVariant& value, const Field& field)
 {
-    if (isSecret(field.name))
-        return false;
     if (value.isNull())
         return !value.isValid();
     switch (field.type) {
@@ -132,11 +130,14 @@ RowSet RowSet::fromValues(const Contract& contract, const QList<QVariantList>& r
 {
     RowSet set(contract);
     set.m_rows.reserve(rows.size());
+    QList<bool> secret;
+    for (const Field& f : contract)
+        secret.append(isSecret(f.name));
     for (const QVariantList& values : rows) {
         // A row built of the contract's types already is kept as it is (shared, not copied).
         bool kept = values.size() == contract.size();
         for (int i = 0; kept && i < contract.size(); ++i)
-            kept = holdsType(values.at(i), contract.at(i));
+            kept = !secret.at(i) && holdsType(values.at(i), contract.at(i));
         if (kept) {
             set.m_rows.append(values);
             continue;

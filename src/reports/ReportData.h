@@ -87,7 +87,8 @@ public:
     QVariant value(int row, const QString& field) const;
     const QVariantList& row(int row) const { return m_rows.at(row); }
 
-    // A value as its field type makes it; whether a value already is that (coerce keeps it).
+    // A value as its field type makes it; whether a value already is of the field's type (coerce
+    // keeps it as it is, unless the field is a secret, which it always empties).
     static QVariant coerce(const QVariant& value, const Field& field);
     static bool holdsType(const QVariant& value, const Field& field);
 
