@@ -377,7 +377,7 @@ const Step upgradeSteps[] = {
     {24, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
     {25, createSendingMarks},   // the accounting link's marks of the records being sent
     {26, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
-    {27, createSchemaIndexes},  // the period reports: the items' rates, the owner checks' days by check
+    {27, createSchemaIndexes},  // the items' rates, from which the longest item is read
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -34,9 +34,6 @@ CREATE TABLE OwnerCheckDetail (
 CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (EndDate, StartDate);
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate);
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID);
--- A check's days with their unit and amount, read from the index alone (the checks of a range
--- with their totals).
-CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_Check_Day ON OwnerCheckDetail (CheckID, TheDate, BusID, Amount);
 CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate);
 
 -- The commission ledger by date (the commission tracker's list), and by the invoice or tour a row
