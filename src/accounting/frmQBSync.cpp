@@ -224,45 +224,30 @@ void frmQBSync::resizeEvent(QResizeEvent* event)
     btnExit->move(px(w - 1800), px(h - 1000));
 }
 
-void frmQBSync::finish(FlexGrid* g)
-{
-    g->autoSize(0, g->cols() - 1);
-    g->setFixedRows(g->rows() > 0 ? 1 : 0);
-    g->setFixedCols(0);
-    g->setRedraw(true);
-}
-
 void frmQBSync::Fill(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     const QStringList captions = SyncLists::captions(tab);
-    g->setRedraw(false);
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(0);
-    g->setCols(int(captions.size()));
-    g->addRow(captions);
-    g->setFixedRows(1);
     QList<SyncRow> rows;
     MainMod::guarded([&] { rows = SyncLists::forTab(MainMod::db(), tab, dtNewDate->date(), dtNewCheckDate->date()); });
     QList<QStringList> cells;
+    QList<QVariant> keys;
     cells.reserve(rows.size());
-    for (const SyncRow& r : rows)
+    keys.reserve(rows.size());
+    for (const SyncRow& r : rows) {
         cells.append(r.cells);
-    const int first = cells.isEmpty() ? g->rows() : g->addRows(cells);
-    for (int i = 0; i < rows.size(); ++i)
-        setRowKeys(*g, first + i, rows.at(i).keys);
-    // Only the ticks can be changed; every other cell is read-only.
-    g->setEditable(true);
-    for (int col = 0; col < g->cols(); ++col) {
-        g->setColEditable(col, col == 0);
-        g->setColAlignment(col, Qt::AlignCenter);
-        g->setCellAlignment(0, col, Qt::AlignCenter);
+        keys.append(QVariant::fromValue(r.keys));
     }
+    // Every column centred; only the ticks can be changed, every other cell is read-only.
+    g->setCols(int(captions.size()));
+    g->centreColumns();
+    g->setEditable(true);
+    for (int col = 0; col < g->cols(); ++col)
+        g->setColEditable(col, col == 0);
     g->setColCheckBox(0, true);
     for (int col : SyncLists::moneyColumns(tab))
         g->setColFormat(col, MoneyFormat);
-    finish(g);
+    g->fill(captions, cells, keys);
 }
 
 void frmQBSync::FillNewGrid() { Fill(LinkTab::NewInvoices); }
@@ -311,7 +296,7 @@ void frmQBSync::RemoveFromList(LinkTab tab)
     if (written)
         for (int row : picked)
             g->setTextMatrix(row, resultColumn(tab), ResultRemoved);
-    finish(g);
+    g->autoSize(0, g->cols() - 1);
 }
 
 RunSummary frmQBSync::Run(LinkTab tab)
@@ -321,7 +306,7 @@ RunSummary frmQBSync::Run(LinkTab tab)
     {
         WaitCursor wait;
         summary = runRows(*g, tab, m_links, runOf(tab));
-        finish(g);
+        g->autoSize(0, g->cols() - 1);   // the columns widen to the results
     }
     if (tab == LinkTab::NewInvoices)
         FillUpdateGrid();

@@ -98,9 +98,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Sizes the columns to their contents, one fixed row, no fixed column, repaint.
-    void finish(FlexGrid* grid);
-
     std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};
     Accounting::LinkControls m_links;
 };

@@ -259,13 +259,7 @@ void frmManualInvoices::startOver()
 
 void frmManualInvoices::SetupGrid()
 {
-    vsfgInvoiceItems->clear();
-    vsfgInvoiceItems->setCols(ColCount);
-    vsfgInvoiceItems->setFixedCols(0);
-    vsfgInvoiceItems->setRows(1);
-    vsfgInvoiceItems->setFixedRows(1);
-    for (int c = 0; c < ColCount; ++c)
-        vsfgInvoiceItems->setTextMatrix(0, c, Headers[c]);
+    vsfgInvoiceItems->fill(Headers, {});
     RefreshInvoiceTotals();
 }
 
@@ -334,24 +328,26 @@ void frmManualInvoices::LoadInvoice(qint64 invoiceId)
             const double ext = DbValue::toMoney(r.value("PriceExt"));
             const QDate start = DbValue::toDate(r.value("StartDate"));
             const QDate end = DbValue::toDate(r.value("EndDate"));
-            lines << QStringList{numberText(r.value("Qty2")),
-                                 DbValue::toText(r.value("UoM")),
-                                 DbValue::toText(r.value("Description")),
-                                 numberText(r.value("Rate")),
-                                 numberText(r.value("PriceExt")),
-                                 DbValue::toText(r.value("Acct")),
-                                 Numbers::write(ManualInvoice::lineTax(ext, DbValue::toFlag(r.value("Taxable")), rate)),
-                                 numberText(r.value("BusID")),
-                                 start.isValid() ? start.toString(DateText) : QString(),
-                                 end.isValid() ? end.toString(DateText) : QString(),
-                                 numberText(r.value("Qty1")),
-                                 DbValue::toText(r.value("BusType")),
-                                 DbValue::toText(r.value("Other")),
-                                 numberText(r.value("OrderField")),
-                                 numberText(r.value("Row")),
-                                 numberText(r.value("TourItemID"))};
+            QStringList cells(ColCount);
+            cells[ColQty] = numberText(r.value("Qty2"));
+            cells[ColUoM] = DbValue::toText(r.value("UoM"));
+            cells[ColDescription] = DbValue::toText(r.value("Description"));
+            cells[ColRate] = numberText(r.value("Rate"));
+            cells[ColRateExt] = numberText(r.value("PriceExt"));
+            cells[ColAcct] = DbValue::toText(r.value("Acct"));
+            cells[ColTax] = Numbers::write(ManualInvoice::lineTax(ext, DbValue::toFlag(r.value("Taxable")), rate));
+            cells[ColBusID] = numberText(r.value("BusID"));
+            cells[ColStartDate] = start.isValid() ? start.toString(DateText) : QString();
+            cells[ColEndDate] = end.isValid() ? end.toString(DateText) : QString();
+            cells[ColQty1] = numberText(r.value("Qty1"));
+            cells[ColBusType] = DbValue::toText(r.value("BusType"));
+            cells[ColOther] = DbValue::toText(r.value("Other"));
+            cells[ColOrderField] = numberText(r.value("OrderField"));
+            cells[ColRow] = numberText(r.value("Row"));
+            cells[ColTourItemID] = numberText(r.value("TourItemID"));
+            lines << cells;
         }
-        vsfgInvoiceItems->addRows(lines);
+        vsfgInvoiceItems->fill(Headers, lines);
         RefreshInvoiceTotals();
     });
 }

@@ -64,7 +64,9 @@ private:
     void onDelete();
     void onAmountLeft();
     double appliedTotal(int exceptRow = -1) const;
-    void addLine(const ReceivePayments::InvoiceLine& line, bool ticked);
+    // The grid's columns (formats, alignment, the editable two), set once; fill keeps them.
+    void SetupGrid();
+    static QStringList lineCells(const ReceivePayments::InvoiceLine& line, bool ticked);
     MainMod::CommissionRun commissionRun() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

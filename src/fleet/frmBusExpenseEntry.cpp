@@ -56,10 +56,9 @@ void fill(PickList* visible, QComboBox* hidden, const QList<Fleet::NamedId>& ent
 {
     visible->clear();
     hidden->clear();
-    for (const auto& entry : entries) {
-        visible->addEntry(entry.name, entry.id);
+    visible->addEntries(entries);
+    for (const auto& entry : entries)
         hidden->addItem(QString::number(entry.id));
-    }
     hidden->setCurrentIndex(-1);
 }
 

@@ -245,8 +245,7 @@ void frmDriverEntry::LoadLists()
     cmbState->clear();
     cmbState->addEntries(lists.states);
     cmbDriver->clear();
-    for (const Fleet::NamedId& d : lists.drivers)
-        cmbDriver->addEntry(d.name, d.id);
+    cmbDriver->addEntries(lists.drivers);
     cmbType->clear();
     cmbType->addEntries(Driver::types());
     txtType->setEnabled(false);

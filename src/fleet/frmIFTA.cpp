@@ -283,8 +283,7 @@ void frmIFTA::LoadLists()
     MainMod::guarded([&] { lists = IFTA::Lists::load(MainMod::db()); });
     for (PickList* list : {cmbBus, cmbBus2, cmbReceiptBus, cmbReceiptBus2}) {
         list->clear();
-        for (const IFTA::NamedId& unit : lists.units)
-            list->addEntry(unit.name, unit.id);
+        list->addEntries(lists.units);
     }
     for (PickList* list : {cmbState, cmbReceiptState}) {
         list->clear();

@@ -23,8 +23,7 @@ using Controls::textBox;
 void fill(PickList* list, const QList<Records::NamedId>& entries)
 {
     list->clear();
-    for (const Records::NamedId& e : entries)
-        list->addEntry(e.name, e.id);
+    list->addEntries(entries);
 }
 
 // A money box's text as typed; a plain box's text.

@@ -87,8 +87,8 @@ private:
     void buildLists();
     Wrenchbay::Viewer viewer() const;
     void emptyGrid(FlexGrid* grid);
-    void formatTickets();
-    void formatActions();
+    // The two lists' columns (alignment, hidden, formats), set once; fill keeps them.
+    void SetupGrids();
     void PrintGrid();
     int m_actionsRow = -1;   // the tickets grid's row the actions grid shows
     bool m_filling = false;

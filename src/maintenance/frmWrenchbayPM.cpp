@@ -18,6 +18,9 @@ namespace {
 
 constexpr int Twips = FlexGrid::TwipsPerPixel;
 
+enum Col { ColBusName, ColAction, ColTicketID, ColCount };
+const QStringList Headers{QStringLiteral("Bus Name"), QStringLiteral("Action"), QStringLiteral("Ticket ID")};
+
 QString idList(const QList<qint64>& ids)
 {
     QStringList texts;
@@ -62,10 +65,9 @@ frmWrenchbayPM::frmWrenchbayPM(QWidget* parent) : QWidget(parent)
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
     dtDate->setDate(MainMod::clock().today());
-    vsfgTickets->setRows(0);
-    vsfgTickets->setCols(3);
-    vsfgTickets->addItem(QStringLiteral("Bus Name\tAction\tTicket ID"));
-    layOutGrid();
+    vsfgTickets->setCols(ColCount);
+    vsfgTickets->centreColumns();
+    vsfgTickets->fill(Headers, {});
 }
 
 QSize frmWrenchbayPM::sizeHint() const
@@ -73,20 +75,16 @@ QSize frmWrenchbayPM::sizeHint() const
     return {6600 / Twips, 6000 / Twips};
 }
 
-void frmWrenchbayPM::layOutGrid()
-{
-    vsfgTickets->setFixedRows(1);
-    vsfgTickets->setFixedCols(0);
-    for (int col = 0; col < 3; ++col) {
-        vsfgTickets->setColAlignment(col, Qt::AlignCenter);
-        vsfgTickets->setCellAlignment(0, col, Qt::AlignCenter);
-    }
-    vsfgTickets->autoSize(0, 2);
-}
-
 void frmWrenchbayPM::addRow(const Opened& opened)
 {
-    const int row = vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    QStringList cells(ColCount);
+    cells[ColBusName] = opened.busName;
+    cells[ColAction] = info(opened.service).action;
+    cells[ColTicketID] = QString::number(opened.ticketId);
+    m_rows << cells;
+    m_keys << opened.ticketId;
+    vsfgTickets->fill(Headers, m_rows, m_keys);
+    const int row = vsfgTickets->rows() - 1;
     // The rows show as the tickets are opened: the run's progress while each notice goes out.
     vsfgTickets->showCell(row, 0);
     vsfgTickets->repaint();
@@ -161,7 +159,6 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
                 mail(m, opened.ticketId);
             });
         });
-        layOutGrid();
     }
     showProblems(result.problems);
     showMailSummary(m);

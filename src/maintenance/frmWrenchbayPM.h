@@ -2,6 +2,8 @@
 #include "maintenance/PreventiveMaintenance.h"
 #include "maintenance/TicketMail.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class FlexGrid;
@@ -40,9 +42,11 @@ public:
     QPushButton* btnExit;
 
 private:
-    // Header row fixed, the three columns centred and fitted to their contents.
-    void layOutGrid();
+    // The opened ticket below the rows of the earlier runs, the whole list filled again in one
+    // step (the columns centred and fitted to their contents).
     void addRow(const PreventiveMaintenance::Opened& opened);
+    QList<QStringList> m_rows;   // every ticket opened since the window was opened
+    QList<QVariant> m_keys;      // their ticket IDs
 
     // The mail of one run.
     struct Mail {

@@ -53,8 +53,7 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 void fill(PickList* list, const QList<Records::NamedId>& entries)
 {
     list->clear();
-    for (const Records::NamedId& e : entries)
-        list->addEntry(e.name, e.id);
+    list->addEntries(entries);
 }
 
 } // namespace

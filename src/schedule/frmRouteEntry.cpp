@@ -30,7 +30,7 @@ using Controls::datePicker;
 
 constexpr int Twips = 15;
 const QStringList Headers{"TourID", "TourLineID", "Row", "City, State", "Start Date", "End Date", "Miles"};
-enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles };
+enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles, ColCount };
 
 void tell(const QString& title, const QString& text)
 {
@@ -67,8 +67,7 @@ frmRouteEntry::frmRouteEntry(QWidget* parent) : QWidget(parent)
             b->setEnabled(false);
     }
 
-    vsfgRouteList->setRows(0);
-    vsfgRouteList->setCols(0);
+    FormatRouteGrid();
     MainMod::guarded([this] { FillTourCbox(); });
     dtpStartDate->setDate(MainMod::clock().today());
     dtpEndDate->setDate(MainMod::clock().today());
@@ -218,8 +217,7 @@ void frmRouteEntry::buildControls()
 void frmRouteEntry::FillTourCbox()
 {
     TourCombo->clear();
-    for (const Records::NamedId& tour : RouteRecords::TourEntries(MainMod::db()))
-        TourCombo->addEntry(tour.name, tour.id);
+    TourCombo->addEntries(RouteRecords::TourEntries(MainMod::db()));
 }
 
 void frmRouteEntry::FillBusCbox(const QString& tourID)
@@ -229,8 +227,7 @@ void frmRouteEntry::FillBusCbox(const QString& tourID)
     const qint64 id = tourID.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    for (const Records::NamedId& unit : RouteRecords::UnitEntries(MainMod::db(), id))
-        BusCombo->addEntry(unit.name, unit.id);
+    BusCombo->addEntries(RouteRecords::UnitEntries(MainMod::db(), id));
 }
 
 void frmRouteEntry::FillForm(const QString& tourID, const QString& busID)
@@ -289,16 +286,21 @@ void frmRouteEntry::LoadRoute(qint64 busID, qint64 tourID)
 
 void frmRouteEntry::showLegs(const QList<RouteLeg>& legs)
 {
-    vsfgRouteList->setRedraw(false);
-    vsfgRouteList->setRows(0);
-    vsfgRouteList->setCols(int(Headers.size()));
-    vsfgRouteList->addItem(Headers.join(u'\t'));
-    // Cell by cell: a tab in a place is part of the place, not the start of the next column.
-    for (const RouteLeg& leg : legs)
-        vsfgRouteList->addRow({QString::number(leg.tourId), QString::number(leg.busId), QString::number(leg.row),
-                               leg.cityState, dateText(leg.startDate), dateText(leg.endDate), QString::number(leg.miles)});
-    FormatRouteGrid();
-    vsfgRouteList->setRedraw(true);
+    // Cells as they are: a tab in a place is part of the place, not the start of the next column.
+    QList<QStringList> rows;
+    rows.reserve(legs.size());
+    for (const RouteLeg& leg : legs) {
+        QStringList cells(ColCount);
+        cells[ColTour] = QString::number(leg.tourId);
+        cells[ColBus] = QString::number(leg.busId);
+        cells[ColRow] = QString::number(leg.row);
+        cells[ColPlace] = leg.cityState;
+        cells[ColStart] = dateText(leg.startDate);
+        cells[ColEnd] = dateText(leg.endDate);
+        cells[ColMiles] = QString::number(leg.miles);
+        rows << cells;
+    }
+    vsfgRouteList->fill(Headers, rows);
 }
 
 QList<RouteLeg> frmRouteEntry::legsFromGrid() const
@@ -320,18 +322,12 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
 
 void frmRouteEntry::FormatRouteGrid()
 {
-    if (vsfgRouteList->cols() < int(Headers.size()))
-        return;
-    vsfgRouteList->setFixedRows(vsfgRouteList->rows() > 0 ? 1 : 0);
-    for (int c = 0; c < vsfgRouteList->cols(); ++c) {
-        vsfgRouteList->setColAlignment(c, Qt::AlignCenter);
-        if (vsfgRouteList->rows() > 0)
-            vsfgRouteList->setCellAlignment(0, c, Qt::AlignCenter);
-    }
+    // Empty (not even a header) until a unit's route is shown.
+    vsfgRouteList->setRows(0);
+    vsfgRouteList->setCols(ColCount);
+    vsfgRouteList->centreColumns();
     vsfgRouteList->setColHidden(ColTour, true);
     vsfgRouteList->setColHidden(ColBus, true);
-    vsfgRouteList->autoSize(0, vsfgRouteList->cols() - 1);
-    vsfgRouteList->update();
 }
 
 void frmRouteEntry::SumMileage()

@@ -70,6 +70,7 @@ private:
     void buildControls();
     void FillTourCbox();
     void LoadRoute(qint64 busID, qint64 tourID);
+    // The list's columns, set once (centred, the tour and unit hidden); showLegs fills it.
     void FormatRouteGrid();
     void SumMileage();
     void ClearLine();

@@ -37,8 +37,7 @@ void ListEntryWindow::makeRecordList(const QString& caption, int minimumWidth)
 void ListEntryWindow::fillRecordList(const QList<Records::NamedId>& entries)
 {
     cmbDriver->clear();
-    for (const auto& entry : entries)
-        cmbDriver->addEntry(entry.name, entry.id);
+    cmbDriver->addEntries(entries);
     // A plain combo box chooses the first entry it is given; the record list chooses none.
     cmbDriverID->setCurrentIndex(-1);
 }

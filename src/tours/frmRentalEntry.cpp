@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "customers/ReferralCompany.h"
 #include "core/Format.h"
 #include "widgets/NotesBox.h"
 #include "widgets/WaitCursor.h"
@@ -449,8 +450,7 @@ void frmRentalEntry::LoadLists()
     // Every customer only when the list is first opened: a tour opened shows its own.
     cmbCustomer->setLoader([] { return pickEntries(TourPicks::customers(MainMod::db())); });
     cmbReferralCompany->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name NULLS FIRST,ID")))
-        cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
+    cmbReferralCompany->addEntries(ReferralCompany::list(db));
 
     cmbStatus->clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Status FROM TourStatus ORDER BY Status")))
@@ -653,8 +653,7 @@ void frmRentalEntry::FillForm(qint64 tourID)
         lblEditedBy->setText(text("EditedBy") + QStringLiteral(" - ")
                              + Format::generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
         vsfgItems->setRedraw(false);
-        for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
-            vsfgItems->addRow(row);
+        vsfgItems->addRows(TourRecords::loadItemRows(db, tourID));   // under the header, in one step
         FormatItemsGrid();
         // The payment tab of this tour, then the lock it decides.
         Tours::RefreshBilling(*this);
