@@ -31,6 +31,8 @@ constexpr int Twips = FlexGrid::TwipsPerPixel;
 // window's width with the wider letters of today's screens.
 constexpr int TabStripTwips = 360;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
+// The tick ("Transfer"), the first column of every list.
+constexpr int TickCol = InvoiceCols::Transfer;
 
 int px(int twips) { return twips / Twips; }
 
@@ -243,8 +245,8 @@ void frmQBSync::Fill(LinkTab tab)
     g->centreColumns();
     g->setEditable(true);
     for (int col = 0; col < g->cols(); ++col)
-        g->setColEditable(col, col == 0);
-    g->setColCheckBox(0, true);
+        g->setColEditable(col, col == TickCol);
+    g->setColCheckBox(TickCol, true);
     for (int col : SyncLists::moneyColumns(tab))
         g->setColFormat(col, MoneyFormat);
     g->fill(captions, cells, keys);
@@ -262,14 +264,14 @@ void frmQBSync::SelectAll(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
-        g->setTextMatrix(row, 0, QStringLiteral("True"));
+        g->setTextMatrix(row, TickCol, QStringLiteral("True"));
 }
 
 void frmQBSync::SelectNone(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
-        g->setTextMatrix(row, 0, QStringLiteral("False"));
+        g->setTextMatrix(row, TickCol, QStringLiteral("False"));
 }
 
 void frmQBSync::RemoveFromList(LinkTab tab)
@@ -283,7 +285,7 @@ void frmQBSync::RemoveFromList(LinkTab tab)
     QList<int> picked;
     QList<qint64> ids;
     for (int row = g->fixedRows(); row < rows; ++row) {
-        if (!isTicked(g->textMatrix(row, 0)) || !g->textMatrix(row, testCol).isEmpty())
+        if (!isTicked(g->textMatrix(row, TickCol)) || !g->textMatrix(row, testCol).isEmpty())
             continue;
         picked << row;
         ids << rowKeys(*g, row).id;

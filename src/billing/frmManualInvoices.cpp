@@ -71,6 +71,15 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
 
     m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
+    // The line grid's columns, set once: centred, the amounts as money, the stored line's own
+    // columns (tax onwards) hidden.
+    FlexGrid* g = vsfgInvoiceItems;
+    g->setCols(ColCount);
+    g->centreColumns();
+    g->setColFormat(ColRate, GridMoney);
+    g->setColFormat(ColRateExt, GridMoney);
+    for (int c = ColTax; c < ColCount; ++c)
+        g->setColHidden(c, true);
     startOver();
 }
 
@@ -500,14 +509,6 @@ void frmManualInvoices::DeleteLine()
 void frmManualInvoices::RefreshInvoiceTotals()
 {
     FlexGrid* g = vsfgInvoiceItems;
-    g->setFixedRows(1);
-    g->setFixedCols(0);
-    g->setColFormat(ColRate, GridMoney);
-    g->setColFormat(ColRateExt, GridMoney);
-    for (int c = 0; c < ColCount; ++c) {
-        g->setColHidden(c, c >= ColTax);
-        g->setColAlignment(c, Qt::AlignCenter);
-    }
     QList<QPair<double, double>> amounts;
     for (int r = 1; r < g->rows(); ++r) {
         amounts << qMakePair(Numbers::read(g->textMatrix(r, ColRateExt)), Numbers::read(g->textMatrix(r, ColTax)));
