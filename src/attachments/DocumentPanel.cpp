@@ -141,8 +141,7 @@ void DocumentPanel::FillCategoryLists()
 {
     WaitCursor wait;
     cmbDoc_Category->clear();
-    for (const auto& c : DocumentCategories::list())
-        cmbDoc_Category->addEntry(c.name, c.id);
+    cmbDoc_Category->addEntries(DocumentCategories::list());
 }
 
 void DocumentPanel::FillDocumentTree()

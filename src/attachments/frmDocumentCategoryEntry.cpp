@@ -101,8 +101,7 @@ void frmDocumentCategoryEntry::LoadCategoryList()
 {
     WaitCursor wait;
     cmbCategory->clear();
-    for (const auto& c : DocumentCategories::list())
-        cmbCategory->addEntry(c.name, c.id);
+    cmbCategory->addEntries(DocumentCategories::list());
 }
 
 void frmDocumentCategoryEntry::LoadCategory()
