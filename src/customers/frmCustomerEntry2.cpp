@@ -277,12 +277,8 @@ void frmCustomerEntry2::LoadLists()
     MainMod::guarded([this] {
         MainMod::FillStateLists(stateLists());
         const auto customers = Customer::list(MainMod::db());
-        QList<PickList::Entry> entries;
-        entries.reserve(customers.size());
-        for (const auto& entry : customers)
-            entries.append({entry.name, entry.id, QString()});
         cmbCustomer->clear();
-        cmbCustomer->addEntries(entries);
+        cmbCustomer->addEntries(customers);
     });
 }
 
