@@ -5,7 +5,7 @@
 #include "core/Numbers.h"
 #include "shell/MainMod.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId)
 {
@@ -44,7 +44,7 @@ std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId)
     return notice;
 }
 
-} // namespace Wrenchbay
+} // namespace Maintenance
 
 namespace MainMod {
 
@@ -94,7 +94,7 @@ TicketMailOutcome EmailNewTicket(qint64 ticketId, bool send)
     outcome.ticketId = ticketId;
     if (!send)
         return outcome;
-    const std::optional<Wrenchbay::TicketNotice> notice = Wrenchbay::readTicketNotice(db(), ticketId);
+    const std::optional<Maintenance::TicketNotice> notice = Maintenance::readTicketNotice(db(), ticketId);
     if (!notice)
         return outcome;
     outcome.ticketFound = true;

@@ -11,7 +11,7 @@ class Database;
 // The mail notice of a new maintenance ticket: sent by the preventive-maintenance run right after
 // it stores each ticket, to the company's maintenance address and, when the ticket names one, to
 // the ticket's further notify address. Sender and server come from the company settings.
-namespace Wrenchbay {
+namespace Maintenance {
 
 // The notice of one stored ticket as it is mailed.
 struct TicketNotice {
@@ -24,7 +24,7 @@ struct TicketNotice {
 // ticket of that ID.
 std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId);
 
-} // namespace Wrenchbay
+} // namespace Maintenance
 
 namespace MainMod {
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace PreventiveMaintenance;
+using namespace Maintenance;
 
 namespace {
 
@@ -86,7 +86,7 @@ void frmWrenchbayPM::layOutGrid()
 
 void frmWrenchbayPM::addRow(const Opened& opened)
 {
-    const int row = vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    const int row = vsfgTickets->addRow({opened.busName, serviceInfo(opened.service).action, QString::number(opened.ticketId)});
     // The rows show as the tickets are opened: the run's progress while each notice goes out.
     vsfgTickets->showCell(row, 0);
     vsfgTickets->repaint();
@@ -149,14 +149,14 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
     if (MainMod::ui().message(ConfirmTitle, ConfirmText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
 
-    Result result;
+    PMRunResult result;
     Mail m;
     {
         WaitCursor wait;
         const QDateTime now = MainMod::clock().now();
         dtDate->setDate(now.date());
         MainMod::guarded([&] {
-            run(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
+            runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
             });

@@ -42,7 +42,7 @@ public:
 private:
     // Header row fixed, the three columns centred and fitted to their contents.
     void layOutGrid();
-    void addRow(const PreventiveMaintenance::Opened& opened);
+    void addRow(const Maintenance::Opened& opened);
 
     // The mail of one run.
     struct Mail {
@@ -54,5 +54,5 @@ private:
     };
     void mail(Mail& m, qint64 ticketId);
     static void showMailSummary(const Mail& m);
-    static void showProblems(const QList<PreventiveMaintenance::Problem>& problems);
+    static void showProblems(const QList<Maintenance::Problem>& problems);
 };

@@ -366,18 +366,18 @@ bool frmWrenchbayTicketEntry::SaveTicket()
 {
     // The checks, in order; the first that fails is shown and nothing is written.
     if (!MainMod::permittedEither(QStringLiteral("Wrenchbay Ticket View"), QStringLiteral("Wrenchbay Ticket Entry/Edit"),
-                                  TicketSave::permissionRefusal().text))
+                                  Maintenance::ticketPermissionRefusal().text))
         return false;
     bool mayAct = false;
     const WrenchbayTicket ticket = shownTicket();
     const QString actionText = txtAction->toPlainText();
     std::optional<Records::Refusal> refusal;
     const bool checked = MainMod::guarded([&] {
-        refusal = TicketSave::checkRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
+        refusal = Maintenance::checkTicketRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
         if (!refusal)
-            refusal = Wrenchbay::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
+            refusal = Maintenance::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
         if (!refusal)
-            refusal = TicketAccounting::checkSync(fraQBData->frame(actionText));
+            refusal = Maintenance::checkSync(fraQBData->frame(actionText));
         if (!refusal && !actionText.isEmpty())
             mayAct = MainMod::HasPermission(ActionPermission);
     });
@@ -391,20 +391,20 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     if (!actionText.isEmpty() && mayAct) {
         action = fraQBData->action(actionText);
         if (!action) {
-            tell(TicketAccounting::amountRefusal());
+            tell(Maintenance::amountRefusal());
             return false;
         }
     }
 
-    TicketSave::Result result;
+    Maintenance::TicketSaveResult result;
     const QDateTime now = MainMod::clock().now();
     if (!MainMod::guarded([&] {
             WaitCursor wait;
-            result = TicketSave::save(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
+            result = Maintenance::saveTicket(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
         }))
         return false;   // the window keeps what the user typed
     if (result.ticket == Records::SaveResult::Gone) {
-        tell(TicketSave::goneRefusal());
+        tell(Maintenance::ticketGoneRefusal());
         return false;
     }
     lblID->setText(QString::number(result.ticketId));
@@ -417,7 +417,7 @@ bool frmWrenchbayTicketEntry::SaveTicket()
         txtAction->clear();
         fraQBData->Clear();
     } else if (!actionText.isEmpty()) {
-        tell(TicketSave::permissionRefusal(), true);   // the ticket itself is saved
+        tell(Maintenance::ticketPermissionRefusal(), true);   // the ticket itself is saved
     }
     return true;
 }
@@ -453,7 +453,7 @@ void frmWrenchbayTicketEntry::Print()
     const qint64 id = lblID->text().toLongLong();
     if (id <= 0)
         return;   // a ticket not saved yet has no printout
-    if (const auto print = Wrenchbay::printTicket())
+    if (const auto print = Maintenance::printTicketHook())
         print(id);
 }
 

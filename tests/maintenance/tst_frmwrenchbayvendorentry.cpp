@@ -180,8 +180,8 @@ private Q_SLOTS:
         const qint64 id = f.add(t.table, {{"Name", "Road Service"}, {"WrenchbayQBSyncID", qb}});
         const auto offered = [&](qint64 target) {
             QStringList names;
-            const auto list = Kind(kind) == Kind::Vendor ? TicketAccounting::vendors(f.db(), target)
-                                                         : TicketAccounting::accounts(f.db(), target);
+            const auto list = Kind(kind) == Kind::Vendor ? Maintenance::vendors(f.db(), target)
+                                                         : Maintenance::accounts(f.db(), target);
             for (const Records::NamedId& e : list)
                 names << e.name;
             return names;
