@@ -76,7 +76,7 @@ Loaded Loaded::of(const Payment& payment, const QList<PaymentShare>& shares)
 }
 
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const MainMod::CommissionRun& run)
+                const Billing::CommissionRun& run)
 {
     Transaction tx(db);
     const bool isEdit = payment.ID != 0;
@@ -95,17 +95,17 @@ SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& share
     }
     if (!payment.save(db, shares, run.userName, run.now))
         return SaveResult::Changed;
-    MainMod::PostPaymentCommissions(db, payment.ID, isEdit, run);
+    Billing::PostPaymentCommissions(db, payment.ID, isEdit, run);
     tx.commit();
     return SaveResult::Saved;
 }
 
-bool remove(Database& db, qint64 paymentId, const MainMod::CommissionRun& run)
+bool remove(Database& db, qint64 paymentId, const Billing::CommissionRun& run)
 {
     Transaction tx(db);
     if (!Payment::load(db, paymentId))
         return false;
-    MainMod::ReversePaymentCommissions(db, paymentId, run);
+    Billing::ReversePaymentCommissions(db, paymentId, run);
     if (!Payment::remove(db, paymentId))
         return false;
     tx.commit();

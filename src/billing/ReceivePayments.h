@@ -47,11 +47,11 @@ enum class SaveResult {
 // holds now. A stored payment (ID not 0) is saved only while it is as `loaded` says. Sets ID.
 // Throws DbError after rolling back.
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const MainMod::CommissionRun& run);
+                const Billing::CommissionRun& run);
 
 // Reverses the payment's commissions and deletes it with its shares (taken off their invoices'
 // Paid), queueing it for the accounting link when it was sent; one transaction. False when the
 // payment no longer exists (nothing written). Throws DbError after rolling back.
-bool remove(Database& db, qint64 paymentId, const MainMod::CommissionRun& run);
+bool remove(Database& db, qint64 paymentId, const Billing::CommissionRun& run);
 
 } // namespace ReceivePayments

@@ -168,7 +168,7 @@ void frmReceivePayment2::LoadCustomers()
     --m_filling;
 }
 
-MainMod::CommissionRun frmReceivePayment2::commissionRun() const
+Billing::CommissionRun frmReceivePayment2::commissionRun() const
 {
     const MainMod::RunState& run = MainMod::run();
     return {run.CurrentUserName, MainMod::clock().now(),

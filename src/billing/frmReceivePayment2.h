@@ -65,7 +65,7 @@ private:
     void onAmountLeft();
     double appliedTotal(int exceptRow = -1) const;
     void addLine(const ReceivePayments::InvoiceLine& line, bool ticked);
-    MainMod::CommissionRun commissionRun() const;
+    Billing::CommissionRun commissionRun() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::optional<ReceivePayments::Loaded> m_loaded;   // the stored payment as it was loaded

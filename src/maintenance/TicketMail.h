@@ -24,10 +24,6 @@ struct TicketNotice {
 // ticket of that ID.
 std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId);
 
-} // namespace Maintenance
-
-namespace MainMod {
-
 // What became of the notice of one ticket.
 struct TicketMailOutcome {
     struct Attempt {
@@ -62,4 +58,4 @@ TicketMailOutcome EmailNewTicket(qint64 ticketId, bool send = true);
 // when all went out.
 void ShowTicketMailOutcome(const TicketMailOutcome& outcome);
 
-} // namespace MainMod
+} // namespace Maintenance

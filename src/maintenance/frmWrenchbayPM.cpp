@@ -98,7 +98,7 @@ void frmWrenchbayPM::mail(Mail& m, qint64 ticketId)
         m.notSent << ticketId;
         return;
     }
-    const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(ticketId, true);
+    const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(ticketId, true);
     if (!outcome.warnings.isEmpty()) {
         if (m.warnings.isEmpty())
             m.warnings = outcome.warnings;
@@ -117,13 +117,13 @@ void frmWrenchbayPM::showMailSummary(const Mail& m)
         QString text = m.warnings.join(QStringLiteral("\n"));
         if (m.warned.size() > 1)
             text += QStringLiteral("\n\nThe same holds for the notices of tickets %1.").arg(idList(m.warned.mid(1)));
-        MainMod::ui().warn(MainMod::TicketMailTitle, text);
+        MainMod::ui().warn(Maintenance::TicketMailTitle, text);
     }
     if (m.failure) {
         QString text = m.failure->failureText();
         if (!m.notSent.isEmpty())
             text += QStringLiteral("\n\nThe notices of the tickets opened after it were not sent: %1.").arg(idList(m.notSent));
-        MainMod::ui().error(MainMod::TicketMailTitle, text);
+        MainMod::ui().error(Maintenance::TicketMailTitle, text);
     }
 }
 

@@ -47,7 +47,7 @@ private:
     // The mail of one run.
     struct Mail {
         bool sending = true;                        // false after the first failure
-        std::optional<MainMod::TicketMailOutcome> failure;
+        std::optional<Maintenance::TicketMailOutcome> failure;
         QList<qint64> notSent;                      // tickets after the failure
         QStringList warnings;
         QList<qint64> warned;                       // tickets whose notice was only partly sent
