@@ -243,7 +243,7 @@ Computed DailyBills(const RunInputs& in, const DailyInputs& daily)
         DailyItem item;
         item.number = i + 1;
         item.row = &r;
-        const QDate start = MainMod::TextToDate(text(r, ItemCol::StartDate));
+        const QDate start = DateHelpers::TextToDate(text(r, ItemCol::StartDate));
         if (!start.isValid()) {
             out.refusal = Refusal{InvalidEntryTitle, unreadableCellText(item.number, QStringLiteral("Start Date"),
                                                                         text(r, ItemCol::StartDate))};

@@ -34,7 +34,7 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
     const QString unit = text(r, ItemCol::Unit);
     const qint64 busId = busIdOf(r);
     const qint64 days = OverlapDays(bill.periodStart, bill.periodEnd, item.start, item.end);
-    const double fraction = double(days) / double(MainMod::DaysInMonth(bill.periodEnd));
+    const double fraction = double(days) / double(DateHelpers::DaysInMonth(bill.periodEnd));
 
     auto add = [&](double qty2, double rate, const QString& description, const QString& other, const QString& acct,
                    int orderField, int taxIndex) -> InvoiceLine* {
@@ -98,8 +98,8 @@ Computed MonthlyBills(const RunInputs& in, const MonthlyInputs& monthly)
         const QStringList& r = in.items.at(i);
         if (text(r, ItemCol::BusRateType) != Tours::PerMonth)
             continue;
-        MonthlyItem item{i + 1, &r, MainMod::TextToDate(text(r, ItemCol::StartDate)),
-                         MainMod::TextToDate(text(r, ItemCol::EndDate))};
+        MonthlyItem item{i + 1, &r, DateHelpers::TextToDate(text(r, ItemCol::StartDate)),
+                         DateHelpers::TextToDate(text(r, ItemCol::EndDate))};
         for (const auto& [date, col, header] : {std::tuple{item.start, ItemCol::StartDate, "Start Date"},
                                                 std::tuple{item.end, ItemCol::EndDate, "End Date"}}) {
             if (!date.isValid()) {

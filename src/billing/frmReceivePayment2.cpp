@@ -131,7 +131,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     setTabOrder(dtDate, txtCheckNumber);
     setTabOrder(txtCheckNumber, txtMemo);
 
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     selectAllOnFocus(txtPaymentAmount);
     selectAllOnFocus(txtCheckNumber);
     txtPaymentAmount->installEventFilter(this);

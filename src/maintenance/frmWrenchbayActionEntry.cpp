@@ -81,7 +81,7 @@ frmWrenchbayActionEntry::frmWrenchbayActionEntry(QWidget* parent) : QWidget(pare
     connect(btnSaveNew, &QPushButton::clicked, this, &frmWrenchbayActionEntry::SaveAndNew);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     for (PickList* list : fraQBData->lists())
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
 
     // Loading: the lists, an empty action and an empty outline. Both ways of opening the window
     // go on at once to SetTicketID or LoadAction, which set "Email Driver" again.

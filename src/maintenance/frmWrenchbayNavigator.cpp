@@ -119,7 +119,7 @@ void frmWrenchbayNavigator::buildCriteria()
     cmbPriority = pickList("cmbPriority", fraCriteria);
     cmbOwner = pickList("cmbOwner", fraCriteria, &cmbOwnerID, "cmbOwnerID");
     for (PickList* list : {cmbBus, cmbDriver, cmbStatus, cmbPriority, cmbOwner})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     txtTicketNumber = new QLineEdit(fraCriteria);
     txtTicketNumber->setObjectName(QStringLiteral("txtTicketNumber"));
     txtSearch = new QLineEdit(fraCriteria);

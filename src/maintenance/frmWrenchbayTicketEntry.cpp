@@ -110,9 +110,9 @@ frmWrenchbayTicketEntry::frmWrenchbayTicketEntry(QWidget* parent) : QWidget(pare
             [this] { txtAction->setPlainText(txtDescription->toPlainText()); });
 
     for (PickList* list : {cmbBus, cmbTour, cmbDriver, cmbAddDriver, cmbCategory, cmbPriority})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     for (PickList* list : fraQBData->lists())
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     for (PickList* list : {cmbDriver, cmbAddDriver})
         new BackspaceClears(list);
 

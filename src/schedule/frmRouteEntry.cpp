@@ -189,8 +189,8 @@ void frmRouteEntry::buildControls()
     layout->addSpacing(4);
     layout->addLayout(bottom);
 
-    MainMod::EnableTypeAhead(TourCombo);
-    MainMod::EnableTypeAhead(BusCombo);
+    TypeAhead::EnableTypeAhead(TourCombo);
+    TypeAhead::EnableTypeAhead(BusCombo);
 
     connect(TourCombo, &PickList::choiceChanged, this, &frmRouteEntry::onTourChosen);
     connect(BusCombo, &PickList::choiceChanged, this, &frmRouteEntry::onUnitChosen);
@@ -310,8 +310,8 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
         leg.busId = vsfgRouteList->textMatrix(r, ColBus).toLongLong();
         leg.row = vsfgRouteList->textMatrix(r, ColRow).toInt();
         leg.cityState = vsfgRouteList->textMatrix(r, ColPlace);
-        leg.startDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
-        leg.endDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
+        leg.startDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
+        leg.endDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
         leg.miles = vsfgRouteList->textMatrix(r, ColMiles).toInt();
         legs.append(leg);
     }
@@ -355,8 +355,8 @@ void frmRouteEntry::onLegClicked(int row)
     txtRowIndex->setText(QString::number(row));
     txtRow->setText(QString::number(row));
     txtStartCityState->setText(vsfgRouteList->textMatrix(row, ColPlace));
-    const QDate start = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
-    const QDate end = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
+    const QDate start = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
+    const QDate end = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
     if (start.isValid())
         dtpStartDate->setDate(start);
     if (end.isValid())

@@ -148,7 +148,7 @@ void frmRentalEntry::buildControls()
     connectEditor();
 
     for (QComboBox* l : {cmbTour, cmbCustomer, cmbStatus, cmbState})
-        MainMod::EnableTypeAhead(l);
+        TypeAhead::EnableTypeAhead(l);
     connect(cmbTour, &PickList::choiceChanged, this, [this] {
         if (cmbTour->hasChoice())
             FillForm(cmbTour->currentId());

@@ -443,7 +443,7 @@ void frmRentalEntry::connectEditor()
     for (QWidget* w : downChain())
         w->installEventFilter(this);
     for (QComboBox* l : {cmbBus, cmbDriver, cmbAddDriver, cmbPickupState, cmbEndState})
-        MainMod::EnableTypeAhead(l);
+        TypeAhead::EnableTypeAhead(l);
 
     connect(vsfgItems, &FlexGrid::clicked, this, [this](int row, int) {
         if (row >= 1)

@@ -98,8 +98,8 @@ private Q_SLOTS:
         QVERIFY(!vendor.cmbQBSyncID->isVisibleTo(&vendor));
         QCOMPARE(qobject_cast<TextBox*>(vendor.txtName)->limit(), int(TextBox::NoLimit));
         QVERIFY(vendor.lblID->frameShape() != QFrame::NoFrame);
-        QVERIFY(MainMod::HasTypeAhead(vendor.cmbItem));
-        QVERIFY(!MainMod::HasTypeAhead(vendor.cmbQBSync));
+        QVERIFY(TypeAhead::HasTypeAhead(vendor.cmbItem));
+        QVERIFY(!TypeAhead::HasTypeAhead(vendor.cmbQBSync));
         QVERIFY(!vendor.findChild<QPushButton*>(QStringLiteral("btnDelete")));
     }
 
