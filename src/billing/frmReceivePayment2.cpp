@@ -187,7 +187,7 @@ void frmReceivePayment2::ClearPaymentForm()
     txtPaymentsApplied->setPlainText(QStringLiteral("0"));
 }
 
-void frmReceivePayment2::addLine(const ReceivePayments::InvoiceLine& l, bool ticked)
+void frmReceivePayment2::addLine(const ReceivePayments::OpenInvoice& l, bool ticked)
 {
     const QStringList cells{ticked ? QStringLiteral("1") : QString(),
                             l.InvoiceID ? QString::number(l.InvoiceID) : QString(),

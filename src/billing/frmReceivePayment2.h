@@ -64,7 +64,7 @@ private:
     void onDelete();
     void onAmountLeft();
     double appliedTotal(int exceptRow = -1) const;
-    void addLine(const ReceivePayments::InvoiceLine& line, bool ticked);
+    void addLine(const ReceivePayments::OpenInvoice& line, bool ticked);
     Billing::CommissionRun commissionRun() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
