@@ -136,6 +136,23 @@ QSize frmWrenchbayTicketEntry::sizeHint() const
 QWidget* frmWrenchbayTicketEntry::buildTicketTab()
 {
     auto* tab = new QWidget(SSTab1);
+    createTicketControls(tab);
+    auto* problem = new QLabel(QStringLiteral("Problem"), tab);
+    problem->setBuddy(txtDescription);
+
+    auto* content = new QVBoxLayout(tab);
+    content->setContentsMargins(8, 6, 8, 6);
+    content->setSpacing(3);
+    content->addLayout(ticketFieldsGrid(tab));
+    content->addSpacing(4);
+    content->addWidget(problem);
+    content->addWidget(txtDescription, 1);
+    content->addLayout(actionPanel(tab), 1);
+    return tab;
+}
+
+void frmWrenchbayTicketEntry::createTicketControls(QWidget* tab)
+{
     lblID = valueLabel("lblID", tab);
     lblStatus = valueLabel("lblStatus", tab);
     cmbBus = pickList("cmbBus", tab);
@@ -169,7 +186,10 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     txtAction->setObjectName(QStringLiteral("txtAction"));
     txtAction->setTabChangesFocus(true);
     fraQBData = new TicketQBFrame(cmbDriver, cmbTour, tab);
+}
 
+QGridLayout* frmWrenchbayTicketEntry::ticketFieldsGrid(QWidget* tab)
+{
     // Two columns of fields: the unit, tour, drivers, date and miles at the left; priority,
     // location, category and the audit stamps at the right.
     auto* grid = new QGridLayout;
@@ -205,12 +225,14 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
         grid->addWidget(hidden, 8, 1);
     dtDate->setMaximumWidth(1500 / Twips);
     txtMiles->setMaximumWidth(1500 / Twips);
+    return grid;
+}
 
-    auto* problem = new QLabel(QStringLiteral("Problem"), tab);
-    problem->setBuddy(txtDescription);
+// The action box under its caption and the copy button, with the accounting frame beside it.
+QHBoxLayout* frmWrenchbayTicketEntry::actionPanel(QWidget* tab)
+{
     // The copy button stands under the problem, at the head of the action box.
     btnCopyProblem->setFixedWidth(600 / Twips);
-
     auto* actionColumn = new QVBoxLayout;
     actionColumn->setSpacing(2);
     auto* action = new QLabel(QStringLiteral("Action"), tab);
@@ -227,16 +249,7 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     lower->addLayout(actionColumn, 1);
     fraQBData->setFixedWidth(4200 / Twips);
     lower->addWidget(fraQBData);
-
-    auto* content = new QVBoxLayout(tab);
-    content->setContentsMargins(8, 6, 8, 6);
-    content->setSpacing(3);
-    content->addLayout(grid);
-    content->addSpacing(4);
-    content->addWidget(problem);
-    content->addWidget(txtDescription, 1);
-    content->addLayout(lower, 1);
-    return tab;
+    return lower;
 }
 
 void frmWrenchbayTicketEntry::FillTicketLists()
