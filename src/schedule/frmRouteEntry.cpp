@@ -93,6 +93,13 @@ QSize frmRouteEntry::sizeHint() const
 
 void frmRouteEntry::buildControls()
 {
+    createControls();
+    layOutControls();
+    connectControls();
+}
+
+void frmRouteEntry::createControls()
+{
     TourCombo = new PickList(this);
     TourCombo->setObjectName(QStringLiteral("TourCombo"));
     BusCombo = new PickList(this);
@@ -133,7 +140,12 @@ void frmRouteEntry::buildControls()
     btnViewMap = button("btnViewMap", QStringLiteral("View Map"), this);
     btnSave = button("btnSave", QStringLiteral("Save"), this);
     btnExit = button("btnExit", QStringLiteral("Exit"), this);
+}
 
+// The tour and unit at the top, the edit line, the legs with their arrows, the total and the
+// buttons along the bottom.
+void frmRouteEntry::layOutControls()
+{
     auto* choice = new QGridLayout;
     choice->addWidget(new QLabel(QStringLiteral("Tour"), this), 0, 0);
     choice->addWidget(TourCombo, 0, 1);
@@ -188,7 +200,10 @@ void frmRouteEntry::buildControls()
     layout->addLayout(total);
     layout->addSpacing(4);
     layout->addLayout(bottom);
+}
 
+void frmRouteEntry::connectControls()
+{
     TypeAhead::EnableTypeAhead(TourCombo);
     TypeAhead::EnableTypeAhead(BusCombo);
 
