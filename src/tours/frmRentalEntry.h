@@ -11,6 +11,7 @@ class QButtonGroup;
 class QCheckBox;
 class QSqlRecord;
 class QDateEdit;
+class QFormLayout;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -226,6 +227,9 @@ private:
     void buildControls();
     QWidget* buildCustomerTab();
     QHBoxLayout* customerHeaderPanel(QWidget* page);
+    QFormLayout* customerForm();
+    QFormLayout* tourForm();
+    QGridLayout* tourCommandsPanel(QWidget* page);
     QGroupBox* itemsPanel(QWidget* page);
     QWidget* buildPricingTab();
     QVBoxLayout* itemDaysPanel(QWidget* page);
