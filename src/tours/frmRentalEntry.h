@@ -234,6 +234,8 @@ private:
     QWidget* buildPricingTab();
     QVBoxLayout* itemDaysPanel(QWidget* page);
     QGridLayout* chargeRowsPanel(QWidget* page);
+    void addChargeHeads(QGridLayout* charges, QWidget* page);
+    void addChargeRow(QGridLayout* charges, QWidget* page, int c, QWidget*& choice, QWidget*& rowType);
     QHBoxLayout* pricingFootPanel(QWidget* page);
     QWidget* buildPickupTab();
     void connectEditor();
