@@ -139,7 +139,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     setTabOrder(dtDate, txtCheckNumber);
     setTabOrder(txtCheckNumber, txtMemo);
 
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     selectAllOnFocus(txtPaymentAmount);
     selectAllOnFocus(txtCheckNumber);
     txtPaymentAmount->installEventFilter(this);
@@ -176,7 +176,7 @@ void frmReceivePayment2::LoadCustomers()
     --m_filling;
 }
 
-MainMod::CommissionRun frmReceivePayment2::commissionRun() const
+Billing::CommissionRun frmReceivePayment2::commissionRun() const
 {
     const MainMod::RunState& run = MainMod::run();
     return {run.CurrentUserName, MainMod::clock().now(),
@@ -195,7 +195,7 @@ void frmReceivePayment2::ClearPaymentForm()
     txtPaymentsApplied->setPlainText(QStringLiteral("0"));
 }
 
-QStringList frmReceivePayment2::lineCells(const ReceivePayments::InvoiceLine& l, bool ticked)
+QStringList frmReceivePayment2::lineCells(const ReceivePayments::OpenInvoice& l, bool ticked)
 {
     QStringList cells(ColCount);
     cells[ColTick] = ticked ? QStringLiteral("1") : QString();
@@ -250,7 +250,7 @@ void frmReceivePayment2::FillInvoiceGrid()
     try {
         const qint64 paymentId = txtID->text().toLongLong();
         if (cmbCustomer->hasChoice()) {
-            const auto add = [&](const ReceivePayments::InvoiceLine& line, bool ticked) {
+            const auto add = [&](const ReceivePayments::OpenInvoice& line, bool ticked) {
                 rows << lineCells(line, ticked);
                 if (!line.InvoiceExists)
                     deleted << int(rows.size());

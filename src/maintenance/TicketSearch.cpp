@@ -3,7 +3,7 @@
 #include "core/RecordRows.h"
 #include "core/DbValue.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 
@@ -187,4 +187,4 @@ QList<ActionRow> ticketActions(Database& db, qint64 ticketId)
     return rows;
 }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

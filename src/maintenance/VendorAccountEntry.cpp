@@ -77,7 +77,7 @@ void VendorAccountEntry::FillLists()
     Database& db = MainMod::db();
     fillRecordList(VendorOrAccount::list(db, m_texts.kind));
     cmbQBSync->clear();
-    cmbQBSync->addEntries(TicketAccounting::syncTargets(db));
+    cmbQBSync->addEntries(Maintenance::syncTargets(db));
     cmbQBSyncID->setCurrentIndex(-1);
 }
 

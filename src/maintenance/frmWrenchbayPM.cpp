@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace PreventiveMaintenance;
+using namespace Maintenance;
 
 namespace {
 
@@ -79,7 +79,7 @@ void frmWrenchbayPM::addRow(const Opened& opened)
 {
     QStringList cells(ColCount);
     cells[ColBusName] = opened.busName;
-    cells[ColAction] = info(opened.service).action;
+    cells[ColAction] = serviceInfo(opened.service).action;
     cells[ColTicketID] = QString::number(opened.ticketId);
     m_rows << cells;
     m_keys << opened.ticketId;
@@ -96,7 +96,7 @@ void frmWrenchbayPM::mail(Mail& m, qint64 ticketId)
         m.notSent << ticketId;
         return;
     }
-    const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(ticketId, true);
+    const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(ticketId, true);
     if (!outcome.warnings.isEmpty()) {
         if (m.warnings.isEmpty())
             m.warnings = outcome.warnings;
@@ -115,13 +115,13 @@ void frmWrenchbayPM::showMailSummary(const Mail& m)
         QString text = m.warnings.join(QStringLiteral("\n"));
         if (m.warned.size() > 1)
             text += QStringLiteral("\n\nThe same holds for the notices of tickets %1.").arg(idList(m.warned.mid(1)));
-        MainMod::ui().warn(MainMod::TicketMailTitle, text);
+        MainMod::ui().warn(Maintenance::TicketMailTitle, text);
     }
     if (m.failure) {
         QString text = m.failure->failureText();
         if (!m.notSent.isEmpty())
             text += QStringLiteral("\n\nThe notices of the tickets opened after it were not sent: %1.").arg(idList(m.notSent));
-        MainMod::ui().error(MainMod::TicketMailTitle, text);
+        MainMod::ui().error(Maintenance::TicketMailTitle, text);
     }
 }
 
@@ -147,14 +147,14 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
     if (MainMod::ui().message(ConfirmTitle, ConfirmText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
 
-    Result result;
+    PMRunResult result;
     Mail m;
     {
         WaitCursor wait;
         const QDateTime now = MainMod::clock().now();
         dtDate->setDate(now.date());
         MainMod::guarded([&] {
-            run(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
+            runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
             });
