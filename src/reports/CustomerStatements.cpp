@@ -22,14 +22,15 @@ using namespace Types;
 
 const QString AllCustomers = QStringLiteral("**All Customers**");
 
-// The statement rows, then the customer's ID that keeps alike-named customers apart.
+// The statement rows, then the customer's and the tour's IDs that keep alike-named customers
+// and tours apart.
 const Contract& fields()
 {
     static const Contract c{{"BeginInvoiced", Num}, {"BeginPaid", Num},    {"Customer", Txt, 150}, {"BillTo", Txt, 150},
                             {"Address1", Txt, 150}, {"Address2", Txt, 150}, {"City", Txt, 150},    {"State", Txt, 150},
                             {"Zip", Txt, 150},      {"Phone", Txt, 150},    {"Contact", Txt, 150}, {"ID", Txt, 150},
                             {"TourName", Txt, 150}, {"Date", Date},         {"Due", Date},         {"Total", Num},
-                            {"Memo", Txt, 250},     {"CustomerID", Num}};
+                            {"Memo", Txt, 250},     {"CustomerID", Num},    {"TourID", Num}};
     return c;
 }
 
@@ -101,7 +102,7 @@ double forward(const RowSet& rows, int r)
 bool sameTour(const RowSet& rows, int a, int b)
 {
     return rows.value(a, QStringLiteral("CustomerID")) == rows.value(b, QStringLiteral("CustomerID"))
-        && rows.value(a, QStringLiteral("TourName")) == rows.value(b, QStringLiteral("TourName"));
+        && rows.value(a, QStringLiteral("TourID")) == rows.value(b, QStringLiteral("TourID"));
 }
 
 // The tour's balance after row r: its balance brought forward and its rows up to r.
@@ -123,9 +124,14 @@ QHash<qint64, double> endingBalances(const RowSet& rows)
     return ending;
 }
 
+// The ending balance in the customer's footer, from the customer's own rows (first to last).
 double endingBalance(const Scope& s)
 {
-    return endingBalances(*s.rows).value(s.value("CustomerID").toLongLong());
+    double ending = 0;
+    for (int r = s.first; s.rows && r <= s.last; ++r)
+        if (r == s.last || !sameTour(*s.rows, r, r + 1))
+            ending += runningBalance(*s.rows, r);
+    return ending;
 }
 
 std::shared_ptr<const Layout> layout()
@@ -161,7 +167,7 @@ std::shared_ptr<const Layout> layout()
                               .label({300, 10, 150, 14}, QStringLiteral("Ending Balance"), boldRight)
                               .computed({460, 10, 80, 14},
                                         [](const Scope& s) { return Format::number(endingBalance(s), Money); }, boldRight);
-        Group& tour = l->group(QStringLiteral("TourName"));
+        Group& tour = l->group(QStringLiteral("TourID"));
         tour.header = Band(50)
                           .label({0, 4, 40, 14}, QStringLiteral("Tour"), bold)
                           .field({40, 4, 300, 14}, QStringLiteral("TourName"), {}, bold)
@@ -223,7 +229,7 @@ void PrintCustomerStatements(const QString& customer, const QString& start, cons
         RowSet rows = RowSet::read(
             db, fields(),
             QStringLiteral("SELECT BeginInvoiced,BeginPaid,Customer,BillTo,Address1,Address2,City,State,Zip,Phone,Contact,ID,"
-                           "TourName,\"Date\",Due,Total,Memo,CustomerID FROM tmpCustomerStatement ")
+                           "TourName,\"Date\",Due,Total,Memo,CustomerID,TourID FROM tmpCustomerStatement ")
                 + filter
                 + QStringLiteral("ORDER BY Customer NULLS FIRST,CustomerID,TourName NULLS FIRST,TourID,\"Date\",Total DESC,"
                                  "ID NULLS FIRST"),
