@@ -117,12 +117,11 @@ QString heldOnDay(Database& db, const QString& subject, const QDate& from, const
 {
     const DaySpanFilter::Filter period = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), from, to);
     args += period.args;
-    const QString longest = QStringLiteral("-((SELECT MAX(%1) FROM TourItems) + 1)")
-                                .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate")));
     return QStringLiteral("EXISTS (SELECT 1 FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID WHERE %1 AND %2 AND %3 "
                           "AND TourItems.StartDate <= DateRange.DateField AND TourItems.StartDate >= %4 "
                           "AND TourItems.EndDate >= DateRange.DateField)")
-        .arg(subject, PeriodSql::ContractTour, period.sql, db.addDays(QStringLiteral("DateRange.DateField"), longest));
+        .arg(subject, PeriodSql::ContractTour, period.sql,
+             PeriodSql::earliestStart(db, QStringLiteral("TourItems"), QStringLiteral("DateRange.DateField")));
 }
 
 std::shared_ptr<const Layout> busLayout()
@@ -236,12 +235,16 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         QHash<qint64, QList<Booking>> bookings;   // by bus
         QList<Leg> legs;
         if (!ranges.isEmpty()) {
+            // Such an item holds a day of the period widened by the week either side, which the
+            // items' date index reads as one range; the tour's status is tested item by item.
+            const DaySpanFilter::Filter week = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), from.addDays(-7), to.addDays(7));
             const QString near = QStringLiteral(
-                                     "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID JOIN Bus ON TourItems.BusID = Bus.ID "
-                                     "WHERE %1 AND %2 AND ((TourItems.EndDate >= ? AND TourItems.EndDate <= ?) "
+                                     "FROM TourItems JOIN Bus ON TourItems.BusID = Bus.ID WHERE %1 "
+                                     "AND EXISTS (SELECT 1 FROM Tour WHERE Tour.ID = TourItems.TourID AND %2) AND %3 "
+                                     "AND ((TourItems.EndDate >= ? AND TourItems.EndDate <= ?) "
                                      "OR (TourItems.StartDate >= ? AND TourItems.StartDate <= ?))")
-                                     .arg(units, PeriodSql::ContractTour);
-            const QVariantList nearArgs = unitArgs + QVariantList{from.addDays(-7), to, from, to.addDays(7)};
+                                     .arg(units, PeriodSql::ContractTour, week.sql);
+            const QVariantList nearArgs = unitArgs + week.args + QVariantList{from.addDays(-7), to, from, to.addDays(7)};
             for (const QSqlRecord& r :
                  db.rows(QStringLiteral("SELECT TourItems.BusID,TourItems.TourID,TourItems.ID,TourItems.StartDate,TourItems.EndDate ") + near
                              + QStringLiteral(" ORDER BY TourItems.TourID,TourItems.ID"),
