@@ -114,7 +114,7 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
         Inserter tour(db, QStringLiteral("Tour"), cols({"ID", "CustomerID", "TourName", "Status", "DateEntered"}));
         Inserter item(db, QStringLiteral("TourItems"),
                       cols({"ID", "TourID", "StartDate", "EndDate", "TravelDaysIn", "TravelDaysOut", "BusID",
-                            "BusRate", "BusRateType", "DriverID"}));
+                            "BusRate", "BusRateType", "DriverID", "BusTotal"}));
         Inserter docs(db, QStringLiteral("Documents"), cols({"ID", "Name", "CategoryID", "FileType", "EnteredDate"}));
         Inserter map(db, QStringLiteral("DocumentMap"), cols({"ImageID", "MapType", "MapID", "EnteredDate"}));
         // A route of two legs on the first item of every tour, as the office enters them.
@@ -135,10 +135,13 @@ void seed(Database& db, const OfficeSize& size, const QDate& today)
                 const QDate e = s.addDays(2 + rng.bounded(29));
                 const bool monthly = rng.bounded(10) == 0;
                 const int unit = 1 + int(rng.bounded(size.units));
-                item.add({n, t, s, e, double(rng.bounded(3)), double(rng.bounded(3)), unit,
-                          monthly ? 9000.0 : 250.0 + rng.bounded(500),
+                // The unit's total: the days at the day rate, or one month at the month rate (the
+                // random numbers drawn in the order they always were).
+                const double in = rng.bounded(3), out = rng.bounded(3);
+                const double rate = monthly ? 9000.0 : 250.0 + rng.bounded(500);
+                item.add({n, t, s, e, in, out, unit, rate,
                           monthly ? QStringLiteral("Per Month") : QStringLiteral("Per Day"),
-                          1 + int(rng.bounded(size.drivers))});
+                          1 + int(rng.bounded(size.drivers)), monthly ? rate : rate * double(s.daysTo(e) + 1)});
                 if (n == 1) {
                     const QDate middle = s.addDays(s.daysTo(e) / 2);
                     legs.add({t, unit, 1, QStringLiteral("Nashville, TN"), s, middle, 0, 420});

@@ -7,13 +7,70 @@
 #include "reports/Output.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
+#include "tours/ItemColumns.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QSqlRecord>
+#include <memory>
 
 namespace Bench {
+
+namespace {
+
+// A tour of 300 items with every charge on the contract and a daily invoice's 19 lines for each
+// item, added once beside the office for the profit and loss report; its ID.
+qint64 largeTour(Database& db)
+{
+    const QString name = QStringLiteral("Bench P&L Tour");
+    if (const QVariant id = db.scalar(QStringLiteral("SELECT ID FROM Tour WHERE TourName = ?"), {name}); id.isValid())
+        return id.toLongLong();
+    static const char* const totals[] = {"BusTotal",       "DriverTotal",  "AddDriverTotal", "DOTTotal",        "SatelliteTotal",
+                                         "InternetTotal",  "HotelBuyOutTotal", "SuppliesTotal", "BusWashTotal", "LinenTotal",
+                                         "GeneratorTotal", "FuelTotal",    "EngineTotal",    "CarpetTotal",     "CleaningTotal",
+                                         "PermitTotal",    "MiscTotal",    "PayrollFeeTotal", "AdminTotal"};
+    static const char* const flags[] = {"BusContract",     "DriverContract", "AddDriverContract", "DOTContract",
+                                        "SatelliteContract", "InternetContract", "HotelBuyOutContract", "SuppliesContract",
+                                        "BusWashContract", "LinenContract", "GeneratorContract", "FuelContract", "EngineContract",
+                                        "CarpetContract",  "CleaningContract", "PermitContract", "MiscContract",
+                                        "PayrollFeeContract", "AdminContract"};
+    static const char* const accounts[] = {"Bus",          "Team",     "Additional Team", "DOT Fee", "Satellite",
+                                           "Internet",     "Hotel Buyout", "Supplies",    "Bus Wash", "Linen",
+                                           "Generator Service", "Fuel", "Engine Service", "Carpet Cleaning",
+                                           "End of Tour Cleaning", "Permits/Tolls/Parking", "Misc.", "Team Admin Fees", "Admin Fee"};
+    Transaction tx(db);
+    const qint64 tour = db.insert(QStringLiteral("Tour"), {QStringLiteral("TourName"), QStringLiteral("Status")},
+                                  {name, QStringLiteral("Contract - Signed")});
+    const qint64 invoice = db.insert(QStringLiteral("Invoice"), {QStringLiteral("TourID"), QStringLiteral("InvoiceDate")},
+                                     {tour, QDate::currentDate()});
+    QStringList itemColumns{QStringLiteral("ID"), QStringLiteral("TourID"), QStringLiteral("BusID"), QStringLiteral("StartDate"),
+                            QStringLiteral("EndDate"), QStringLiteral("BusRateType"), QStringLiteral("Commission")};
+    for (std::size_t n = 0; n < ItemCol::Charges.size(); ++n)
+        itemColumns << QLatin1String(totals[n]) << QLatin1String(flags[n]);
+    itemColumns << QStringLiteral("BusRate") << QStringLiteral("DriverRate") << QStringLiteral("DOTRate");
+    QList<QVariantList> items, lines;
+    const qint64 unit = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Bus")).toLongLong();
+    for (int i = 1; i <= 300; ++i) {
+        QVariantList row{i, tour, unit, QDate::currentDate(), QDate::currentDate().addDays(29), QStringLiteral("Per Day"), 45.0};
+        for (std::size_t n = 0; n < ItemCol::Charges.size(); ++n)
+            row << 100.0 * double(n + 1) << 1;
+        row << 10.0 << 20.0 << 5.0;
+        items << row;
+        for (int n = 0; n < 19; ++n)
+            lines << QVariantList{invoice, i * 100 + n, tour, i, 1.0, 10.0, 10.0 * (n + 1), QLatin1String(accounts[n])};
+    }
+    insertMany(db, QStringLiteral("TourItems"), itemColumns, items);
+    insertMany(db, QStringLiteral("InvoiceItems"),
+               {QStringLiteral("InvoiceID"), QStringLiteral("Row"), QStringLiteral("TourID"), QStringLiteral("TourItemID"),
+                QStringLiteral("Qty1"), QStringLiteral("Qty2"), QStringLiteral("PriceExt"), QStringLiteral("Acct")},
+               lines);
+    tx.commit();
+    return tour;
+}
+
+} // namespace
 
 void addPeriodReportOps(Harness& harness, Context& context)
 {
@@ -66,6 +123,30 @@ void addPeriodReportOps(Harness& harness, Context& context)
     add(QStringLiteral("bus income summary, all units, a year"), [=] {
         Reports::PrintBusIncomeSummaryReport(QStringLiteral("***All Buses, Trailers, & Sub-Lease Buses***"), start, end, true);
     });
+    // The utilization summary of every active unit over last year and this one, the units
+    // listed as the dialog lists them; the profit and loss report of a tour of 300 items.
+    auto units = std::make_shared<QString>();
+    harness.add({QStringLiteral("report: utilization summary, all units, two years"),
+                 [units] {
+                     QStringList ids;
+                     for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral("SELECT ID FROM Bus WHERE Inactive = 0 ORDER BY Name")))
+                         ids << r.value(0).toString();
+                     *units = ids.join(QLatin1Char(','));
+                 },
+                 [units] {
+                     const int year = QDate::currentDate().year();
+                     Reports::PrintUtilizationSummaryReport(*units, QString::number(year - 1), QString::number(year), true, true);
+                     failOnMessage();
+                 },
+                 close});
+    auto tour = std::make_shared<QString>();
+    harness.add({QStringLiteral("report: tour profit and loss, a tour of 300 items"),
+                 [tour] { *tour = QString::number(largeTour(MainMod::db())); },
+                 [tour] {
+                     Reports::PrintTourPLReport(*tour);
+                     failOnMessage();
+                 },
+                 close});
     add(QStringLiteral("owner income/expense, all owners, a year"), [=] {
         Reports::PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), QStringLiteral("***All Buses And Trailers***"), start,
                                                end, true);

@@ -1,9 +1,9 @@
 #include "reports/Reports.h"
 #include "shell/MainMod.h"
 
-// The procedures of the reports still being built: each says so and does nothing else. A
-// report that is built has its own file (UtilizationSummaryReport.cpp, ...) and its row in
-// procedures() says so.
+// The table of the report procedures. Each built report has its own file
+// (UtilizationSummaryReport.cpp, TourPLReport.cpp, ...); a report still being built would have a
+// procedure here that only calls notYetBuilt, and its row in procedures() would say so.
 namespace Reports {
 
 const QList<Procedure>& procedures()
@@ -32,7 +32,7 @@ const QList<Procedure>& procedures()
         {"PrintDriverListingReport", true},
         {"PrintInvestorReport", true},
         {"PrintSalesByCustomerReport", true},
-        {"PrintTourPLReport", false},
+        {"PrintTourPLReport", true},
         {"PrintSalesByDriverReport", true},
         {"PrintDriverForecastReport", true},
         {"PrintOwnerIncomeExpenseReport", true},
@@ -58,12 +58,5 @@ void notYetBuilt(const QString& procedure)
 {
     MainMod::ui().info(NotBuiltTitle, notBuiltText(procedure));
 }
-
-#define QUILLORY_NOT_BUILT(name, ...) \
-    void name(__VA_ARGS__) { notYetBuilt(QStringLiteral(#name)); }
-
-QUILLORY_NOT_BUILT(PrintTourPLReport, const QString&)
-
-#undef QUILLORY_NOT_BUILT
 
 } // namespace Reports

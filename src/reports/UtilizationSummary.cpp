@@ -52,7 +52,8 @@ Span spanOf(const Item& item)
 {
     Span s;
     s.first = item.startDate.addDays(-qint64(std::trunc(item.travelDaysIn)));
-    const qint64 steps = qint64(Numbers::roundHalfEven(item.busTotal / item.busRate, 0));
+    // A quotient beyond a few thousand years is no booking; it is held there so the dates stay dates.
+    const qint64 steps = qint64(Numbers::roundHalfEven(std::clamp(item.busTotal / item.busRate, -1e6, 1e6), 0));
     if (item.busRateType == QLatin1String("Per Day")) {
         s.end = s.first.addDays(steps);
         s.dailyCommission = item.commission;
@@ -172,20 +173,23 @@ void ensureTable(Database& db)
 void writeRows(Database& db, const QList<Unit>& units, const QString& userName)
 {
     ensureTable(db);
-    Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM tmpUtilizationSummary WHERE UserName = ?"), {userName});
-    const QStringList names = columnNames();
+    QList<QVariantList> rows;
+    rows.reserve(units.size());
     for (const Unit& u : units) {
         QVariantList values{u.id, DbValue::textValue(u.name), DbValue::textValue(u.style), DbValue::textValue(u.type),
                             DbValue::textValue(userName)};
+        values.reserve(197);
         for (int i = 0; i < 144; ++i) {
             const bool whole = i % 6 == Days || i % 6 == MonthDays;
             values << (whole ? QVariant(qint64(u.month[i])) : QVariant(u.month[i]));
         }
         for (double c : u.change)
             values << c;
-        db.insertRow(QStringLiteral("tmpUtilizationSummary"), names, values);
+        rows.append(values);
     }
+    Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM tmpUtilizationSummary WHERE UserName = ?"), {userName});
+    Reports::insertRows(db, QStringLiteral("tmpUtilizationSummary"), columnNames(), rows);
     tx.commit();
 }
 

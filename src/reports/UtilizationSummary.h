@@ -60,7 +60,7 @@ QList<Unit> readUnits(Database& db, const QList<qint64>& ids);
 QList<Item> readItems(Database& db, const QList<qint64>& ids);
 
 // The run's rows: the user's rows of the scratch table tmpUtilizationSummary replaced by these
-// units' (one transaction).
+// units' in one transaction, the rows written in a few multi-row statements however many units.
 void writeRows(Database& db, const QList<Unit>& units, const QString& userName);
 // The scratch table's 197 columns, in order.
 QStringList columnNames();

@@ -5,6 +5,7 @@
 #include "tours/TourRecords.h"
 
 #include <QDate>
+#include <QMap>
 #include <QStringList>
 
 // Tours for the report tests, saved by the tour window's own save: one item row per unit in the
@@ -25,6 +26,8 @@ struct Item {
     double budget = 0;
     qint64 referralCompany = 0;
     double referral = 0;
+    double commission = 0, commissionPerMonth = 0;
+    QMap<int, QString> cells;  // further cells by items-grid column, set last
 };
 
 inline QString cell(double v)
@@ -60,6 +63,10 @@ inline QStringList row(int number, const Item& it)
     r[ItemCol::AddDriverPmt] = it.addDriverPmt;
     r[ItemCol::ReferralCompanyID] = QString::number(it.referralCompany);
     r[ItemCol::ReferralAmount] = cell(it.referral);
+    r[ItemCol::Commission] = cell(it.commission);
+    r[ItemCol::CommissionPerMonth] = cell(it.commissionPerMonth);
+    for (auto c = it.cells.cbegin(); c != it.cells.cend(); ++c)
+        r[c.key()] = c.value();
     return r;
 }
 

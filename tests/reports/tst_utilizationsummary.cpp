@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "TourFixture.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
 #include "reports/Reports.h"
@@ -185,6 +186,99 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Selection"));
         QCOMPARE(f.count("Bus"), 2);
         QCOMPARE(Viewer::existing()->report(), report);
+    }
+
+    // Worked, through the tours' own save and the report's rows on either engine: "O'Neil"
+    // holds item A (1,000.00 at 100.00 a day from 1 March 2023: ten days, not eleven) and item B
+    // (1,500.00 at 100.00 from 1 March 2024); Coach M a "Per Month" item of 3,000.00 from
+    // 31 January 2023, whose month ends on 28 February: 28 days at 107.14, of which the walk
+    // counts 31 January and 1 to 27 February. Show Details off hides the six sections and
+    // changes no figure.
+    void workedReport()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 oneil = f.add("Bus", {{"Name", "O'Neil"}, {"Type", "Bus"}});
+        const qint64 monthly = f.add("Bus", {{"Name", "Coach M"}, {"Type", "Bus"}});
+        TourFixture::Item a{oneil, QDate(2023, 3, 1), QDate(2023, 3, 10)};
+        a.busTotal = 1000;
+        TourFixture::Item b{oneil, QDate(2024, 3, 1), QDate(2024, 3, 15)};
+        b.busTotal = 1500;
+        TourFixture::Item m{monthly, QDate(2023, 1, 31), QDate(2023, 2, 27)};
+        m.busRate = m.busTotal = 3000;
+        m.rateType = QStringLiteral("Per Month");
+        TourFixture::save(f, acme, QStringLiteral("Spring"), QStringLiteral("Contract - Signed"), {a, m});
+        TourFixture::save(f, acme, QStringLiteral("Next Spring"), QStringLiteral("Contract - Committed"), {b});
+        const QString ids = QStringLiteral("%1,%2").arg(oneil).arg(monthly);
+
+        auto run = [&](bool details) {
+            Reports::PrintUtilizationSummaryReport(ids, QStringLiteral("2023"), QStringLiteral("2024"), details, true);
+            return Reports::lastReport();
+        };
+        const auto shown = run(true);
+        const auto hidden = run(false);
+        QCOMPARE(f.ui().count(), 0);
+        const Reports::RowSet& rows = hidden->rows();
+        QCOMPARE(rows.size(), 2);
+        const int o = rows.value(0, "BusName").toString() == QLatin1String("O'Neil") ? 0 : 1;
+        QCOMPARE(rows.value(o, "BusName").toString(), QStringLiteral("O'Neil"));
+        QCOMPARE(rows.value(o, "Year103").toLongLong(), 10);
+        QCOMPARE(rows.value(o, "Year103_Income").toDouble(), 1000.0);
+        QCOMPARE(rows.value(o, "Year103_Util").toDouble(), 32.26);
+        QCOMPARE(rows.value(o, "Year203").toLongLong(), 15);
+        QCOMPARE(rows.value(o, "Year203_Util").toDouble(), 48.39);
+        QCOMPARE(rows.value(o, "ChangeUtil3").toDouble(), 50.0);
+        QCOMPARE(rows.value(o, "ChangeIncome3").toDouble(), 50.0);
+        QCOMPARE(rows.value(o, "ChangeAvg3").toDouble(), 0.0);
+        const int mm = 1 - o;
+        QCOMPARE(rows.value(mm, "Year101").toLongLong(), 1);
+        QCOMPARE(rows.value(mm, "Year101_Income").toDouble(), 107.14);
+        QCOMPARE(rows.value(mm, "Year102").toLongLong(), 27);
+        QCOMPARE(rows.value(mm, "Year102_Days").toLongLong(), 28);
+        QCOMPARE(rows.value(mm, "Year102_Income").toDouble(), 2892.78);
+        QCOMPARE(rows.value(mm, "Year102_Util").toDouble(), 96.43);
+        QCOMPARE(rows.value(mm, "Year103").toLongLong(), 0);
+        for (const char* section : {"Section1", "Section2", "Section3", "Section4", "Section5", "Section10"}) {
+            QVERIFY(!shown->sectionHidden(QLatin1String(section)));
+            QVERIFY(hidden->sectionHidden(QLatin1String(section)));
+        }
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(rows.row(r), shown->rows().row(r));
+
+        // One year for both: all in year 1, and each change with something in year 1 is -100.
+        Reports::PrintUtilizationSummaryReport(ids, QStringLiteral("2024"), QStringLiteral("2024"), true, true);
+        const Reports::RowSet& same = Reports::lastReport()->rows();
+        QCOMPARE(same.value(o, "Year103").toLongLong(), 15);
+        QCOMPARE(same.value(o, "Year203").toLongLong(), 0);
+        for (const char* change : {"ChangeUtil3", "ChangeIncome3", "ChnageComm3", "ChangeAvg3"})
+            QCOMPARE(same.value(o, change).toDouble(), -100.0);
+        QCOMPARE(same.value(o, "ChangeUtil4").toDouble(), 0.0);
+    }
+
+    // More units than the old table's 301, written in a few statements, not one per unit.
+    void manyUnits()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        QStringList ids;
+        for (int i = 0; i < 350; ++i)
+            ids << QString::number(f.add("Bus", {{"Name", QStringLiteral("Unit %1").arg(i, 3, 10, QLatin1Char('0'))}, {"Type", "Bus"}}));
+        TourFixture::Item may{ids.last().toLongLong(), QDate(2024, 5, 1), QDate(2024, 5, 31)};
+        may.busTotal = 3100;
+        TourFixture::save(f, f.add("Customer", {{"Name", "Acme"}}), QStringLiteral("Long"), QStringLiteral("Contract - Signed"), {may});
+        auto statements = [&](const QStringList& chosen) {
+            f.db().resetStatementCount();
+            Reports::PrintUtilizationSummaryReport(chosen.join(','), QStringLiteral("2023"), QStringLiteral("2024"), true, true);
+            return f.db().statementCount();
+        };
+        const quint64 two = statements(ids.mid(0, 2));
+        const quint64 all = statements(ids);
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(Reports::lastReport()->rows().size(), 350);
+        QCOMPARE(Reports::lastReport()->rows().value(349, "Year205").toLongLong(), 31);
+        QVERIFY2(all <= two + 3, qPrintable(QStringLiteral("%1 statements for 2 units, %2 for 350").arg(two).arg(all)));
+        QCOMPARE(f.count("tmpUtilizationSummary"), 350);
     }
 
     // The report with its details, on paper: rendered for a look by eye.

@@ -155,10 +155,10 @@ private Q_SLOTS:
     void notBuiltReportsSaySo()
     {
         Fixture f;
-        PrintTourPLReport(QStringLiteral("1"));
+        notYetBuilt(QStringLiteral("PrintSomethingNew"));
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, NotBuiltTitle);
-        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintTourPLReport")));
+        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintSomethingNew")));
         QVERIFY(!Viewer::existing());
     }
 
