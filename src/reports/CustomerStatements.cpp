@@ -94,15 +94,17 @@ void fillScratchTables(Database& db, const QVariant& start, const QVariant& end)
     tx.commit();
 }
 
+// The places of the fields the balances are worked from, as fields() lists them.
+enum Col { BeginInvoiced = 0, BeginPaid = 1, Total = 15, CustomerID = 17, TourID = 18 };
+
 double forward(const RowSet& rows, int r)
 {
-    return rows.value(r, QStringLiteral("BeginInvoiced")).toDouble() - rows.value(r, QStringLiteral("BeginPaid")).toDouble();
+    return rows.value(r, BeginInvoiced).toDouble() - rows.value(r, BeginPaid).toDouble();
 }
 
 bool sameTour(const RowSet& rows, int a, int b)
 {
-    return rows.value(a, QStringLiteral("CustomerID")) == rows.value(b, QStringLiteral("CustomerID"))
-        && rows.value(a, QStringLiteral("TourID")) == rows.value(b, QStringLiteral("TourID"));
+    return rows.value(a, CustomerID) == rows.value(b, CustomerID) && rows.value(a, TourID) == rows.value(b, TourID);
 }
 
 // The tour's balance after row r: its balance brought forward and its rows up to r.
@@ -110,17 +112,22 @@ double runningBalance(const RowSet& rows, int r)
 {
     double balance = forward(rows, r);
     for (int i = r; i >= 0 && sameTour(rows, i, r); --i)
-        balance += rows.value(i, QStringLiteral("Total")).toDouble();
+        balance += rows.value(i, Total).toDouble();
     return balance;
 }
 
-// The statement's ending balance: each tour's balance after its last row.
+// The statement's ending balance: each tour's balance after its last row, in one pass.
 QHash<qint64, double> endingBalances(const RowSet& rows)
 {
     QHash<qint64, double> ending;
-    for (int r = 0; r < rows.size(); ++r)
-        if (r + 1 == rows.size() || !sameTour(rows, r, r + 1))
-            ending[rows.value(r, QStringLiteral("CustomerID")).toLongLong()] += runningBalance(rows, r);
+    double tour = 0;   // the tour's rows so far
+    for (int r = 0; r < rows.size(); ++r) {
+        tour += rows.value(r, Total).toDouble();
+        if (r + 1 == rows.size() || !sameTour(rows, r, r + 1)) {
+            ending[rows.value(r, CustomerID).toLongLong()] += forward(rows, r) + tour;
+            tour = 0;
+        }
+    }
     return ending;
 }
 
@@ -201,7 +208,7 @@ RowSet withoutZeroBalances(const RowSet& rows)
     const QHash<qint64, double> ending = endingBalances(rows);
     QList<QVariantList> kept;
     for (int r = 0; r < rows.size(); ++r) {
-        const double balance = ending.value(rows.value(r, QStringLiteral("CustomerID")).toLongLong());
+        const double balance = ending.value(rows.value(r, CustomerID).toLongLong());
         if (balance < -0.001 || balance > 0.001)
             kept << rows.row(r);
     }
