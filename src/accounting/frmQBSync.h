@@ -98,6 +98,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The buttons of one tab; remove is null on the tabs without "Remove From List".
+    struct TabControls {
+        QPushButton* selectAll = nullptr;
+        QPushButton* selectNone = nullptr;
+        QPushButton* refresh = nullptr;
+        QPushButton* run = nullptr;
+        QPushButton* remove = nullptr;
+    };
+    TabControls buildTab(Accounting::LinkTab tab);
+    void nameTabControls(const std::array<TabControls, Accounting::LinkTabCount>& tabs);
+
     // Sizes the columns to their contents, one fixed row, no fixed column, repaint.
     void finish(FlexGrid* grid);
 

@@ -119,10 +119,10 @@ void frmManualInvoices::makeControls()
     cmbAcct->setObjectName(QStringLiteral("cmbAcct"));
     cmbAcct->addEntries(ManualInvoice::accounts());
     Controls::showLongestEntry(cmbAcct);
-    MainMod::EnableTypeAhead(cmbAcct);
+    TypeAhead::EnableTypeAhead(cmbAcct);
     cmbBus = new PickList(this);
     cmbBus->setObjectName(QStringLiteral("cmbBus"));
-    MainMod::EnableTypeAhead(cmbBus);
+    TypeAhead::EnableTypeAhead(cmbBus);
     dtStartDate = datePicker("dtStartDate", this);
     dtEndDAte = datePicker("dtEndDAte", this);
     txtRow = box("txtRow", true, false);

@@ -131,7 +131,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     setTabOrder(dtDate, txtCheckNumber);
     setTabOrder(txtCheckNumber, txtMemo);
 
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     selectAllOnFocus(txtPaymentAmount);
     selectAllOnFocus(txtCheckNumber);
     txtPaymentAmount->installEventFilter(this);
@@ -168,7 +168,7 @@ void frmReceivePayment2::LoadCustomers()
     --m_filling;
 }
 
-MainMod::CommissionRun frmReceivePayment2::commissionRun() const
+Billing::CommissionRun frmReceivePayment2::commissionRun() const
 {
     const MainMod::RunState& run = MainMod::run();
     return {run.CurrentUserName, MainMod::clock().now(),
@@ -187,7 +187,7 @@ void frmReceivePayment2::ClearPaymentForm()
     txtPaymentsApplied->setPlainText(QStringLiteral("0"));
 }
 
-void frmReceivePayment2::addLine(const ReceivePayments::InvoiceLine& l, bool ticked)
+void frmReceivePayment2::addLine(const ReceivePayments::OpenInvoice& l, bool ticked)
 {
     const QStringList cells{ticked ? QStringLiteral("1") : QString(),
                             l.InvoiceID ? QString::number(l.InvoiceID) : QString(),

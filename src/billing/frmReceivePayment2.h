@@ -64,8 +64,8 @@ private:
     void onDelete();
     void onAmountLeft();
     double appliedTotal(int exceptRow = -1) const;
-    void addLine(const ReceivePayments::InvoiceLine& line, bool ticked);
-    MainMod::CommissionRun commissionRun() const;
+    void addLine(const ReceivePayments::OpenInvoice& line, bool ticked);
+    Billing::CommissionRun commissionRun() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::optional<ReceivePayments::Loaded> m_loaded;   // the stored payment as it was loaded

@@ -114,7 +114,7 @@ QWidget* frmCompanyDocManager::makeDocumentTab()
     txtDoc_Name->setObjectName(QStringLiteral("txtDoc_Name"));
     cmbDoc_Category = new PickList(tab);
     cmbDoc_Category->setObjectName(QStringLiteral("cmbDoc_Category"));
-    MainMod::EnableTypeAhead(cmbDoc_Category);
+    TypeAhead::EnableTypeAhead(cmbDoc_Category);
     txtDocID = hiddenBox("txtDocID", tab);
     txtDoc_FileType = hiddenBox("txtDoc_FileType", tab);
     btnBrowse = button("btnBrowse", QStringLiteral("Browse"), tab);

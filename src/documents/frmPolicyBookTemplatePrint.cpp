@@ -52,7 +52,7 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     seMain->setVisible(false);
     seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
     for (PickList* list : {cmbDocumentType, cmbDocument, cmbName})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
 
     auto* grid = new QGridLayout;
     const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("Type"), cmbDocumentType},

@@ -102,9 +102,9 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
                            static_cast<QLineEdit*>(txtEmail), static_cast<QLineEdit*>(txtPhone),
                            static_cast<QLineEdit*>(txtFax)})
         selectAllOnFocus(box);
-    MainMod::EnableTypeAhead(cmbName);
-    MainMod::EnableTypeAhead(cmbState);
-    MainMod::EnableTypeAhead(cmbType);
+    TypeAhead::EnableTypeAhead(cmbName);
+    TypeAhead::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbType);
 
     connect(txtUsername, &QLineEdit::editingFinished, this, [this] { CheckUsername(); });
     connect(cmbType, &PickList::choiceChanged, this, [this](int index) {

@@ -78,8 +78,8 @@ void frmBusEntry::buildControls()
     SSTab1->addTab(wrenchbay, QStringLiteral("Wrenchbay"));
 
     placeTabs(lblSelectBus, cmbBus);
-    MainMod::EnableTypeAhead(cmbOwner);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbOwner);
+    TypeAhead::EnableTypeAhead(cmbState);
 
     connect(btnPurchaseAgreement, &QPushButton::clicked, this, &frmBusEntry::onPurchaseAgreement);
     for (QWidget* box : {static_cast<QWidget*>(txtCommAmount), static_cast<QWidget*>(txtCommPercent)})

@@ -30,7 +30,7 @@ PickList* pickList(const char* name, QWidget* parent)
 {
     auto* list = Controls::pickList(name, parent);
     list->setFixedWidth(FieldWidth);
-    MainMod::EnableTypeAhead(list);
+    TypeAhead::EnableTypeAhead(list);
     return list;
 }
 

@@ -82,7 +82,7 @@ void frmDriverEntry::buildControls()
     SSTab1->addTab(documents, QStringLiteral("Documents"));
 
     placeTabs(lblSelectDriver, cmbDriver);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
 
     connect(cmbType, &PickList::choiceChanged, this, &frmDriverEntry::onTypeChosen);
     connect(btnLoadPic, &QPushButton::clicked, this, &frmDriverEntry::onLoadPicture);

@@ -5,7 +5,7 @@
 #include "core/Format.h"
 #include "core/Numbers.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 
@@ -199,4 +199,4 @@ QList<QStringList> ticketActions(Database& db, qint64 ticketId)
     return rows;
 }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

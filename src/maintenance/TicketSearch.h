@@ -11,7 +11,7 @@ class Database;
 // The maintenance navigator's reading: its criteria lists, the search over the tickets and the
 // actions of one ticket. A user of type "Owner" sees only the units of the owners linked to him
 // (and the shop purchase orders, unit 0, when he picks them).
-namespace Wrenchbay {
+namespace Maintenance {
 
 // The user the lists and the search are scoped to.
 struct Viewer {
@@ -76,4 +76,4 @@ QList<QStringList> findTickets(Database& db, const TicketCriteria& criteria, con
 // One statement.
 QList<QStringList> ticketActions(Database& db, qint64 ticketId);
 
-} // namespace Wrenchbay
+} // namespace Maintenance

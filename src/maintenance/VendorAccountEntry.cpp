@@ -77,7 +77,7 @@ void VendorAccountEntry::FillLists()
     Database& db = MainMod::db();
     fillRecordList(VendorOrAccount::list(db, m_texts.kind));
     cmbQBSync->clear();
-    for (const Records::NamedId& target : TicketAccounting::syncTargets(db))
+    for (const Records::NamedId& target : Maintenance::syncTargets(db))
         cmbQBSync->addEntry(target.name, target.id);
     cmbQBSyncID->setCurrentIndex(-1);
 }

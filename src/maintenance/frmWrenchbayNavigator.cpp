@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace Wrenchbay;
+using namespace Maintenance;
 
 namespace {
 
@@ -119,7 +119,7 @@ void frmWrenchbayNavigator::buildCriteria()
     cmbPriority = pickList("cmbPriority", fraCriteria);
     cmbOwner = pickList("cmbOwner", fraCriteria, &cmbOwnerID, "cmbOwnerID");
     for (PickList* list : {cmbBus, cmbDriver, cmbStatus, cmbPriority, cmbOwner})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     txtTicketNumber = new QLineEdit(fraCriteria);
     txtTicketNumber->setObjectName(QStringLiteral("txtTicketNumber"));
     txtSearch = new QLineEdit(fraCriteria);
@@ -340,7 +340,7 @@ void frmWrenchbayNavigator::NewTicket()
 {
     if (!permitted(NewTicketPermission))
         return;
-    if (const TicketHook open = openTicket())
+    if (const TicketHook open = openTicketHook())
         MainMod::guarded([&] { open(0); });
 }
 
@@ -353,7 +353,7 @@ void frmWrenchbayNavigator::OpenTicketRow(int row)
         return;
     if (!permitted(QStringLiteral("Wrenchbay Ticket Entry/Edit"), QStringLiteral("Wrenchbay Ticket View")))
         return;
-    if (const TicketHook open = openTicket())
+    if (const TicketHook open = openTicketHook())
         MainMod::guarded([&] { open(id); });
 }
 
@@ -366,7 +366,7 @@ void frmWrenchbayNavigator::OpenActionRow(int row)
         return;
     if (!permitted(QStringLiteral("Wrenchbay Action Entry/Edit")))
         return;
-    if (const TicketHook open = openAction())
+    if (const TicketHook open = openActionHook())
         MainMod::guarded([&] { open(id); });
 }
 
@@ -386,11 +386,11 @@ void frmWrenchbayNavigator::PrintTkt()
     if (first == last) {
         const qint64 id = ticketAt(first);
         if (id > 0)
-            if (const TicketHook preview = printTicket())
+            if (const TicketHook preview = printTicketHook())
                 MainMod::guarded([&] { preview(id); });
         return;
     }
-    const TicketHook print = printTicketToPrinter();
+    const TicketHook print = printTicketToPrinterHook();
     if (!print)
         return;
     WaitCursor wait;

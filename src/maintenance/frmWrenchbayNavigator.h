@@ -33,7 +33,7 @@ public:
     // the actions grid (Find).
     void UpdateGrids();
     // The criteria as they stand on the screen.
-    Wrenchbay::TicketCriteria criteria() const;
+    Maintenance::TicketCriteria criteria() const;
 
     // Empties every criterion and both grids (Clear).
     void Clear();
@@ -85,7 +85,7 @@ public:
 private:
     void buildCriteria();
     void buildLists();
-    Wrenchbay::Viewer viewer() const;
+    Maintenance::Viewer viewer() const;
     void emptyGrid(FlexGrid* grid);
     void formatTickets();
     void formatActions();

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace PreventiveMaintenance;
+using namespace Maintenance;
 
 namespace {
 
@@ -86,7 +86,7 @@ void frmWrenchbayPM::layOutGrid()
 
 void frmWrenchbayPM::addRow(const Opened& opened)
 {
-    const int row = vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    const int row = vsfgTickets->addRow({opened.busName, serviceInfo(opened.service).action, QString::number(opened.ticketId)});
     // The rows show as the tickets are opened: the run's progress while each notice goes out.
     vsfgTickets->showCell(row, 0);
     vsfgTickets->repaint();
@@ -98,7 +98,7 @@ void frmWrenchbayPM::mail(Mail& m, qint64 ticketId)
         m.notSent << ticketId;
         return;
     }
-    const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(ticketId, true);
+    const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(ticketId, true);
     if (!outcome.warnings.isEmpty()) {
         if (m.warnings.isEmpty())
             m.warnings = outcome.warnings;
@@ -117,13 +117,13 @@ void frmWrenchbayPM::showMailSummary(const Mail& m)
         QString text = m.warnings.join(QStringLiteral("\n"));
         if (m.warned.size() > 1)
             text += QStringLiteral("\n\nThe same holds for the notices of tickets %1.").arg(idList(m.warned.mid(1)));
-        MainMod::ui().warn(MainMod::TicketMailTitle, text);
+        MainMod::ui().warn(Maintenance::TicketMailTitle, text);
     }
     if (m.failure) {
         QString text = m.failure->failureText();
         if (!m.notSent.isEmpty())
             text += QStringLiteral("\n\nThe notices of the tickets opened after it were not sent: %1.").arg(idList(m.notSent));
-        MainMod::ui().error(MainMod::TicketMailTitle, text);
+        MainMod::ui().error(Maintenance::TicketMailTitle, text);
     }
 }
 
@@ -149,14 +149,14 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
     if (MainMod::ui().message(ConfirmTitle, ConfirmText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
 
-    Result result;
+    PMRunResult result;
     Mail m;
     {
         WaitCursor wait;
         const QDateTime now = MainMod::clock().now();
         dtDate->setDate(now.date());
         MainMod::guarded([&] {
-            run(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
+            runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
             });

@@ -42,17 +42,17 @@ public:
 private:
     // Header row fixed, the three columns centred and fitted to their contents.
     void layOutGrid();
-    void addRow(const PreventiveMaintenance::Opened& opened);
+    void addRow(const Maintenance::Opened& opened);
 
     // The mail of one run.
     struct Mail {
         bool sending = true;                        // false after the first failure
-        std::optional<MainMod::TicketMailOutcome> failure;
+        std::optional<Maintenance::TicketMailOutcome> failure;
         QList<qint64> notSent;                      // tickets after the failure
         QStringList warnings;
         QList<qint64> warned;                       // tickets whose notice was only partly sent
     };
     void mail(Mail& m, qint64 ticketId);
     static void showMailSummary(const Mail& m);
-    static void showProblems(const QList<PreventiveMaintenance::Problem>& problems);
+    static void showProblems(const QList<Maintenance::Problem>& problems);
 };

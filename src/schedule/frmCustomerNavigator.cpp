@@ -68,7 +68,7 @@ void frmCustomerNavigator::makeControls()
     cmbCustomer = new PickList(this);
     cmbCustomer->setObjectName(QStringLiteral("cmbCustomer"));
     cmbCustomer->setFixedWidth(233);
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     cmbType = new QComboBox(this);
     cmbType->setObjectName(QStringLiteral("cmbType"));
     cmbType->setEditable(true);
@@ -86,7 +86,7 @@ void frmCustomerNavigator::makeControls()
     cmbState = new PickList(this);
     cmbState->setObjectName(QStringLiteral("cmbState"));
     cmbState->setFixedWidth(89);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
     txtPhone = new FormattedBox(FormattedBox::Phone, this);
     txtPhone->setObjectName(QStringLiteral("txtPhone"));
     txtPhone->setFixedWidth(233);

@@ -93,6 +93,13 @@ QSize frmRouteEntry::sizeHint() const
 
 void frmRouteEntry::buildControls()
 {
+    createControls();
+    layOutControls();
+    connectControls();
+}
+
+void frmRouteEntry::createControls()
+{
     TourCombo = new PickList(this);
     TourCombo->setObjectName(QStringLiteral("TourCombo"));
     BusCombo = new PickList(this);
@@ -133,7 +140,12 @@ void frmRouteEntry::buildControls()
     btnViewMap = button("btnViewMap", QStringLiteral("View Map"), this);
     btnSave = button("btnSave", QStringLiteral("Save"), this);
     btnExit = button("btnExit", QStringLiteral("Exit"), this);
+}
 
+// The tour and unit at the top, the edit line, the legs with their arrows, the total and the
+// buttons along the bottom.
+void frmRouteEntry::layOutControls()
+{
     auto* choice = new QGridLayout;
     choice->addWidget(new QLabel(QStringLiteral("Tour"), this), 0, 0);
     choice->addWidget(TourCombo, 0, 1);
@@ -188,9 +200,12 @@ void frmRouteEntry::buildControls()
     layout->addLayout(total);
     layout->addSpacing(4);
     layout->addLayout(bottom);
+}
 
-    MainMod::EnableTypeAhead(TourCombo);
-    MainMod::EnableTypeAhead(BusCombo);
+void frmRouteEntry::connectControls()
+{
+    TypeAhead::EnableTypeAhead(TourCombo);
+    TypeAhead::EnableTypeAhead(BusCombo);
 
     connect(TourCombo, &PickList::choiceChanged, this, &frmRouteEntry::onTourChosen);
     connect(BusCombo, &PickList::choiceChanged, this, &frmRouteEntry::onUnitChosen);
@@ -310,8 +325,8 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
         leg.busId = vsfgRouteList->textMatrix(r, ColBus).toLongLong();
         leg.row = vsfgRouteList->textMatrix(r, ColRow).toInt();
         leg.cityState = vsfgRouteList->textMatrix(r, ColPlace);
-        leg.startDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
-        leg.endDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
+        leg.startDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
+        leg.endDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
         leg.miles = vsfgRouteList->textMatrix(r, ColMiles).toInt();
         legs.append(leg);
     }
@@ -355,8 +370,8 @@ void frmRouteEntry::onLegClicked(int row)
     txtRowIndex->setText(QString::number(row));
     txtRow->setText(QString::number(row));
     txtStartCityState->setText(vsfgRouteList->textMatrix(row, ColPlace));
-    const QDate start = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
-    const QDate end = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
+    const QDate start = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
+    const QDate end = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
     if (start.isValid())
         dtpStartDate->setDate(start);
     if (end.isValid())

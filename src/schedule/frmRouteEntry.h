@@ -68,6 +68,9 @@ public:
 
 private:
     void buildControls();
+    void createControls();
+    void layOutControls();
+    void connectControls();
     void FillTourCbox();
     void LoadRoute(qint64 busID, qint64 tourID);
     void FormatRouteGrid();

@@ -27,7 +27,7 @@ void ListEntryWindow::makeRecordList(const QString& caption, int minimumWidth)
     cmbDriverID->setObjectName(QStringLiteral("cmbDriverID"));
     cmbDriverID->setModel(cmbDriver->idModel());
     cmbDriverID->setVisible(false);
-    MainMod::EnableTypeAhead(cmbDriver);
+    TypeAhead::EnableTypeAhead(cmbDriver);
     // The hidden list follows every change of the choice, so that it never points at another
     // record; then the base loads the record chosen.
     connect(cmbDriver, &PickList::choiceChanged, cmbDriverID, &QComboBox::setCurrentIndex);

@@ -22,7 +22,7 @@
 // choiceChanged fires exactly once for every change of the chosen index, whatever made it:
 // the mouse, the arrow keys, the wheel, type-ahead or code (setCurrentIndex, selectById,
 // selectText). Filling and clear() do not fire it. Type-ahead is switched on per list with
-// MainMod::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
+// TypeAhead::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
 //
 // A long list (every tour, every customer) can be filled when it is first needed instead:
 //

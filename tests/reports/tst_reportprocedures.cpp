@@ -406,8 +406,8 @@ private Q_SLOTS:
         ConnectMenuCommands();
         const QList<std::pair<std::function<void()>, QString>> calls{
             {[] { Billing::printInvoices()({101, 105}); }, "PrintInvoiceReport"},
-            {[] { Wrenchbay::printTicket()(7); }, "PrintTicketReport"},
-            {[] { Wrenchbay::printTicketToPrinter()(7); }, "PrintTicketReport"},
+            {[] { Maintenance::printTicketHook()(7); }, "PrintTicketReport"},
+            {[] { Maintenance::printTicketToPrinterHook()(7); }, "PrintTicketReport"},
             {[] { Schedule::PrintBusRouteReport(3, 4, true); }, "PrintBusRouteReport"},
             {[] { BusCommission::PrintCommissionTrackerReport(); }, "PrintCommissionTrackerReport"},
             {[] { OwnerCheck::PrintOwnerCheckDetail({1, 2}, true, 1); }, "PrintOwnerCheckDetail"},
