@@ -377,6 +377,7 @@ const Step upgradeSteps[] = {
     {24, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
     {25, createSendingMarks},   // the accounting link's marks of the records being sent
     {26, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
+    {27, createSchemaIndexes},  // the period reports: log books, payments, maintenance actions, notes and tasks by date
 };
 
 // The lock key under which the schema is created and upgraded.

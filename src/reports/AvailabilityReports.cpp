@@ -3,8 +3,10 @@
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 #include "shell/MainMod.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 // Unit and driver availability: the stretches of days in a period on which an active bus (type
@@ -105,6 +107,23 @@ std::pair<QString, QVariant> firstLeg(const QList<Leg>& legs, qint64 tourId, boo
     return {QString(), QVariant()};
 }
 
+// The test that a contract item holds the subject (`subject`, as TourItems.BusID or DriverID
+// = the subject's ID) on the calendar day DateRange.DateField, the item's own dates counting.
+// The items are read from the day less the longest item's length to the day, through the
+// subject's index on its items' starts, so a day's test reads the items around it and never the
+// subject's years behind it; the period's bounds (the values `args` gives) hold the items to
+// the period when the server reads them all at once.
+QString heldOnDay(Database& db, const QString& subject, const QDate& from, const QDate& to, QVariantList& args)
+{
+    const DaySpanFilter::Filter period = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), from, to);
+    args += period.args;
+    return QStringLiteral("EXISTS (SELECT 1 FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID WHERE %1 AND %2 AND %3 "
+                          "AND TourItems.StartDate <= DateRange.DateField AND TourItems.StartDate >= %4 "
+                          "AND TourItems.EndDate >= DateRange.DateField)")
+        .arg(subject, PeriodSql::ContractTour, period.sql,
+             PeriodSql::earliestStart(db, QStringLiteral("TourItems"), QStringLiteral("DateRange.DateField")));
+}
+
 std::shared_ptr<const Layout> busLayout()
 {
     static const std::shared_ptr<const Layout> built = [] {
@@ -200,33 +219,37 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
             unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
         }
         const QString units = QStringLiteral("Bus.Inactive = 0 AND Bus.Type = 'Bus'") + oneBus;
+        QVariantList args = unitArgs + QVariantList{from, to};
+        const QString held = heldOnDay(db, QStringLiteral("TourItems.BusID = Bus.ID"), from, to, args);
         const QList<FreeDay> days = freeDays(
             db,
             QStringLiteral("SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.Bunks,DateRange.DateField FROM Bus CROSS JOIN DateRange "
-                           "WHERE %1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT EXISTS (SELECT 1 FROM TourItems "
-                           "JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.BusID = Bus.ID AND %2 "
-                           "AND TourItems.StartDate <= DateRange.DateField AND TourItems.EndDate >= DateRange.DateField) "
+                           "WHERE %1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT %2 "
                            "ORDER BY Bus.Type,Bus.Name,Bus.ID,DateRange.DateField")
-                .arg(units, PeriodSql::ContractTour),
-            unitArgs + QVariantList{from, to}, 4);
+                .arg(units, held),
+            args, 4);
         const QList<Range> ranges = fold(days);
 
         // The contract items of the chosen buses that end in the week before a free day or start
         // in the week after one, and every leg of their tours.
-        QList<Booking> bookings;
+        QHash<qint64, QList<Booking>> bookings;   // by bus
         QList<Leg> legs;
         if (!ranges.isEmpty()) {
+            // Such an item holds a day of the period widened by the week either side, which the
+            // items' date index reads as one range; the tour's status is tested item by item.
+            const DaySpanFilter::Filter week = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), from.addDays(-7), to.addDays(7));
             const QString near = QStringLiteral(
-                                     "FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID JOIN Bus ON TourItems.BusID = Bus.ID "
-                                     "WHERE %1 AND %2 AND ((TourItems.EndDate >= ? AND TourItems.EndDate <= ?) "
+                                     "FROM TourItems JOIN Bus ON TourItems.BusID = Bus.ID WHERE %1 "
+                                     "AND EXISTS (SELECT 1 FROM Tour WHERE Tour.ID = TourItems.TourID AND %2) AND %3 "
+                                     "AND ((TourItems.EndDate >= ? AND TourItems.EndDate <= ?) "
                                      "OR (TourItems.StartDate >= ? AND TourItems.StartDate <= ?))")
-                                     .arg(units, PeriodSql::ContractTour);
-            const QVariantList nearArgs = unitArgs + QVariantList{from.addDays(-7), to, from, to.addDays(7)};
+                                     .arg(units, PeriodSql::ContractTour, week.sql);
+            const QVariantList nearArgs = unitArgs + week.args + QVariantList{from.addDays(-7), to, from, to.addDays(7)};
             for (const QSqlRecord& r :
                  db.rows(QStringLiteral("SELECT TourItems.BusID,TourItems.TourID,TourItems.ID,TourItems.StartDate,TourItems.EndDate ") + near
                              + QStringLiteral(" ORDER BY TourItems.TourID,TourItems.ID"),
                          nearArgs))
-                bookings.append({DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2)),
+                bookings[DbValue::toId(r.value(0))].append({DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2)),
                                  DbValue::toDateTime(r.value(3)).date(), DbValue::toDateTime(r.value(4)).date()});
             for (const QSqlRecord& r :
                  db.rows(QStringLiteral("SELECT TourRoute.TourID,TourRoute.CityState,TourRoute.StartDate,TourRoute.EndDate FROM TourRoute "
@@ -246,21 +269,26 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         std::stable_sort(byStart.begin(), byStart.end(), [](const Leg& a, const Leg& b) {
             return a.start.isValid() != b.start.isValid() ? a.start.isValid() : a.start < b.start;
         });
+        // Each tour's legs in those orders.
+        QHash<qint64, QList<Leg>> endsByTour, startsByTour;
+        for (const Leg& l : byEnd)
+            endsByTour[l.tourId].append(l);
+        for (const Leg& l : byStart)
+            startsByTour[l.tourId].append(l);
 
         QList<QVariantList> rows;
         for (const Range& r : ranges) {
             const Booking* dropOff = nullptr;
             const Booking* pickup = nullptr;
-            for (const Booking& b : bookings) {
-                if (b.busId != r.id)
-                    continue;
+            const QList<Booking> busBookings = bookings.value(r.id);
+            for (const Booking& b : busBookings) {
                 if (b.end.isValid() && b.end >= r.first.addDays(-7) && b.end <= r.first && (!dropOff || b.end > dropOff->end))
                     dropOff = &b;
                 if (b.start.isValid() && b.start >= r.last && b.start <= r.last.addDays(7) && (!pickup || b.start < pickup->start))
                     pickup = &b;
             }
-            const auto off = dropOff ? firstLeg(byEnd, dropOff->tourId, true) : std::pair<QString, QVariant>();
-            const auto on = pickup ? firstLeg(byStart, pickup->tourId, false) : std::pair<QString, QVariant>();
+            const auto off = dropOff ? firstLeg(endsByTour.value(dropOff->tourId), dropOff->tourId, true) : std::pair<QString, QVariant>();
+            const auto on = pickup ? firstLeg(startsByTour.value(pickup->tourId), pickup->tourId, false) : std::pair<QString, QVariant>();
             rows.append({rows.size() + 1, r.id, r.fields.value(0), r.fields.value(1), r.fields.value(2), r.fields.value(3), r.first, r.last,
                          off.first, off.second, on.first, on.second});
         }
@@ -278,16 +306,16 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
             oneDriver = QStringLiteral(" AND Driver.ID = ?");
             args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
         }
-        args << dateArg(start) << dateArg(end);
+        const QDate from = dateArg(start).toDate(), to = dateArg(end).toDate();
+        args << from << to;
         // Only the item's driver is booked by it; an additional driver stays free.
+        const QString held = heldOnDay(db, QStringLiteral("TourItems.DriverID = Driver.ID"), from, to, args);
         const QList<FreeDay> days = freeDays(
             db,
             QStringLiteral("SELECT Driver.ID,Driver.Name,DateRange.DateField FROM Driver CROSS JOIN DateRange "
-                           "WHERE Driver.Inactive = 0%1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT EXISTS ("
-                           "SELECT 1 FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.DriverID = Driver.ID AND %2 "
-                           "AND TourItems.StartDate <= DateRange.DateField AND TourItems.EndDate >= DateRange.DateField) "
+                           "WHERE Driver.Inactive = 0%1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT %2 "
                            "ORDER BY Driver.Name,Driver.ID,DateRange.DateField")
-                .arg(oneDriver, PeriodSql::ContractTour),
+                .arg(oneDriver, held),
             args, 1);
         QList<QVariantList> rows;
         for (const Range& r : fold(days))

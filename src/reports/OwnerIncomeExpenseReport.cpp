@@ -183,24 +183,32 @@ void PrintOwnerIncomeExpenseReport(const QString& ownerId, const QString& busId,
                                            .arg(UnitColumns.arg(QStringLiteral("Name")), units),
                                        unitArgs);
         // Each day of the period with the invoice of the unit's lowest-rate unit line covering it
-        // (the lowest line ID among equal rates); the day shows that invoice's unit lines of the
-        // unit when it is a daily invoice of a tour that is not a quote.
-        const QString bestLine = QStringLiteral(
-            "(SELECT InvoiceItems.InvoiceID FROM InvoiceItems WHERE InvoiceItems.BusID = Bus.ID AND %1 "
-            "AND InvoiceItems.StartDate <= DR.DateField AND InvoiceItems.EndDate >= DR.DateField "
-            "ORDER BY InvoiceItems.Rate,InvoiceItems.ID LIMIT 1)")
-                                     .arg(UnitLine);
+        // (the lowest line ID among equal rates, a line without a rate first); the day shows that
+        // invoice's unit lines of the unit when it is a daily invoice of a tour that is not a
+        // quote. The lines that cover a day of the period are expanded into those days once, by
+        // the calendar, and ranked per unit and day, so the work follows the period's lines; the
+        // chosen days then reach their invoices' lines, invoices and tours (the joins that
+        // LineJoins makes, written as CROSS JOINs here so that the embedded database keeps the
+        // days first).
+        const QString bestLines = QStringLiteral(
+            "SELECT InvoiceItems.BusID,DR.DateField,InvoiceItems.InvoiceID,ROW_NUMBER() OVER (PARTITION BY InvoiceItems.BusID,"
+            "DR.DateField ORDER BY InvoiceItems.Rate NULLS FIRST,InvoiceItems.ID) AS Pick FROM InvoiceItems JOIN DateRange DR "
+            "ON DR.DateField >= InvoiceItems.StartDate AND DR.DateField <= InvoiceItems.EndDate WHERE %1 "
+            "AND InvoiceItems.BusID IN (SELECT Bus.ID FROM Bus WHERE %2) AND InvoiceItems.EndDate >= ? "
+            "AND InvoiceItems.StartDate <= ? AND DR.DateField >= ? AND DR.DateField <= ?")
+                                      .arg(UnitLine, units);
         RowSet daily = RowSet::read(
             db, dailyFields(),
             QStringLiteral("SELECT D.OwnerName,D.OwnerID,D.BusID,D.BusName,D.Type,D.Model,D.Lease,D.CommAmount,D.CommPercent,D.Notes,"
-                           "D.DateField,D.BestInvoiceID,%1 FROM (SELECT %2,DR.DateField,%3 AS BestInvoiceID FROM Owner "
-                           "JOIN Bus ON Bus.OwnerID = Owner.ID CROSS JOIN DateRange DR WHERE %4 AND DR.DateField >= ? "
-                           "AND DR.DateField <= ?) D JOIN InvoiceItems ON InvoiceItems.InvoiceID = D.BestInvoiceID "
-                           "AND InvoiceItems.BusID = D.BusID AND %5 %6 WHERE %7 AND Invoice.Type = 'Daily' "
+                           "D.DateField,D.BestInvoiceID,%1 FROM (SELECT %2,B.DateField,B.InvoiceID AS BestInvoiceID FROM (%3) B "
+                           "JOIN Bus ON Bus.ID = B.BusID JOIN Owner ON Bus.OwnerID = Owner.ID WHERE B.Pick = 1) D "
+                           "CROSS JOIN InvoiceItems CROSS JOIN Invoice CROSS JOIN Tour LEFT JOIN Customer ON Invoice.CustomerID = Customer.ID "
+                           "LEFT JOIN TourItems ON TourItems.TourID = Tour.ID AND TourItems.BusID = D.BusID "
+                           "WHERE InvoiceItems.InvoiceID = D.BestInvoiceID AND InvoiceItems.BusID = D.BusID AND %4 "
+                           "AND Invoice.ID = InvoiceItems.InvoiceID AND Tour.ID = Invoice.TourID AND %5 AND Invoice.Type = 'Daily' "
                            "ORDER BY D.OwnerName,D.BusName,D.BusID,D.DateField,InvoiceItems.Row,InvoiceItems.ID,TourItems.ID")
-                .arg(LineColumns, UnitColumns.arg(QStringLiteral("BusName")), bestLine, units, UnitLine,
-                     LineJoins.arg(QStringLiteral("D.BusID")), NotQuote),
-            unitArgs + QVariantList{s, e});
+                .arg(LineColumns, UnitColumns.arg(QStringLiteral("BusName")), bestLines, UnitLine, NotQuote),
+            unitArgs + QVariantList{s, e, s, e});
         auto invoiceLines = [&](const QString& type) {
             return RowSet::read(
                 db, invoiceFields(),
