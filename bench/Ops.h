@@ -33,7 +33,8 @@ void addFleetOps(Harness& harness, Context& context);
 void addOfficeOps(Harness& harness, Context& context);
 // Opening the task list, and rebuilding it over 30 days.
 void addTaskListOps(Harness& harness, Context& context);
-// The period reports over the last year (income, sales, unit, driver, availability, income summary).
+// The period reports over the last year (income, customer statements, sales, unit, driver,
+// availability, income summary) and the open invoices.
 void addPeriodReportOps(Harness& harness, Context& context);
 // The money windows over the whole history: the commission tracker, the owner checks, the bus
 // commission viewer and the accounting link window.

@@ -1,6 +1,7 @@
-// Benchmark of the period reports over the last year of the office: each report run from its
-// statements to its preview (the viewer lays out the first page), for every subject its dialog
-// offers as "all", or for the first unit, driver or customer where it takes one.
+// Benchmark of the period reports over the last year of the office (and the open invoices up to
+// today): each report run from its statements to its preview (the viewer lays out the first
+// page), for every subject its dialog offers as "all", or for the first unit, driver or customer
+// where it takes one.
 #include "Ops.h"
 #include "core/Database.h"
 #include "reports/Output.h"
@@ -93,6 +94,11 @@ void addPeriodReportOps(Harness& harness, Context& context)
                      close});
     };
     add(QStringLiteral("income, a year"), [=] { Reports::PrintIncomeReport(start, end); });
+    // The statements of every customer, the zero balances left out as the dialog's box does
+    // unticked.
+    add(QStringLiteral("customer statements, all customers, a year"),
+        [=] { Reports::PrintCustomerStatements(QStringLiteral("**All Customers**"), start, end, false); });
+    add(QStringLiteral("open invoices, today"), [=] { Reports::PrintOpenInvoicesReport(end); });
     add(QStringLiteral("sales by customer, a year"),
         [=] { Reports::PrintSalesByCustomerReport(first("SELECT MIN(CustomerID) FROM Tour"), QStringLiteral("Customer"), start, end); });
     add(QStringLiteral("bus detail, a year"),

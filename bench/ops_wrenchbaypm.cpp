@@ -81,8 +81,8 @@ void runWrenchbayPM(Database& db, QTextStream& out, int units, int runs)
             db.resetStatementCount();
             QElapsedTimer timer;
             timer.start();
-            PreventiveMaintenance::Result result;
-            PreventiveMaintenance::run(db, BenchToday, now, QStringLiteral("bench"), result);
+            Maintenance::PMRunResult result;
+            Maintenance::runPreventiveMaintenance(db, BenchToday, now, QStringLiteral("bench"), result);
             if (i > 0)   // the first run warms the caches
                 times << timer.nsecsElapsed() / 1e6;
             statements = db.statementCount();

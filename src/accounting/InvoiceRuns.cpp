@@ -27,6 +27,24 @@ QString invoiceName(RecordKind kind, qint64 id)
 
 QString entryName(qint64 id) { return QStringLiteral("journal entry of invoice %1").arg(id); }
 
+// Adds a record that was taken out of the book back again, under the record's sending mark like
+// any add: the mark stays until the record's new identifier is stored, so a run that stops in
+// between finds the record by its key instead of adding it once more. A refusal of the book
+// takes the mark away; a lost bridge keeps it.
+template <typename Control>
+void addBack(Database& db, Control& control, RecordKind kind, qint64 recordId)
+{
+    if (!isMarkedSending(db, kind, recordId))
+        markSending(db, kind, recordId);
+    try {
+        control.Add();
+    } catch (const LinkError& e) {
+        if (e.number() != ErrBookUnavailable)
+            clearSendingQuietly(db, kind, recordId);
+        throw;
+    }
+}
+
 void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,
                   RecordKind kind, const QString& gjqbid, bool journalPending)
 {
@@ -78,16 +96,25 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
     try {
         je.Add();
     } catch (const LinkError& e) {
-        if (e.number() != ErrBookUnavailable)
-            clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
-        if (old) {
-            je.Reset();
-            static_cast<JournalEntryRecord&>(je) = *old;
-            je.Add();   // when even this fails, the stored identifier names a deleted entry, found missing next time
-            const QString back = je.RefId();
-            row.noteJournalRefId(back);
-            storeOrUndo(entryName(head.id), [&](Database& d) { storeInvoiceQBIDPending(d, head.id, qbid, back); }, {});
+        if (!old) {
+            if (e.number() != ErrBookUnavailable)
+                clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
+            throw;
         }
+        // The old entry goes back under the mark the new one was sent under.
+        je.Reset();
+        static_cast<JournalEntryRecord&>(je) = *old;
+        // When even this fails, the stored identifier names a deleted entry, found missing next time.
+        addBack(db, je, RecordKind::JournalEntry, head.id);
+        const QString back = je.RefId();
+        row.noteJournalRefId(back);
+        storeOrUndo(
+            entryName(head.id),
+            [&](Database& d) {
+                storeInvoiceQBIDPending(d, head.id, qbid, back);
+                clearSending(d, RecordKind::JournalEntry, head.id);
+            },
+            {});
         throw;
     }
     const QString gjqbid = je.RefId();
@@ -181,7 +208,7 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         } catch (const LinkError&) {
             old.Reset();
             static_cast<InvoiceRecord&>(old) = kept;
-            old.Add();
+            addBack(db, old, was, head.id);
             const QString back = old.RefId();
             row.noteRefId(back);
             storeOrUndo(invoiceName(was, head.id),

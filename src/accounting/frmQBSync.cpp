@@ -31,6 +31,8 @@ constexpr int Twips = FlexGrid::TwipsPerPixel;
 // window's width with the wider letters of today's screens.
 constexpr int TabStripTwips = 360;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
+// The tick ("Transfer"), the first column of every list.
+constexpr int TickCol = InvoiceCols::Transfer;
 
 int px(int twips) { return twips / Twips; }
 
@@ -97,31 +99,10 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     // The seven captions side by side within the window's width.
     tabMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
 
-    std::array<QPushButton*, LinkTabCount> selectAll{}, selectNone{}, refresh{}, run{}, remove{};
-    for (int t = 0; t < LinkTabCount; ++t) {
-        const TabParts& p = Parts[t];
-        auto* page = new QWidget(tabMain);
-        page->setObjectName(QStringLiteral("tab%1").arg(t));
-        selectAll[t] = button(p.selectAll, QStringLiteral("Select All"), page, 120, 1455);
-        selectNone[t] = button(p.selectNone, QStringLiteral("Select None"), page, 1680, 1455);
-        refresh[t] = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 1455);
-        run[t] = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2985);
-        remove[t] = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 7800, 1815) : nullptr;
-        auto* g = new FlexGrid(page);
-        g->setObjectName(QLatin1String(p.grid));
-        g->setGeometry(px(120), px(960 - TabStripTwips), px(p.gridWidth), px(5895));
-        m_grids[t] = g;
-        tabMain->addTab(page, QString::fromUtf8(p.caption));
-
-        const auto tab = LinkTab(t);
-        connect(selectAll[t], &QPushButton::clicked, this, [this, tab] { SelectAll(tab); });
-        connect(selectNone[t], &QPushButton::clicked, this, [this, tab] { SelectNone(tab); });
-        connect(refresh[t], &QPushButton::clicked, this, [this, tab] { Fill(tab); });
-        connect(run[t], &QPushButton::clicked, this, [this, tab] { Run(tab); });
-        if (remove[t])
-            connect(remove[t], &QPushButton::clicked, this, [this, tab] { RemoveFromList(tab); });
-        connect(g, &FlexGrid::doubleClicked, this, [this, tab](int row, int) { OpenRow(tab, row); });
-    }
+    std::array<TabControls, LinkTabCount> tabs{};
+    for (int t = 0; t < LinkTabCount; ++t)
+        tabs[t] = buildTab(LinkTab(t));
+    nameTabControls(tabs);
     QWidget* newPage = tabMain->widget(int(LinkTab::NewInvoices));
     dtNewDate = datePicker("dtNewDate", newPage, 9720, 11220);
     QWidget* checkPage = tabMain->widget(int(LinkTab::NewChecks));
@@ -132,45 +113,6 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     vsfgJournal2 = new FlexGrid(tabMain->widget(int(LinkTab::UpdateInvoices)));
     vsfgJournal2->setObjectName(QStringLiteral("vsfgJournal2"));
     vsfgJournal2->hide();
-
-    vsfgNew = m_grids[0];
-    vsfgUpdate = m_grids[1];
-    vsfgDelete = m_grids[2];
-    vsfgNewPayment = m_grids[3];
-    vsfgDeletePayments = m_grids[4];
-    vsfgNewCheck = m_grids[5];
-    vsfgDeleteChecks = m_grids[6];
-    btnNewSelectAll = selectAll[0];
-    btnNewSelectNone = selectNone[0];
-    btnRefreshNew = refresh[0];
-    btnSendNewInvoices = run[0];
-    btnRemoveFromListInvoice = remove[0];
-    btnUpdateSelectAll = selectAll[1];
-    btnUpdateSelectNone = selectNone[1];
-    btnRefreshUpdate = refresh[1];
-    btnUpdateExistingInvoices = run[1];
-    btnRemoveFromListUpdate = remove[1];
-    btnDeleteSelectAll = selectAll[2];
-    btnDeleteSelectNone = selectNone[2];
-    btnRefreshDeleteGrid = refresh[2];
-    btnDeleteOldInvoices = run[2];
-    btnUpdatePaymentSelectAll = selectAll[3];
-    btnUpdatePaymentSelectNone = selectNone[3];
-    btnRefreshNewPaymentGrid = refresh[3];
-    btnUpdatePayments = run[3];
-    btnDeletePaymentSelectAll = selectAll[4];
-    btnDeletePaymentSelectNone = selectNone[4];
-    btnRefreshDeletePaymentGrid = refresh[4];
-    btnDeletePayments = run[4];
-    btnNewCheckSelectAll = selectAll[5];
-    btnNewCheckSelectNone = selectNone[5];
-    btnNewCheckRefresh = refresh[5];
-    btnNewCheckSentToQB = run[5];
-    btnRemoveFromListCheck = remove[5];
-    btnDeleteCheckSelectAll = selectAll[6];
-    btnDeleteCheckSelectNone = selectNone[6];
-    btnDeleteCheckRefreshGrid = refresh[6];
-    btnDeleteCheckQBSync = run[6];
 
     btnExit = new QPushButton(QStringLiteral("Exit"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
@@ -194,6 +136,77 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     FillDeletePaymentGrid();
     FillNewCheckGrid();
     FillDeleteCheckGrid();
+}
+
+// One tab of the seven: its buttons and grid, each button connected to its command for the tab.
+frmQBSync::TabControls frmQBSync::buildTab(LinkTab tab)
+{
+    TabControls c;
+    const TabParts& p = Parts[int(tab)];
+    auto* page = new QWidget(tabMain);
+    page->setObjectName(QStringLiteral("tab%1").arg(int(tab)));
+    c.selectAll = button(p.selectAll, QStringLiteral("Select All"), page, 120, 1455);
+    c.selectNone = button(p.selectNone, QStringLiteral("Select None"), page, 1680, 1455);
+    c.refresh = button(p.refresh, QStringLiteral("Refresh Grid"), page, 3240, 1455);
+    c.run = button(p.run, QString::fromUtf8(p.runCaption), page, 4800, 2985);
+    c.remove = p.remove ? button(p.remove, QStringLiteral("Remove From List"), page, 7800, 1815) : nullptr;
+    auto* g = new FlexGrid(page);
+    g->setObjectName(QLatin1String(p.grid));
+    g->setGeometry(px(120), px(960 - TabStripTwips), px(p.gridWidth), px(5895));
+    m_grids[int(tab)] = g;
+    tabMain->addTab(page, QString::fromUtf8(p.caption));
+
+    connect(c.selectAll, &QPushButton::clicked, this, [this, tab] { SelectAll(tab); });
+    connect(c.selectNone, &QPushButton::clicked, this, [this, tab] { SelectNone(tab); });
+    connect(c.refresh, &QPushButton::clicked, this, [this, tab] { Fill(tab); });
+    connect(c.run, &QPushButton::clicked, this, [this, tab] { Run(tab); });
+    if (c.remove)
+        connect(c.remove, &QPushButton::clicked, this, [this, tab] { RemoveFromList(tab); });
+    connect(g, &FlexGrid::doubleClicked, this, [this, tab](int row, int) { OpenRow(tab, row); });
+    return c;
+}
+
+// The members that name the tabs' grids and buttons.
+void frmQBSync::nameTabControls(const std::array<TabControls, LinkTabCount>& tabs)
+{
+    vsfgNew = m_grids[0];
+    vsfgUpdate = m_grids[1];
+    vsfgDelete = m_grids[2];
+    vsfgNewPayment = m_grids[3];
+    vsfgDeletePayments = m_grids[4];
+    vsfgNewCheck = m_grids[5];
+    vsfgDeleteChecks = m_grids[6];
+    btnNewSelectAll = tabs[0].selectAll;
+    btnNewSelectNone = tabs[0].selectNone;
+    btnRefreshNew = tabs[0].refresh;
+    btnSendNewInvoices = tabs[0].run;
+    btnRemoveFromListInvoice = tabs[0].remove;
+    btnUpdateSelectAll = tabs[1].selectAll;
+    btnUpdateSelectNone = tabs[1].selectNone;
+    btnRefreshUpdate = tabs[1].refresh;
+    btnUpdateExistingInvoices = tabs[1].run;
+    btnRemoveFromListUpdate = tabs[1].remove;
+    btnDeleteSelectAll = tabs[2].selectAll;
+    btnDeleteSelectNone = tabs[2].selectNone;
+    btnRefreshDeleteGrid = tabs[2].refresh;
+    btnDeleteOldInvoices = tabs[2].run;
+    btnUpdatePaymentSelectAll = tabs[3].selectAll;
+    btnUpdatePaymentSelectNone = tabs[3].selectNone;
+    btnRefreshNewPaymentGrid = tabs[3].refresh;
+    btnUpdatePayments = tabs[3].run;
+    btnDeletePaymentSelectAll = tabs[4].selectAll;
+    btnDeletePaymentSelectNone = tabs[4].selectNone;
+    btnRefreshDeletePaymentGrid = tabs[4].refresh;
+    btnDeletePayments = tabs[4].run;
+    btnNewCheckSelectAll = tabs[5].selectAll;
+    btnNewCheckSelectNone = tabs[5].selectNone;
+    btnNewCheckRefresh = tabs[5].refresh;
+    btnNewCheckSentToQB = tabs[5].run;
+    btnRemoveFromListCheck = tabs[5].remove;
+    btnDeleteCheckSelectAll = tabs[6].selectAll;
+    btnDeleteCheckSelectNone = tabs[6].selectNone;
+    btnDeleteCheckRefreshGrid = tabs[6].refresh;
+    btnDeleteCheckQBSync = tabs[6].run;
 }
 
 QSize frmQBSync::sizeHint() const
@@ -224,45 +237,30 @@ void frmQBSync::resizeEvent(QResizeEvent* event)
     btnExit->move(px(w - 1800), px(h - 1000));
 }
 
-void frmQBSync::finish(FlexGrid* g)
-{
-    g->autoSize(0, g->cols() - 1);
-    g->setFixedRows(g->rows() > 0 ? 1 : 0);
-    g->setFixedCols(0);
-    g->setRedraw(true);
-}
-
 void frmQBSync::Fill(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     const QStringList captions = SyncLists::captions(tab);
-    g->setRedraw(false);
-    g->setFixedRows(0);
-    g->setFixedCols(0);
-    g->setRows(0);
-    g->setCols(int(captions.size()));
-    g->addRow(captions);
-    g->setFixedRows(1);
     QList<SyncRow> rows;
     MainMod::guarded([&] { rows = SyncLists::forTab(MainMod::db(), tab, dtNewDate->date(), dtNewCheckDate->date()); });
     QList<QStringList> cells;
+    QList<QVariant> keys;
     cells.reserve(rows.size());
-    for (const SyncRow& r : rows)
+    keys.reserve(rows.size());
+    for (const SyncRow& r : rows) {
         cells.append(r.cells);
-    const int first = cells.isEmpty() ? g->rows() : g->addRows(cells);
-    for (int i = 0; i < rows.size(); ++i)
-        setRowKeys(*g, first + i, rows.at(i).keys);
-    // Only the ticks can be changed; every other cell is read-only.
-    g->setEditable(true);
-    for (int col = 0; col < g->cols(); ++col) {
-        g->setColEditable(col, col == 0);
-        g->setColAlignment(col, Qt::AlignCenter);
-        g->setCellAlignment(0, col, Qt::AlignCenter);
+        keys.append(QVariant::fromValue(r.keys));
     }
-    g->setColCheckBox(0, true);
+    // Every column centred; only the ticks can be changed, every other cell is read-only.
+    g->setCols(int(captions.size()));
+    g->centreColumns();
+    g->setEditable(true);
+    for (int col = 0; col < g->cols(); ++col)
+        g->setColEditable(col, col == TickCol);
+    g->setColCheckBox(TickCol, true);
     for (int col : SyncLists::moneyColumns(tab))
         g->setColFormat(col, MoneyFormat);
-    finish(g);
+    g->fill(captions, cells, keys);
 }
 
 void frmQBSync::FillNewGrid() { Fill(LinkTab::NewInvoices); }
@@ -277,14 +275,14 @@ void frmQBSync::SelectAll(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
-        g->setTextMatrix(row, 0, QStringLiteral("True"));
+        g->setTextMatrix(row, TickCol, QStringLiteral("True"));
 }
 
 void frmQBSync::SelectNone(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
-        g->setTextMatrix(row, 0, QStringLiteral("False"));
+        g->setTextMatrix(row, TickCol, QStringLiteral("False"));
 }
 
 void frmQBSync::RemoveFromList(LinkTab tab)
@@ -298,7 +296,7 @@ void frmQBSync::RemoveFromList(LinkTab tab)
     QList<int> picked;
     QList<qint64> ids;
     for (int row = g->fixedRows(); row < rows; ++row) {
-        if (!isTicked(g->textMatrix(row, 0)) || !g->textMatrix(row, testCol).isEmpty())
+        if (!isTicked(g->textMatrix(row, TickCol)) || !g->textMatrix(row, testCol).isEmpty())
             continue;
         picked << row;
         ids << rowKeys(*g, row).id;
@@ -311,7 +309,7 @@ void frmQBSync::RemoveFromList(LinkTab tab)
     if (written)
         for (int row : picked)
             g->setTextMatrix(row, resultColumn(tab), ResultRemoved);
-    finish(g);
+    g->autoSize(0, g->cols() - 1);
 }
 
 RunSummary frmQBSync::Run(LinkTab tab)
@@ -321,7 +319,7 @@ RunSummary frmQBSync::Run(LinkTab tab)
     {
         WaitCursor wait;
         summary = runRows(*g, tab, m_links, runOf(tab));
-        finish(g);
+        g->autoSize(0, g->cols() - 1);   // the columns widen to the results
     }
     if (tab == LinkTab::NewInvoices)
         FillUpdateGrid();

@@ -98,8 +98,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Sizes the columns to their contents, one fixed row, no fixed column, repaint.
-    void finish(FlexGrid* grid);
+    // The buttons of one tab; remove is null on the tabs without "Remove From List".
+    struct TabControls {
+        QPushButton* selectAll = nullptr;
+        QPushButton* selectNone = nullptr;
+        QPushButton* refresh = nullptr;
+        QPushButton* run = nullptr;
+        QPushButton* remove = nullptr;
+    };
+    TabControls buildTab(Accounting::LinkTab tab);
+    void nameTabControls(const std::array<TabControls, Accounting::LinkTabCount>& tabs);
 
     std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};
     Accounting::LinkControls m_links;

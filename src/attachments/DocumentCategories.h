@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -7,10 +9,7 @@
 // and may repeat; a category that a document uses cannot be deleted.
 namespace DocumentCategories {
 
-struct Category {
-    qint64 id = 0;
-    QString name;
-};
+using Category = Records::NamedId;
 
 // Every category, in name order.
 QList<Category> list();

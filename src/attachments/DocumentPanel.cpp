@@ -65,7 +65,7 @@ DocumentPanel::DocumentPanel(DocumentHost& host, DocumentPanelSettings settings,
     connect(gdViewer, &DocumentViewer::fileDropped, this, &DocumentPanel::onFileDropped);
     gdViewer->setAcceptDrops(m_settings.acceptsDrops);
     if (m_settings.categoryTypeAhead)
-        MainMod::EnableTypeAhead(cmbDoc_Category);
+        TypeAhead::EnableTypeAhead(cmbDoc_Category);
     fgTree->setRows(0);
     fgTree->setCols(0);
 }
@@ -141,8 +141,7 @@ void DocumentPanel::FillCategoryLists()
 {
     WaitCursor wait;
     cmbDoc_Category->clear();
-    for (const auto& c : DocumentCategories::list())
-        cmbDoc_Category->addEntry(c.name, c.id);
+    cmbDoc_Category->addEntries(DocumentCategories::list());
 }
 
 void DocumentPanel::FillDocumentTree()

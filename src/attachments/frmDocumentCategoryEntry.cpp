@@ -86,7 +86,7 @@ frmDocumentCategoryEntry::frmDocumentCategoryEntry(QWidget* parent) : QWidget(pa
     connect(btnSave, &QPushButton::clicked, this, &frmDocumentCategoryEntry::Save);
     connect(btnDelete, &QPushButton::clicked, this, &frmDocumentCategoryEntry::Delete);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    MainMod::EnableTypeAhead(cmbCategory);
+    TypeAhead::EnableTypeAhead(cmbCategory);
 
     MainMod::guarded([this] { LoadCategoryList(); });
 }
@@ -101,8 +101,7 @@ void frmDocumentCategoryEntry::LoadCategoryList()
 {
     WaitCursor wait;
     cmbCategory->clear();
-    for (const auto& c : DocumentCategories::list())
-        cmbCategory->addEntry(c.name, c.id);
+    cmbCategory->addEntries(DocumentCategories::list());
 }
 
 void frmDocumentCategoryEntry::LoadCategory()

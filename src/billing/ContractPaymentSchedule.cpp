@@ -29,6 +29,9 @@ const QString TotalsCaption = QStringLiteral("Totals");
 const QStringList InvoiceHeaders = {"Invoice", "Invoice Date", "Due Date", "Subtotal", "Tax", "Total",
                                     "Paid",    "Balance",      "Type",     "Notes",    "Entered"};
 const QStringList PaymentHeaders = {"ID", "Payment Date", "Ref. Number", "Method", "Amount", "Note", "Entered"};
+enum InvoiceCol { InvID, InvDate, InvDue, InvSubtotal, InvTax, InvTotal, InvPaid, InvBalance, InvType, InvNotes, InvEntered,
+                  InvCols };
+enum PaymentCol { PayID, PayDate, PayRefNumber, PayMethod, PayAmount, PayNote, PayEntered, PayCols };
 
 FlexGrid* list(const char* name, QWidget* parent)
 {
@@ -37,16 +40,6 @@ FlexGrid* list(const char* name, QWidget* parent)
     grid->setEditable(false);
     grid->setSelectionMode(FlexGrid::SelectionMode::ByRow);
     return grid;
-}
-
-void setHeaders(FlexGrid* grid, const QStringList& headers)
-{
-    grid->clear();
-    grid->setFixedCols(0);
-    grid->setRows(0);
-    grid->setCols(int(headers.size()));
-    grid->addRow(headers);
-    grid->setFixedRows(1);
 }
 
 QString entered(const QString& by, const QDateTime& at)
@@ -95,10 +88,13 @@ ContractPaymentSchedule::ContractPaymentSchedule(frmRentalEntry& window, QWidget
     connect(vsfgInvoices, &FlexGrid::doubleClicked, this, [this] { InvoiceDoubleClicked(); });
     connect(vsfgPayments, &FlexGrid::doubleClicked, this, [this] { PaymentDoubleClicked(); });
 
-    SetupInvoiceGrid();
-    finishList(vsfgInvoices, {});
-    setupPaymentsGrid();
-    finishList(vsfgPayments, {});
+    // Every column centred, set once; the lists are filled in one step each.
+    vsfgInvoices->setCols(int(InvoiceHeaders.size()));
+    vsfgInvoices->centreColumns();
+    vsfgPayments->setCols(int(PaymentHeaders.size()));
+    vsfgPayments->centreColumns();
+    showList(vsfgInvoices, InvoiceHeaders, {}, {}, {});
+    showList(vsfgPayments, PaymentHeaders, {}, {}, {});
 }
 
 ContractPaymentSchedule::~ContractPaymentSchedule()
@@ -137,70 +133,94 @@ qint64 ContractPaymentSchedule::rowId(const FlexGrid* grid, int row)
 
 void ContractPaymentSchedule::SetupInvoiceGrid()
 {
-    setHeaders(vsfgInvoices, InvoiceHeaders);
+    vsfgInvoices->fill(InvoiceHeaders, {});
 }
 
-void ContractPaymentSchedule::setupPaymentsGrid()
-{
-    setHeaders(vsfgPayments, PaymentHeaders);
-}
-
-void ContractPaymentSchedule::finishList(FlexGrid* grid, const QList<QPair<int, double>>& sums)
+void ContractPaymentSchedule::showList(FlexGrid* grid, const QStringList& headers, QList<QStringList> rows,
+                                       const QList<QVariant>& keys, const QList<QPair<int, double>>& sums)
 {
     // A list without records shows no totals row: the pricing lock and the commands count rows.
-    if (grid->rows() > grid->fixedRows()) {
-        QStringList cells(grid->cols());
+    const bool totals = !rows.isEmpty();
+    if (totals) {
+        QStringList cells(headers.size());
         cells[0] = TotalsCaption;
         for (const auto& [col, sum] : sums)
             cells[col] = Format::number(sum, SumMoney);
-        const int row = grid->addRow(cells);
+        rows << cells;
+    }
+    grid->fill(headers, rows, keys);
+    if (totals) {
+        const int row = grid->rows() - 1;
         grid->setCellBackColor(row, 0, row, grid->cols() - 1, TotalsBack);
         grid->setCellBold(row, 0, row, grid->cols() - 1, true);
+        grid->autoSize(0, grid->cols() - 1);   // the bold totals may be the widest
     }
-    for (int c = 0; c < grid->cols(); ++c)
-        grid->setColAlignment(c, Qt::AlignCenter);
-    grid->autoSize(0, grid->cols() - 1);
-    grid->setRedraw(true);
 }
 
 void ContractPaymentSchedule::FillInvoiceGrid()
 {
     WaitCursor wait;
-    vsfgInvoices->setRedraw(false);
-    SetupInvoiceGrid();
     double sums[5] = {};
+    QList<QStringList> rows;
+    QList<QVariant> keys;
     if (const qint64 tour = tourId(); tour > 0) {
-        for (const Invoice& i : Invoice::ofTour(MainMod::db(), tour)) {
+        QList<Invoice> invoices;
+        try {
+            invoices = Invoice::ofTour(MainMod::db(), tour);
+        } catch (...) {
+            SetupInvoiceGrid();
+            throw;
+        }
+        for (const Invoice& i : invoices) {
             const double amounts[5] = {i.SubTotal, i.Tax, i.InvoiceTotal, i.Paid, i.balance()};
-            QStringList cells = {QString::number(i.ID), Format::date(i.InvoiceDate), Format::date(i.DueDate)};
+            QStringList cells(InvCols);
+            cells[InvID] = QString::number(i.ID);
+            cells[InvDate] = Format::date(i.InvoiceDate);
+            cells[InvDue] = Format::date(i.DueDate);
             for (int k = 0; k < 5; ++k) {
-                cells << Format::number(amounts[k], RowMoney);
+                cells[InvSubtotal + k] = Format::number(amounts[k], RowMoney);
                 sums[k] += amounts[k];
             }
-            cells << i.Type << i.Notes << entered(i.EnteredBy, i.EnteredDate);
-            const int row = vsfgInvoices->addRow(cells);
-            vsfgInvoices->setRowData(row, i.ID);
+            cells[InvType] = i.Type;
+            cells[InvNotes] = i.Notes;
+            cells[InvEntered] = entered(i.EnteredBy, i.EnteredDate);
+            rows << cells;
+            keys << i.ID;
         }
     }
-    finishList(vsfgInvoices, {{3, sums[0]}, {4, sums[1]}, {5, sums[2]}, {6, sums[3]}, {7, sums[4]}});
+    showList(vsfgInvoices, InvoiceHeaders, rows, keys,
+             {{InvSubtotal, sums[0]}, {InvTax, sums[1]}, {InvTotal, sums[2]}, {InvPaid, sums[3]}, {InvBalance, sums[4]}});
 }
 
 void ContractPaymentSchedule::FillPaymentsGrid()
 {
     WaitCursor wait;
-    vsfgPayments->setRedraw(false);
-    setupPaymentsGrid();
     double total = 0;
+    QList<QStringList> rows;
+    QList<QVariant> keys;
     if (const qint64 tour = tourId(); tour > 0) {
-        for (const Payment& p : Payment::ofTour(MainMod::db(), tour)) {
-            const int row = vsfgPayments->addRow({QString::number(p.ID), Format::generalDate(p.PaymentDate.startOfDay()),
-                                                  p.ReferenceNumber, p.PaymentMethod, Format::number(p.Amount, SumMoney),
-                                                  p.Note, entered(p.EnteredBy, p.EnteredDate)});
-            vsfgPayments->setRowData(row, p.ID);
+        QList<Payment> payments;
+        try {
+            payments = Payment::ofTour(MainMod::db(), tour);
+        } catch (...) {
+            vsfgPayments->fill(PaymentHeaders, {});
+            throw;
+        }
+        for (const Payment& p : payments) {
+            QStringList cells(PayCols);
+            cells[PayID] = QString::number(p.ID);
+            cells[PayDate] = Format::generalDate(p.PaymentDate.startOfDay());
+            cells[PayRefNumber] = p.ReferenceNumber;
+            cells[PayMethod] = p.PaymentMethod;
+            cells[PayAmount] = Format::number(p.Amount, SumMoney);
+            cells[PayNote] = p.Note;
+            cells[PayEntered] = entered(p.EnteredBy, p.EnteredDate);
+            rows << cells;
+            keys << p.ID;
             total += p.Amount;
         }
     }
-    finishList(vsfgPayments, {{4, total}});
+    showList(vsfgPayments, PaymentHeaders, rows, keys, {{PayAmount, total}});
 }
 
 void ContractPaymentSchedule::Refresh()

@@ -67,10 +67,10 @@ private:
     qint64 tourId() const;
     // The record ID of a data row of a list; 0 for the header, the totals row and no row.
     static qint64 rowId(const FlexGrid* grid, int row);
-    void setupPaymentsGrid();
-    // Closes the list with its "Totals" row holding these sums (by column), centres every column
-    // and fits the widths.
-    static void finishList(FlexGrid* grid, const QList<QPair<int, double>>& sums);
+    // Fills the list in one step; rows there are close with a "Totals" row holding these sums
+    // (by column), which carries no key.
+    static void showList(FlexGrid* grid, const QStringList& headers, QList<QStringList> rows,
+                         const QList<QVariant>& keys, const QList<QPair<int, double>>& sums);
     // With the permission, calls the hook with the record of the list's current row (a data row).
     void openRecord(const QString& permission, const FlexGrid* grid, const std::function<void(qint64)>& hook);
     // Disables the tour window and calls the hook with the tour, when there is a tour.

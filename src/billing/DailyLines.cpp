@@ -64,13 +64,13 @@ public:
         if (isContract(r, ItemCol::BusPmt) && busRate) {
             const QString period = Tours::gridDate(bill.periodStart) + QStringLiteral(" - ")
                                    + Tours::gridDate(bill.periodEnd);
-            InvoiceLine line = make(days(item.unitEnd), QStringLiteral("Days"), number(r, ItemCol::BusRate),
+            InvoiceItem line = make(days(item.unitEnd), QStringLiteral("Days"), number(r, ItemCol::BusRate),
                                     unit + QStringLiteral(" (") + period + QLatin1Char(')'), unit, item.busType,
                                     unitOrder(item.busType), 0);
-            line.busType = item.busType;
-            if (!line.busType.isEmpty()) {
-                line.startDate = std::max(bill.periodStart, item.leaseStart);
-                line.endDate = std::min(bill.periodEnd, item.unitEnd);
+            line.BusType = item.busType;
+            if (!line.BusType.isEmpty()) {
+                line.StartDate = std::max(bill.periodStart, item.leaseStart);
+                line.EndDate = std::min(bill.periodEnd, item.unitEnd);
             }
             add(line);
         }
@@ -176,29 +176,29 @@ private:
         return 3;
     }
 
-    InvoiceLine make(double qty2, const QString& uom, double rate, const QString& description, const QString& other,
+    InvoiceItem make(double qty2, const QString& uom, double rate, const QString& description, const QString& other,
                      const QString& acct, int orderField, int taxIndex) const
     {
-        InvoiceLine line;
-        line.tourItemId = m_item->number;
-        line.qty1 = 1;
-        line.qty2 = qty2;
-        line.uom = uom;
-        line.rate = rate;
-        line.priceExt = line.qty1 * qty2 * rate;
-        line.description = description;
-        line.busId = m_item->busId;
-        line.other = other;
-        line.acct = acct;
-        line.orderField = orderField;
-        line.taxable = m_in.taxable.at(std::size_t(taxIndex));
+        InvoiceItem line;
+        line.TourItemID = m_item->number;
+        line.Qty1 = 1;
+        line.Qty2 = qty2;
+        line.UoM = uom;
+        line.Rate = rate;
+        line.PriceExt = line.Qty1 * qty2 * rate;
+        line.Description = description;
+        line.BusID = m_item->busId;
+        line.Other = other;
+        line.Acct = acct;
+        line.OrderField = orderField;
+        line.Taxable = m_in.taxable.at(std::size_t(taxIndex));
         return line;
     }
 
     // A line is billed only when its quantities and rate are all other than 0.
-    void add(const InvoiceLine& line)
+    void add(const InvoiceItem& line)
     {
-        if (line.qty1 != 0 && line.qty2 != 0 && line.rate != 0)
+        if (line.Qty1 != 0 && line.Qty2 != 0 && line.Rate != 0)
             m_bill->lines << line;
     }
 
@@ -243,7 +243,7 @@ Computed DailyBills(const RunInputs& in, const DailyInputs& daily)
         DailyItem item;
         item.number = i + 1;
         item.row = &r;
-        const QDate start = MainMod::TextToDate(text(r, ItemCol::StartDate));
+        const QDate start = DateHelpers::TextToDate(text(r, ItemCol::StartDate));
         if (!start.isValid()) {
             out.refusal = Refusal{InvalidEntryTitle, unreadableCellText(item.number, QStringLiteral("Start Date"),
                                                                         text(r, ItemCol::StartDate))};

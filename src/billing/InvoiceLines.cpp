@@ -11,13 +11,13 @@ double Cents(double value)
     return Numbers::roundHalfEven(value, 2);
 }
 
-BillTotals Totals(const QList<InvoiceLine>& lines, double taxRatePercent)
+BillTotals Totals(const QList<InvoiceItem>& lines, double taxRatePercent)
 {
     BillTotals t;
-    for (const InvoiceLine& line : lines) {
-        t.subTotal += Cents(line.priceExt);
-        if (line.taxable)
-            t.tax += Cents(taxRatePercent / 100.0 * line.priceExt);
+    for (const InvoiceItem& line : lines) {
+        t.subTotal += Cents(line.PriceExt);
+        if (line.Taxable)
+            t.tax += Cents(taxRatePercent / 100.0 * line.PriceExt);
     }
     // The sums of whole cents, free of the binary remainders that adding leaves behind; no
     // further rounding of the money itself.

@@ -1,4 +1,6 @@
 #pragma once
+#include "billing/InvoiceItem.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -21,33 +23,12 @@ namespace Billing {
 inline const QString DailyType = QStringLiteral("Daily");
 inline const QString MonthlyType = QStringLiteral("Monthly");
 
-// One invoice line before it is written. Rate and PriceExt are unrounded here; they are rounded
-// to cents (halves to even) when written and when the bill is totalled.
-struct InvoiceLine {
-    int tourItemId = 0;       // the item row it bills, from 1
-    double qty1 = 1;
-    double qty2 = 0;
-    QString uom;
-    QString description;
-    double rate = 0;
-    double priceExt = 0;
-    qint64 busId = 0;         // 0 when the row's unit cell names no unit
-    QString other;
-    QString busType;          // not empty on unit lines only
-    QString acct;
-    int orderField = 0;
-    bool taxable = false;
-    QDate startDate, endDate; // unit lines only: exactly the days that qty2 counts
-
-    bool operator==(const InvoiceLine&) const = default;
-};
-
 // Bill k of a run. A bill without lines writes no invoice but keeps its place and due date.
 struct Bill {
     int number = 0;
     QDate periodStart, periodEnd;
     QDate dueDate;
-    QList<InvoiceLine> lines;
+    QList<InvoiceItem> lines;
 };
 
 // SubTotal is the sum of the lines' PriceExt each rounded to cents; Tax the sum, over the taxable
@@ -57,7 +38,7 @@ struct BillTotals {
     double tax = 0;
     double total = 0;
 };
-BillTotals Totals(const QList<InvoiceLine>& lines, double taxRatePercent);
+BillTotals Totals(const QList<InvoiceItem>& lines, double taxRatePercent);
 
 // The program's rounding to cents (halves to even, on the decimal value).
 double Cents(double value);

@@ -58,15 +58,15 @@ void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill
     };
     for (const auto& [invoiceId, bill] : written) {
         int row = 0;
-        for (const Billing::InvoiceLine& l : bill->lines) {
-            const bool unitLine = !l.busType.isEmpty();
-            values << invoiceId << ++row << r.tourId << l.tourItemId << l.qty1 << l.qty2 << DbValue::textValue(l.uom)
-                   << DbValue::textValue(l.description) << Billing::Cents(l.rate) << Billing::Cents(l.priceExt)
-                   << (l.busId != 0 ? QVariant(l.busId) : DbValue::null()) << DbValue::textValue(l.other)
-                   << DbValue::textValue(l.busType) << DbValue::textValue(l.acct)
-                   << l.orderField << r.type << (l.taxable ? 1 : 0)
-                   << (unitLine ? DbValue::orNull(l.startDate) : DbValue::null())
-                   << (unitLine ? DbValue::orNull(l.endDate) : DbValue::null());
+        for (const InvoiceItem& l : bill->lines) {
+            const bool unitLine = !l.BusType.isEmpty();
+            values << invoiceId << ++row << r.tourId << l.TourItemID << l.Qty1 << l.Qty2 << DbValue::textValue(l.UoM)
+                   << DbValue::textValue(l.Description) << Billing::Cents(l.Rate) << Billing::Cents(l.PriceExt)
+                   << (l.BusID != 0 ? QVariant(l.BusID) : DbValue::null()) << DbValue::textValue(l.Other)
+                   << DbValue::textValue(l.BusType) << DbValue::textValue(l.Acct)
+                   << l.OrderField << r.type << (l.Taxable ? 1 : 0)
+                   << (unitLine ? DbValue::orNull(l.StartDate) : DbValue::null())
+                   << (unitLine ? DbValue::orNull(l.EndDate) : DbValue::null());
             if (++rows == RowsPerStatement)
                 flush();
         }

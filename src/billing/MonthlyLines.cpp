@@ -34,25 +34,25 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
     const QString unit = text(r, ItemCol::Unit);
     const qint64 busId = busIdOf(r);
     const qint64 days = OverlapDays(bill.periodStart, bill.periodEnd, item.start, item.end);
-    const double fraction = double(days) / double(MainMod::DaysInMonth(bill.periodEnd));
+    const double fraction = double(days) / double(DateHelpers::DaysInMonth(bill.periodEnd));
 
     auto add = [&](double qty2, double rate, const QString& description, const QString& other, const QString& acct,
-                   int orderField, int taxIndex) -> InvoiceLine* {
+                   int orderField, int taxIndex) -> InvoiceItem* {
         if (qty2 == 0 || rate == 0)
             return nullptr;
-        InvoiceLine line;
-        line.tourItemId = item.number;
-        line.qty1 = 1;
-        line.qty2 = qty2;
-        line.uom = QStringLiteral("Months");
-        line.rate = rate;
-        line.priceExt = line.qty1 * qty2 * rate;
-        line.description = description;
-        line.busId = busId;
-        line.other = other;
-        line.acct = acct;
-        line.orderField = orderField;
-        line.taxable = in.taxable.at(std::size_t(taxIndex));
+        InvoiceItem line;
+        line.TourItemID = item.number;
+        line.Qty1 = 1;
+        line.Qty2 = qty2;
+        line.UoM = QStringLiteral("Months");
+        line.Rate = rate;
+        line.PriceExt = line.Qty1 * qty2 * rate;
+        line.Description = description;
+        line.BusID = busId;
+        line.Other = other;
+        line.Acct = acct;
+        line.OrderField = orderField;
+        line.Taxable = in.taxable.at(std::size_t(taxIndex));
         bill.lines << line;
         return &bill.lines.last();
     };
@@ -61,13 +61,13 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
         const QString busType = in.busTypes.value(busId, QStringLiteral("?"));
         const QString period = Tours::gridDate(bill.periodStart) + QStringLiteral(" - ") + Tours::gridDate(bill.periodEnd);
         // The unit's share of the month is kept to five places; the other charges' are not.
-        if (InvoiceLine* line = add(Numbers::roundHalfEven(fraction, 5), number(r, ItemCol::BusRate),
+        if (InvoiceItem* line = add(Numbers::roundHalfEven(fraction, 5), number(r, ItemCol::BusRate),
                                     unit + QStringLiteral(" (") + period + QLatin1Char(')'), unit, busType,
                                     unitOrder(busType), 0)) {
-            line->busType = busType;
+            line->BusType = busType;
             if (!busType.isEmpty()) {
-                line->startDate = std::max(bill.periodStart, item.start);
-                line->endDate = std::min(bill.periodEnd, item.end);
+                line->StartDate = std::max(bill.periodStart, item.start);
+                line->EndDate = std::min(bill.periodEnd, item.end);
             }
         }
     }
@@ -98,8 +98,8 @@ Computed MonthlyBills(const RunInputs& in, const MonthlyInputs& monthly)
         const QStringList& r = in.items.at(i);
         if (text(r, ItemCol::BusRateType) != Tours::PerMonth)
             continue;
-        MonthlyItem item{i + 1, &r, MainMod::TextToDate(text(r, ItemCol::StartDate)),
-                         MainMod::TextToDate(text(r, ItemCol::EndDate))};
+        MonthlyItem item{i + 1, &r, DateHelpers::TextToDate(text(r, ItemCol::StartDate)),
+                         DateHelpers::TextToDate(text(r, ItemCol::EndDate))};
         for (const auto& [date, col, header] : {std::tuple{item.start, ItemCol::StartDate, "Start Date"},
                                                 std::tuple{item.end, ItemCol::EndDate, "End Date"}}) {
             if (!date.isValid()) {

@@ -39,7 +39,7 @@ QString earningsSql(bool withStartDate)
 using Key = std::tuple<qint64, qint64, qint64>;   // employee, commission type, invoice
 
 void insertRow(Database& db, const QDate& tranDate, const Key& key, const QVariant& detailId,
-               const QString& description, double amount, qint64 paymentId, const MainMod::CommissionRun& run)
+               const QString& description, double amount, qint64 paymentId, const Billing::CommissionRun& run)
 {
     const auto& [employee, type, invoice] = key;
     db.insertRow(QStringLiteral("EmployeeCommission"),
@@ -55,7 +55,7 @@ void insertRow(Database& db, const QDate& tranDate, const Key& key, const QVaria
 
 } // namespace
 
-namespace MainMod {
+namespace Billing {
 
 QString commissionPrefix(const QString& what, const QString& userName, const QDateTime& now)
 {
@@ -197,4 +197,4 @@ void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionR
     }
 }
 
-} // namespace MainMod
+} // namespace Billing

@@ -21,7 +21,7 @@ inline const QString Manual = QStringLiteral("Manual");
 inline const QString Reversed = QStringLiteral("Commission Reversed");
 } // namespace CommissionTranType
 
-namespace MainMod {
+namespace Billing {
 
 // Who writes and when: the user's name goes into the audit columns and the prefixes of the
 // descriptions; `now` is their time. An invalid startDate lets every invoice date earn.
@@ -101,4 +101,4 @@ void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionR
 // "(Payment Edited: " or "(Payment Deleted: ", the user, "-", the date and time, ") ".
 QString commissionPrefix(const QString& what, const QString& userName, const QDateTime& now);
 
-} // namespace MainMod
+} // namespace Billing

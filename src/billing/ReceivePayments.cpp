@@ -28,15 +28,15 @@ QList<QPair<qint64, qint64>> comparable(const QList<PaymentShare>& shares)
 
 } // namespace
 
-QList<InvoiceLine> paymentLines(Database& db, qint64 paymentId)
+QList<OpenInvoice> paymentLines(Database& db, qint64 paymentId)
 {
-    QList<InvoiceLine> lines;
+    QList<OpenInvoice> lines;
     for (const QSqlRecord& r : db.rows(
              QStringLiteral("SELECT d.InvoiceID, i.ID AS Found, i.InvoiceDate, i.InvoiceTotal, i.DueDate, i.Paid, "
                             "d.Amount AS PmtAmount FROM ReceivePaymentDetail d LEFT JOIN Invoice i ON d.InvoiceID = i.ID "
                             "WHERE d.ReceivePaymentID = ? ORDER BY d.InvoiceID, d.ID"),
              {paymentId})) {
-        InvoiceLine l;
+        OpenInvoice l;
         l.InvoiceID = DbValue::toId(r.value(0));
         l.InvoiceExists = !r.isNull(1);
         l.InvoiceDate = DbValue::toDate(r.value(2));
@@ -50,15 +50,15 @@ QList<InvoiceLine> paymentLines(Database& db, qint64 paymentId)
     return lines;
 }
 
-QList<InvoiceLine> openInvoices(Database& db, qint64 customerId)
+QList<OpenInvoice> openInvoices(Database& db, qint64 customerId)
 {
-    QList<InvoiceLine> lines;
+    QList<OpenInvoice> lines;
     // A balance below half a cent is a paid invoice whose two amounts differ by binary noise.
     for (const QSqlRecord& r : db.rows(
              QStringLiteral("SELECT ID, InvoiceDate, InvoiceTotal, DueDate, Paid FROM Invoice "
                             "WHERE CustomerID = ? AND ABS(InvoiceTotal - COALESCE(Paid, 0)) >= 0.005 ORDER BY ID"),
              {customerId})) {
-        InvoiceLine l;
+        OpenInvoice l;
         l.InvoiceID = DbValue::toId(r.value(0));
         l.InvoiceDate = DbValue::toDate(r.value(1));
         l.InvoiceTotal = DbValue::toMoney(r.value(2));
@@ -76,7 +76,7 @@ Loaded Loaded::of(const Payment& payment, const QList<PaymentShare>& shares)
 }
 
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const MainMod::CommissionRun& run)
+                const Billing::CommissionRun& run)
 {
     Transaction tx(db);
     const bool isEdit = payment.ID != 0;
@@ -95,17 +95,17 @@ SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& share
     }
     if (!payment.save(db, shares, run.userName, run.now))
         return SaveResult::Changed;
-    MainMod::PostPaymentCommissions(db, payment.ID, isEdit, run);
+    Billing::PostPaymentCommissions(db, payment.ID, isEdit, run);
     tx.commit();
     return SaveResult::Saved;
 }
 
-bool remove(Database& db, qint64 paymentId, const MainMod::CommissionRun& run)
+bool remove(Database& db, qint64 paymentId, const Billing::CommissionRun& run)
 {
     Transaction tx(db);
     if (!Payment::load(db, paymentId))
         return false;
-    MainMod::ReversePaymentCommissions(db, paymentId, run);
+    Billing::ReversePaymentCommissions(db, paymentId, run);
     if (!Payment::remove(db, paymentId))
         return false;
     tx.commit();

@@ -12,8 +12,9 @@ class Database;
 // customer's open invoices, and the save and deletion of a payment with its commissions.
 namespace ReceivePayments {
 
-// One line of the payment window's invoice list.
-struct InvoiceLine {
+// One invoice of the payment window's list: an invoice the customer still owes on, or one that
+// the payment pays a share of (with what was due before it).
+struct OpenInvoice {
     qint64 InvoiceID = 0;
     bool InvoiceExists = true;  // false for a share whose invoice was deleted since
     QDate InvoiceDate;
@@ -25,9 +26,9 @@ struct InvoiceLine {
 };
 
 // The payment's shares, by invoice number, each with what was due without it. One statement.
-QList<InvoiceLine> paymentLines(Database& db, qint64 paymentId);
+QList<OpenInvoice> paymentLines(Database& db, qint64 paymentId);
 // The customer's invoices whose balance is not 0 (credits too), by invoice number. One statement.
-QList<InvoiceLine> openInvoices(Database& db, qint64 customerId);
+QList<OpenInvoice> openInvoices(Database& db, qint64 customerId);
 
 // The state of a stored payment as a window loaded it; a save compares it with the stored one.
 struct Loaded {
@@ -47,11 +48,11 @@ enum class SaveResult {
 // holds now. A stored payment (ID not 0) is saved only while it is as `loaded` says. Sets ID.
 // Throws DbError after rolling back.
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const MainMod::CommissionRun& run);
+                const Billing::CommissionRun& run);
 
 // Reverses the payment's commissions and deletes it with its shares (taken off their invoices'
 // Paid), queueing it for the accounting link when it was sent; one transaction. False when the
 // payment no longer exists (nothing written). Throws DbError after rolling back.
-bool remove(Database& db, qint64 paymentId, const MainMod::CommissionRun& run);
+bool remove(Database& db, qint64 paymentId, const Billing::CommissionRun& run);
 
 } // namespace ReceivePayments

@@ -267,11 +267,11 @@ void frmCreateInvoices::calculate(bool daily)
     }
     if (daily) {
         computed = Billing::DailyBills(in, {dtFirstBillDate->date(), txtDays->text(),
-                                            MainMod::TextToDate(txtLastDay->text()), dtFirstDueDate->date(),
+                                            DateHelpers::TextToDate(txtLastDay->text()), dtFirstDueDate->date(),
                                             optSplit->isChecked()});
     } else {
-        computed = Billing::MonthlyBills(in, {MainMod::TextToDate(txtFirstDay2->text()),
-                                              MainMod::TextToDate(txtLastDay2->text()), dtFirstDueDate2->date()});
+        computed = Billing::MonthlyBills(in, {DateHelpers::TextToDate(txtFirstDay2->text()),
+                                              DateHelpers::TextToDate(txtLastDay2->text()), dtFirstDueDate2->date()});
     }
     if (computed.refusal) {
         MainMod::ui().message(computed.refusal->title, computed.refusal->text);

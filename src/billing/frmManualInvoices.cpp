@@ -71,6 +71,15 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
 
     m_taxable = ManualInvoice::taxableFlags(MainMod::run().CompanySettings);
+    // The line grid's columns, set once: centred, the amounts as money, the stored line's own
+    // columns (tax onwards) hidden.
+    FlexGrid* g = vsfgInvoiceItems;
+    g->setCols(ColCount);
+    g->centreColumns();
+    g->setColFormat(ColRate, GridMoney);
+    g->setColFormat(ColRateExt, GridMoney);
+    for (int c = ColTax; c < ColCount; ++c)
+        g->setColHidden(c, true);
     startOver();
 }
 
@@ -119,10 +128,10 @@ void frmManualInvoices::makeControls()
     cmbAcct->setObjectName(QStringLiteral("cmbAcct"));
     cmbAcct->addEntries(ManualInvoice::accounts());
     Controls::showLongestEntry(cmbAcct);
-    MainMod::EnableTypeAhead(cmbAcct);
+    TypeAhead::EnableTypeAhead(cmbAcct);
     cmbBus = new PickList(this);
     cmbBus->setObjectName(QStringLiteral("cmbBus"));
-    MainMod::EnableTypeAhead(cmbBus);
+    TypeAhead::EnableTypeAhead(cmbBus);
     dtStartDate = datePicker("dtStartDate", this);
     dtEndDAte = datePicker("dtEndDAte", this);
     txtRow = box("txtRow", true, false);
@@ -259,13 +268,7 @@ void frmManualInvoices::startOver()
 
 void frmManualInvoices::SetupGrid()
 {
-    vsfgInvoiceItems->clear();
-    vsfgInvoiceItems->setCols(ColCount);
-    vsfgInvoiceItems->setFixedCols(0);
-    vsfgInvoiceItems->setRows(1);
-    vsfgInvoiceItems->setFixedRows(1);
-    for (int c = 0; c < ColCount; ++c)
-        vsfgInvoiceItems->setTextMatrix(0, c, Headers[c]);
+    vsfgInvoiceItems->fill(Headers, {});
     RefreshInvoiceTotals();
 }
 
@@ -334,24 +337,26 @@ void frmManualInvoices::LoadInvoice(qint64 invoiceId)
             const double ext = DbValue::toMoney(r.value("PriceExt"));
             const QDate start = DbValue::toDate(r.value("StartDate"));
             const QDate end = DbValue::toDate(r.value("EndDate"));
-            lines << QStringList{numberText(r.value("Qty2")),
-                                 DbValue::toText(r.value("UoM")),
-                                 DbValue::toText(r.value("Description")),
-                                 numberText(r.value("Rate")),
-                                 numberText(r.value("PriceExt")),
-                                 DbValue::toText(r.value("Acct")),
-                                 Numbers::write(ManualInvoice::lineTax(ext, DbValue::toFlag(r.value("Taxable")), rate)),
-                                 numberText(r.value("BusID")),
-                                 start.isValid() ? start.toString(DateText) : QString(),
-                                 end.isValid() ? end.toString(DateText) : QString(),
-                                 numberText(r.value("Qty1")),
-                                 DbValue::toText(r.value("BusType")),
-                                 DbValue::toText(r.value("Other")),
-                                 numberText(r.value("OrderField")),
-                                 numberText(r.value("Row")),
-                                 numberText(r.value("TourItemID"))};
+            QStringList cells(ColCount);
+            cells[ColQty] = numberText(r.value("Qty2"));
+            cells[ColUoM] = DbValue::toText(r.value("UoM"));
+            cells[ColDescription] = DbValue::toText(r.value("Description"));
+            cells[ColRate] = numberText(r.value("Rate"));
+            cells[ColRateExt] = numberText(r.value("PriceExt"));
+            cells[ColAcct] = DbValue::toText(r.value("Acct"));
+            cells[ColTax] = Numbers::write(ManualInvoice::lineTax(ext, DbValue::toFlag(r.value("Taxable")), rate));
+            cells[ColBusID] = numberText(r.value("BusID"));
+            cells[ColStartDate] = start.isValid() ? start.toString(DateText) : QString();
+            cells[ColEndDate] = end.isValid() ? end.toString(DateText) : QString();
+            cells[ColQty1] = numberText(r.value("Qty1"));
+            cells[ColBusType] = DbValue::toText(r.value("BusType"));
+            cells[ColOther] = DbValue::toText(r.value("Other"));
+            cells[ColOrderField] = numberText(r.value("OrderField"));
+            cells[ColRow] = numberText(r.value("Row"));
+            cells[ColTourItemID] = numberText(r.value("TourItemID"));
+            lines << cells;
         }
-        vsfgInvoiceItems->addRows(lines);
+        vsfgInvoiceItems->fill(Headers, lines);
         RefreshInvoiceTotals();
     });
 }
@@ -504,14 +509,6 @@ void frmManualInvoices::DeleteLine()
 void frmManualInvoices::RefreshInvoiceTotals()
 {
     FlexGrid* g = vsfgInvoiceItems;
-    g->setFixedRows(1);
-    g->setFixedCols(0);
-    g->setColFormat(ColRate, GridMoney);
-    g->setColFormat(ColRateExt, GridMoney);
-    for (int c = 0; c < ColCount; ++c) {
-        g->setColHidden(c, c >= ColTax);
-        g->setColAlignment(c, Qt::AlignCenter);
-    }
     QList<QPair<double, double>> amounts;
     for (int r = 1; r < g->rows(); ++r) {
         amounts << qMakePair(Numbers::read(g->textMatrix(r, ColRateExt)), Numbers::read(g->textMatrix(r, ColTax)));

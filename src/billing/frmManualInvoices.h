@@ -34,7 +34,7 @@ public:
     // The stored invoice of this number with its tour and lines, for editing; the line editor is
     // emptied. A number without an invoice keeps the header and shows no lines.
     void LoadInvoice(qint64 invoiceId);
-    // Empties the line grid down to its header row and refreshes the totals.
+    // Empties the line grid down to its header row (in one fill) and refreshes the totals.
     void SetupGrid();
 
     // The window that opened this one (the tour window), left as its opener set it: enabled again

@@ -2,6 +2,7 @@
 #include "billing/BillingHooks.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
+#include "core/RecordRows.h"
 #include "shell/MainMod.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
@@ -29,8 +30,15 @@ namespace {
 constexpr int Twips = 15;
 const QString MoneyCol = QStringLiteral("$#,##0.00");
 const QString DateCol = QStringLiteral("mm/dd/yyyy");
-const QString Headings = QStringLiteral("\tInvoice\tInvoice Date\tDue Date\tOriginal Amount\tAmount Due\tCredits Applied\t"
-                                        "Payments Applied\tBalance");
+const QStringList Headings{QString(),
+                           QStringLiteral("Invoice"),
+                           QStringLiteral("Invoice Date"),
+                           QStringLiteral("Due Date"),
+                           QStringLiteral("Original Amount"),
+                           QStringLiteral("Amount Due"),
+                           QStringLiteral("Credits Applied"),
+                           QStringLiteral("Payments Applied"),
+                           QStringLiteral("Balance")};
 
 const QString RequiredTitle = QStringLiteral("Required Fields");
 const QString RequiredText = QStringLiteral(
@@ -131,7 +139,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     setTabOrder(dtDate, txtCheckNumber);
     setTabOrder(txtCheckNumber, txtMemo);
 
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     selectAllOnFocus(txtPaymentAmount);
     selectAllOnFocus(txtCheckNumber);
     txtPaymentAmount->installEventFilter(this);
@@ -149,6 +157,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     cmbPaymentMethod->addEntries(PaymentMethod::all());
     ClearPaymentForm();
     MainMod::guarded([this] { LoadCustomers(); });
+    SetupGrid();
     FillInvoiceGrid();
 }
 
@@ -163,12 +172,11 @@ void frmReceivePayment2::LoadCustomers()
 {
     ++m_filling;
     cmbCustomer->clear();
-    for (const QSqlRecord& r : MainMod::db().rows(QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name")))
-        cmbCustomer->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
+    cmbCustomer->addEntries(Records::namedIds(MainMod::db(), QStringLiteral("SELECT ID,Name FROM Customer ORDER BY Name")));
     --m_filling;
 }
 
-MainMod::CommissionRun frmReceivePayment2::commissionRun() const
+Billing::CommissionRun frmReceivePayment2::commissionRun() const
 {
     const MainMod::RunState& run = MainMod::run();
     return {run.CurrentUserName, MainMod::clock().now(),
@@ -187,74 +195,77 @@ void frmReceivePayment2::ClearPaymentForm()
     txtPaymentsApplied->setPlainText(QStringLiteral("0"));
 }
 
-void frmReceivePayment2::addLine(const ReceivePayments::InvoiceLine& l, bool ticked)
+QStringList frmReceivePayment2::lineCells(const ReceivePayments::OpenInvoice& l, bool ticked)
 {
-    const QStringList cells{ticked ? QStringLiteral("1") : QString(),
-                            l.InvoiceID ? QString::number(l.InvoiceID) : QString(),
-                            dateText(l.InvoiceDate),
-                            dateText(l.DueDate),
-                            Numbers::write(l.InvoiceTotal),
-                            Numbers::write(l.AmountDue),
-                            QStringLiteral("0"),
-                            Numbers::write(l.Applied),
-                            Numbers::write(l.Balance)};
-    const int row = vsfgInvoices->addRow(cells);
-    vsfgInvoicesCopy->addRow(cells);
-    if (!l.InvoiceExists) {
-        const QString tip = QStringLiteral("This invoice was deleted after the payment was applied to it.");
-        for (int col = ColInvoice; col < ColCount; ++col)
-            vsfgInvoices->setCellToolTip(row, col, tip);
+    QStringList cells(ColCount);
+    cells[ColTick] = ticked ? QStringLiteral("1") : QString();
+    cells[ColInvoice] = l.InvoiceID ? QString::number(l.InvoiceID) : QString();
+    cells[ColInvoiceDate] = dateText(l.InvoiceDate);
+    cells[ColDueDate] = dateText(l.DueDate);
+    cells[ColOriginal] = Numbers::write(l.InvoiceTotal);
+    cells[ColAmountDue] = Numbers::write(l.AmountDue);
+    cells[ColCredits] = QStringLiteral("0");
+    cells[ColApplied] = Numbers::write(l.Applied);
+    cells[ColBalance] = Numbers::write(l.Balance);
+    return cells;
+}
+
+void frmReceivePayment2::SetupGrid()
+{
+    FlexGrid* g = vsfgInvoices;
+    g->setCols(ColCount);
+    g->setColCheckBox(ColTick, true);
+    for (int col = 0; col < ColCount; ++col) {
+        g->setColAlignment(col, col >= ColOriginal ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+        g->setFixedAlignment(col, Qt::AlignCenter);
     }
+    for (int col : {ColInvoiceDate, ColDueDate})
+        g->setColFormat(col, DateCol);
+    for (int col : {ColOriginal, ColAmountDue, ColApplied, ColBalance})
+        g->setColFormat(col, MoneyCol);
+    g->setColHidden(ColCredits, true);
+    // Only the tick and the amount applied can be changed.
+    g->setEditable(true);
+    for (int col = 0; col < ColCount; ++col)
+        g->setColEditable(col, col == ColTick || col == ColApplied);
 }
 
 void frmReceivePayment2::FillInvoiceGrid()
 {
     WaitCursor wait;
-    ++m_filling;
-    for (FlexGrid* g : {vsfgInvoices, vsfgInvoicesCopy}) {
-        g->setRedraw(false);
-        g->setRows(0);
-        g->setCols(ColCount);
-        g->setFixedCols(0);
-        g->addItem(Headings);
-        g->setFixedRows(1);
-    }
-    const auto finish = [this] {
+    QList<QStringList> rows;
+    QList<int> deleted;   // the rows of invoices deleted after the payment was applied to them
+    // The rows read so far, also when a read fails half-way.
+    const auto show = [&] {
+        ++m_filling;
+        vsfgInvoices->fill(Headings, rows);
+        vsfgInvoicesCopy->fill(Headings, rows);
+        const QString tip = QStringLiteral("This invoice was deleted after the payment was applied to it.");
+        for (int row : deleted)
+            for (int col = ColInvoice; col < ColCount; ++col)
+                vsfgInvoices->setCellToolTip(row, col, tip);
         RecalcPaymentsApplied();
-        FlexGrid* g = vsfgInvoices;
-        g->setColCheckBox(ColTick, true);
-        for (int col = 0; col < ColCount; ++col)
-            g->setColAlignment(col, col >= ColOriginal ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-        for (int col : {ColInvoiceDate, ColDueDate})
-            g->setColFormat(col, DateCol);
-        for (int col : {ColOriginal, ColAmountDue, ColApplied, ColBalance})
-            g->setColFormat(col, MoneyCol);
-        g->setColHidden(ColCredits, true);
-        g->setEditable(true);
-        for (int col = 0; col < ColCount; ++col)
-            g->setColEditable(col, col == ColTick || col == ColApplied);
-        for (int col = 0; col < ColCount; ++col)
-            for (int row = 0; row < 1; ++row)
-                g->setCellAlignment(row, col, Qt::AlignCenter);
-        g->autoSize(0, ColCount - 1);
-        for (FlexGrid* grid : {vsfgInvoices, vsfgInvoicesCopy})
-            grid->setRedraw(true);
         --m_filling;
     };
     try {
         const qint64 paymentId = txtID->text().toLongLong();
         if (cmbCustomer->hasChoice()) {
+            const auto add = [&](const ReceivePayments::OpenInvoice& line, bool ticked) {
+                rows << lineCells(line, ticked);
+                if (!line.InvoiceExists)
+                    deleted << int(rows.size());
+            };
             if (paymentId)
                 for (const auto& line : ReceivePayments::paymentLines(MainMod::db(), paymentId))
-                    addLine(line, true);
+                    add(line, true);
             for (const auto& line : ReceivePayments::openInvoices(MainMod::db(), cmbCustomer->currentId()))
-                addLine(line, false);
+                add(line, false);
         }
     } catch (...) {
-        finish();
+        show();
         throw;
     }
-    finish();
+    show();
 }
 
 double frmReceivePayment2::appliedTotal(int exceptRow) const

@@ -64,8 +64,10 @@ private:
     void onDelete();
     void onAmountLeft();
     double appliedTotal(int exceptRow = -1) const;
-    void addLine(const ReceivePayments::InvoiceLine& line, bool ticked);
-    MainMod::CommissionRun commissionRun() const;
+    // The grid's columns (formats, alignment, the editable two), set once; fill keeps them.
+    void SetupGrid();
+    static QStringList lineCells(const ReceivePayments::OpenInvoice& line, bool ticked);
+    Billing::CommissionRun commissionRun() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::optional<ReceivePayments::Loaded> m_loaded;   // the stored payment as it was loaded

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace MainMod {
+namespace DateHelpers {
 
 QDate TextToDate(const QString& text)
 {
@@ -66,4 +66,4 @@ QString GetDayAbbreviation(const QString& month, const QString& day, const QStri
     return GetDayAbbreviation(TextToDate(month.trimmed() + QLatin1Char('/') + day.trimmed() + QLatin1Char('/') + year.trimmed()));
 }
 
-} // namespace MainMod
+} // namespace DateHelpers

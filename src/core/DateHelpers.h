@@ -4,7 +4,7 @@
 #include <QString>
 
 // Date helpers every window uses.
-namespace MainMod {
+namespace DateHelpers {
 
 // A date written the office's way (month/day/year, "1/5/2024", "01/05/2024", with or without a
 // time of day) or as stored ("2024-01-05", "2024-01-05 13:30:00"); an invalid date otherwise.
@@ -26,4 +26,4 @@ QString GetDayAbbreviation(const QDate& date);
 QString GetDayAbbreviation(int month, int day, int year);
 QString GetDayAbbreviation(const QString& month, const QString& day, const QString& year);
 
-} // namespace MainMod
+} // namespace DateHelpers

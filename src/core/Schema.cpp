@@ -377,7 +377,8 @@ const Step upgradeSteps[] = {
     {24, emptyOwnerCheckMarks}, // owner checks' NULL QBID and memo as empty text
     {25, createSendingMarks},   // the accounting link's marks of the records being sent
     {26, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
-    {27, createSchemaIndexes},  // the items' rates, from which the longest item is read
+    {27, createSchemaIndexes},  // the period reports: log books, payments, maintenance actions, notes and tasks by date
+    {28, createSchemaIndexes},  // the items' rates, from which the longest item is read
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -67,7 +67,7 @@ frmCustomerEntry2::frmCustomerEntry2(QWidget* parent) : EntryWindow(parent)
     cmbCustomerID->setObjectName(QStringLiteral("cmbCustomerID"));
     cmbCustomerID->setModel(cmbCustomer->idModel());
     cmbCustomerID->setVisible(false);
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     // The hidden list follows every change of the choice, so that it never points at another
     // customer; then the base loads the customer chosen.
     connect(cmbCustomer, &PickList::choiceChanged, cmbCustomerID, &QComboBox::setCurrentIndex);
@@ -137,7 +137,7 @@ QWidget* frmCustomerEntry2::buildArtistTab()
     txtAddress2 = textBox(QStringLiteral("txtAddress2"), 50);
     txtCity = textBox(QStringLiteral("txtCity"), 50);
     cmbState = stateList(QStringLiteral("cmbState"));
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
     txtZip = textBox(QStringLiteral("txtZip"), 50);
     txtZip->setMinimumWidth(0);
     txtZip->setFixedWidth(110);
@@ -210,7 +210,7 @@ QWidget* frmCustomerEntry2::buildRoleTab(int block)
     r.cmbState = stateList(QStringLiteral("cmbState") + n);
     // The Tour Manager and Production Manager tabs keep the list's own keys.
     if (block == 3 || block == 4)
-        MainMod::EnableTypeAhead(r.cmbState);
+        TypeAhead::EnableTypeAhead(r.cmbState);
     r.txtZip = textBox(QStringLiteral("txtZip") + n, 50);
     r.txtZip->setMinimumWidth(0);
     r.txtZip->setFixedWidth(110);
@@ -277,12 +277,8 @@ void frmCustomerEntry2::LoadLists()
     MainMod::guarded([this] {
         MainMod::FillStateLists(stateLists());
         const auto customers = Customer::list(MainMod::db());
-        QList<PickList::Entry> entries;
-        entries.reserve(customers.size());
-        for (const auto& entry : customers)
-            entries.append({entry.name, entry.id, QString()});
         cmbCustomer->clear();
-        cmbCustomer->addEntries(entries);
+        cmbCustomer->addEntries(customers);
     });
 }
 

@@ -88,8 +88,8 @@ AgreementWindow::AgreementWindow(const QString& objectName, const QString& capti
     connect(btnPrint, &QPushButton::clicked, this, &AgreementWindow::Print);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmbLeaseTemplate, &PickList::choiceChanged, cmbLeaseFileName, &QComboBox::setCurrentIndex);
-    MainMod::EnableTypeAhead(cmbLeaseTemplate);
-    MainMod::EnableTypeAhead(cmbPrinter);
+    TypeAhead::EnableTypeAhead(cmbLeaseTemplate);
+    TypeAhead::EnableTypeAhead(cmbPrinter);
 
     // The installed printers, the current one chosen; then the templates, none chosen. The lists
     // are read once: a template added meanwhile is offered from the next opening on.

@@ -39,10 +39,10 @@ QWidget* frmCompanyDocManager::makeTextTab()
     txtTXTName->setObjectName(QStringLiteral("txtTXTName"));
     cmbTxtCategory = new PickList(tab);
     cmbTxtCategory->setObjectName(QStringLiteral("cmbTxtCategory"));
-    MainMod::EnableTypeAhead(cmbTxtCategory);
+    TypeAhead::EnableTypeAhead(cmbTxtCategory);
     cmbAppliesTo = new QComboBox(tab);
     cmbAppliesTo->setObjectName(QStringLiteral("cmbAppliesTo"));
-    MainMod::EnableTypeAhead(cmbAppliesTo);
+    TypeAhead::EnableTypeAhead(cmbAppliesTo);
     btnAppliesToHelp = button("btnAppliesToHelp", QStringLiteral("?"), tab);
     btnPrintTemplate = button("btnPrintTemplate", QStringLiteral("P"), tab);
     for (QPushButton* b : {btnAppliesToHelp, btnPrintTemplate})

@@ -84,11 +84,11 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
     cmbAppliesTo->addItems(PolicyBook::appliesToNames());
     cmbAppliesTo->setCurrentIndex(0);
     MainMod::guarded([this] {
-        for (const Records::NamedId& c : PolicyBookCategory::list(MainMod::db())) {
-            cmbDoc_Category->addEntry(c.name, c.id);
-            cmbTxtCategory->addEntry(c.name, c.id);
+        const QList<Records::NamedId> categories = PolicyBookCategory::list(MainMod::db());
+        cmbDoc_Category->addEntries(categories);
+        cmbTxtCategory->addEntries(categories);
+        for (const Records::NamedId& c : categories)
             cmbDoc_CategoryID->addItem(QString::number(c.id));
-        }
     });
     cmbDoc_Category->selectNone();
     cmbTxtCategory->selectNone();
@@ -114,7 +114,7 @@ QWidget* frmCompanyDocManager::makeDocumentTab()
     txtDoc_Name->setObjectName(QStringLiteral("txtDoc_Name"));
     cmbDoc_Category = new PickList(tab);
     cmbDoc_Category->setObjectName(QStringLiteral("cmbDoc_Category"));
-    MainMod::EnableTypeAhead(cmbDoc_Category);
+    TypeAhead::EnableTypeAhead(cmbDoc_Category);
     txtDocID = hiddenBox("txtDocID", tab);
     txtDoc_FileType = hiddenBox("txtDoc_FileType", tab);
     btnBrowse = button("btnBrowse", QStringLiteral("Browse"), tab);

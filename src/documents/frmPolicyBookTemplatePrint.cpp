@@ -52,7 +52,7 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     seMain->setVisible(false);
     seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
     for (PickList* list : {cmbDocumentType, cmbDocument, cmbName})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
 
     auto* grid = new QGridLayout;
     const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("Type"), cmbDocumentType},
@@ -91,10 +91,8 @@ void frmPolicyBookTemplatePrint::typeChosen()
         return;
     const QString type = cmbDocumentType->currentName();
     MainMod::guarded([&] {
-        for (const Records::NamedId& t : TemplateMerge::templatesFor(MainMod::db(), type))
-            cmbDocument->addEntry(t.name, t.id);
-        for (const Records::NamedId& r : TemplateMerge::recordsFor(MainMod::db(), type))
-            cmbName->addEntry(r.name, r.id);
+        cmbDocument->addEntries(TemplateMerge::templatesFor(MainMod::db(), type));
+        cmbName->addEntries(TemplateMerge::recordsFor(MainMod::db(), type));
     });
     cmbDocument->selectNone();
     cmbName->selectNone();

@@ -86,10 +86,7 @@ void DayEntryWindow::LoadEmployees()
     MainMod::guarded([&] { people = TimeRoster::read(MainMod::db(), everyone, MainMod::run().CurrentUserID); });
     m_stored.forget({cmbEmployee});
     cmbEmployee->clear();
-    QList<PickList::Entry> entries;
-    for (const Records::NamedId& person : people)
-        entries.append({person.name, person.id, QString()});
-    cmbEmployee->addEntries(entries);
+    cmbEmployee->addEntries(people);
 }
 
 void DayEntryWindow::chooseEmployee(qint64 id, const QString& storedName)

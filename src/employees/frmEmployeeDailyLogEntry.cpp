@@ -56,7 +56,7 @@ void frmEmployeeDailyLogEntry::LoadDailyLog(const QString& id)
 void frmEmployeeDailyLogEntry::NewDailyLog(const QString& employeeId, const QString& date)
 {
     ClearForm();
-    const QDate day = MainMod::TextToDate(date);
+    const QDate day = DateHelpers::TextToDate(date);
     if (day.isValid())
         dtDate->setDate(day);
     chooseEmployee(employeeId.toLongLong());

@@ -39,8 +39,8 @@ frmEmployeeTimeEntry::frmEmployeeTimeEntry(QWidget* parent)
     txtNotes->setTabChangesFocus(true);
     txtNotes->setFixedHeight(80);
     btnDelete = Controls::button("btnDelete", QStringLiteral("Delete"), this);
-    MainMod::EnableTypeAhead(cmbEmployee);
-    MainMod::EnableTypeAhead(cmbType);
+    TypeAhead::EnableTypeAhead(cmbEmployee);
+    TypeAhead::EnableTypeAhead(cmbType);
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(dtDate);
@@ -103,7 +103,7 @@ void frmEmployeeTimeEntry::LoadTime(const QString& id)
 void frmEmployeeTimeEntry::NewTime(const QString& employeeId, const QString& date)
 {
     ClearForm();
-    const QDate day = MainMod::TextToDate(date);
+    const QDate day = DateHelpers::TextToDate(date);
     if (day.isValid()) {
         dtDate->setDate(day);
         dtEnd->setDate(day);

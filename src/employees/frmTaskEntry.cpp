@@ -29,7 +29,7 @@ frmTaskEntry::frmTaskEntry(QWidget* parent) : EntryWindow(parent)
     cmbCategory = pickList("cmbCategory", this);
     txtAction = textBox("txtAction", Task::ActionLength, this);
     txtDesc = textBox("txtDesc", Task::DescriptionLength, this);
-    MainMod::EnableTypeAhead(cmbCategory);
+    TypeAhead::EnableTypeAhead(cmbCategory);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("ID"), txtID);

@@ -102,9 +102,9 @@ frmUserEntry::frmUserEntry(QWidget* parent) : EntryWindow(parent)
                            static_cast<QLineEdit*>(txtEmail), static_cast<QLineEdit*>(txtPhone),
                            static_cast<QLineEdit*>(txtFax)})
         selectAllOnFocus(box);
-    MainMod::EnableTypeAhead(cmbName);
-    MainMod::EnableTypeAhead(cmbState);
-    MainMod::EnableTypeAhead(cmbType);
+    TypeAhead::EnableTypeAhead(cmbName);
+    TypeAhead::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbType);
 
     connect(txtUsername, &QLineEdit::editingFinished, this, [this] { CheckUsername(); });
     connect(cmbType, &PickList::choiceChanged, this, [this](int index) {
@@ -322,15 +322,9 @@ void frmUserEntry::LoadLists()
     const auto owners = EmployeeLists::owners(MainMod::db());
     const auto types = EmployeeLists::userTypes(MainMod::db());
     cmbName->clear();
-    for (const Records::NamedId& e : employees)
-        cmbName->addEntry(e.name, e.id);
+    cmbName->addEntries(employees);
     lstOwner->clear();
-    for (const Records::NamedId& o : owners) {
-        auto* item = new QListWidgetItem(o.name, lstOwner);
-        item->setData(Qt::UserRole, o.id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    Controls::addEntries(lstOwner, owners, true);
     cmbType->clear();
     cmbType->addEntries(types);
     MainMod::FillStateLists({cmbState});
@@ -342,8 +336,7 @@ void frmUserEntry::LoadUser(const QString& id)
     MainMod::guarded([&] {
         const auto employees = EmployeeLists::everyEmployee(MainMod::db());
         cmbName->clear();
-        for (const Records::NamedId& e : employees)
-            cmbName->addEntry(e.name, e.id);
+        cmbName->addEntries(employees);
     });
     if (!cmbName->selectById(id.toLongLong()))
         ClearForm();

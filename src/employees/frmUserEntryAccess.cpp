@@ -26,13 +26,6 @@ QListWidget* listBox(const char* name, QWidget* parent)
     return list;
 }
 
-void addEntry(QListWidget* list, const QString& text, const QVariant& id = QVariant())
-{
-    auto* item = new QListWidgetItem(text, list);
-    if (id.isValid())
-        item->setData(Qt::UserRole, id);
-}
-
 // Moves entries from one list to the end of the other, from the last position to the first, so
 // that several arrive in the reverse order of their old places.
 void moveEntries(QListWidget* from, QListWidget* to, bool selectedOnly)
@@ -216,16 +209,14 @@ void frmUserEntry::FillAllPermissions()
 {
     lstAllPermissions->clear();
     lstUserPermissions->clear();
-    for (const Records::NamedId& p : AccessLists::permissions(MainMod::db(), 0).available)
-        addEntry(lstAllPermissions, p.name, p.id);
+    Controls::addEntries(lstAllPermissions, AccessLists::permissions(MainMod::db(), 0).available);
 }
 
 void frmUserEntry::FillAllCustomers()
 {
     lstAllCustomers->clear();
     lstUserCustomers->clear();
-    for (const QString& name : AccessLists::customers(MainMod::db(), 0).available)
-        addEntry(lstAllCustomers, name);
+    lstAllCustomers->addItems(AccessLists::customers(MainMod::db(), 0).available);
 }
 
 void frmUserEntry::loadAccess(const Employee& e)
@@ -242,18 +233,14 @@ void frmUserEntry::loadAccess(const Employee& e)
     const AccessLists::Permissions permissions = AccessLists::permissions(MainMod::db(), e.ID);
     lstAllPermissions->clear();
     lstUserPermissions->clear();
-    for (const Records::NamedId& p : permissions.available)
-        addEntry(lstAllPermissions, p.name, p.id);
-    for (const Records::NamedId& p : permissions.granted)
-        addEntry(lstUserPermissions, p.name, p.id);
+    Controls::addEntries(lstAllPermissions, permissions.available);
+    Controls::addEntries(lstUserPermissions, permissions.granted);
     showWebLevel(WebAccess::fromStored(e.WebPermission));
     const AccessLists::Customers customers = AccessLists::customers(MainMod::db(), e.ID);
     lstAllCustomers->clear();
     lstUserCustomers->clear();
-    for (const QString& name : customers.available)
-        addEntry(lstAllCustomers, name);
-    for (const QString& name : customers.granted)
-        addEntry(lstUserCustomers, name);
+    lstAllCustomers->addItems(customers.available);
+    lstUserCustomers->addItems(customers.granted);
 }
 
 void frmUserEntry::showWebLevel(WebAccess::Level level)

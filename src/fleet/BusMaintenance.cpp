@@ -70,7 +70,7 @@ std::optional<QDate> dateValue(const QString& typed)
         return std::nullopt;
     const QString text = typed.simplified();
     // Month/day/year (the way the office writes dates) and the stored form first.
-    if (const QDate plain = MainMod::TextToDate(text); plain.isValid())
+    if (const QDate plain = DateHelpers::TextToDate(text); plain.isValid())
         return plain;
     const QLocale locale;
     // Qt reads a two-digit year as 19xx: 1930 to 2029, as the office means it.

@@ -46,6 +46,18 @@ BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<b
             [this] { MainMod::PrintGrid(*vsfgWrenchbay, {QStringLiteral("Wrenchbay")}); });
     connect(btnSaveWrenchbay, &QPushButton::clicked, this, &BusWrenchbayTab::onSave);
     vsfgWrenchbay->view()->installEventFilter(this);
+
+    // The columns, set once: the three keys hidden, the value and notes typed into.
+    FlexGrid* g = vsfgWrenchbay;
+    g->setCols(ColCount);
+    g->setColAlignment(ColCategory, Qt::AlignCenter);
+    for (int col : {ColField, ColValue, ColNotes})
+        g->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int col : {ColFieldId, ColFieldType, ColValueId})
+        g->setColHidden(col, true);
+    g->setEditable(true);
+    g->setColEditable(ColValue, true);
+    g->setColEditable(ColNotes, true);
 }
 
 bool BusWrenchbayTab::eventFilter(QObject* watched, QEvent* event)
@@ -72,48 +84,42 @@ void BusWrenchbayTab::fitNotes()
 
 void BusWrenchbayTab::FillMaintenanceGrid()
 {
+    static const QStringList Headers{QStringLiteral("ID"),       QStringLiteral("FieldType"), QStringLiteral("WBID"),
+                                     QStringLiteral("Category"), QStringLiteral("Field"),     QStringLiteral("Value"),
+                                     QStringLiteral("Notes")};
     FlexGrid* g = vsfgWrenchbay;
-    g->setRedraw(false);
-    g->setRows(0);
-    g->setCols(ColCount);
-    g->setFixedCols(0);
-    g->addItem(QStringLiteral("ID\tFieldType\tWBID\tCategory\tField\tValue\tNotes"));
-    g->setFixedRows(1);
-
     const qint64 unit = m_unitId();
     m_loaded.clear();
     if (unit != 0) {
-        const QList<BusMaintenance::Row> rows = BusMaintenance::load(MainMod::db(), unit);
-        m_loaded = rows;
-        g->setRows(1 + int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
-            const BusMaintenance::Row& r = rows.at(i);
-            const int row = i + 1;
-            g->setTextMatrix(row, ColFieldId, QString::number(r.fieldId));
-            g->setTextMatrix(row, ColFieldType, r.fieldType);
-            g->setTextMatrix(row, ColValueId, r.valueId ? QString::number(r.valueId) : QString());
-            g->setTextMatrix(row, ColCategory, r.category);
-            g->setTextMatrix(row, ColField, r.field);
-            g->setTextMatrix(row, ColValue, r.value);
-            g->setTextMatrix(row, ColNotes, r.notes);
+        try {
+            m_loaded = BusMaintenance::load(MainMod::db(), unit);
+        } catch (...) {
+            g->fill(Headers, {});   // no rows of another unit stay to be saved as this one's
+            throw;
         }
     }
-
-    g->setColAlignment(ColCategory, Qt::AlignCenter);
-    for (int col : {ColField, ColValue, ColNotes})
-        g->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int col : {ColFieldId, ColFieldType, ColValueId})
-        g->setColHidden(col, true);
-    g->setEditable(true);
-    g->setColEditable(ColValue, true);
-    g->setColEditable(ColNotes, true);
-    g->autoSize(0, ColCount - 1);
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    rows.reserve(m_loaded.size());
+    for (const BusMaintenance::Row& r : m_loaded) {
+        QStringList cells(ColCount);
+        cells[ColFieldId] = QString::number(r.fieldId);
+        cells[ColFieldType] = r.fieldType;
+        cells[ColValueId] = r.valueId ? QString::number(r.valueId) : QString();
+        cells[ColCategory] = r.category;
+        cells[ColField] = r.field;
+        cells[ColValue] = r.value;
+        cells[ColNotes] = r.notes;
+        rows << cells;
+        keys << r.fieldId;
+    }
+    g->setFixedCols(0);
+    g->fill(Headers, rows, keys);
     // Room to type into the two open columns.
     g->setColWidth(ColValue, qMax(g->colWidth(ColValue), 1500));
     m_notesWidth = qMax(g->colWidth(ColNotes), 1500);
     g->setColWidth(ColNotes, m_notesWidth);
     g->setFixedCols(5);
-    g->setRedraw(true);
     fitNotes();
 }
 

@@ -83,7 +83,7 @@ void TabbedEntryWindow::placeTabs(QLabel* label, PickList* recordList)
     layout->setSpacing(4);
     layout->addLayout(top);
     layout->addWidget(SSTab1, 1);
-    MainMod::EnableTypeAhead(recordList);
+    TypeAhead::EnableTypeAhead(recordList);
     connect(recordList, &PickList::choiceChanged, this, &TabbedEntryWindow::onChoice);
 }
 

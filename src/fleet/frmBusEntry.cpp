@@ -78,8 +78,8 @@ void frmBusEntry::buildControls()
     SSTab1->addTab(wrenchbay, QStringLiteral("Wrenchbay"));
 
     placeTabs(lblSelectBus, cmbBus);
-    MainMod::EnableTypeAhead(cmbOwner);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbOwner);
+    TypeAhead::EnableTypeAhead(cmbState);
 
     connect(btnPurchaseAgreement, &QPushButton::clicked, this, &frmBusEntry::onPurchaseAgreement);
     for (QWidget* box : {static_cast<QWidget*>(txtCommAmount), static_cast<QWidget*>(txtCommPercent)})
@@ -181,23 +181,19 @@ void frmBusEntry::LoadLists()
     for (PickList* list : {cmbDriver, cmbAddDriver}) {
         list->clear();
         list->addEntry(Bus::noAnswer());
-        for (const Fleet::NamedId& d : lists.drivers)
-            list->addEntry(d.name, d.id);
+        list->addEntries(lists.drivers);
     }
     cmbState->clear();
     cmbState->addEntries(lists.states);
     cmbStyle->clear();
-    for (const Fleet::NamedId& s : lists.styles)
-        cmbStyle->addEntry(s.name, s.id);
+    cmbStyle->addEntries(lists.styles);
     cmbType->clear();
     cmbType->addEntries(lists.types);
     cmbBus->clear();
-    for (const Fleet::NamedId& u : lists.units)
-        cmbBus->addEntry(u.name, u.id);
+    cmbBus->addEntries(lists.units);
     cmbOwner->clear();
     cmbOwner->addEntry(Bus::noAnswer(), qint64(0));
-    for (const Fleet::NamedId& o : lists.owners)
-        cmbOwner->addEntry(o.name, o.id);
+    cmbOwner->addEntries(lists.owners);
 }
 
 void frmBusEntry::fillRecordTabs()

@@ -30,7 +30,7 @@ PickList* pickList(const char* name, QWidget* parent)
 {
     auto* list = Controls::pickList(name, parent);
     list->setFixedWidth(FieldWidth);
-    MainMod::EnableTypeAhead(list);
+    TypeAhead::EnableTypeAhead(list);
     return list;
 }
 
@@ -56,10 +56,9 @@ void fill(PickList* visible, QComboBox* hidden, const QList<Fleet::NamedId>& ent
 {
     visible->clear();
     hidden->clear();
-    for (const auto& entry : entries) {
-        visible->addEntry(entry.name, entry.id);
+    visible->addEntries(entries);
+    for (const auto& entry : entries)
         hidden->addItem(QString::number(entry.id));
-    }
     hidden->setCurrentIndex(-1);
 }
 

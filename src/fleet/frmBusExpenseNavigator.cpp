@@ -42,12 +42,17 @@ void fill(PickList* visible, QComboBox* hidden, const QList<Fleet::NamedId>& ent
     hidden->clear();
     visible->addEntry(QString());
     hidden->addItem(QString());
-    for (const auto& entry : entries) {
-        visible->addEntry(entry.name, entry.id);
+    visible->addEntries(entries);
+    for (const auto& entry : entries)
         hidden->addItem(QString::number(entry.id));
-    }
     hidden->setCurrentIndex(-1);
 }
+
+// The list's columns.
+enum Col { ColID, ColDate, ColBus, ColCategory, ColDescription, ColAmount, ColBillable, ColCount };
+const QStringList Headers{QStringLiteral("ID"),          QStringLiteral("Date"),   QStringLiteral("Bus"),
+                          QStringLiteral("Category"),    QStringLiteral("Description"), QStringLiteral("Amount"),
+                          QStringLiteral("Billable")};
 
 } // namespace
 
@@ -123,6 +128,7 @@ frmBusExpenseNavigator::frmBusExpenseNavigator(QWidget* parent) : QWidget(parent
     const QDate today = MainMod::clock().today();
     dtStart->setDate(today);
     dtEnd->setDate(today.addDays(28));
+    SetupGrid();
     ReloadGrid();
 }
 
@@ -150,69 +156,44 @@ ExpenseFilter frmBusExpenseNavigator::filter() const
     return f;
 }
 
+void frmBusExpenseNavigator::SetupGrid()
+{
+    vsfgSched->setCols(ColCount);
+    vsfgSched->centreColumns({ColBus, ColCategory, ColDescription});
+    vsfgSched->setColAlignment(ColAmount, Qt::AlignRight | Qt::AlignVCenter);
+    vsfgSched->setColFormat(ColDate, QStringLiteral("mm/dd/yyyy"));
+    vsfgSched->setColFormat(ColAmount, QStringLiteral("$#,###.##"));
+}
+
 void frmBusExpenseNavigator::ReloadGrid()
-{
-    InitGrid();
-    FillGrid();
-    FormatGrid();
-}
-
-void frmBusExpenseNavigator::InitGrid()
-{
-    vsfgSched->setRedraw(false);
-    vsfgSched->setFixedRows(0);
-    vsfgSched->setFixedCols(0);
-    vsfgSched->setRows(0);
-    vsfgSched->setCols(7);
-    vsfgSched->addItem(QStringLiteral("ID\tDate\tBus\tCategory\tDescription\tAmount\tBillable"));
-}
-
-void frmBusExpenseNavigator::FillGrid()
 {
     WaitCursor wait;
     QList<ExpenseListRow> lines;
-    if (!MainMod::guarded([&] { lines = ExpenseListRow::query(MainMod::db(), filter()); }))
-        return;
+    // A failed read leaves the list with its headers alone.
+    MainMod::guarded([&] { lines = ExpenseListRow::query(MainMod::db(), filter()); });
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    rows.reserve(lines.size());
     for (const ExpenseListRow& line : lines) {
-        const int row = vsfgSched->addItem(QString());
-        const QStringList cells{QString::number(line.ID),
-                                line.ExpenseDate.isValid() ? line.ExpenseDate.toString(Qt::ISODate) : QString(),
-                                line.BusName,
-                                line.CategoryName,
-                                line.Description,
-                                Numbers::write(line.Amount),
-                                line.Billable ? QStringLiteral("Yes") : QStringLiteral("No")};
-        // Cell by cell: a description may hold a tab or a line break.
-        for (int col = 0; col < cells.size(); ++col)
-            vsfgSched->setTextMatrix(row, col, cells.at(col));
+        QStringList cells(ColCount);
+        cells[ColID] = QString::number(line.ID);
+        cells[ColDate] = line.ExpenseDate.isValid() ? line.ExpenseDate.toString(Qt::ISODate) : QString();
+        cells[ColBus] = line.BusName;
+        cells[ColCategory] = line.CategoryName;
+        cells[ColDescription] = line.Description;
+        cells[ColAmount] = Numbers::write(line.Amount);
+        cells[ColBillable] = line.Billable ? QStringLiteral("Yes") : QStringLiteral("No");
+        rows << cells;
+        keys << line.ID;
     }
-}
-
-void frmBusExpenseNavigator::FormatGrid()
-{
-    const Qt::Alignment centre = Qt::AlignCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment alignments[7] = {centre, centre, left, left, left, right, centre};
-    for (int col = 0; col < 7; ++col)
-        vsfgSched->setColAlignment(col, alignments[col]);
-    vsfgSched->setColFormat(1, QStringLiteral("mm/dd/yyyy"));
-    vsfgSched->setColFormat(5, QStringLiteral("$#,###.##"));
-    if (vsfgSched->rows() > 0) {
-        for (int col = 0; col < 7; ++col)
-            vsfgSched->setCellAlignment(0, col, centre);
-        vsfgSched->setFixedRows(1);
-    }
-    vsfgSched->setFixedCols(0);
-    vsfgSched->autoSize(0, 6);
-    vsfgSched->setRedraw(true);
+    vsfgSched->fill(Headers, rows, keys);
 }
 
 void frmBusExpenseNavigator::OpenExpense(int row)
 {
     if (row < vsfgSched->fixedRows() || row >= vsfgSched->rows())
         return;
-    const QString id = vsfgSched->textMatrix(row, 0);
+    const QString id = vsfgSched->textMatrix(row, ColID);
     if (id.isEmpty())
         return;
     // Opening a record tests the right that the menu's command for its window tests.

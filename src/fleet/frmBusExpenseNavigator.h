@@ -47,8 +47,7 @@ public:
     static inline const QString Caption = QStringLiteral("Bus Expense Navigator");
 
 private:
-    void InitGrid();
-    void FillGrid();
-    void FormatGrid();
+    // The columns' look, set once; ReloadGrid fills the list in one step.
+    void SetupGrid();
     void Print();
 };

@@ -82,7 +82,7 @@ void frmDriverEntry::buildControls()
     SSTab1->addTab(documents, QStringLiteral("Documents"));
 
     placeTabs(lblSelectDriver, cmbDriver);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
 
     connect(cmbType, &PickList::choiceChanged, this, &frmDriverEntry::onTypeChosen);
     connect(btnLoadPic, &QPushButton::clicked, this, &frmDriverEntry::onLoadPicture);
@@ -245,8 +245,7 @@ void frmDriverEntry::LoadLists()
     cmbState->clear();
     cmbState->addEntries(lists.states);
     cmbDriver->clear();
-    for (const Fleet::NamedId& d : lists.drivers)
-        cmbDriver->addEntry(d.name, d.id);
+    cmbDriver->addEntries(lists.drivers);
     cmbType->clear();
     cmbType->addEntries(Driver::types());
     txtType->setEnabled(false);

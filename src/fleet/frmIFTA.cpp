@@ -107,7 +107,7 @@ frmIFTA::frmIFTA(QWidget* parent) : QWidget(parent)
     layout->addWidget(SSTab1, 1);
 
     for (PickList* list : {cmbState, cmbBus2, cmbBus, cmbReceiptState, cmbReceiptBus, cmbReceiptBus2})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
 
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnUpdate, &QPushButton::clicked, this, &frmIFTA::onUpdateMileage);
@@ -283,8 +283,7 @@ void frmIFTA::LoadLists()
     MainMod::guarded([&] { lists = IFTA::Lists::load(MainMod::db()); });
     for (PickList* list : {cmbBus, cmbBus2, cmbReceiptBus, cmbReceiptBus2}) {
         list->clear();
-        for (const IFTA::NamedId& unit : lists.units)
-            list->addEntry(unit.name, unit.id);
+        list->addEntries(lists.units);
     }
     for (PickList* list : {cmbState, cmbReceiptState}) {
         list->clear();
@@ -521,7 +520,7 @@ void frmIFTA::onMilesRowChanged(int row)
         return;
     const FlexGrid* g = vsfgMiles;
     txtID->setText(g->textMatrix(row, MileID));
-    dtDate->setDate(MainMod::TextToDate(g->textMatrix(row, MileDate)));
+    dtDate->setDate(DateHelpers::TextToDate(g->textMatrix(row, MileDate)));
     chooseText(cmbState, g->textMatrix(row, MileState));
     txtOdometer->setText(g->textMatrix(row, MileOdometer));
     txtTollMiles->setText(g->textMatrix(row, MileTollMiles));
@@ -536,7 +535,7 @@ void frmIFTA::onReceiptRowChanged(int row)
         return;
     const FlexGrid* g = vsfgReceipt;
     txtReceiptID->setText(g->textMatrix(row, RcptID));
-    dtReceiptDate->setDate(MainMod::TextToDate(g->textMatrix(row, RcptDate)));
+    dtReceiptDate->setDate(DateHelpers::TextToDate(g->textMatrix(row, RcptDate)));
     chooseText(cmbReceiptState, g->textMatrix(row, RcptState));
     txtGallons->setPlainText(g->textMatrix(row, RcptGallons));
     txtPriceEach->setPlainText(g->textMatrix(row, RcptPriceEach));   // recomputes "Price Ext"

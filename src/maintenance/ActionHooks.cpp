@@ -1,6 +1,6 @@
 #include "maintenance/ActionHooks.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 struct Hooks {
@@ -19,8 +19,8 @@ void setNewAction(TicketHook hook) { hooks().newAction = std::move(hook); }
 void setOpenAction(TicketHook hook) { hooks().openAction = std::move(hook); }
 void setPrintTicketToPrinter(TicketHook hook) { hooks().printTicketToPrinter = std::move(hook); }
 
-TicketHook newAction() { return hooks().newAction; }
-TicketHook openAction() { return hooks().openAction; }
-TicketHook printTicketToPrinter() { return hooks().printTicketToPrinter; }
+TicketHook newActionHook() { return hooks().newAction; }
+TicketHook openActionHook() { return hooks().openAction; }
+TicketHook printTicketToPrinterHook() { return hooks().printTicketToPrinter; }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

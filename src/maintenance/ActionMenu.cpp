@@ -7,8 +7,8 @@ namespace Maintenance {
 
 void ConnectActionWindow()
 {
-    Wrenchbay::setNewAction([](qint64 ticketId) { NewAction(QString::number(ticketId)); });
-    Wrenchbay::setOpenAction([](qint64 actionId) { OpenAction(QString::number(actionId)); });
+    Maintenance::setNewAction([](qint64 ticketId) { NewAction(QString::number(ticketId)); });
+    Maintenance::setOpenAction([](qint64 actionId) { OpenAction(QString::number(actionId)); });
 }
 
 frmWrenchbayActionEntry* NewAction(const QString& ticketId)

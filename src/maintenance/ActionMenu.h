@@ -6,7 +6,7 @@ class frmWrenchbayActionEntry;
 // How other windows reach the maintenance action window, which has no menu item of its own.
 namespace Maintenance {
 
-// Fills the action hooks (Wrenchbay::newAction, Wrenchbay::openAction) that the maintenance
+// Fills the action hooks (Maintenance::newAction, Maintenance::openAction) that the maintenance
 // navigator's pop-up item "New Action" and its action list call. Run once at start-up; the
 // callers test the permission.
 void ConnectActionWindow();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 
@@ -69,4 +69,4 @@ void SetCurrentMiles(Database& db, const QString& busId, const QString& miles, c
                 DbValue::textValue(userName), now, DbValue::textValue(userName)});
 }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

@@ -15,7 +15,7 @@ class Database;
 //
 // A shop purchase order (unit "0") belongs to no unit and has no odometer: any miles pass and
 // none are stored.
-namespace Wrenchbay {
+namespace Maintenance {
 
 // Whether the miles may be recorded for the unit: blank miles always; otherwise only a number
 // (read as the maintenance tab reads a "Number" value, so "1,500" is 1500) no lower than the
@@ -34,4 +34,4 @@ std::optional<Records::Refusal> milesRefusal(Database& db, const QString& busId,
 void SetCurrentMiles(Database& db, const QString& busId, const QString& miles, const QString& userName,
                      const QDateTime& now);
 
-} // namespace Wrenchbay
+} // namespace Maintenance

@@ -23,11 +23,11 @@ void ConnectMenuCommands()
     MenuCommands::setTarget(QStringLiteral("WrenchbayPM"), [] { MDI::instance().load<frmWrenchbayPM>(); });
     // The navigator's pop-up items reach the ticket and action windows through their hooks.
     PopupMenus::setTarget(QStringLiteral("OpenTicket"), [](const QString& id) {
-        if (const Wrenchbay::TicketHook open = Wrenchbay::openTicket())
+        if (const Maintenance::TicketHook open = Maintenance::openTicketHook())
             open(id.toLongLong());
     });
     PopupMenus::setTarget(QStringLiteral("NewAction"), [](const QString& id) {
-        if (const Wrenchbay::TicketHook open = Wrenchbay::newAction())
+        if (const Maintenance::TicketHook open = Maintenance::newActionHook())
             open(id.toLongLong());
     });
 }

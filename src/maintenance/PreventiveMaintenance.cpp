@@ -6,7 +6,7 @@
 
 #include <QSqlRecord>
 
-namespace PreventiveMaintenance {
+namespace Maintenance {
 
 namespace {
 
@@ -94,7 +94,7 @@ const QList<ServiceInfo>& services()
     return list;
 }
 
-const ServiceInfo& info(Service service)
+const ServiceInfo& serviceInfo(Service service)
 {
     return services().at(int(service));
 }
@@ -174,7 +174,7 @@ QList<Due> dueServices(const UnitValues& unit, const QDate& today, QList<Problem
 
 QString descriptionOf(Service service, double lastMiles)
 {
-    const ServiceInfo& s = info(service);
+    const ServiceInfo& s = serviceInfo(service);
     if (!s.byMiles)
         return s.description;
     return s.description + QStringLiteral("\r\n") + s.lastMilesLabel + Numbers::write(lastMiles);
@@ -185,10 +185,10 @@ QString dateText(const QDate& date)
     return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
 }
 
-std::optional<Opened> openTicket(Database& db, const UnitValues& unit, Service service, const QDate& today,
+std::optional<Opened> openDueTicket(Database& db, const UnitValues& unit, Service service, const QDate& today,
                                  const QDateTime& now, const QString& userName)
 {
-    const ServiceInfo& s = info(service);
+    const ServiceInfo& s = serviceInfo(service);
     Transaction tx(db);
     db.lockForTransaction(unitLock(unit.busId));
 
@@ -246,13 +246,13 @@ std::optional<Opened> openTicket(Database& db, const UnitValues& unit, Service s
     return opened;
 }
 
-void run(Database& db, const QDate& today, const QDateTime& now, const QString& userName, Result& result,
+void runPreventiveMaintenance(Database& db, const QDate& today, const QDateTime& now, const QString& userName, PMRunResult& result,
          const std::function<void(const Opened&)>& afterCommit)
 {
     const QList<UnitValues> units = readUnits(db);
     for (const UnitValues& unit : units) {
         for (const Due& due : dueServices(unit, today, &result.problems)) {
-            const std::optional<Opened> opened = openTicket(db, unit, due.service, today, now, userName);
+            const std::optional<Opened> opened = openDueTicket(db, unit, due.service, today, now, userName);
             if (!opened)
                 continue;
             result.opened.append(*opened);
@@ -262,4 +262,4 @@ void run(Database& db, const QDate& today, const QDateTime& now, const QString& 
     }
 }
 
-} // namespace PreventiveMaintenance
+} // namespace Maintenance

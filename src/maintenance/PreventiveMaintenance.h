@@ -18,7 +18,7 @@ class Database;
 // The unit values are the fixed maintenance fields (BusWrenchbay rows of fields 9 to 30), stored
 // as text the way the unit window takes them ("1,500" is a number, "Mar 5, 2025" a date). A unit
 // without current miles is never tested, the date services included.
-namespace PreventiveMaintenance {
+namespace Maintenance {
 
 enum class Service { Engine, Rearend, Transmission, Tag, IFTA, DOT };
 
@@ -38,7 +38,7 @@ struct ServiceInfo {
     QString lastMilesLabel;   // miles services: the second line's label
 };
 const QList<ServiceInfo>& services();
-const ServiceInfo& info(Service service);
+const ServiceInfo& serviceInfo(Service service);
 
 constexpr int CurrentMilesField = 30;
 
@@ -88,7 +88,7 @@ struct Opened {
 // locked against a second run at the same moment): a service that is no longer due (another run
 // opened it since the values were read) opens nothing and returns nothing. Throws DbError, with
 // nothing written, when a statement fails.
-std::optional<Opened> openTicket(Database& db, const UnitValues& unit, Service service, const QDate& today,
+std::optional<Opened> openDueTicket(Database& db, const UnitValues& unit, Service service, const QDate& today,
                                  const QDateTime& now, const QString& userName);
 
 // The ticket's description for the service (the miles services name the last service's miles).
@@ -97,17 +97,17 @@ QString descriptionOf(Service service, double lastMiles);
 QString dateText(const QDate& date);
 
 // What a whole run did.
-struct Result {
+struct PMRunResult {
     QList<Opened> opened;
     QList<Problem> problems;
 };
 
 // The whole run: reads the units, and for each unit in name order opens the ticket of each due
-// service (openTicket) and calls `afterCommit` with it once it is stored. `result` grows as the
+// service (openDueTicket) and calls `afterCommit` with it once it is stored. `result` grows as the
 // run goes. A database failure ends the run with a DbError: the tickets opened before it stay,
 // each with its values moved on, and the failed one is not written, so the next run opens it
 // (once).
-void run(Database& db, const QDate& today, const QDateTime& now, const QString& userName, Result& result,
+void runPreventiveMaintenance(Database& db, const QDate& today, const QDateTime& now, const QString& userName, PMRunResult& result,
          const std::function<void(const Opened&)>& afterCommit = {});
 
-} // namespace PreventiveMaintenance
+} // namespace Maintenance

@@ -4,7 +4,7 @@
 #include "core/Numbers.h"
 #include "tours/TourPicks.h"
 
-namespace TicketAccounting {
+namespace Maintenance {
 
 QList<Records::NamedId> syncTargets(Database& db)
 {
@@ -27,13 +27,13 @@ QList<Records::NamedId> accounts(Database& db, qint64 syncId)
 
 QList<Records::NamedId> billTo(Database& db, const QString& kind)
 {
-    if (kind == Company)
-        return {{0, Company}};
-    if (kind == Driver)
+    if (kind == BillToCompany)
+        return {{0, BillToCompany}};
+    if (kind == BillToDriver)
         return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Driver WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
-    if (kind == Investor)
+    if (kind == BillToInvestor)
         return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM Owner WHERE Inactive = 0 ORDER BY Name NULLS FIRST, ID"));
-    if (kind == Tour) {
+    if (kind == BillToTour) {
         QList<Records::NamedId> list;
         for (const TourPicks::Pick& p : TourPicks::tours(db))
             list.append({p.id, p.name});
@@ -49,7 +49,7 @@ Records::Refusal syncRefusal()
                            "and Billable Amount.")};
 }
 
-std::optional<Records::Refusal> checkSync(const Frame& f)
+std::optional<Records::Refusal> checkSync(const QBFrameValues& f)
 {
     if (!f.targetChosen)
         return std::nullopt;
@@ -71,4 +71,4 @@ Records::Refusal amountRefusal()
             QStringLiteral("Amount and Billable Amount must be blank or a number before the action can be saved.")};
 }
 
-} // namespace TicketAccounting
+} // namespace Maintenance

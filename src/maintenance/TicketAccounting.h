@@ -12,14 +12,14 @@ class Database;
 // accounting sync target, a vendor and an account of that target, a reference number, the amount,
 // whom the cost is billed to and the billable amount. Nothing sends maintenance actions to the
 // accounting application; the values are stored with the action for the reports.
-namespace TicketAccounting {
+namespace Maintenance {
 
 // The kinds of bill-to, in list order.
-inline const QString Company = QStringLiteral("Company");
-inline const QString Driver = QStringLiteral("Driver");
-inline const QString Investor = QStringLiteral("Investor");
-inline const QString Tour = QStringLiteral("Tour");
-inline QStringList billableKinds() { return {Company, Driver, Investor, Tour}; }
+inline const QString BillToCompany = QStringLiteral("Company");
+inline const QString BillToDriver = QStringLiteral("Driver");
+inline const QString BillToInvestor = QStringLiteral("Investor");
+inline const QString BillToTour = QStringLiteral("Tour");
+inline QStringList billableKinds() { return {BillToCompany, BillToDriver, BillToInvestor, BillToTour}; }
 
 // Every sync target by name. One statement.
 QList<Records::NamedId> syncTargets(Database& db);
@@ -33,7 +33,7 @@ QList<Records::NamedId> accounts(Database& db, qint64 syncId);
 QList<Records::NamedId> billTo(Database& db, const QString& kind);
 
 // The frame as the window shows it: the texts of its boxes and whether each list shows a choice.
-struct Frame {
+struct QBFrameValues {
     bool targetChosen = false;
     QString action;   // the Action box
     bool vendorChosen = false;
@@ -47,7 +47,7 @@ struct Frame {
 
 // With a sync target every field must be given and both amounts must be numbers; without one
 // nothing is tested.
-std::optional<Records::Refusal> checkSync(const Frame& frame);
+std::optional<Records::Refusal> checkSync(const QBFrameValues& frame);
 Records::Refusal syncRefusal();
 
 // An amount box as the action stores it: 0 when empty, else the number it reads as ("$1,500.00",
@@ -57,4 +57,4 @@ std::optional<double> amountValue(const QString& text);
 // nothing else): the amount would otherwise be stored as something the user did not type.
 Records::Refusal amountRefusal();
 
-} // namespace TicketAccounting
+} // namespace Maintenance

@@ -1,6 +1,6 @@
 #include "maintenance/TicketHooks.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 struct Hooks {
@@ -17,7 +17,7 @@ Hooks& hooks()
 void setOpenTicket(TicketHook hook) { hooks().openTicket = std::move(hook); }
 void setPrintTicket(TicketHook hook) { hooks().printTicket = std::move(hook); }
 
-TicketHook openTicket() { return hooks().openTicket; }
-TicketHook printTicket() { return hooks().printTicket; }
+TicketHook openTicketHook() { return hooks().openTicket; }
+TicketHook printTicketHook() { return hooks().printTicket; }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

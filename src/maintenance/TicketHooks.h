@@ -5,7 +5,7 @@
 // The commands elsewhere that open the maintenance ticket window or its printout. The windows
 // that own them fill these at start-up; until one is filled its command does nothing. Callers
 // test the permission of what they open before they call one.
-namespace Wrenchbay {
+namespace Maintenance {
 
 using TicketHook = std::function<void(qint64 ticketId)>;
 
@@ -15,7 +15,7 @@ void setOpenTicket(TicketHook hook);
 // Previews the printout of one ticket. Filled by the reports.
 void setPrintTicket(TicketHook hook);
 
-TicketHook openTicket();
-TicketHook printTicket();
+TicketHook openTicketHook();
+TicketHook printTicketHook();
 
-} // namespace Wrenchbay
+} // namespace Maintenance

@@ -5,7 +5,7 @@
 #include "core/Numbers.h"
 #include "shell/MainMod.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId)
 {
@@ -44,10 +44,6 @@ std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId)
     return notice;
 }
 
-} // namespace Wrenchbay
-
-namespace MainMod {
-
 int TicketMailOutcome::sentCount() const
 {
     int n = 0;
@@ -77,14 +73,14 @@ QString TicketMailOutcome::failureText() const
 
 SmtpMail::Result SendEmail(const QString& to, const QString& subject, const QString& body)
 {
-    const CompanyRecord& company = run().CompanySettings;
+    const CompanyRecord& company = MainMod::run().CompanySettings;
     SmtpMail::Message message;
     message.fromAddress = company.EmailFromAddress.trimmed();
     message.fromName = company.EmailFromName;
     message.to = to;
     message.subject = subject;
     message.body = body;
-    message.date = clock().now();
+    message.date = MainMod::clock().now();
     return SmtpMail::send(company.EmailServer, message);
 }
 
@@ -94,12 +90,12 @@ TicketMailOutcome EmailNewTicket(qint64 ticketId, bool send)
     outcome.ticketId = ticketId;
     if (!send)
         return outcome;
-    const std::optional<Wrenchbay::TicketNotice> notice = Wrenchbay::readTicketNotice(db(), ticketId);
+    const std::optional<TicketNotice> notice = readTicketNotice(MainMod::db(), ticketId);
     if (!notice)
         return outcome;
     outcome.ticketFound = true;
 
-    const QString maintenance = run().CompanySettings.MaintenanceEmail.trimmed();
+    const QString maintenance = MainMod::run().CompanySettings.MaintenanceEmail.trimmed();
     if (maintenance.isEmpty()) {
         outcome.warnings << QStringLiteral(
             "The company settings hold no maintenance e-mail address, so the notice of ticket %1 went to no "
@@ -118,9 +114,9 @@ TicketMailOutcome EmailNewTicket(qint64 ticketId, bool send)
 void ShowTicketMailOutcome(const TicketMailOutcome& outcome)
 {
     for (const QString& warning : outcome.warnings)
-        ui().warn(TicketMailTitle, warning);
+        MainMod::ui().warn(TicketMailTitle, warning);
     if (outcome.failed())
-        ui().error(TicketMailTitle, outcome.failureText());
+        MainMod::ui().error(TicketMailTitle, outcome.failureText());
 }
 
-} // namespace MainMod
+} // namespace Maintenance

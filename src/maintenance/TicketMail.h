@@ -11,7 +11,7 @@ class Database;
 // The mail notice of a new maintenance ticket: sent by the preventive-maintenance run right after
 // it stores each ticket, to the company's maintenance address and, when the ticket names one, to
 // the ticket's further notify address. Sender and server come from the company settings.
-namespace Wrenchbay {
+namespace Maintenance {
 
 // The notice of one stored ticket as it is mailed.
 struct TicketNotice {
@@ -23,10 +23,6 @@ struct TicketNotice {
 // Reads the ticket with its unit and driver names (one statement); nothing when there is no
 // ticket of that ID.
 std::optional<TicketNotice> readTicketNotice(Database& db, qint64 ticketId);
-
-} // namespace Wrenchbay
-
-namespace MainMod {
 
 // What became of the notice of one ticket.
 struct TicketMailOutcome {
@@ -62,4 +58,4 @@ TicketMailOutcome EmailNewTicket(qint64 ticketId, bool send = true);
 // when all went out.
 void ShowTicketMailOutcome(const TicketMailOutcome& outcome);
 
-} // namespace MainMod
+} // namespace Maintenance

@@ -9,7 +9,7 @@ namespace Maintenance {
 void ConnectTicketWindow()
 {
     MenuCommands::setTarget(QStringLiteral("TicketEntry"), [] { MDI::instance().load<frmWrenchbayTicketEntry>(); });
-    Wrenchbay::setOpenTicket([](qint64 ticketId) { OpenTicket(ticketId > 0 ? QString::number(ticketId) : QString()); });
+    Maintenance::setOpenTicket([](qint64 ticketId) { OpenTicket(ticketId > 0 ? QString::number(ticketId) : QString()); });
 }
 
 frmWrenchbayTicketEntry* OpenTicket(const QString& id)

@@ -7,7 +7,7 @@ class frmWrenchbayTicketEntry;
 namespace Maintenance {
 
 // Connects the Wrenchbay menu's "Ticket Entry", the maintenance pop-up's "Open Ticket" and the
-// ticket hook (Wrenchbay::openTicket) to the window. Run once at start-up; the callers test the
+// ticket hook (Maintenance::openTicket) to the window. Run once at start-up; the callers test the
 // permissions.
 void ConnectTicketWindow();
 

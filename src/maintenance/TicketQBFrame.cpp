@@ -23,8 +23,7 @@ using Controls::textBox;
 void fill(PickList* list, const QList<Records::NamedId>& entries)
 {
     list->clear();
-    for (const Records::NamedId& e : entries)
-        list->addEntry(e.name, e.id);
+    list->addEntries(entries);
 }
 
 // A money box's text as typed; a plain box's text.
@@ -102,8 +101,8 @@ void TicketQBFrame::build()
         onBillableChosen();
         // "Driver" and "Tour" take over the ticket's driver or tour, when it shows one.
         const QString kind = cmbBillable->currentName();
-        PickList* source = kind == TicketAccounting::Driver ? m_ticketDriver
-                           : kind == TicketAccounting::Tour ? m_ticketTour
+        PickList* source = kind == Maintenance::BillToDriver ? m_ticketDriver
+                           : kind == Maintenance::BillToTour ? m_ticketTour
                                                             : nullptr;
         if (source && source->hasChoice())
             cmbBillTo->selectById(source->currentIdValue());
@@ -118,8 +117,8 @@ QList<PickList*> TicketQBFrame::lists() const
 void TicketQBFrame::FillLists()
 {
     cmbBillable->clear();
-    cmbBillable->addEntries(TicketAccounting::billableKinds());
-    fill(cmbQBSync, TicketAccounting::syncTargets(MainMod::db()));
+    cmbBillable->addEntries(Maintenance::billableKinds());
+    fill(cmbQBSync, Maintenance::syncTargets(MainMod::db()));
     cmbVendor->clear();
     cmbAccount->clear();
     cmbBillTo->clear();
@@ -134,8 +133,8 @@ void TicketQBFrame::onSyncChosen()
     MainMod::guarded([&] {
         WaitCursor wait;
         m_stored.forget({cmbVendor, cmbAccount});
-        fill(cmbVendor, TicketAccounting::vendors(MainMod::db(), target));
-        fill(cmbAccount, TicketAccounting::accounts(MainMod::db(), target));
+        fill(cmbVendor, Maintenance::vendors(MainMod::db(), target));
+        fill(cmbAccount, Maintenance::accounts(MainMod::db(), target));
     });
 }
 
@@ -146,8 +145,8 @@ void TicketQBFrame::onBillableChosen()
     const QString kind = cmbBillable->currentName();
     if (kind.isEmpty())
         return;
-    MainMod::guarded([&] { fill(cmbBillTo, TicketAccounting::billTo(MainMod::db(), kind)); });
-    if (kind == TicketAccounting::Company) {
+    MainMod::guarded([&] { fill(cmbBillTo, Maintenance::billTo(MainMod::db(), kind)); });
+    if (kind == Maintenance::BillToCompany) {
         cmbBillTo->setCurrentIndex(0);
         // The amount of this moment; a later change of the amount is not copied.
         if (!m_forAction)
@@ -172,9 +171,9 @@ void TicketQBFrame::ClearForNew()
     txtBillableAmount->clear();
 }
 
-TicketAccounting::Frame TicketQBFrame::frame(const QString& action) const
+Maintenance::QBFrameValues TicketQBFrame::frame(const QString& action) const
 {
-    TicketAccounting::Frame f;
+    Maintenance::QBFrameValues f;
     f.targetChosen = cmbQBSync->hasChoice();
     f.action = action;
     f.vendorChosen = cmbVendor->hasChoice();
@@ -189,8 +188,8 @@ TicketAccounting::Frame TicketQBFrame::frame(const QString& action) const
 
 std::optional<FirstAction> TicketQBFrame::action(const QString& description) const
 {
-    const auto amount = TicketAccounting::amountValue(amountText());
-    const auto billable = TicketAccounting::amountValue(billableAmountText());
+    const auto amount = Maintenance::amountValue(amountText());
+    const auto billable = Maintenance::amountValue(billableAmountText());
     if (!amount || !billable)
         return std::nullopt;
     FirstAction a;
@@ -240,6 +239,6 @@ void TicketQBFrame::ShowAction(const WrenchbayAction& action)
         return;
     if (!cmbBillable->selectText(a.Billable))
         return;   // a kind the list does not know: nobody is shown as billed
-    if (cmbBillable->currentName() != TicketAccounting::Company)
+    if (cmbBillable->currentName() != Maintenance::BillToCompany)
         m_stored.choose(cmbBillTo, a.BillToID, action.BillToName);
 }

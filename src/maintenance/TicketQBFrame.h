@@ -69,7 +69,7 @@ public:
     QString billableAmountText() const;
 
     // The frame's state for the Save rule, with the Action box's text.
-    TicketAccounting::Frame frame(const QString& action) const;
+    Maintenance::QBFrameValues frame(const QString& action) const;
     // The first action of this text with the frame's values; nothing when an amount is no number.
     std::optional<FirstAction> action(const QString& description) const;
 

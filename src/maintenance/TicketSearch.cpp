@@ -2,31 +2,18 @@
 #include "core/Database.h"
 #include "core/RecordRows.h"
 #include "core/DbValue.h"
-#include "core/Format.h"
-#include "core/Numbers.h"
 
-namespace Wrenchbay {
+namespace Maintenance {
 
 namespace {
 
-// A value as a cell shows it: empty for NULL.
-QString idCell(const QVariant& v)
+std::optional<qint64> optionalId(const QVariant& v)
 {
-    return v.isNull() ? QString() : QString::number(DbValue::toId(v));
+    return v.isNull() ? std::nullopt : std::optional<qint64>(DbValue::toId(v));
 }
-QString numberCell(const QVariant& v)
+std::optional<double> optionalNumber(const QVariant& v)
 {
-    return v.isNull() ? QString() : Numbers::write(DbValue::toDouble(v));
-}
-QString dateCell(const QVariant& v)
-{
-    const QDate d = DbValue::toDate(v);
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
-// "who - when", the date and time the office's way; " - " when neither is stored.
-QString stampCell(const QVariant& who, const QVariant& when)
-{
-    return DbValue::toText(who) + QStringLiteral(" - ") + Format::generalDate(DbValue::toDateTime(when));
+    return v.isNull() ? std::nullopt : std::optional<double>(DbValue::toDouble(v));
 }
 
 // The text as a LIKE pattern that finds it anywhere, its own '%', '_' and '\' standing for
@@ -90,7 +77,7 @@ QStringList actionHeaders()
             QStringLiteral("Entered"), QStringLiteral("Edited")};
 }
 
-QList<QStringList> findTickets(Database& db, const TicketCriteria& c, const Viewer& viewer)
+QList<TicketRow> findTickets(Database& db, const TicketCriteria& c, const Viewer& viewer)
 {
     QString sql = QStringLiteral(
         "SELECT WB.ID, WB.BusID, WB.DriverID, WB.TicketDate, WB.Miles, WB.Location, WB.Priority, WB.Status, "
@@ -145,34 +132,34 @@ QList<QStringList> findTickets(Database& db, const TicketCriteria& c, const View
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY WB.ID DESC");
 
-    QList<QStringList> rows;
+    QList<TicketRow> rows;
     QSqlQuery q = db.exec(sql, args);
     while (q.next()) {
-        const QVariant busId = q.value(1);
-        const bool shop = !busId.isNull() && DbValue::toId(busId) == 0;
-        rows.append({
-            idCell(q.value(0)),
-            dateCell(q.value(3)),
-            DbValue::toText(q.value(7)),
-            DbValue::toText(q.value(6)),
-            idCell(busId),
-            shop ? ShopPurchaseOrder : DbValue::toText(q.value(13)),
-            DbValue::toText(q.value(15)),
-            idCell(q.value(2)),
-            DbValue::toText(q.value(14)),
-            DbValue::toText(q.value(5)),
-            numberCell(q.value(4)),
-            DbValue::toText(q.value(8)),
-            stampCell(q.value(9), q.value(10)),
-            stampCell(q.value(11), q.value(12)),
-        });
+        TicketRow t;
+        t.id = DbValue::toId(q.value(0));
+        t.date = DbValue::toDate(q.value(3));
+        t.status = DbValue::toText(q.value(7));
+        t.priority = DbValue::toText(q.value(6));
+        t.busId = optionalId(q.value(1));
+        t.bus = t.busId == qint64(0) ? ShopPurchaseOrder : DbValue::toText(q.value(13));
+        t.category = DbValue::toText(q.value(15));
+        t.driverId = optionalId(q.value(2));
+        t.driver = DbValue::toText(q.value(14));
+        t.location = DbValue::toText(q.value(5));
+        t.miles = optionalNumber(q.value(4));
+        t.description = DbValue::toText(q.value(8));
+        t.enteredBy = DbValue::toText(q.value(9));
+        t.entered = DbValue::toDateTime(q.value(10));
+        t.editedBy = DbValue::toText(q.value(11));
+        t.edited = DbValue::toDateTime(q.value(12));
+        rows.append(t);
     }
     return rows;
 }
 
-QList<QStringList> ticketActions(Database& db, qint64 ticketId)
+QList<ActionRow> ticketActions(Database& db, qint64 ticketId)
 {
-    QList<QStringList> rows;
+    QList<ActionRow> rows;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT WA.ID, WA.ActionDate, WA.RefNumber, WA.Amount, WA.Description, WA.Billable, WA.BillableAmount, "
         "QB.Name AS QBSync, Vendor.Name AS Vendor, WA.EnteredDate, WA.EnteredBy, WA.EditedDate, WA.EditedBy "
@@ -181,22 +168,23 @@ QList<QStringList> ticketActions(Database& db, qint64 ticketId)
         "WHERE WA.TicketID = ? ORDER BY WA.ActionDate NULLS FIRST, WA.ID"),
         {ticketId});
     while (q.next()) {
-        rows.append({
-            idCell(q.value(0)),
-            dateCell(q.value(1)),
-            DbValue::toText(q.value(2)),
-            numberCell(q.value(3)),
-            DbValue::toText(q.value(4)),
-            DbValue::toText(q.value(5)),
-            QString(),
-            numberCell(q.value(6)),
-            DbValue::toText(q.value(7)),
-            DbValue::toText(q.value(8)),
-            stampCell(q.value(10), q.value(9)),
-            stampCell(q.value(12), q.value(11)),
-        });
+        ActionRow a;
+        a.id = DbValue::toId(q.value(0));
+        a.date = DbValue::toDate(q.value(1));
+        a.refNumber = DbValue::toText(q.value(2));
+        a.amount = optionalNumber(q.value(3));
+        a.description = DbValue::toText(q.value(4));
+        a.billable = DbValue::toText(q.value(5));
+        a.billAmount = optionalNumber(q.value(6));
+        a.qbSync = DbValue::toText(q.value(7));
+        a.vendor = DbValue::toText(q.value(8));
+        a.enteredBy = DbValue::toText(q.value(10));
+        a.entered = DbValue::toDateTime(q.value(9));
+        a.editedBy = DbValue::toText(q.value(12));
+        a.edited = DbValue::toDateTime(q.value(11));
+        rows.append(a);
     }
     return rows;
 }
 
-} // namespace Wrenchbay
+} // namespace Maintenance

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/RecordTypes.h"
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@ class Database;
 // The maintenance navigator's reading: its criteria lists, the search over the tickets and the
 // actions of one ticket. A user of type "Owner" sees only the units of the owners linked to him
 // (and the shop purchase orders, unit 0, when he picks them).
-namespace Wrenchbay {
+namespace Maintenance {
 
 // The user the lists and the search are scoped to.
 struct Viewer {
@@ -68,12 +69,47 @@ enum ActionColumn {
 QStringList ticketHeaders();
 QStringList actionHeaders();
 
-// The tickets of the criteria, newest first, one row of cell texts each in the order of the
-// columns (dates as YYYY-MM-DD, numbers plain; a missing value empty). One statement.
-QList<QStringList> findTickets(Database& db, const TicketCriteria& criteria, const Viewer& viewer);
+// A ticket as the search finds it; a value not stored is empty (invalid, nothing).
+struct TicketRow {
+    qint64 id = 0;
+    QDate date;
+    QString status;
+    QString priority;
+    std::optional<qint64> busId;      // 0: a shop purchase order
+    QString bus;                      // "Shop Purchase Order" for unit 0
+    QString category;
+    std::optional<qint64> driverId;
+    QString driver;
+    QString location;
+    std::optional<double> miles;
+    QString description;
+    QString enteredBy;
+    QDateTime entered;
+    QString editedBy;
+    QDateTime edited;
+};
 
-// The actions of one ticket by action date, then ID, as cells in the order of the columns.
-// One statement.
-QList<QStringList> ticketActions(Database& db, qint64 ticketId);
+// An action of a ticket; a value not stored is empty (invalid, nothing).
+struct ActionRow {
+    qint64 id = 0;
+    QDate date;
+    QString refNumber;
+    std::optional<double> amount;
+    QString description;
+    QString billable;
+    std::optional<double> billAmount;
+    QString qbSync;
+    QString vendor;
+    QString enteredBy;
+    QDateTime entered;
+    QString editedBy;
+    QDateTime edited;
+};
 
-} // namespace Wrenchbay
+// The tickets of the criteria, newest first. One statement.
+QList<TicketRow> findTickets(Database& db, const TicketCriteria& criteria, const Viewer& viewer);
+
+// The actions of one ticket by action date, then ID. One statement.
+QList<ActionRow> ticketActions(Database& db, qint64 ticketId);
+
+} // namespace Maintenance

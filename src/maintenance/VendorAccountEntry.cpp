@@ -77,8 +77,7 @@ void VendorAccountEntry::FillLists()
     Database& db = MainMod::db();
     fillRecordList(VendorOrAccount::list(db, m_texts.kind));
     cmbQBSync->clear();
-    for (const Records::NamedId& target : TicketAccounting::syncTargets(db))
-        cmbQBSync->addEntry(target.name, target.id);
+    cmbQBSync->addEntries(Maintenance::syncTargets(db));
     cmbQBSyncID->setCurrentIndex(-1);
 }
 

@@ -19,7 +19,7 @@ std::optional<WrenchbayAction> WrenchbayAction::load(Database& db, qint64 id)
         "LEFT JOIN Driver ON WrenchbayAction.Billable = ? AND Driver.ID = WrenchbayAction.BillToID "
         "LEFT JOIN Owner ON WrenchbayAction.Billable = ? AND Owner.ID = WrenchbayAction.BillToID "
         "WHERE WrenchbayAction.ID = ?"),
-                          {TicketAccounting::Driver, TicketAccounting::Investor, id});
+                          {Maintenance::BillToDriver, Maintenance::BillToInvestor, id});
     if (!r)
         return std::nullopt;
     WrenchbayAction a;
@@ -49,32 +49,32 @@ std::optional<WrenchbayAction> WrenchbayAction::load(Database& db, qint64 id)
     return a;
 }
 
-namespace ActionSave {
+namespace Maintenance {
 
-Records::Refusal permissionRefusal()
+Records::Refusal actionPermissionRefusal()
 {
     return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
 }
 
-Records::Refusal requiredRefusal()
+Records::Refusal actionRequiredRefusal()
 {
     return {QStringLiteral("Required Fields"),
             QStringLiteral("You must enter a ticket and  description before saving.")};
 }
 
-Records::Refusal goneRefusal()
+Records::Refusal actionGoneRefusal()
 {
     return Records::goneRefusal(QStringLiteral("action"));
 }
 
-std::optional<Records::Refusal> checkRequired(const QString& ticketId, const QString& description)
+std::optional<Records::Refusal> checkActionRequired(const QString& ticketId, const QString& description)
 {
     if (ticketId.isEmpty() || description.isEmpty())
-        return requiredRefusal();
+        return actionRequiredRefusal();
     return std::nullopt;
 }
 
-Result save(Database& db, const WrenchbayAction& action, const QString& userName, const QDateTime& now)
+ActionSaveResult saveAction(Database& db, const WrenchbayAction& action, const QString& userName, const QDateTime& now)
 {
     const FirstAction& a = action.line;
     const QStringList columns{QStringLiteral("EditedDate"),   QStringLiteral("EditedBy"),
@@ -100,7 +100,7 @@ Result save(Database& db, const WrenchbayAction& action, const QString& userName
                               DbValue::textValue(a.Billable),
                               a.BillToID,
                               a.BillableAmount};
-    Result result;
+    ActionSaveResult result;
     if (action.ID == 0) {
         result.id = db.insert(QStringLiteral("WrenchbayAction"),
                               QStringList{QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy")} + columns,
@@ -117,4 +117,4 @@ Result save(Database& db, const WrenchbayAction& action, const QString& userName
     return result;
 }
 
-} // namespace ActionSave
+} // namespace Maintenance

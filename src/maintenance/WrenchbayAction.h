@@ -44,17 +44,17 @@ struct WrenchbayAction
     static std::optional<WrenchbayAction> load(Database& db, qint64 id);
 };
 
-namespace ActionSave {
+namespace Maintenance {
 
 // The refusals of the action window's Save, each shown before anything is written.
-Records::Refusal permissionRefusal();
-Records::Refusal requiredRefusal();
-Records::Refusal goneRefusal();
+Records::Refusal actionPermissionRefusal();
+Records::Refusal actionRequiredRefusal();
+Records::Refusal actionGoneRefusal();
 
 // A ticket and a description must be given.
-std::optional<Records::Refusal> checkRequired(const QString& ticketId, const QString& description);
+std::optional<Records::Refusal> checkActionRequired(const QString& ticketId, const QString& description);
 
-struct Result {
+struct ActionSaveResult {
     Records::SaveResult saved = Records::SaveResult::Added;
     qint64 id = 0;
 };
@@ -62,6 +62,6 @@ struct Result {
 // Writes the action: a new row for ID 0 (with who entered it), otherwise every column of the row
 // of ID. Both stamp who edited it last. A row that another user deleted is Gone and nothing is
 // written. One statement; the caller holds any transaction it belongs to.
-Result save(Database& db, const WrenchbayAction& action, const QString& userName, const QDateTime& now);
+ActionSaveResult saveAction(Database& db, const WrenchbayAction& action, const QString& userName, const QDateTime& now);
 
-} // namespace ActionSave
+} // namespace Maintenance

@@ -66,29 +66,29 @@ std::optional<WrenchbayTicket> WrenchbayTicket::load(Database& db, qint64 id)
     return t;
 }
 
-namespace TicketSave {
+namespace Maintenance {
 
-Records::Refusal permissionRefusal()
+Records::Refusal ticketPermissionRefusal()
 {
     return {QStringLiteral("Invalid Permission"), QStringLiteral("You do not have permission to save this record.")};
 }
 
-Records::Refusal requiredRefusal()
+Records::Refusal ticketRequiredRefusal()
 {
     return {QStringLiteral("Required Fields"),
             QStringLiteral("You must select a bus, enter a valid number of miles, category, priority, status, and "
                            "description before saving.")};
 }
 
-Records::Refusal goneRefusal()
+Records::Refusal ticketGoneRefusal()
 {
     return Records::goneRefusal(QStringLiteral("ticket"));
 }
 
-std::optional<Records::Refusal> checkRequired(bool unitChosen, bool categoryChosen, const WrenchbayTicket& t)
+std::optional<Records::Refusal> checkTicketRequired(bool unitChosen, bool categoryChosen, const WrenchbayTicket& t)
 {
     if (!unitChosen || !categoryChosen || t.Priority.isEmpty() || t.Status.isEmpty() || t.Description.isEmpty())
-        return requiredRefusal();
+        return ticketRequiredRefusal();
     return std::nullopt;
 }
 
@@ -99,10 +99,10 @@ std::optional<double> milesValue(const QString& miles)
     return Numbers::readAmount(miles);
 }
 
-Result save(Database& db, const WrenchbayTicket& t, const std::optional<FirstAction>& action, const QString& userName,
+TicketSaveResult saveTicket(Database& db, const WrenchbayTicket& t, const std::optional<FirstAction>& action, const QString& userName,
             const QDateTime& now)
 {
-    Result result;
+    TicketSaveResult result;
     Transaction transaction(db);
     const QStringList columns{QStringLiteral("EditedDate"),     QStringLiteral("EditedBY"),
                               QStringLiteral("BusID"),          QStringLiteral("DriverID"),
@@ -143,16 +143,16 @@ Result save(Database& db, const WrenchbayTicket& t, const std::optional<FirstAct
         result.ticket = Records::SaveResult::Changed;
     }
     if (miles)
-        Wrenchbay::SetCurrentMiles(db, QString::number(t.BusID), t.Miles, userName, now);
+        Maintenance::SetCurrentMiles(db, QString::number(t.BusID), t.Miles, userName, now);
     if (action) {
         WrenchbayAction first;
         first.TicketID = result.ticketId;
         first.ActionDate = t.TicketDate;
         first.line = *action;
-        result.actionId = ActionSave::save(db, first, userName, now).id;
+        result.actionId = saveAction(db, first, userName, now).id;
     }
     transaction.commit();
     return result;
 }
 
-} // namespace TicketSave
+} // namespace Maintenance

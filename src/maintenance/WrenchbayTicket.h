@@ -72,23 +72,23 @@ struct FirstAction
     static constexpr int MaxRefNumberLength = 10;
 };
 
-namespace TicketSave {
+namespace Maintenance {
 
 // The refusals of the ticket window's Save, each shown before anything is written.
-Records::Refusal permissionRefusal();
-Records::Refusal requiredRefusal();
-Records::Refusal goneRefusal();
+Records::Refusal ticketPermissionRefusal();
+Records::Refusal ticketRequiredRefusal();
+Records::Refusal ticketGoneRefusal();
 
 // Unit, category, priority, status and problem must be given (a problem of blanks is given).
 // `unitChosen` and `categoryChosen` say whether the lists show a choice; unit 0 is a choice.
-std::optional<Records::Refusal> checkRequired(bool unitChosen, bool categoryChosen, const WrenchbayTicket& t);
+std::optional<Records::Refusal> checkTicketRequired(bool unitChosen, bool categoryChosen, const WrenchbayTicket& t);
 
 // The miles of the box as the ticket stores them; nothing when empty. The caller has checked
-// them with Wrenchbay::ValidateMiles.
+// them with Maintenance::ValidateMiles.
 std::optional<double> milesValue(const QString& miles);
 
 // What Save wrote.
-struct Result {
+struct TicketSaveResult {
     Records::SaveResult ticket = Records::SaveResult::Added;
     qint64 ticketId = 0;
     qint64 actionId = 0;   // 0 when no action was written
@@ -98,7 +98,7 @@ struct Result {
 // unit's current miles when miles are given, and the first action when one is given, in one
 // transaction: all or nothing. A ticket row that another user deleted is Gone, and nothing is
 // written. Every statement is bound; the audit columns take the user and the time given.
-Result save(Database& db, const WrenchbayTicket& ticket, const std::optional<FirstAction>& action,
+TicketSaveResult saveTicket(Database& db, const WrenchbayTicket& ticket, const std::optional<FirstAction>& action,
             const QString& userName, const QDateTime& now);
 
-} // namespace TicketSave
+} // namespace Maintenance

@@ -81,7 +81,7 @@ frmWrenchbayActionEntry::frmWrenchbayActionEntry(QWidget* parent) : QWidget(pare
     connect(btnSaveNew, &QPushButton::clicked, this, &frmWrenchbayActionEntry::SaveAndNew);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     for (PickList* list : fraQBData->lists())
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
 
     // Loading: the lists, an empty action and an empty outline. Both ways of opening the window
     // go on at once to SetTicketID or LoadAction, which set "Email Driver" again.
@@ -232,7 +232,7 @@ void frmWrenchbayActionEntry::tell(const Records::Refusal& refusal, bool warning
 
 bool frmWrenchbayActionEntry::mayEdit()
 {
-    return MainMod::permitted(ActionPermission, ActionSave::permissionRefusal().text);
+    return MainMod::permitted(ActionPermission, Maintenance::actionPermissionRefusal().text);
 }
 
 bool frmWrenchbayActionEntry::SaveAction()
@@ -240,9 +240,9 @@ bool frmWrenchbayActionEntry::SaveAction()
     if (!mayEdit())
         return false;
     const QString description = txtDescription->toPlainText();
-    std::optional<Records::Refusal> refusal = ActionSave::checkRequired(lblTicketID->text(), description);
+    std::optional<Records::Refusal> refusal = Maintenance::checkActionRequired(lblTicketID->text(), description);
     if (!refusal)
-        refusal = TicketAccounting::checkSync(fraQBData->frame(description));
+        refusal = Maintenance::checkSync(fraQBData->frame(description));
     if (refusal) {
         tell(*refusal);
         return false;
@@ -251,7 +251,7 @@ bool frmWrenchbayActionEntry::SaveAction()
     // stored as something the user did not type.
     const std::optional<FirstAction> line = fraQBData->action(description);
     if (!line) {
-        tell(TicketAccounting::amountRefusal());
+        tell(Maintenance::amountRefusal());
         return false;
     }
 
@@ -263,15 +263,15 @@ bool frmWrenchbayActionEntry::SaveAction()
     action.AddNotifyEmail = txtAddEmailNotify->text();
     action.line = *line;
 
-    ActionSave::Result result;
+    Maintenance::ActionSaveResult result;
     const QDateTime now = MainMod::clock().now();
     if (!MainMod::guarded([&] {
             WaitCursor wait;
-            result = ActionSave::save(MainMod::db(), action, MainMod::run().CurrentUserName, now);
+            result = Maintenance::saveAction(MainMod::db(), action, MainMod::run().CurrentUserName, now);
         }))
         return false;   // the window keeps what the user typed
     if (result.saved == Records::SaveResult::Gone) {
-        tell(ActionSave::goneRefusal());
+        tell(Maintenance::actionGoneRefusal());
         return false;
     }
     lblID->setText(QString::number(result.id));

@@ -46,7 +46,7 @@ frmWrenchbayFieldEntry::frmWrenchbayFieldEntry(QWidget* parent) : ListEntryWindo
     cmbType = new PickList(Frame1);
     cmbType->setObjectName(QStringLiteral("cmbType"));
     cmbType->setFixedWidth(140);
-    MainMod::EnableTypeAhead(cmbType);
+    TypeAhead::EnableTypeAhead(cmbType);
 
     auto* info = new QGridLayout(Frame1);
     const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("ID"), txtID},

@@ -1,6 +1,8 @@
 #include "maintenance/frmWrenchbayNavigator.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
+#include "core/Format.h"
+#include "core/Numbers.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
 #include "widgets/TypeAhead.h"
@@ -23,7 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace Wrenchbay;
+using namespace Maintenance;
 
 namespace {
 
@@ -45,12 +47,8 @@ PickList* pickList(const char* name, QWidget* parent, QComboBox** idList = nullp
 
 void fill(PickList* list, const QList<NamedId>& entries)
 {
-    QList<PickList::Entry> items;
-    items.reserve(entries.size());
-    for (const NamedId& e : entries)
-        items.append({e.name, QVariant(e.id), QString()});
     list->clear();
-    list->addEntries(items);
+    list->addEntries(entries);
 }
 
 std::optional<qint64> chosenId(const PickList* list)
@@ -65,6 +63,58 @@ bool permitted(const QString& permission, const QString& orPermission = QString(
 {
     return orPermission.isEmpty() ? MainMod::permitted(permission)
                                   : MainMod::permittedEither(permission, orPermission);
+}
+
+// A found ticket and action as their lists show them: dates as YYYY-MM-DD, numbers plain, a
+// value not stored empty, "who - when" the office's way.
+QString idText(const std::optional<qint64>& id)
+{
+    return id ? QString::number(*id) : QString();
+}
+QString numberText(const std::optional<double>& value)
+{
+    return value ? Numbers::write(*value) : QString();
+}
+QString stampText(const QString& who, const QDateTime& when)
+{
+    return who + QStringLiteral(" - ") + Format::generalDate(when);
+}
+
+QStringList ticketCells(const TicketRow& t)
+{
+    QStringList cells(TicketColumns);
+    cells[TicketCol] = QString::number(t.id);
+    cells[DateCol] = Format::isoDate(t.date);
+    cells[StatusCol] = t.status;
+    cells[PriorityCol] = t.priority;
+    cells[BusIDCol] = idText(t.busId);
+    cells[BusCol] = t.bus;
+    cells[CategoryCol] = t.category;
+    cells[DriverIDCol] = idText(t.driverId);
+    cells[DriverCol] = t.driver;
+    cells[LocationCol] = t.location;
+    cells[MilesCol] = numberText(t.miles);
+    cells[DescriptionCol] = t.description;
+    cells[EnteredCol] = stampText(t.enteredBy, t.entered);
+    cells[EditedCol] = stampText(t.editedBy, t.edited);
+    return cells;
+}
+
+QStringList actionCells(const ActionRow& a)
+{
+    QStringList cells(ActionColumns);
+    cells[ActionIDCol] = QString::number(a.id);
+    cells[ActionDateCol] = Format::isoDate(a.date);
+    cells[RefNoCol] = a.refNumber;
+    cells[AmountCol] = numberText(a.amount);
+    cells[ActionDescriptionCol] = a.description;
+    cells[BillableCol] = a.billable;
+    cells[BillAmountCol] = numberText(a.billAmount);
+    cells[QBSyncCol] = a.qbSync;
+    cells[VendorCol] = a.vendor;
+    cells[ActionEnteredCol] = stampText(a.enteredBy, a.entered);
+    cells[ActionEditedCol] = stampText(a.editedBy, a.edited);
+    return cells;
 }
 
 bool dataRow(const FlexGrid* grid, int row)
@@ -103,6 +153,7 @@ frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
     PopupMenus::attach(vsfgTickets, PopupMenus::WBNavPopup);
 
     FillNavigatorLists();
+    SetupGrids();
     emptyGrid(vsfgTickets);
     emptyGrid(vsfgActions);
 }
@@ -119,7 +170,7 @@ void frmWrenchbayNavigator::buildCriteria()
     cmbPriority = pickList("cmbPriority", fraCriteria);
     cmbOwner = pickList("cmbOwner", fraCriteria, &cmbOwnerID, "cmbOwnerID");
     for (PickList* list : {cmbBus, cmbDriver, cmbStatus, cmbPriority, cmbOwner})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     txtTicketNumber = new QLineEdit(fraCriteria);
     txtTicketNumber->setObjectName(QStringLiteral("txtTicketNumber"));
     txtSearch = new QLineEdit(fraCriteria);
@@ -252,39 +303,52 @@ void frmWrenchbayNavigator::emptyGrid(FlexGrid* grid)
         m_actionsRow = -1;
 }
 
+void frmWrenchbayNavigator::SetupGrids()
+{
+    // Every column centred but the miles (tickets) and the description (actions), headers as
+    // their columns; the columns after the bill-to keep the grid's own alignment.
+    FlexGrid* g = vsfgTickets;
+    g->setCols(TicketColumns);
+    for (int col = 0; col < TicketColumns; ++col) {
+        const Qt::Alignment align = col == MilesCol ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+        g->setColAlignment(col, align);
+        g->setFixedAlignment(col, align);
+    }
+    g->setColHidden(BusIDCol, true);
+    g->setColHidden(DriverIDCol, true);
+    g->setColFormat(DateCol, QStringLiteral("mm/dd/yyyy"));
+
+    g = vsfgActions;
+    g->setCols(ActionColumns);
+    for (int col = ActionIDCol; col <= BillToCol; ++col) {
+        const Qt::Alignment align = col == ActionDescriptionCol ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+        g->setColAlignment(col, align);
+        g->setFixedAlignment(col, align);
+    }
+    g->setColFormat(AmountCol, QStringLiteral("$#,###.##"));
+    g->setColFormat(BillAmountCol, QStringLiteral("$#,###.##"));
+    g->setColFormat(ActionDateCol, QStringLiteral("mm/dd/yyyy"));
+}
+
 void frmWrenchbayNavigator::UpdateGrids()
 {
     WaitCursor wait;
-    QList<QStringList> rows;
-    if (!MainMod::guarded([&] { rows = findTickets(MainMod::db(), criteria(), viewer()); }))
+    QList<TicketRow> tickets;
+    if (!MainMod::guarded([&] { tickets = findTickets(MainMod::db(), criteria(), viewer()); }))
         return;
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    rows.reserve(tickets.size());
+    for (const TicketRow& t : tickets) {
+        rows << ticketCells(t);
+        keys << t.id;
+    }
     m_filling = true;
-    vsfgTickets->setRedraw(false);
-    emptyGrid(vsfgTickets);
-    vsfgTickets->setCols(TicketColumns);
-    vsfgTickets->addRow(ticketHeaders());
-    vsfgTickets->addRows(rows);
-    formatTickets();
-    vsfgTickets->setRedraw(true);
+    m_actionsRow = -1;
+    vsfgTickets->fill(ticketHeaders(), rows, keys);
+    vsfgTickets->setColWidth(DescriptionCol, DescriptionTwips);
     m_filling = false;
     emptyGrid(vsfgActions);
-}
-
-void frmWrenchbayNavigator::formatTickets()
-{
-    FlexGrid* g = vsfgTickets;
-    g->setColHidden(BusIDCol, true);
-    g->setColHidden(DriverIDCol, true);
-    const Qt::Alignment centre = Qt::AlignCenter;
-    for (int col = 0; col < TicketColumns; ++col) {
-        const Qt::Alignment align = col == MilesCol ? Qt::AlignLeft | Qt::AlignVCenter : centre;
-        g->setColAlignment(col, align);
-        g->setCellAlignment(0, col, align);
-    }
-    g->setColFormat(DateCol, QStringLiteral("mm/dd/yyyy"));
-    g->autoSize(0, TicketColumns - 1);
-    g->setColWidth(DescriptionCol, DescriptionTwips);
-    g->setFixedRows(1);
 }
 
 void frmWrenchbayNavigator::ShowActions(int row)
@@ -292,34 +356,19 @@ void frmWrenchbayNavigator::ShowActions(int row)
     if (!dataRow(vsfgTickets, row))
         return;
     const qint64 ticketId = vsfgTickets->textMatrix(row, TicketCol).toLongLong();
-    QList<QStringList> rows;
-    if (!MainMod::guarded([&] { rows = ticketActions(MainMod::db(), ticketId); }))
+    QList<ActionRow> actions;
+    if (!MainMod::guarded([&] { actions = ticketActions(MainMod::db(), ticketId); }))
         return;
-    m_actionsRow = row;
-    FlexGrid* g = vsfgActions;
-    g->setRedraw(false);
-    emptyGrid(g);
-    g->setCols(ActionColumns);
-    g->addRow(actionHeaders());
-    g->addRows(rows);
-    formatActions();
-    g->setRedraw(true);
-}
-
-void frmWrenchbayNavigator::formatActions()
-{
-    FlexGrid* g = vsfgActions;
-    for (int col = ActionIDCol; col <= BillToCol; ++col) {
-        const Qt::Alignment align = col == ActionDescriptionCol ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
-        g->setColAlignment(col, align);
-        g->setCellAlignment(0, col, align);
+    QList<QStringList> rows;
+    QList<QVariant> keys;
+    rows.reserve(actions.size());
+    for (const ActionRow& a : actions) {
+        rows << actionCells(a);
+        keys << a.id;
     }
-    g->setColFormat(AmountCol, QStringLiteral("$#,###.##"));
-    g->setColFormat(BillAmountCol, QStringLiteral("$#,###.##"));
-    g->setColFormat(ActionDateCol, QStringLiteral("mm/dd/yyyy"));
-    g->autoSize(0, ActionColumns - 1);
-    g->setColWidth(ActionDescriptionCol, DescriptionTwips);
-    g->setFixedRows(1);
+    m_actionsRow = row;
+    vsfgActions->fill(actionHeaders(), rows, keys);
+    vsfgActions->setColWidth(ActionDescriptionCol, DescriptionTwips);
 }
 
 void frmWrenchbayNavigator::Clear()
@@ -340,7 +389,7 @@ void frmWrenchbayNavigator::NewTicket()
 {
     if (!permitted(NewTicketPermission))
         return;
-    if (const TicketHook open = openTicket())
+    if (const TicketHook open = openTicketHook())
         MainMod::guarded([&] { open(0); });
 }
 
@@ -353,7 +402,7 @@ void frmWrenchbayNavigator::OpenTicketRow(int row)
         return;
     if (!permitted(QStringLiteral("Wrenchbay Ticket Entry/Edit"), QStringLiteral("Wrenchbay Ticket View")))
         return;
-    if (const TicketHook open = openTicket())
+    if (const TicketHook open = openTicketHook())
         MainMod::guarded([&] { open(id); });
 }
 
@@ -366,7 +415,7 @@ void frmWrenchbayNavigator::OpenActionRow(int row)
         return;
     if (!permitted(QStringLiteral("Wrenchbay Action Entry/Edit")))
         return;
-    if (const TicketHook open = openAction())
+    if (const TicketHook open = openActionHook())
         MainMod::guarded([&] { open(id); });
 }
 
@@ -386,11 +435,11 @@ void frmWrenchbayNavigator::PrintTkt()
     if (first == last) {
         const qint64 id = ticketAt(first);
         if (id > 0)
-            if (const TicketHook preview = printTicket())
+            if (const TicketHook preview = printTicketHook())
                 MainMod::guarded([&] { preview(id); });
         return;
     }
-    const TicketHook print = printTicketToPrinter();
+    const TicketHook print = printTicketToPrinterHook();
     if (!print)
         return;
     WaitCursor wait;

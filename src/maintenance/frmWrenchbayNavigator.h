@@ -33,7 +33,7 @@ public:
     // the actions grid (Find).
     void UpdateGrids();
     // The criteria as they stand on the screen.
-    Wrenchbay::TicketCriteria criteria() const;
+    Maintenance::TicketCriteria criteria() const;
 
     // Empties every criterion and both grids (Clear).
     void Clear();
@@ -85,10 +85,10 @@ public:
 private:
     void buildCriteria();
     void buildLists();
-    Wrenchbay::Viewer viewer() const;
+    Maintenance::Viewer viewer() const;
     void emptyGrid(FlexGrid* grid);
-    void formatTickets();
-    void formatActions();
+    // The two lists' columns (alignment, hidden, formats), set once; fill keeps them.
+    void SetupGrids();
     void PrintGrid();
     int m_actionsRow = -1;   // the tickets grid's row the actions grid shows
     bool m_filling = false;

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace PreventiveMaintenance;
+using namespace Maintenance;
 
 namespace {
 
 constexpr int Twips = FlexGrid::TwipsPerPixel;
+
+enum Col { ColBusName, ColAction, ColTicketID, ColCount };
+const QStringList Headers{QStringLiteral("Bus Name"), QStringLiteral("Action"), QStringLiteral("Ticket ID")};
 
 QString idList(const QList<qint64>& ids)
 {
@@ -62,10 +65,9 @@ frmWrenchbayPM::frmWrenchbayPM(QWidget* parent) : QWidget(parent)
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 
     dtDate->setDate(MainMod::clock().today());
-    vsfgTickets->setRows(0);
-    vsfgTickets->setCols(3);
-    vsfgTickets->addItem(QStringLiteral("Bus Name\tAction\tTicket ID"));
-    layOutGrid();
+    vsfgTickets->setCols(ColCount);
+    vsfgTickets->centreColumns();
+    vsfgTickets->fill(Headers, {});
 }
 
 QSize frmWrenchbayPM::sizeHint() const
@@ -73,20 +75,16 @@ QSize frmWrenchbayPM::sizeHint() const
     return {6600 / Twips, 6000 / Twips};
 }
 
-void frmWrenchbayPM::layOutGrid()
-{
-    vsfgTickets->setFixedRows(1);
-    vsfgTickets->setFixedCols(0);
-    for (int col = 0; col < 3; ++col) {
-        vsfgTickets->setColAlignment(col, Qt::AlignCenter);
-        vsfgTickets->setCellAlignment(0, col, Qt::AlignCenter);
-    }
-    vsfgTickets->autoSize(0, 2);
-}
-
 void frmWrenchbayPM::addRow(const Opened& opened)
 {
-    const int row = vsfgTickets->addRow({opened.busName, info(opened.service).action, QString::number(opened.ticketId)});
+    QStringList cells(ColCount);
+    cells[ColBusName] = opened.busName;
+    cells[ColAction] = serviceInfo(opened.service).action;
+    cells[ColTicketID] = QString::number(opened.ticketId);
+    m_rows << cells;
+    m_keys << opened.ticketId;
+    vsfgTickets->fill(Headers, m_rows, m_keys);
+    const int row = vsfgTickets->rows() - 1;
     // The rows show as the tickets are opened: the run's progress while each notice goes out.
     vsfgTickets->showCell(row, 0);
     vsfgTickets->repaint();
@@ -98,7 +96,7 @@ void frmWrenchbayPM::mail(Mail& m, qint64 ticketId)
         m.notSent << ticketId;
         return;
     }
-    const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(ticketId, true);
+    const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(ticketId, true);
     if (!outcome.warnings.isEmpty()) {
         if (m.warnings.isEmpty())
             m.warnings = outcome.warnings;
@@ -117,13 +115,13 @@ void frmWrenchbayPM::showMailSummary(const Mail& m)
         QString text = m.warnings.join(QStringLiteral("\n"));
         if (m.warned.size() > 1)
             text += QStringLiteral("\n\nThe same holds for the notices of tickets %1.").arg(idList(m.warned.mid(1)));
-        MainMod::ui().warn(MainMod::TicketMailTitle, text);
+        MainMod::ui().warn(Maintenance::TicketMailTitle, text);
     }
     if (m.failure) {
         QString text = m.failure->failureText();
         if (!m.notSent.isEmpty())
             text += QStringLiteral("\n\nThe notices of the tickets opened after it were not sent: %1.").arg(idList(m.notSent));
-        MainMod::ui().error(MainMod::TicketMailTitle, text);
+        MainMod::ui().error(Maintenance::TicketMailTitle, text);
     }
 }
 
@@ -149,19 +147,18 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
     if (MainMod::ui().message(ConfirmTitle, ConfirmText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
 
-    Result result;
+    PMRunResult result;
     Mail m;
     {
         WaitCursor wait;
         const QDateTime now = MainMod::clock().now();
         dtDate->setDate(now.date());
         MainMod::guarded([&] {
-            run(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
+            runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
             });
         });
-        layOutGrid();
     }
     showProblems(result.problems);
     showMailSummary(m);

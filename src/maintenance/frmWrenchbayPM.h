@@ -2,6 +2,8 @@
 #include "maintenance/PreventiveMaintenance.h"
 #include "maintenance/TicketMail.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class FlexGrid;
@@ -40,19 +42,21 @@ public:
     QPushButton* btnExit;
 
 private:
-    // Header row fixed, the three columns centred and fitted to their contents.
-    void layOutGrid();
-    void addRow(const PreventiveMaintenance::Opened& opened);
+    // The opened ticket below the rows of the earlier runs, the whole list filled again in one
+    // step (the columns centred and fitted to their contents).
+    void addRow(const Maintenance::Opened& opened);
+    QList<QStringList> m_rows;   // every ticket opened since the window was opened
+    QList<QVariant> m_keys;      // their ticket IDs
 
     // The mail of one run.
     struct Mail {
         bool sending = true;                        // false after the first failure
-        std::optional<MainMod::TicketMailOutcome> failure;
+        std::optional<Maintenance::TicketMailOutcome> failure;
         QList<qint64> notSent;                      // tickets after the failure
         QStringList warnings;
         QList<qint64> warned;                       // tickets whose notice was only partly sent
     };
     void mail(Mail& m, qint64 ticketId);
     static void showMailSummary(const Mail& m);
-    static void showProblems(const QList<PreventiveMaintenance::Problem>& problems);
+    static void showProblems(const QList<Maintenance::Problem>& problems);
 };

@@ -53,8 +53,7 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 void fill(PickList* list, const QList<Records::NamedId>& entries)
 {
     list->clear();
-    for (const Records::NamedId& e : entries)
-        list->addEntry(e.name, e.id);
+    list->addEntries(entries);
 }
 
 } // namespace
@@ -110,9 +109,9 @@ frmWrenchbayTicketEntry::frmWrenchbayTicketEntry(QWidget* parent) : QWidget(pare
             [this] { txtAction->setPlainText(txtDescription->toPlainText()); });
 
     for (PickList* list : {cmbBus, cmbTour, cmbDriver, cmbAddDriver, cmbCategory, cmbPriority})
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     for (PickList* list : fraQBData->lists())
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
     for (PickList* list : {cmbDriver, cmbAddDriver})
         new BackspaceClears(list);
 
@@ -136,6 +135,23 @@ QSize frmWrenchbayTicketEntry::sizeHint() const
 QWidget* frmWrenchbayTicketEntry::buildTicketTab()
 {
     auto* tab = new QWidget(SSTab1);
+    createTicketControls(tab);
+    auto* problem = new QLabel(QStringLiteral("Problem"), tab);
+    problem->setBuddy(txtDescription);
+
+    auto* content = new QVBoxLayout(tab);
+    content->setContentsMargins(8, 6, 8, 6);
+    content->setSpacing(3);
+    content->addLayout(ticketFieldsGrid(tab));
+    content->addSpacing(4);
+    content->addWidget(problem);
+    content->addWidget(txtDescription, 1);
+    content->addLayout(actionPanel(tab), 1);
+    return tab;
+}
+
+void frmWrenchbayTicketEntry::createTicketControls(QWidget* tab)
+{
     lblID = valueLabel("lblID", tab);
     lblStatus = valueLabel("lblStatus", tab);
     cmbBus = pickList("cmbBus", tab);
@@ -169,7 +185,10 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     txtAction->setObjectName(QStringLiteral("txtAction"));
     txtAction->setTabChangesFocus(true);
     fraQBData = new TicketQBFrame(cmbDriver, cmbTour, tab);
+}
 
+QGridLayout* frmWrenchbayTicketEntry::ticketFieldsGrid(QWidget* tab)
+{
     // Two columns of fields: the unit, tour, drivers, date and miles at the left; priority,
     // location, category and the audit stamps at the right.
     auto* grid = new QGridLayout;
@@ -205,12 +224,14 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
         grid->addWidget(hidden, 8, 1);
     dtDate->setMaximumWidth(1500 / Twips);
     txtMiles->setMaximumWidth(1500 / Twips);
+    return grid;
+}
 
-    auto* problem = new QLabel(QStringLiteral("Problem"), tab);
-    problem->setBuddy(txtDescription);
+// The action box under its caption and the copy button, with the accounting frame beside it.
+QHBoxLayout* frmWrenchbayTicketEntry::actionPanel(QWidget* tab)
+{
     // The copy button stands under the problem, at the head of the action box.
     btnCopyProblem->setFixedWidth(600 / Twips);
-
     auto* actionColumn = new QVBoxLayout;
     actionColumn->setSpacing(2);
     auto* action = new QLabel(QStringLiteral("Action"), tab);
@@ -227,16 +248,7 @@ QWidget* frmWrenchbayTicketEntry::buildTicketTab()
     lower->addLayout(actionColumn, 1);
     fraQBData->setFixedWidth(4200 / Twips);
     lower->addWidget(fraQBData);
-
-    auto* content = new QVBoxLayout(tab);
-    content->setContentsMargins(8, 6, 8, 6);
-    content->setSpacing(3);
-    content->addLayout(grid);
-    content->addSpacing(4);
-    content->addWidget(problem);
-    content->addWidget(txtDescription, 1);
-    content->addLayout(lower, 1);
-    return tab;
+    return lower;
 }
 
 void frmWrenchbayTicketEntry::FillTicketLists()
@@ -366,18 +378,18 @@ bool frmWrenchbayTicketEntry::SaveTicket()
 {
     // The checks, in order; the first that fails is shown and nothing is written.
     if (!MainMod::permittedEither(QStringLiteral("Wrenchbay Ticket View"), QStringLiteral("Wrenchbay Ticket Entry/Edit"),
-                                  TicketSave::permissionRefusal().text))
+                                  Maintenance::ticketPermissionRefusal().text))
         return false;
     bool mayAct = false;
     const WrenchbayTicket ticket = shownTicket();
     const QString actionText = txtAction->toPlainText();
     std::optional<Records::Refusal> refusal;
     const bool checked = MainMod::guarded([&] {
-        refusal = TicketSave::checkRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
+        refusal = Maintenance::checkTicketRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
         if (!refusal)
-            refusal = Wrenchbay::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
+            refusal = Maintenance::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
         if (!refusal)
-            refusal = TicketAccounting::checkSync(fraQBData->frame(actionText));
+            refusal = Maintenance::checkSync(fraQBData->frame(actionText));
         if (!refusal && !actionText.isEmpty())
             mayAct = MainMod::HasPermission(ActionPermission);
     });
@@ -391,20 +403,20 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     if (!actionText.isEmpty() && mayAct) {
         action = fraQBData->action(actionText);
         if (!action) {
-            tell(TicketAccounting::amountRefusal());
+            tell(Maintenance::amountRefusal());
             return false;
         }
     }
 
-    TicketSave::Result result;
+    Maintenance::TicketSaveResult result;
     const QDateTime now = MainMod::clock().now();
     if (!MainMod::guarded([&] {
             WaitCursor wait;
-            result = TicketSave::save(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
+            result = Maintenance::saveTicket(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
         }))
         return false;   // the window keeps what the user typed
     if (result.ticket == Records::SaveResult::Gone) {
-        tell(TicketSave::goneRefusal());
+        tell(Maintenance::ticketGoneRefusal());
         return false;
     }
     lblID->setText(QString::number(result.ticketId));
@@ -417,7 +429,7 @@ bool frmWrenchbayTicketEntry::SaveTicket()
         txtAction->clear();
         fraQBData->Clear();
     } else if (!actionText.isEmpty()) {
-        tell(TicketSave::permissionRefusal(), true);   // the ticket itself is saved
+        tell(Maintenance::ticketPermissionRefusal(), true);   // the ticket itself is saved
     }
     return true;
 }
@@ -453,7 +465,7 @@ void frmWrenchbayTicketEntry::Print()
     const qint64 id = lblID->text().toLongLong();
     if (id <= 0)
         return;   // a ticket not saved yet has no printout
-    if (const auto print = Wrenchbay::printTicket())
+    if (const auto print = Maintenance::printTicketHook())
         print(id);
 }
 

@@ -12,6 +12,8 @@ class PickList;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -105,7 +107,12 @@ public:
     QPushButton* btnExit;
 
 private:
+    // The Ticket tab: its controls, the two columns of fields, the problem, and the action beside
+    // the accounting frame.
     QWidget* buildTicketTab();
+    void createTicketControls(QWidget* tab);
+    QGridLayout* ticketFieldsGrid(QWidget* tab);
+    QHBoxLayout* actionPanel(QWidget* tab);
     // The ticket as the window shows it.
     WrenchbayTicket shownTicket() const;
     // Chooses the entry of a stored ID; one the list lacks (a driver since made inactive, a unit

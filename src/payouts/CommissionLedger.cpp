@@ -2,6 +2,7 @@
 #include "billing/PaymentCommissions.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/RecordRows.h"
 #include "core/Format.h"
 #include "core/Numbers.h"
 
@@ -48,10 +49,7 @@ QList<Employee> employee(Database& db, qint64 id)
 
 QList<CommissionType> types(Database& db)
 {
-    QList<CommissionType> result;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID, Name FROM CommissionTypes ORDER BY OrderBy, Name")))
-        result << CommissionType{DbValue::toId(r.value(0)), DbValue::toText(r.value(1))};
-    return result;
+    return Records::namedIds(db, QStringLiteral("SELECT ID, Name FROM CommissionTypes ORDER BY OrderBy, Name"));
 }
 
 QList<Listed> list(Database& db, const QDate& from, const QDate& to, qint64 employeeId)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -17,20 +19,14 @@ inline const QString TrackerPermission = QStringLiteral("Commission Tracker");
 inline const QString ReportPermission = QStringLiteral("Employee Commission Report");
 
 // An employee as the lists show him: last name, ", ", first name.
-struct Employee {
-    qint64 ID = 0;
-    QString name;
-};
+using Employee = Records::NamedId;
 // Every employee, inactive ones included, by last name, first name and number.
 QList<Employee> employees(Database& db);
 // The employee of this ID alone (the user's own row); empty when there is none.
 QList<Employee> employee(Database& db, qint64 id);
 
 // The commission types (one per invoice account) in list order, then by name.
-struct CommissionType {
-    qint64 ID = 0;
-    QString name;
-};
+using CommissionType = Records::NamedId;
 QList<CommissionType> types(Database& db);
 
 // A ledger row as the list shows it. For a reversal row the invoice column holds the tour's ID,

@@ -225,12 +225,9 @@ void frmCommissionTracker::loadLists()
     });
     if (m_manager)
         cmbEmployee->addEntry(AllEmployees, qint64(0));
-    for (const CommissionLedger::Employee& e : employees) {
-        cmbEmployee->addEntry(e.name, e.ID);
-        cmbEmployee2->addEntry(e.name, e.ID);
-    }
-    for (const CommissionLedger::CommissionType& t : types)
-        cmbAcct->addEntry(t.name, t.ID);
+    cmbEmployee->addEntries(employees);
+    cmbEmployee2->addEntries(employees);
+    cmbAcct->addEntries(types);
     cmbEmployee->setCurrentIndex(cmbEmployee->count() > 0 ? 0 : -1);
     for (int tab = 1; tab < SSTab1->count(); ++tab)
         SSTab1->setTabEnabled(tab, m_manager);

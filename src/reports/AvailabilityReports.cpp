@@ -4,6 +4,7 @@
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "core/DbValue.h"
+#include "schedule/DaySpanFilter.h"
 #include "shell/MainMod.h"
 
 #include <QHash>
@@ -124,6 +125,23 @@ QList<FreeDay> freeBusDays(const QList<ChosenBus>& buses, const QList<QDate>& ca
                 days.append({bus.id, bus.fields, calendar.at(i)});
     }
     return days;
+}
+
+// The test that a contract item holds the subject (`subject`, as TourItems.BusID or DriverID
+// = the subject's ID) on the calendar day DateRange.DateField, the item's own dates counting.
+// The items are read from the day less the longest item's length to the day, through the
+// subject's index on its items' starts, so a day's test reads the items around it and never the
+// subject's years behind it; the period's bounds (the values `args` gives) hold the items to
+// the period when the server reads them all at once.
+QString heldOnDay(Database& db, const QString& subject, const QDate& from, const QDate& to, QVariantList& args)
+{
+    const DaySpanFilter::Filter period = DaySpanFilter::overlapping(db, QStringLiteral("TourItems"), from, to);
+    args += period.args;
+    return QStringLiteral("EXISTS (SELECT 1 FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID WHERE %1 AND %2 AND %3 "
+                          "AND TourItems.StartDate <= DateRange.DateField AND TourItems.StartDate >= %4 "
+                          "AND TourItems.EndDate >= DateRange.DateField)")
+        .arg(subject, PeriodSql::ContractTour, period.sql,
+             PeriodSql::earliestStart(db, QStringLiteral("TourItems"), QStringLiteral("DateRange.DateField")));
 }
 
 std::shared_ptr<const Layout> busLayout()
@@ -311,16 +329,16 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
             oneDriver = QStringLiteral(" AND Driver.ID = ?");
             args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
         }
-        args << dateArg(start) << dateArg(end);
+        const QDate from = dateArg(start).toDate(), to = dateArg(end).toDate();
+        args << from << to;
         // Only the item's driver is booked by it; an additional driver stays free.
+        const QString held = heldOnDay(db, QStringLiteral("TourItems.DriverID = Driver.ID"), from, to, args);
         const QList<FreeDay> days = freeDays(
             db,
             QStringLiteral("SELECT Driver.ID,Driver.Name,DateRange.DateField FROM Driver CROSS JOIN DateRange "
-                           "WHERE Driver.Inactive = 0%1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT EXISTS ("
-                           "SELECT 1 FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.DriverID = Driver.ID AND %2 "
-                           "AND TourItems.StartDate <= DateRange.DateField AND TourItems.EndDate >= DateRange.DateField) "
+                           "WHERE Driver.Inactive = 0%1 AND DateRange.DateField >= ? AND DateRange.DateField <= ? AND NOT %2 "
                            "ORDER BY Driver.Name,Driver.ID,DateRange.DateField")
-                .arg(oneDriver, PeriodSql::ContractTour),
+                .arg(oneDriver, held),
             args, 1);
         QList<QVariantList> rows;
         for (const Range& r : fold(days))

@@ -127,29 +127,38 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
     run([&] {
         Database& db = MainMod::db();
         const qint64 bus = PeriodSql::idArg(busId, QStringLiteral("unit"));
+        // The unit's contract items whose own start or end lies in the period. They are read from
+        // the period's start less the longest item, and the legs from it less the longest leg, so
+        // the unit's years behind the period are never read; an item without a start (which the
+        // tour window never writes) is read apart by its end.
+        const QString items = QStringLiteral(
+            "SELECT TourItems.BusID,TourItems.ID AS ItemID,Tour.TourName,Tour.ID AS TourID,Customer.Name AS CustomerName,"
+            "%1 AS StartDate,%2 AS EndDate,TourItems.BusRate,TourItems.BusTotal,TourItems.BusRateType,TourItems.Commission,"
+            "TourItems.CommissionPerMonth FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
+            "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID WHERE TourItems.BusID = ? AND %3 AND ")
+                                  .arg(PeriodSql::bookedStart(db, QStringLiteral("TourItems"), QStringLiteral("2000-01-01")),
+                                       PeriodSql::bookedEnd(db, QStringLiteral("TourItems"), QStringLiteral("2000-01-01")),
+                                       PeriodSql::ContractTour);
         const QString sql = QStringLiteral(
             "SELECT Bus.ID,Bus.Name,Bus.Type,Bus.Model,Bus.VIN AS Vin,Bus.Tag,Bus.State,Owner.Name AS OwnerName,Bus.Bunks,"
             "Bus.Notes,Bus.FrontSatAccessCard,Bus.RearSatAccessCard,Bus.InternetCard,Bus.DriverXMID,"
             "COALESCE((SELECT SUM(TourRoute.MileageBetween) FROM TourRoute WHERE TourRoute.BusID = Bus.ID "
-            "AND TourRoute.EndDate >= ? AND TourRoute.StartDate <= ?),0) AS Miles,"
+            "AND TourRoute.EndDate >= ? AND TourRoute.StartDate <= ? AND TourRoute.StartDate >= %2),0) AS Miles,"
             "Inc.TourName,Inc.TourID,Inc.CustomerName,Inc.StartDate,Inc.EndDate,Inc.BusRate,Inc.BusTotal,Inc.BusRateType,"
             "Inc.Commission,Inc.CommissionPerMonth,%1 AS ReportStart,%1 AS ReportEnd,'tmp' AS Temp "
             "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID LEFT JOIN ("
-            "SELECT TourItems.BusID,TourItems.ID AS ItemID,Tour.TourName,Tour.ID AS TourID,Customer.Name AS CustomerName,"
-            "%2 AS StartDate,%3 AS EndDate,TourItems.BusRate,TourItems.BusTotal,TourItems.BusRateType,TourItems.Commission,"
-            "TourItems.CommissionPerMonth FROM TourItems JOIN Tour ON TourItems.TourID = Tour.ID "
-            "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID WHERE TourItems.BusID = ? AND %4 "
-            "AND ((TourItems.StartDate >= ? AND TourItems.StartDate <= ?) OR (TourItems.EndDate >= ? AND TourItems.EndDate <= ?))"
+            "%3((TourItems.StartDate >= ? AND TourItems.StartDate <= ?) OR (TourItems.EndDate >= ? AND TourItems.EndDate <= ?)) "
+            "AND TourItems.StartDate >= %4 AND TourItems.StartDate <= ? "
+            "UNION ALL %3TourItems.StartDate IS NULL AND TourItems.EndDate >= ? AND TourItems.EndDate <= ?"
             ") Inc ON Inc.BusID = Bus.ID WHERE Bus.ID = ? "
             "ORDER BY Inc.CustomerName NULLS FIRST,Inc.TourName NULLS FIRST,Inc.TourID,Inc.ItemID")
-                                .arg(PeriodSql::DateColumn,
-                                     PeriodSql::bookedStart(db, QStringLiteral("TourItems"), QStringLiteral("2000-01-01")),
-                                     PeriodSql::bookedEnd(db, QStringLiteral("TourItems"), QStringLiteral("2000-01-01")),
-                                     PeriodSql::ContractTour);
+                                .arg(PeriodSql::DateColumn, PeriodSql::earliestStart(db, QStringLiteral("TourRoute"), QStringLiteral("?")),
+                                     items, PeriodSql::earliestStart(db, QStringLiteral("TourItems"), QStringLiteral("?")));
         const QVariant s = dateArg(start), e = dateArg(end);
         auto report = std::make_shared<Report>(
             layout(), RowSet::read(db, fields(), sql,
-                                   {s, e, PeriodSql::dateValue(start), PeriodSql::dateValue(end), bus, s, e, s, e, bus}));
+                                   {s, e, s, PeriodSql::dateValue(start), PeriodSql::dateValue(end), bus, s, e, s, e, s, e, bus, s,
+                                    e, bus}));
         setHeader(*report, nameHeader(MainMod::run().CompanySettings));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         output(report, preview);

@@ -228,19 +228,21 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
             if (used.contains(u.id))
                 usage.append({u.id, u.name, total, used.value(u.id)});
 
-        // The owner checks that pay days of the range, for the chosen units only; each check's
-        // total is summed over the checks with a day in the range alone, not the whole history.
+        // The owner checks that pay days of the range, for the chosen units only: each unit's part
+        // of the range's days, and the check's total over all its days, summed once for each of
+        // those checks alone (never for the years of checks behind the range).
+        const QString rangeDays = QStringLiteral("FROM OwnerCheckDetail OCD WHERE OCD.TheDate >= ? AND OCD.TheDate <= ? "
+                                                 "AND OCD.BusID IN (%1)")
+                                      .arg(units);
+        const QVariantList rangeArgs = QVariantList{from, to} + unitArgs;
         const RowSet checks = RowSet::read(
             db, checkFields(),
-            QStringLiteral("SELECT T1.ID,T1.CheckDate,T1.Memo,T1.CheckTotal,OCD.BusID,SUM(OCD.Amount) AS BusPortion FROM ("
-                           "SELECT OC.ID,OC.CheckDate,OC.Memo,SUM(OCD.Amount) AS CheckTotal FROM OwnerChecks OC "
-                           "LEFT JOIN OwnerCheckDetail OCD ON OC.ID = OCD.CheckID WHERE OC.ID IN (SELECT InRange.CheckID FROM "
-                           "OwnerCheckDetail InRange WHERE InRange.TheDate >= ? AND InRange.TheDate <= ?) "
-                           "GROUP BY OC.ID,OC.CheckDate,OC.Memo) T1 "
-                           "JOIN OwnerCheckDetail OCD ON T1.ID = OCD.CheckID WHERE OCD.TheDate >= ? AND OCD.TheDate <= ? "
-                           "AND OCD.BusID IN (%1) GROUP BY T1.ID,T1.CheckDate,T1.Memo,T1.CheckTotal,OCD.BusID ORDER BY T1.ID,OCD.BusID")
-                .arg(units),
-            QVariantList{from, to, from, to} + unitArgs);
+            QStringLiteral("SELECT OC.ID,OC.CheckDate,OC.Memo,T.CheckTotal,P.BusID,P.BusPortion FROM (SELECT OCD.CheckID,OCD.BusID,"
+                           "SUM(OCD.Amount) AS BusPortion %1 GROUP BY OCD.CheckID,OCD.BusID) P JOIN OwnerChecks OC ON OC.ID = P.CheckID "
+                           "JOIN (SELECT D.CheckID,SUM(D.Amount) AS CheckTotal FROM OwnerCheckDetail D WHERE D.CheckID IN "
+                           "(SELECT OCD.CheckID %1) GROUP BY D.CheckID) T ON T.CheckID = OC.ID ORDER BY OC.ID,P.BusID")
+                .arg(rangeDays),
+            rangeArgs + rangeArgs);
         const RowSet expense = RowSet::read(
             db, expenseFields(),
             QStringLiteral("SELECT WB.BusID,V.Name AS VendorName,WA.ID AS ActionID,WA.ActionDate,WA.Description AS ActionDesc,"

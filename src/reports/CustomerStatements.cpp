@@ -22,14 +22,15 @@ using namespace Types;
 
 const QString AllCustomers = QStringLiteral("**All Customers**");
 
-// The statement rows, then the customer's ID that keeps alike-named customers apart.
+// The statement rows, then the customer's and the tour's IDs that keep alike-named customers
+// and tours apart.
 const Contract& fields()
 {
     static const Contract c{{"BeginInvoiced", Num}, {"BeginPaid", Num},    {"Customer", Txt, 150}, {"BillTo", Txt, 150},
                             {"Address1", Txt, 150}, {"Address2", Txt, 150}, {"City", Txt, 150},    {"State", Txt, 150},
                             {"Zip", Txt, 150},      {"Phone", Txt, 150},    {"Contact", Txt, 150}, {"ID", Txt, 150},
                             {"TourName", Txt, 150}, {"Date", Date},         {"Due", Date},         {"Total", Num},
-                            {"Memo", Txt, 250},     {"CustomerID", Num}};
+                            {"Memo", Txt, 250},     {"CustomerID", Num},    {"TourID", Num}};
     return c;
 }
 
@@ -93,15 +94,17 @@ void fillScratchTables(Database& db, const QVariant& start, const QVariant& end)
     tx.commit();
 }
 
+// The places of the fields the balances are worked from, as fields() lists them.
+enum Col { BeginInvoiced = 0, BeginPaid = 1, Total = 15, CustomerID = 17, TourID = 18 };
+
 double forward(const RowSet& rows, int r)
 {
-    return rows.value(r, QStringLiteral("BeginInvoiced")).toDouble() - rows.value(r, QStringLiteral("BeginPaid")).toDouble();
+    return rows.value(r, BeginInvoiced).toDouble() - rows.value(r, BeginPaid).toDouble();
 }
 
 bool sameTour(const RowSet& rows, int a, int b)
 {
-    return rows.value(a, QStringLiteral("CustomerID")) == rows.value(b, QStringLiteral("CustomerID"))
-        && rows.value(a, QStringLiteral("TourName")) == rows.value(b, QStringLiteral("TourName"));
+    return rows.value(a, CustomerID) == rows.value(b, CustomerID) && rows.value(a, TourID) == rows.value(b, TourID);
 }
 
 // The tour's balance after row r: its balance brought forward and its rows up to r.
@@ -109,23 +112,33 @@ double runningBalance(const RowSet& rows, int r)
 {
     double balance = forward(rows, r);
     for (int i = r; i >= 0 && sameTour(rows, i, r); --i)
-        balance += rows.value(i, QStringLiteral("Total")).toDouble();
+        balance += rows.value(i, Total).toDouble();
     return balance;
 }
 
-// The statement's ending balance: each tour's balance after its last row.
+// The statement's ending balance: each tour's balance after its last row, in one pass.
 QHash<qint64, double> endingBalances(const RowSet& rows)
 {
     QHash<qint64, double> ending;
-    for (int r = 0; r < rows.size(); ++r)
-        if (r + 1 == rows.size() || !sameTour(rows, r, r + 1))
-            ending[rows.value(r, QStringLiteral("CustomerID")).toLongLong()] += runningBalance(rows, r);
+    double tour = 0;   // the tour's rows so far
+    for (int r = 0; r < rows.size(); ++r) {
+        tour += rows.value(r, Total).toDouble();
+        if (r + 1 == rows.size() || !sameTour(rows, r, r + 1)) {
+            ending[rows.value(r, CustomerID).toLongLong()] += forward(rows, r) + tour;
+            tour = 0;
+        }
+    }
     return ending;
 }
 
+// The ending balance in the customer's footer, from the customer's own rows (first to last).
 double endingBalance(const Scope& s)
 {
-    return endingBalances(*s.rows).value(s.value("CustomerID").toLongLong());
+    double ending = 0;
+    for (int r = s.first; s.rows && r <= s.last; ++r)
+        if (r == s.last || !sameTour(*s.rows, r, r + 1))
+            ending += runningBalance(*s.rows, r);
+    return ending;
 }
 
 std::shared_ptr<const Layout> layout()
@@ -161,7 +174,7 @@ std::shared_ptr<const Layout> layout()
                               .label({300, 10, 150, 14}, QStringLiteral("Ending Balance"), boldRight)
                               .computed({460, 10, 80, 14},
                                         [](const Scope& s) { return Format::number(endingBalance(s), Money); }, boldRight);
-        Group& tour = l->group(QStringLiteral("TourName"));
+        Group& tour = l->group(QStringLiteral("TourID"));
         tour.header = Band(50)
                           .label({0, 4, 40, 14}, QStringLiteral("Tour"), bold)
                           .field({40, 4, 300, 14}, QStringLiteral("TourName"), {}, bold)
@@ -195,7 +208,7 @@ RowSet withoutZeroBalances(const RowSet& rows)
     const QHash<qint64, double> ending = endingBalances(rows);
     QList<QVariantList> kept;
     for (int r = 0; r < rows.size(); ++r) {
-        const double balance = ending.value(rows.value(r, QStringLiteral("CustomerID")).toLongLong());
+        const double balance = ending.value(rows.value(r, CustomerID).toLongLong());
         if (balance < -0.001 || balance > 0.001)
             kept << rows.row(r);
     }
@@ -223,7 +236,7 @@ void PrintCustomerStatements(const QString& customer, const QString& start, cons
         RowSet rows = RowSet::read(
             db, fields(),
             QStringLiteral("SELECT BeginInvoiced,BeginPaid,Customer,BillTo,Address1,Address2,City,State,Zip,Phone,Contact,ID,"
-                           "TourName,\"Date\",Due,Total,Memo,CustomerID FROM tmpCustomerStatement ")
+                           "TourName,\"Date\",Due,Total,Memo,CustomerID,TourID FROM tmpCustomerStatement ")
                 + filter
                 + QStringLiteral("ORDER BY Customer NULLS FIRST,CustomerID,TourName NULLS FIRST,TourID,\"Date\",Total DESC,"
                                  "ID NULLS FIRST"),

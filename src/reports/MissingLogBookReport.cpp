@@ -5,7 +5,9 @@
 #include "shell/MainMod.h"
 
 // The missing log book report: every day of the period on which an active driver has no log
-// book recorded, by driver. The days come from the calendar table, in one statement.
+// book recorded, by driver. The days come from the calendar table, in one statement; the log
+// books are those of the period's days alone (by their date index when the server reads them at
+// once), never the drivers' years behind it.
 namespace Reports {
 
 namespace {
@@ -62,8 +64,10 @@ void PrintMissingLogBookReport(const QString& driverId, const QString& start, co
             "DateRange.DateField AS TheDate FROM Driver CROSS JOIN DateRange WHERE Driver.Inactive = 0 "
             "AND DateRange.DateField >= ? AND DateRange.DateField <= ?%1) T1 "
             "LEFT JOIN DriverLogBook ON DriverLogBook.DriverID = T1.DriverID AND DriverLogBook.LogDate = T1.TheDate "
+            "AND DriverLogBook.LogDate >= ? AND DriverLogBook.LogDate <= ? "
             "WHERE DriverLogBook.ID IS NULL ORDER BY T1.DriverName NULLS FIRST,T1.DriverID,T1.TheDate")
                                 .arg(oneDriver);
+        args << dateArg(start) << dateArg(end);
         auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, args));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         preview(report);

@@ -6,7 +6,8 @@
 #include "shell/MainMod.h"
 
 // The open invoices report: every invoice dated up to the as-of day, what had been paid on it
-// by that day, and the tour's two contacts to call about it.
+// by that day, and the tour's two contacts to call about it. Customers are kept apart by their ID
+// (carried behind the printed fields), so two customers of one name get a total each.
 namespace Reports {
 
 namespace {
@@ -19,7 +20,7 @@ const Contract& fields()
                             {"Contact1", Txt, 100},  {"Phone1", Txt, 50},  {"Fax1", Txt, 50},     {"Email1", Txt, 100},
                             {"Contact2", Txt, 100},  {"Phone2", Txt, 50},  {"Fax2", Txt, 50},     {"Email2", Txt, 100},
                             {"InvoiceDate", Date},   {"DueDate", Date},    {"InvoiceTotal", Num}, {"Notes", Txt, 255},
-                            {"Paid", Num}};
+                            {"Paid", Num},           {"CustomerID", Num}};
     return c;
 }
 
@@ -52,7 +53,7 @@ std::shared_ptr<const Layout> layout()
             .label({574, 66, 70, 14}, QStringLiteral("Paid"), boldRight)
             .label({648, 66, 72, 14}, QStringLiteral("Balance"), boldRight)
             .line({0, 82, 720, 82});
-        Group& customer = l->group(QStringLiteral("Name"));
+        Group& customer = l->group(QStringLiteral("CustomerID"));
         customer.header = Band(18).field({0, 2, 400, 14}, QStringLiteral("Name"), {}, bold);
         customer.footer = Band(22)
                               .label({400, 4, 96, 14}, QStringLiteral("Customer Total"), boldRight)
@@ -114,9 +115,9 @@ void PrintOpenInvoicesReport(const QString& asOf)
             "%1 AS InvoiceTotal,COALESCE(Invoice.Notes,'') AS Notes,"
             "(SELECT %2 FROM ReceivePaymentDetail LEFT JOIN ReceivePayment "
             "ON ReceivePaymentDetail.ReceivePaymentID = ReceivePayment.ID "
-            "WHERE ReceivePaymentDetail.InvoiceID = Invoice.ID AND ReceivePayment.PaymentDate <= ?) AS Paid "
+            "WHERE ReceivePaymentDetail.InvoiceID = Invoice.ID AND ReceivePayment.PaymentDate <= ?) AS Paid,Invoice.CustomerID "
             "FROM Invoice LEFT JOIN Tour ON Invoice.TourID = Tour.ID LEFT JOIN Customer ON Invoice.CustomerID = Customer.ID "
-            "WHERE Invoice.InvoiceDate <= ? ORDER BY Customer.Name NULLS FIRST, Invoice.InvoiceDate, Invoice.ID")
+            "WHERE Invoice.InvoiceDate <= ? ORDER BY Customer.Name NULLS FIRST, Invoice.CustomerID, Invoice.InvoiceDate, Invoice.ID")
                                 .arg(db.roundDecimal(QStringLiteral("Invoice.InvoiceTotal"), 2),
                                      db.roundDecimal(QStringLiteral("SUM(ReceivePaymentDetail.Amount)"), 2));
         auto report = std::make_shared<Report>(layout(), RowSet::read(db, fields(), sql, {asOf, day, day}));

@@ -84,7 +84,7 @@ const Style HeadRight{Qt::AlignRight, true, 7};
 
 // The daily section, from three statements whatever the number of units and days: the period's
 // days of the calendar; the unit lines that cover one of its days, each unit's lowest rate first
-// (the lowest line ID among equal rates, as the database orders them); and the unit lines of the
+// (a line without a rate first, the lowest line ID among equal rates); and the unit lines of the
 // daily invoices of tours that are not quotes among those lines' invoices, each with its invoice,
 // customer, tour and the tour's items of the unit. Each unit's day takes the invoice of the first
 // of its lines covering it, and shows that invoice's lines of the unit, in the units' order, by
@@ -103,7 +103,7 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
         bestOf.insert(DbValue::toId(units.value(u, 2)), QList<qint64>(days.size(), -1));
     QSqlQuery lines = db.exec(QStringLiteral("SELECT InvoiceItems.BusID,InvoiceItems.InvoiceID,InvoiceItems.StartDate,InvoiceItems.EndDate "
                                              "FROM InvoiceItems WHERE %1 AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? "
-                                             "ORDER BY InvoiceItems.BusID,InvoiceItems.Rate,InvoiceItems.ID")
+                                             "ORDER BY InvoiceItems.BusID,InvoiceItems.Rate NULLS FIRST,InvoiceItems.ID")
                                   .arg(UnitLine),
                               {from, to});
     while (lines.next()) {

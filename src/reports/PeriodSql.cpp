@@ -22,6 +22,14 @@ QString bookedStart(const Database& db, const QString& items, const QString& mis
                       QStringLiteral("0 - COALESCE(%1.TravelDaysIn,0)").arg(items));
 }
 
+QString earliestStart(const Database& db, const QString& table, const QString& dayExpr)
+{
+    // The length is written as the length index is made (unqualified, through daysBetween), or
+    // the index would not serve the subquery.
+    return db.addDays(dayExpr, QStringLiteral("-((SELECT MAX(%1) FROM %2) + 1)")
+                                   .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate")), table));
+}
+
 QString bookedEnd(const Database& db, const QString& items, const QString& missingDay)
 {
     return db.addDays(day(items + QStringLiteral(".EndDate"), missingDay),

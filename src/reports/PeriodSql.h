@@ -18,6 +18,13 @@ inline const QString ContractTour = QStringLiteral(
 QString bookedStart(const Database& db, const QString& items = QStringLiteral("TourItems"), const QString& missingDay = {});
 QString bookedEnd(const Database& db, const QString& items = QStringLiteral("TourItems"), const QString& missingDay = {});
 
+// The earliest start that a row of a dated table (TourItems, TourRoute) holding the day
+// `dayExpr` can have: the day less the table's longest row (and a day more, for a stored time
+// of day), which the table's length index (IX_TourItems_Days, IX_TourRoute_Days) gives at once.
+// With it a subject's rows around a day are read through its (ID, StartDate) index as a range
+// bounded on both sides, never back through the subject's years.
+QString earliestStart(const Database& db, const QString& table, const QString& dayExpr);
+
 // A date of the run as a column of every row (ReportStart, ReportEnd): "CAST(? AS TEXT)" bound
 // to dateValue(text), which the rows read back as a date.
 inline const QString DateColumn = QStringLiteral("CAST(? AS TEXT)");

@@ -97,7 +97,7 @@ void ReportDialog::build()
     const bool hasList = m_spec.list != nullptr;
     if (hasList) {
         cmbSubject = pickList(m_spec.list, this);
-        MainMod::EnableTypeAhead(cmbSubject);
+        TypeAhead::EnableTypeAhead(cmbSubject);
         // The invoice list shows the IDs themselves. The statements' customers keep their IDs
         // beside the names, though the statements go by the name shown.
         if (form != Form::Invoice) {
@@ -107,7 +107,7 @@ void ReportDialog::build()
     }
     if (form == Form::OwnerUnits) {
         cmbBus = pickList("cmbBus", this);
-        MainMod::EnableTypeAhead(cmbBus);
+        TypeAhead::EnableTypeAhead(cmbBus);
         cmbBusID = idList("cmbBusID", cmbBus, this);
         connect(cmbSubject, &PickList::choiceChanged, this, [this] { MainMod::guarded([this] { fillUnitsOfOwner(); }); });
     }

@@ -4,7 +4,6 @@
 
 #include <QSqlRecord>
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace CustomerSearch {
@@ -54,9 +53,9 @@ QStringList numbered(const QString& prefix, std::initializer_list<int> numbers)
     return columns;
 }
 
-QString idText(const QVariant& v)
+qint64 id(const QVariant& v)
 {
-    return v.isNull() ? QString() : QString::number(DbValue::toId(v));
+    return v.isNull() ? 0 : DbValue::toId(v);
 }
 
 } // namespace
@@ -77,9 +76,9 @@ QString addressLine(const QString& address, const QString& city, const QString& 
     return address + QStringLiteral(", ") + city + QStringLiteral(", ") + state + QLatin1Char(' ') + zip;
 }
 
-QList<QStringList> run(Database& db, const Boxes& boxes)
+QList<Row> run(Database& db, const Boxes& boxes)
 {
-    QList<QStringList> result;
+    QList<Row> result;
 
     // The tours with their contacts: one row per contact, one row with empty contact columns
     // for a tour without any.
@@ -118,7 +117,7 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
-            result.append({idText(r.value(4)), idText(r.value(1)), idText(r.value(0)), t(2), t(3), t(5), t(6), t(7),
+            result.append({id(r.value(4)), id(r.value(1)), id(r.value(0)), t(2), t(3), t(5), t(6), t(7),
                            addressLine(t(8), t(9), t(10), t(11)), t(12), t(13), t(14), t(15)});
         }
     }
@@ -152,49 +151,32 @@ QList<QStringList> run(Database& db, const Boxes& boxes)
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
             const QString name = t(1);
-            result.append({QString(), idText(r.value(0)), idText(r.value(3)), name, t(2), QStringLiteral("Customer"),
-                           name, t(4), addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)});
+            result.append({0, id(r.value(0)), id(r.value(3)), name, t(2), QStringLiteral("Customer"), name, t(4),
+                           addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)});
         }
     }
     return result;
 }
 
-void sortRows(QList<QStringList>& rows)
+void sortRows(QList<Row>& rows)
 {
-    // Numbers compare as numbers when both are numbers; else as text without regard to case.
-    // Each row's keys are read once, then an order of the rows is sorted and applied.
-    struct Key {
-        QString text;
-        double number = 0;
-        bool isNumber = false;
-    };
-    static constexpr int keyColumns[] = {int(CustomerID), int(TourID), int(CustomerName)};
-    std::vector<std::array<Key, 3>> keys(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        for (int k = 0; k < 3; ++k) {
-            Key& key = keys[size_t(i)][size_t(k)];
-            const QString& text = rows.at(i).at(keyColumns[k]);
-            key.number = text.toDouble(&key.isNumber);
-            key.text = text.toCaseFolded();   // folded once here, not in every comparison
-        }
-    }
-    auto compare = [](const Key& a, const Key& b) {
-        if (a.isNumber && b.isNumber)
-            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        return QString::compare(a.text, b.text, Qt::CaseSensitive);
-    };
+    // Each row's name is folded once, then an order of the rows is sorted and applied.
+    std::vector<QString> names(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        names[size_t(i)] = rows.at(i).customerName.toCaseFolded();
     std::vector<qsizetype> order(size_t(rows.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = qsizetype(i);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        for (size_t k = 0; k < 3; ++k) {
-            const int c = compare(keys[size_t(x)][k], keys[size_t(y)][k]);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
+        const Row& a = rows.at(x);
+        const Row& b = rows.at(y);
+        if (a.customerId != b.customerId)
+            return a.customerId < b.customerId;
+        if (a.tourId != b.tourId)
+            return a.tourId < b.tourId;
+        return QString::compare(names[size_t(x)], names[size_t(y)], Qt::CaseSensitive) < 0;
     });
-    QList<QStringList> sorted;
+    QList<Row> sorted;
     sorted.reserve(rows.size());
     for (qsizetype i : order)
         sorted.append(std::move(rows[i]));

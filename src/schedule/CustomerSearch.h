@@ -23,7 +23,25 @@ struct Boxes {
     QString notes;
 };
 
-// The 13 columns of a result row.
+// One result row: a tour contact, a tour without contacts (its contact fields empty) or a tour
+// with its customer's own block (type "Customer").
+struct Row {
+    qint64 tourContactId = 0;   // 0: not a contact
+    qint64 customerId = 0;      // 0: the tour has no customer
+    qint64 tourId = 0;
+    QString customerName;
+    QString tourName;
+    QString type;
+    QString company;
+    QString contact;
+    QString address;            // the address line (addressLine)
+    QString phone;
+    QString cell;
+    QString fax;
+    QString email;
+};
+
+// The navigator's 13 columns of a result row.
 enum Column {
     TourContactID, CustomerID, TourID, CustomerName, TourName, Type, Company, Contact, Address, Phone, Cell, Fax,
     Email, ColumnCount
@@ -36,10 +54,10 @@ QString addressLine(const QString& address, const QString& city, const QString& 
 
 // Runs the two searches (two statements, whatever the number of rows) and returns their rows,
 // the contact rows first, each in its statement's order.
-QList<QStringList> run(Database& db, const Boxes& boxes);
+QList<Row> run(Database& db, const Boxes& boxes);
 
-// Sorts result rows by customer ID, tour ID and customer name (numbers as numbers); rows that
-// agree keep their order.
-void sortRows(QList<QStringList>& rows);
+// Sorts result rows by customer ID, tour ID (a row without one first) and customer name (case
+// aside); rows that agree keep their order.
+void sortRows(QList<Row>& rows);
 
 } // namespace CustomerSearch

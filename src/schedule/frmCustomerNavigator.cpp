@@ -22,6 +22,34 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// A found row as the list shows it: an ID of 0 empty, every cell on one line (its tabs and line
+// ends as blanks).
+QStringList cells(const CustomerSearch::Row& r)
+{
+    auto id = [](qint64 v) { return v ? QString::number(v) : QString(); };
+    QStringList c(CustomerSearch::ColumnCount);
+    c[CustomerSearch::TourContactID] = id(r.tourContactId);
+    c[CustomerSearch::CustomerID] = id(r.customerId);
+    c[CustomerSearch::TourID] = id(r.tourId);
+    c[CustomerSearch::CustomerName] = r.customerName;
+    c[CustomerSearch::TourName] = r.tourName;
+    c[CustomerSearch::Type] = r.type;
+    c[CustomerSearch::Company] = r.company;
+    c[CustomerSearch::Contact] = r.contact;
+    c[CustomerSearch::Address] = r.address;
+    c[CustomerSearch::Phone] = r.phone;
+    c[CustomerSearch::Cell] = r.cell;
+    c[CustomerSearch::Fax] = r.fax;
+    c[CustomerSearch::Email] = r.email;
+    for (QString& text : c)
+        text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return c;
+}
+
+} // namespace
+
 frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCustomerNavigator"));
@@ -58,8 +86,7 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
         cmbType->setCurrentIndex(-1);
         cmbType->setEditText(QString());
         MainMod::FillStateLists({cmbState});
-        for (const auto& entry : Customer::list(db))
-            cmbCustomer->addEntry(entry.name, entry.id);
+        cmbCustomer->addEntries(Customer::list(db));
     });
 }
 
@@ -68,7 +95,7 @@ void frmCustomerNavigator::makeControls()
     cmbCustomer = new PickList(this);
     cmbCustomer->setObjectName(QStringLiteral("cmbCustomer"));
     cmbCustomer->setFixedWidth(233);
-    MainMod::EnableTypeAhead(cmbCustomer);
+    TypeAhead::EnableTypeAhead(cmbCustomer);
     cmbType = new QComboBox(this);
     cmbType->setObjectName(QStringLiteral("cmbType"));
     cmbType->setEditable(true);
@@ -86,7 +113,7 @@ void frmCustomerNavigator::makeControls()
     cmbState = new PickList(this);
     cmbState->setObjectName(QStringLiteral("cmbState"));
     cmbState->setFixedWidth(89);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
     txtPhone = new FormattedBox(FormattedBox::Phone, this);
     txtPhone->setObjectName(QStringLiteral("txtPhone"));
     txtPhone->setFixedWidth(233);
@@ -112,7 +139,7 @@ void frmCustomerNavigator::makeControls()
     vsfgContacts->setRows(0);
     for (int col = 0; col < CustomerSearch::ColumnCount; ++col)
         vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int col : {0, 1, 2})
+    for (int col : {CustomerSearch::TourContactID, CustomerSearch::CustomerID, CustomerSearch::TourID})
         vsfgContacts->setColHidden(col, true);
 }
 
@@ -179,12 +206,12 @@ void frmCustomerNavigator::FillForm()
 {
     WaitCursor wait;
     MainMod::guarded([this] {
-        QList<QStringList> rows = CustomerSearch::run(MainMod::db(), boxes());
-        CustomerSearch::sortRows(rows);
-        // A cell shows on one line: its tabs and line ends as blanks.
-        for (QStringList& cells : rows)
-            for (QString& c : cells)
-                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QList<CustomerSearch::Row> found = CustomerSearch::run(MainMod::db(), boxes());
+        CustomerSearch::sortRows(found);
+        QList<QStringList> rows;
+        rows.reserve(found.size());
+        for (const CustomerSearch::Row& r : found)
+            rows << cells(r);
         vsfgContacts->setFixedCols(0);
         vsfgContacts->fill(CustomerSearch::headers(), rows);
         vsfgContacts->setFixedCols(3);

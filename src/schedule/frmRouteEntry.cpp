@@ -30,7 +30,7 @@ using Controls::datePicker;
 
 constexpr int Twips = 15;
 const QStringList Headers{"TourID", "TourLineID", "Row", "City, State", "Start Date", "End Date", "Miles"};
-enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles };
+enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles, ColCount };
 
 void tell(const QString& title, const QString& text)
 {
@@ -67,8 +67,7 @@ frmRouteEntry::frmRouteEntry(QWidget* parent) : QWidget(parent)
             b->setEnabled(false);
     }
 
-    vsfgRouteList->setRows(0);
-    vsfgRouteList->setCols(0);
+    FormatRouteGrid();
     MainMod::guarded([this] { FillTourCbox(); });
     dtpStartDate->setDate(MainMod::clock().today());
     dtpEndDate->setDate(MainMod::clock().today());
@@ -92,6 +91,13 @@ QSize frmRouteEntry::sizeHint() const
 }
 
 void frmRouteEntry::buildControls()
+{
+    createControls();
+    layOutControls();
+    connectControls();
+}
+
+void frmRouteEntry::createControls()
 {
     TourCombo = new PickList(this);
     TourCombo->setObjectName(QStringLiteral("TourCombo"));
@@ -133,7 +139,12 @@ void frmRouteEntry::buildControls()
     btnViewMap = button("btnViewMap", QStringLiteral("View Map"), this);
     btnSave = button("btnSave", QStringLiteral("Save"), this);
     btnExit = button("btnExit", QStringLiteral("Exit"), this);
+}
 
+// The tour and unit at the top, the edit line, the legs with their arrows, the total and the
+// buttons along the bottom.
+void frmRouteEntry::layOutControls()
+{
     auto* choice = new QGridLayout;
     choice->addWidget(new QLabel(QStringLiteral("Tour"), this), 0, 0);
     choice->addWidget(TourCombo, 0, 1);
@@ -188,9 +199,12 @@ void frmRouteEntry::buildControls()
     layout->addLayout(total);
     layout->addSpacing(4);
     layout->addLayout(bottom);
+}
 
-    MainMod::EnableTypeAhead(TourCombo);
-    MainMod::EnableTypeAhead(BusCombo);
+void frmRouteEntry::connectControls()
+{
+    TypeAhead::EnableTypeAhead(TourCombo);
+    TypeAhead::EnableTypeAhead(BusCombo);
 
     connect(TourCombo, &PickList::choiceChanged, this, &frmRouteEntry::onTourChosen);
     connect(BusCombo, &PickList::choiceChanged, this, &frmRouteEntry::onUnitChosen);
@@ -218,8 +232,7 @@ void frmRouteEntry::buildControls()
 void frmRouteEntry::FillTourCbox()
 {
     TourCombo->clear();
-    for (const Records::NamedId& tour : RouteRecords::TourEntries(MainMod::db()))
-        TourCombo->addEntry(tour.name, tour.id);
+    TourCombo->addEntries(RouteRecords::TourEntries(MainMod::db()));
 }
 
 void frmRouteEntry::FillBusCbox(const QString& tourID)
@@ -229,8 +242,7 @@ void frmRouteEntry::FillBusCbox(const QString& tourID)
     const qint64 id = tourID.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    for (const Records::NamedId& unit : RouteRecords::UnitEntries(MainMod::db(), id))
-        BusCombo->addEntry(unit.name, unit.id);
+    BusCombo->addEntries(RouteRecords::UnitEntries(MainMod::db(), id));
 }
 
 void frmRouteEntry::FillForm(const QString& tourID, const QString& busID)
@@ -289,16 +301,21 @@ void frmRouteEntry::LoadRoute(qint64 busID, qint64 tourID)
 
 void frmRouteEntry::showLegs(const QList<RouteLeg>& legs)
 {
-    vsfgRouteList->setRedraw(false);
-    vsfgRouteList->setRows(0);
-    vsfgRouteList->setCols(int(Headers.size()));
-    vsfgRouteList->addItem(Headers.join(u'\t'));
-    // Cell by cell: a tab in a place is part of the place, not the start of the next column.
-    for (const RouteLeg& leg : legs)
-        vsfgRouteList->addRow({QString::number(leg.tourId), QString::number(leg.busId), QString::number(leg.row),
-                               leg.cityState, dateText(leg.startDate), dateText(leg.endDate), QString::number(leg.miles)});
-    FormatRouteGrid();
-    vsfgRouteList->setRedraw(true);
+    // Cells as they are: a tab in a place is part of the place, not the start of the next column.
+    QList<QStringList> rows;
+    rows.reserve(legs.size());
+    for (const RouteLeg& leg : legs) {
+        QStringList cells(ColCount);
+        cells[ColTour] = QString::number(leg.tourId);
+        cells[ColBus] = QString::number(leg.busId);
+        cells[ColRow] = QString::number(leg.row);
+        cells[ColPlace] = leg.cityState;
+        cells[ColStart] = dateText(leg.startDate);
+        cells[ColEnd] = dateText(leg.endDate);
+        cells[ColMiles] = QString::number(leg.miles);
+        rows << cells;
+    }
+    vsfgRouteList->fill(Headers, rows);
 }
 
 QList<RouteLeg> frmRouteEntry::legsFromGrid() const
@@ -310,8 +327,8 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
         leg.busId = vsfgRouteList->textMatrix(r, ColBus).toLongLong();
         leg.row = vsfgRouteList->textMatrix(r, ColRow).toInt();
         leg.cityState = vsfgRouteList->textMatrix(r, ColPlace);
-        leg.startDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
-        leg.endDate = MainMod::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
+        leg.startDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColStart));
+        leg.endDate = DateHelpers::TextToDate(vsfgRouteList->textMatrix(r, ColEnd));
         leg.miles = vsfgRouteList->textMatrix(r, ColMiles).toInt();
         legs.append(leg);
     }
@@ -320,18 +337,12 @@ QList<RouteLeg> frmRouteEntry::legsFromGrid() const
 
 void frmRouteEntry::FormatRouteGrid()
 {
-    if (vsfgRouteList->cols() < int(Headers.size()))
-        return;
-    vsfgRouteList->setFixedRows(vsfgRouteList->rows() > 0 ? 1 : 0);
-    for (int c = 0; c < vsfgRouteList->cols(); ++c) {
-        vsfgRouteList->setColAlignment(c, Qt::AlignCenter);
-        if (vsfgRouteList->rows() > 0)
-            vsfgRouteList->setCellAlignment(0, c, Qt::AlignCenter);
-    }
+    // Empty (not even a header) until a unit's route is shown.
+    vsfgRouteList->setRows(0);
+    vsfgRouteList->setCols(ColCount);
+    vsfgRouteList->centreColumns();
     vsfgRouteList->setColHidden(ColTour, true);
     vsfgRouteList->setColHidden(ColBus, true);
-    vsfgRouteList->autoSize(0, vsfgRouteList->cols() - 1);
-    vsfgRouteList->update();
 }
 
 void frmRouteEntry::SumMileage()
@@ -355,8 +366,8 @@ void frmRouteEntry::onLegClicked(int row)
     txtRowIndex->setText(QString::number(row));
     txtRow->setText(QString::number(row));
     txtStartCityState->setText(vsfgRouteList->textMatrix(row, ColPlace));
-    const QDate start = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
-    const QDate end = MainMod::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
+    const QDate start = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColStart));
+    const QDate end = DateHelpers::TextToDate(vsfgRouteList->textMatrix(row, ColEnd));
     if (start.isValid())
         dtpStartDate->setDate(start);
     if (end.isValid())

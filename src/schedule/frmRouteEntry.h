@@ -68,8 +68,12 @@ public:
 
 private:
     void buildControls();
+    void createControls();
+    void layOutControls();
+    void connectControls();
     void FillTourCbox();
     void LoadRoute(qint64 busID, qint64 tourID);
+    // The list's columns, set once (centred, the tour and unit hidden); showLegs fills it.
     void FormatRouteGrid();
     void SumMileage();
     void ClearLine();

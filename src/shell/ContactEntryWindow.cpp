@@ -44,7 +44,7 @@ void ContactEntryWindow::makeAddressFields()
     cmbState = new PickList(this);
     cmbState->setObjectName(QStringLiteral("cmbState"));
     cmbState->setFixedWidth(90);
-    MainMod::EnableTypeAhead(cmbState);
+    TypeAhead::EnableTypeAhead(cmbState);
     m_rows.append({QStringLiteral("State"), cmbState});
     txtZip = addTextField(QStringLiteral("Zip"), QStringLiteral("txtZip"), 50);
     txtZip->setMinimumWidth(0);

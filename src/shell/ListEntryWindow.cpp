@@ -27,7 +27,7 @@ void ListEntryWindow::makeRecordList(const QString& caption, int minimumWidth)
     cmbDriverID->setObjectName(QStringLiteral("cmbDriverID"));
     cmbDriverID->setModel(cmbDriver->idModel());
     cmbDriverID->setVisible(false);
-    MainMod::EnableTypeAhead(cmbDriver);
+    TypeAhead::EnableTypeAhead(cmbDriver);
     // The hidden list follows every change of the choice, so that it never points at another
     // record; then the base loads the record chosen.
     connect(cmbDriver, &PickList::choiceChanged, cmbDriverID, &QComboBox::setCurrentIndex);
@@ -37,8 +37,7 @@ void ListEntryWindow::makeRecordList(const QString& caption, int minimumWidth)
 void ListEntryWindow::fillRecordList(const QList<Records::NamedId>& entries)
 {
     cmbDriver->clear();
-    for (const auto& entry : entries)
-        cmbDriver->addEntry(entry.name, entry.id);
+    cmbDriver->addEntries(entries);
     // A plain combo box chooses the first entry it is given; the record list chooses none.
     cmbDriverID->setCurrentIndex(-1);
 }

@@ -18,7 +18,7 @@ double num(const QString& text)
 double billedMonths(const QDate& start, const QDate& end)
 {
     const double ds = start.day(), de = end.day();
-    const double Ds = MainMod::DaysInMonth(start), De = MainMod::DaysInMonth(end);
+    const double Ds = DateHelpers::DaysInMonth(start), De = DateHelpers::DaysInMonth(end);
     if (Ds <= 0 || De <= 0)
         return 0;
     const double ms = 12.0 * start.year() + start.month();

@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "customers/ReferralCompany.h"
 #include "core/Format.h"
 #include "widgets/NotesBox.h"
 #include "widgets/WaitCursor.h"
@@ -148,7 +149,7 @@ void frmRentalEntry::buildControls()
     connectEditor();
 
     for (QComboBox* l : {cmbTour, cmbCustomer, cmbStatus, cmbState})
-        MainMod::EnableTypeAhead(l);
+        TypeAhead::EnableTypeAhead(l);
     connect(cmbTour, &PickList::choiceChanged, this, [this] {
         if (cmbTour->hasChoice())
             FillForm(cmbTour->currentId());
@@ -210,6 +211,18 @@ QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
     txtID = textBox(QStringLiteral("txtID"), page);
     txtID->setEnabled(false);
 
+    auto* top = new QHBoxLayout;
+    top->addLayout(customerForm(), 1);
+    top->addSpacing(10);
+    top->addLayout(tourForm(), 1);
+    top->addSpacing(10);
+    top->addLayout(tourCommandsPanel(page));
+    return top;
+}
+
+// The customer's address and first contact.
+QFormLayout* frmRentalEntry::customerForm()
+{
     auto* stateZip = new QHBoxLayout;
     cmbState->setFixedWidth(80);
     stateZip->addWidget(cmbState);
@@ -225,6 +238,12 @@ QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
     leftForm->addRow(QStringLiteral("Phone"), txtPhone1);
     leftForm->addRow(QStringLiteral("Fax"), txtFax1);
     leftForm->addRow(QStringLiteral("E-Mail"), txtEmail1);
+    return leftForm;
+}
+
+// The tour's name, status and notes, and its second contact.
+QFormLayout* frmRentalEntry::tourForm()
+{
     auto* midForm = new QFormLayout;
     midForm->setVerticalSpacing(2);
     midForm->addRow(QStringLiteral("Tour Name"), txtTour);
@@ -234,6 +253,11 @@ QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
     midForm->addRow(QStringLiteral("Phone"), txtPhone2);
     midForm->addRow(QStringLiteral("Fax"), txtFax2);
     midForm->addRow(QStringLiteral("E-Mail"), txtEmail2);
+    return midForm;
+}
+
+QGridLayout* frmRentalEntry::tourCommandsPanel(QWidget* page)
+{
     // The ID and the command buttons in two columns, so that they take no more height than the
     // address beside them.
     auto* rightCol = new QGridLayout;
@@ -287,13 +311,7 @@ QHBoxLayout* frmRentalEntry::customerHeaderPanel(QWidget* page)
     rightCol->addWidget(chkAllInclusive, checks + 1, 0, 1, 2);
     rightCol->addWidget(chkPayCommission, checks + 2, 0, 1, 2);
     rightCol->setRowStretch(checks + 3, 1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(leftForm, 1);
-    top->addSpacing(10);
-    top->addLayout(midForm, 1);
-    top->addSpacing(10);
-    top->addLayout(rightCol);
-    return top;
+    return rightCol;
 }
 
 // "Items": the items grid with its arrows and the tour's totals.
@@ -449,8 +467,7 @@ void frmRentalEntry::LoadLists()
     // Every customer only when the list is first opened: a tour opened shows its own.
     cmbCustomer->setLoader([] { return pickEntries(TourPicks::customers(MainMod::db())); });
     cmbReferralCompany->clear();
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT ID,Name FROM ReferralCompany ORDER BY Name NULLS FIRST,ID")))
-        cmbReferralCompany->addEntry(DbValue::toText(r.value(1)), DbValue::toId(r.value(0)));
+    cmbReferralCompany->addEntries(ReferralCompany::list(db));
 
     cmbStatus->clear();
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Status FROM TourStatus ORDER BY Status")))
@@ -653,8 +670,7 @@ void frmRentalEntry::FillForm(qint64 tourID)
         lblEditedBy->setText(text("EditedBy") + QStringLiteral(" - ")
                              + Format::generalDate(DbValue::toDateTime(tour->value("DateEdited"))));
         vsfgItems->setRedraw(false);
-        for (const QStringList& row : TourRecords::loadItemRows(db, tourID))
-            vsfgItems->addRow(row);
+        vsfgItems->addRows(TourRecords::loadItemRows(db, tourID));   // under the header, in one step
         FormatItemsGrid();
         // The payment tab of this tour, then the lock it decides.
         Tours::RefreshBilling(*this);

@@ -128,6 +128,12 @@ FormattedBox* pricingMoney(QWidget* page, const QString& name, const QString& fo
     return box;
 }
 
+// The captions of the three options that say who pays a charge.
+QStringList responsibilityCaptions()
+{
+    return {QStringLiteral("Contract"), QStringLiteral("Driver Collect"), QStringLiteral("Client Resp.")};
+}
+
 } // namespace
 
 QWidget* frmRentalEntry::buildPricingTab()
@@ -245,9 +251,6 @@ QVBoxLayout* frmRentalEntry::itemDaysPanel(QWidget* page)
 QGridLayout* frmRentalEntry::chargeRowsPanel(QWidget* page)
 {
     auto list = [page](const char* name) { return pricingList(page, name); };
-    auto money = [page](const QString& name, const QString& format = FormattedBox::Money) {
-        return pricingMoney(page, name, format);
-    };
     cmbBus = list("cmbBus");
     cmbDriver = list("cmbDriver");
     cmbAddDriver = list("cmbAddDriver");
@@ -263,66 +266,12 @@ QGridLayout* frmRentalEntry::chargeRowsPanel(QWidget* page)
     auto* charges = new QGridLayout;
     charges->setVerticalSpacing(0);
     charges->setHorizontalSpacing(4);
-    const QStringList captions{QStringLiteral("Contract"), QStringLiteral("Driver Collect"),
-                               QStringLiteral("Client Resp.")};
-    // The options' captions head their columns, so that the rows stay narrow.
-    for (int o = 0; o < 3; ++o) {
-        auto* head = new QLabel(captions[o], page);
-        head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        head->setWordWrap(true);
-        // Two lines at the column's width: the caption never asks for a height that follows
-        // the window's width, which would let the window grow past the frame on this tab.
-        QSizePolicy fixedLines = head->sizePolicy();
-        fixedLines.setHeightForWidth(false);
-        head->setSizePolicy(fixedLines);
-        head->setFixedWidth(OptionWidth);
-        head->setMinimumHeight(2 * head->fontMetrics().height());
-        charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
-    }
+    addChargeHeads(charges, page);
     // The list or description box and the rate-type list of each row, where it has them.
     std::array<QWidget*, ChargeCount> rowChoice{};
     std::array<QWidget*, ChargeCount> rowType{};
-    for (int c = 0; c < ChargeCount; ++c) {
-        const ChargeRow& row = chargeRows[c];
-        const int r = c + 1;
-        const bool listed = c == Bus || c == Driver || c == AddDriver || c == Misc;
-        charges->addWidget(new QLabel(QString::fromLatin1(row.caption), page), r, 0, 1, listed ? 1 : 2);
-        if (c == Bus)
-            charges->addWidget(rowChoice[size_t(c)] = cmbBus, r, 1);
-        else if (c == Driver)
-            charges->addWidget(rowChoice[size_t(c)] = cmbDriver, r, 1);
-        else if (c == AddDriver)
-            charges->addWidget(rowChoice[size_t(c)] = cmbAddDriver, r, 1);
-        else if (c == Misc)
-            charges->addWidget(rowChoice[size_t(c)] = txtMiscDesc, r, 1, 1, 3);
-        if (row.rateName) {
-            const bool fee = c == PayrollFee || c == Admin;
-            rateBox[size_t(c)] = money(QLatin1String(row.rateName), fee ? FormattedBox::Percent : FormattedBox::Money);
-            charges->addWidget(rateBox[size_t(c)], r, 2);
-            if (row.unit)
-                charges->addWidget(new QLabel(QLatin1String(row.unit), page), r, 3);
-        }
-        PickList* type = c == Bus ? cmbBusRateType : c == DOT ? cmbDOTRateType
-                       : c == Satellite ? cmbSatelliteRateType : c == Internet ? cmbInternetRateType : nullptr;
-        if (type)
-            charges->addWidget(rowType[size_t(c)] = type, r, 3);
-        totalBox[size_t(c)] = money(QLatin1String(row.totalName));
-        charges->addWidget(totalBox[size_t(c)], r, 4);
-        auto* group = new QButtonGroup(page);
-        const QString key = chargeKey(c);
-        const QStringList suffixes{QStringLiteral("Contract"), QStringLiteral("Driver"), QStringLiteral("Client")};
-        for (int o = 0; o < 3; ++o) {
-            // The caption stands over the column; the option carries it as its name and tip.
-            auto* opt = new QRadioButton(page);
-            opt->setObjectName(QStringLiteral("opt") + key + suffixes[o]);
-            opt->setAccessibleName(captions[o]);
-            opt->setToolTip(captions[o]);
-            group->addButton(opt, o);
-            optResp[size_t(c)][size_t(o)] = opt;
-            charges->addWidget(opt, r, 5 + o, Qt::AlignHCenter);
-        }
-        optResp[size_t(c)][0]->setChecked(true);
-    }
+    for (int c = 0; c < ChargeCount; ++c)
+        addChargeRow(charges, page, c, rowChoice[size_t(c)], rowType[size_t(c)]);
     // Tab runs along each charge row (its list or description, rate, rate type, total and the
     // three options) and then down to the next, as the rows read, rather than through the lists
     // first in the order they were made.
@@ -364,6 +313,71 @@ QGridLayout* frmRentalEntry::chargeRowsPanel(QWidget* page)
     txtPayrollFeeTotal = totalBox[PayrollFee];
     txtAdminTotal = totalBox[Admin];
     return charges;
+}
+
+// The options' captions head their columns, so that the rows stay narrow.
+void frmRentalEntry::addChargeHeads(QGridLayout* charges, QWidget* page)
+{
+    const QStringList captions = responsibilityCaptions();
+    for (int o = 0; o < 3; ++o) {
+        auto* head = new QLabel(captions[o], page);
+        head->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        head->setWordWrap(true);
+        // Two lines at the column's width: the caption never asks for a height that follows
+        // the window's width, which would let the window grow past the frame on this tab.
+        QSizePolicy fixedLines = head->sizePolicy();
+        fixedLines.setHeightForWidth(false);
+        head->setSizePolicy(fixedLines);
+        head->setFixedWidth(OptionWidth);
+        head->setMinimumHeight(2 * head->fontMetrics().height());
+        charges->addWidget(head, 0, 5 + o, Qt::AlignHCenter | Qt::AlignBottom);
+    }
+}
+
+// Row c + 1 of the charges: its caption, list or description (`choice`), rate, rate type
+// (`rowType`), total and the three options, the first chosen.
+void frmRentalEntry::addChargeRow(QGridLayout* charges, QWidget* page, int c, QWidget*& choice, QWidget*& rowType)
+{
+    const QStringList captions = responsibilityCaptions();
+    const ChargeRow& row = chargeRows[c];
+    const int r = c + 1;
+    const bool listed = c == Bus || c == Driver || c == AddDriver || c == Misc;
+    charges->addWidget(new QLabel(QString::fromLatin1(row.caption), page), r, 0, 1, listed ? 1 : 2);
+    if (c == Bus)
+        charges->addWidget(choice = cmbBus, r, 1);
+    else if (c == Driver)
+        charges->addWidget(choice = cmbDriver, r, 1);
+    else if (c == AddDriver)
+        charges->addWidget(choice = cmbAddDriver, r, 1);
+    else if (c == Misc)
+        charges->addWidget(choice = txtMiscDesc, r, 1, 1, 3);
+    if (row.rateName) {
+        const bool fee = c == PayrollFee || c == Admin;
+        rateBox[size_t(c)] = pricingMoney(page, QLatin1String(row.rateName), fee ? FormattedBox::Percent : FormattedBox::Money);
+        charges->addWidget(rateBox[size_t(c)], r, 2);
+        if (row.unit)
+            charges->addWidget(new QLabel(QLatin1String(row.unit), page), r, 3);
+    }
+    PickList* type = c == Bus ? cmbBusRateType : c == DOT ? cmbDOTRateType
+                   : c == Satellite ? cmbSatelliteRateType : c == Internet ? cmbInternetRateType : nullptr;
+    if (type)
+        charges->addWidget(rowType = type, r, 3);
+    totalBox[size_t(c)] = pricingMoney(page, QLatin1String(row.totalName));
+    charges->addWidget(totalBox[size_t(c)], r, 4);
+    auto* group = new QButtonGroup(page);
+    const QString key = chargeKey(c);
+    const QStringList suffixes{QStringLiteral("Contract"), QStringLiteral("Driver"), QStringLiteral("Client")};
+    for (int o = 0; o < 3; ++o) {
+        // The caption stands over the column; the option carries it as its name and tip.
+        auto* opt = new QRadioButton(page);
+        opt->setObjectName(QStringLiteral("opt") + key + suffixes[o]);
+        opt->setAccessibleName(captions[o]);
+        opt->setToolTip(captions[o]);
+        group->addButton(opt, o);
+        optResp[size_t(c)][size_t(o)] = opt;
+        charges->addWidget(opt, r, 5 + o, Qt::AlignHCenter);
+    }
+    optResp[size_t(c)][0]->setChecked(true);
 }
 
 // The unit's budget split and the item commands.
@@ -443,7 +457,7 @@ void frmRentalEntry::connectEditor()
     for (QWidget* w : downChain())
         w->installEventFilter(this);
     for (QComboBox* l : {cmbBus, cmbDriver, cmbAddDriver, cmbPickupState, cmbEndState})
-        MainMod::EnableTypeAhead(l);
+        TypeAhead::EnableTypeAhead(l);
 
     connect(vsfgItems, &FlexGrid::clicked, this, [this](int row, int) {
         if (row >= 1)

@@ -29,6 +29,10 @@ const QStringList Headers = {
     QStringLiteral("Contact"), QStringLiteral("Address"), QStringLiteral("City"),   QStringLiteral("State"),
     QStringLiteral("Zip"),   QStringLiteral("Phone"),   QStringLiteral("Cell"),    QStringLiteral("Fax"),
     QStringLiteral("Email"), QStringLiteral("Website"), QStringLiteral("Notes"),   QStringLiteral("Entered")};
+enum Col {
+    ColID, ColTourID, ColType, ColCompany, ColContact, ColAddress, ColCity, ColState, ColZip, ColPhone, ColCell, ColFax,
+    ColEmail, ColWebsite, ColNotes, ColEntered, ColCount
+};
 
 } // namespace
 
@@ -57,6 +61,7 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
 
     resize(9735 / 15, 8385 / 15);
+    SetupGrid();
 
     WaitCursor wait;
     MainMod::guarded([this] {
@@ -211,38 +216,51 @@ void frmTourContacts::FillForm()
         const auto contacts = TourContacts::list(MainMod::db(), txtTourID->text().toLongLong());
         // The rebuild moves no row into the fields.
         const QSignalBlocker block(vsfgContacts);
-        vsfgContacts->setRedraw(false);
-        vsfgContacts->setRows(0);
-        vsfgContacts->setFixedCols(0);
-        vsfgContacts->setCols(int(Headers.size()));
-        vsfgContacts->addItem(Headers.join(QLatin1Char('\t')));
-        vsfgContacts->setFixedRows(1);
+        QList<QStringList> rows;
+        QList<QVariant> notesAsStored;   // with their line breaks, for the fields
         for (const TourContact& c : contacts) {
             QString notes = c.Notes;
             notes.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
             const QString entered = c.EnteredBy + QStringLiteral(" - ")
                                     + (c.EnteredDate.isValid() ? c.EnteredDate.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"))
                                                                : QString());
-            const QStringList cells = {QString::number(c.ID), QString::number(c.TourID), c.ContactType, c.Name,
-                                       c.Contact, c.Address, c.City, c.State, c.Zip, c.Phone, c.Cell, c.Fax,
-                                       c.Email, c.Website, notes, entered};
-            // Cell by cell: a tab in a stored text stays in its cell, and loads into its field
-            // as stored.
-            const int row = vsfgContacts->addRow(cells);
-            // The notes as stored, line breaks included, for the fields.
-            vsfgContacts->setRowData(row, c.Notes);
+            // Cells as they are: a tab in a stored text stays in its cell, and loads into its
+            // field as stored.
+            QStringList cells(ColCount);
+            cells[ColID] = QString::number(c.ID);
+            cells[ColTourID] = QString::number(c.TourID);
+            cells[ColType] = c.ContactType;
+            cells[ColCompany] = c.Name;
+            cells[ColContact] = c.Contact;
+            cells[ColAddress] = c.Address;
+            cells[ColCity] = c.City;
+            cells[ColState] = c.State;
+            cells[ColZip] = c.Zip;
+            cells[ColPhone] = c.Phone;
+            cells[ColCell] = c.Cell;
+            cells[ColFax] = c.Fax;
+            cells[ColEmail] = c.Email;
+            cells[ColWebsite] = c.Website;
+            cells[ColNotes] = notes;
+            cells[ColEntered] = entered;
+            rows << cells;
+            notesAsStored << c.Notes;
         }
-        vsfgContacts->setColAlignment(2, Qt::AlignCenter);
-        for (int col = 3; col < vsfgContacts->cols(); ++col)
-            vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-        vsfgContacts->setColHidden(0, true);
-        vsfgContacts->setColHidden(1, true);
-        vsfgContacts->autoSize(0, vsfgContacts->cols() - 1);
-        vsfgContacts->setFixedRows(1);
+        vsfgContacts->setFixedCols(0);
+        vsfgContacts->fill(Headers, rows, notesAsStored);
         vsfgContacts->setFixedCols(3);
-        vsfgContacts->setColWidth(14, 3000);
-        vsfgContacts->setRedraw(true);
+        vsfgContacts->setColWidth(ColNotes, 3000);
     });
+}
+
+void frmTourContacts::SetupGrid()
+{
+    vsfgContacts->setCols(ColCount);
+    vsfgContacts->setColAlignment(ColType, Qt::AlignCenter);
+    for (int col = ColCompany; col < ColCount; ++col)
+        vsfgContacts->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+    vsfgContacts->setColHidden(ColID, true);
+    vsfgContacts->setColHidden(ColTourID, true);
 }
 
 void frmTourContacts::ClearContact()
@@ -266,19 +284,19 @@ void frmTourContacts::LoadRow(int row)
     }
     ClearContact();
     auto text = [this, row](int col) { return vsfgContacts->textMatrix(row, col); };
-    txtContactID->setText(text(0));
-    cmbType->setEditText(text(2));
-    txtName->setText(text(3));
-    txtContact->setText(text(4));
-    txtAddress->setText(text(5));
-    txtCity->setText(text(6));
-    cmbState->selectStored(text(7));
-    txtZip->setText(text(8));
-    txtPhone->setPlainText(text(9));
-    txtCell->setPlainText(text(10));
-    txtFax->setPlainText(text(11));
-    txtEmail->setText(text(12));
-    txtWebsite->setText(text(13));
+    txtContactID->setText(text(ColID));
+    cmbType->setEditText(text(ColType));
+    txtName->setText(text(ColCompany));
+    txtContact->setText(text(ColContact));
+    txtAddress->setText(text(ColAddress));
+    txtCity->setText(text(ColCity));
+    cmbState->selectStored(text(ColState));
+    txtZip->setText(text(ColZip));
+    txtPhone->setPlainText(text(ColPhone));
+    txtCell->setPlainText(text(ColCell));
+    txtFax->setPlainText(text(ColFax));
+    txtEmail->setText(text(ColEmail));
+    txtWebsite->setText(text(ColWebsite));
     txtNotes->setPlainText(vsfgContacts->rowData(row).toString());
     TextBox::showFromStart(this);
     cmbType->setFocus();

@@ -77,6 +77,8 @@ Q_SIGNALS:
 
 private:
     void makeControls();
+    // The list's columns, set once; FillForm fills it in one step.
+    void SetupGrid();
     QGridLayout* fieldsPanel();
     QHBoxLayout* notesPanel();
     void UpdateContact();

@@ -379,7 +379,7 @@ QString CalendarGrid::textMatrix(int row, int col) const
         const QDate d = m_span.dateAt(day);
         switch (row) {
         case 0: return CalendarSpan::monthTitle(d);
-        case 1: return MainMod::GetDayAbbreviation(d);
+        case 1: return DateHelpers::GetDayAbbreviation(d);
         default: return QString::number(d.day());
         }
     }

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QPushButton>
@@ -35,6 +36,18 @@ QDateEdit* datePicker(const char* name, QWidget* parent, const QString& displayF
 PickList* pickList(const char* name, QWidget* parent)
 {
     return named(new PickList(parent), name);
+}
+
+void addEntries(QListWidget* list, const QList<Records::NamedId>& entries, bool checkBoxes)
+{
+    for (const Records::NamedId& e : entries) {
+        auto* item = new QListWidgetItem(e.name, list);
+        item->setData(Qt::UserRole, e.id);
+        if (checkBoxes) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
 }
 
 QComboBox* idList(const char* name, PickList* list, QWidget* parent)

@@ -1,10 +1,14 @@
 #pragma once
+#include "core/RecordTypes.h"
+
+#include <QList>
 #include <QString>
 
 class FlexGrid;
 class PickList;
 class QComboBox;
 class QDateEdit;
+class QListWidget;
 class QPushButton;
 class QWidget;
 class TextBox;
@@ -39,6 +43,9 @@ PickList* pickList(const char* name, QWidget* parent);
 QComboBox* idList(const char* name, PickList* list, QWidget* parent);
 TextBox* textBox(const char* name, int limit, QWidget* parent);
 FlexGrid* grid(const char* name, QWidget* parent);
+// A record list's names at the end of a plain list, each holding its ID (Qt::UserRole); with
+// checkBoxes, each with an unticked box. (A pick list takes the same list: PickList::addEntries.)
+void addEntries(QListWidget* list, const QList<Records::NamedId>& entries, bool checkBoxes = false);
 // The list never narrower than its longest entry (and at least `minimumWidth`), however the
 // layout around it is squeezed, entries added later included.
 void showLongestEntry(QComboBox* list, int minimumWidth = 0);

@@ -15,18 +15,17 @@ class FlexGridDelegate;
 // the program has always addressed them: row 0 is the first header row, and the fixed rows and
 // columns (headers that stay in place while the rest scrolls) count like any other.
 //
+//   enum Col { ColTicket, ColUnit, ColOpened, ColCount };   // the columns by name
 //   vsfgTickets = new FlexGrid(this);
 //   vsfgTickets->setObjectName("vsfgTickets");
-//   vsfgTickets->setCols(3);
-//   vsfgTickets->setRows(0);
-//   vsfgTickets->addItem("Ticket\tUnit\tOpened");          // tab-separated cells
-//   vsfgTickets->setFixedRows(1);
-//   vsfgTickets->setColFormat(2, "mm/dd/yyyy");            // display only; textMatrix() stays plain
-//   vsfgTickets->setColHidden(0, true);
-//   for (...) vsfgTickets->addItem(id + "\t" + name + "\t" + date);
-//   vsfgTickets->setCellBackColor(row, 1, 0x0000FF);        // blue-green-red: red
+//   vsfgTickets->setCols(ColCount);                        // the columns' look, set once:
+//   vsfgTickets->centreColumns({ColUnit});                 // the office's look, the unit left
+//   vsfgTickets->setColFormat(ColOpened, "mm/dd/yyyy");    // display only; textMatrix() stays plain
+//   vsfgTickets->setColHidden(ColTicket, true);
+//   vsfgTickets->fill({"Ticket", "Unit", "Opened"}, rows, keys);   // each time: see fill()
+//   vsfgTickets->setCellBackColor(row, ColUnit, 0x0000FF); // blue-green-red: red
 //   connect(vsfgTickets, &FlexGrid::doubleClicked, this, [&](int row, int) {
-//       open(vsfgTickets->textMatrix(row, 0)); });
+//       open(vsfgTickets->rowData(row)); });
 //   connect(vsfgTickets, &FlexGrid::contextMenuRequested, ...);   // right press on a data row,
 //                                                                  // after making it current
 // Outline: setIsNode(row, true, level) marks a node; plain rows below a node belong to it;

@@ -42,7 +42,7 @@ QString FlexGridModel::displayText(int row, int col) const
     if (format.isEmpty() || text.isEmpty() || row < m_fixedRows)
         return text;
     if (format.contains(QLatin1String("yy"), Qt::CaseInsensitive)) {
-        const QDate d = MainMod::TextToDate(text);
+        const QDate d = DateHelpers::TextToDate(text);
         return d.isValid() ? Format::date(d, format) : text;
     }
     if (format.contains(QLatin1Char('#')) && !format.contains(QLatin1Char('0')) && !format.contains(QLatin1Char('.')))
@@ -360,7 +360,7 @@ void FlexGridModel::sortRows(int from, int to, int col, bool ascending, SortKind
             isNumber(tb, &nb);
             return na < nb ? -1 : na > nb ? 1 : 0;
         case SortKind::Date: {
-            const QDate da = MainMod::TextToDate(ta), db = MainMod::TextToDate(tb);
+            const QDate da = DateHelpers::TextToDate(ta), db = DateHelpers::TextToDate(tb);
             return da < db ? -1 : db < da ? 1 : 0;
         }
         case SortKind::TextCase:

@@ -189,6 +189,15 @@ void PickList::addEntries(const QList<Entry>& entries)
     m_lastIndex = currentIndex();
 }
 
+void PickList::addEntries(const QList<Records::NamedId>& entries)
+{
+    QList<Entry> items;
+    items.reserve(entries.size());
+    for (const Records::NamedId& e : entries)
+        items.append({e.name, QVariant(e.id), QString()});
+    addEntries(items);
+}
+
 void PickList::appendItems(const QList<Entry>& entries)
 {
     // One insertion for the whole list: a long list is filled at once, not entry by entry.

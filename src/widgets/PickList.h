@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QComboBox>
 #include <QVariant>
 #include <functional>
@@ -10,8 +12,7 @@
 //   cmbCustomer->setObjectName("cmbCustomer");
 //   connect(cmbCustomer, &PickList::choiceChanged, this, &frmCustomerEntry2::LoadCustomer);
 //   cmbCustomer->clear();                                // no signal
-//   for (const QSqlRecord& r : db.rows("SELECT ID,Name FROM Customer ORDER BY Name"))
-//       cmbCustomer->addEntry(DbValue::toText(r.value("Name")), DbValue::toId(r.value("ID")));
+//   cmbCustomer->addEntries(Customer::list(db));          // a QList<Records::NamedId>
 //   ...
 //   cmbCustomer->selectById(42);   // another window opens customer 42: LoadCustomer runs once
 //   qint64 id = cmbCustomer->currentId();   // 0 when nothing is chosen
@@ -22,7 +23,7 @@
 // choiceChanged fires exactly once for every change of the chosen index, whatever made it:
 // the mouse, the arrow keys, the wheel, type-ahead or code (setCurrentIndex, selectById,
 // selectText). Filling and clear() do not fire it. Type-ahead is switched on per list with
-// MainMod::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
+// TypeAhead::EnableTypeAhead (widgets/TypeAhead.h); a list without it keeps the combo box's own keys.
 //
 // A long list (every tour, every customer) can be filled when it is first needed instead:
 //
@@ -67,6 +68,8 @@ public:
     void addEntries(const QStringList& names);
     // Adds many entries at the end at once (a long list: one insertion, not one per entry).
     void addEntries(const QList<Entry>& entries);
+    // Adds a record list's names with their IDs at the end at once, in the order given.
+    void addEntries(const QList<Records::NamedId>& entries);
     // Empties the list; nothing is chosen afterwards and choiceChanged does not fire.
     void clear();
 

@@ -27,10 +27,6 @@ State& state()
     return s;
 }
 
-} // namespace TypeAhead
-
-namespace MainMod {
-
 namespace {
 
 const char* const FilterName = "quilloryTypeAhead";
@@ -137,4 +133,4 @@ bool HasTypeAhead(const QComboBox* list)
     return list && list->findChild<QObject*>(QLatin1String(FilterName), Qt::FindDirectChildrenOnly);
 }
 
-} // namespace MainMod
+} // namespace TypeAhead

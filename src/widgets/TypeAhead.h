@@ -14,7 +14,7 @@ class QComboBox;
 // The search state (TypeAhead::state()) is shared by every list of every window; the time and the
 // delay come from the source that the program's run state installs (MainMod::run()).
 //
-//   MainMod::EnableTypeAhead(cmbCustomer);   // once, when the window builds the list
+//   TypeAhead::EnableTypeAhead(cmbCustomer);   // once, when the window builds the list
 //
 // A choice made by type-ahead fires the list's change of choice like any other choice
 // (PickList::choiceChanged). Lists without type-ahead keep the combo box's own key handling.
@@ -36,9 +36,6 @@ struct Source {
 };
 void setSource(Source source);
 
-} // namespace TypeAhead
-
-namespace MainMod {
 
 // Handles one typed character (its character code) for the list and sets the code to 0: the key
 // is used up.
@@ -50,4 +47,4 @@ void ComboTypeAhead(QComboBox* list, int& key);
 void EnableTypeAhead(QComboBox* list);
 bool HasTypeAhead(const QComboBox* list);
 
-} // namespace MainMod
+} // namespace TypeAhead

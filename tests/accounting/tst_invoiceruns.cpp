@@ -408,6 +408,69 @@ private Q_SLOTS:
         QCOMPARE(sentKind(f.db(), back), RecordKind::CreditMemo);
     }
 
+    // A record put back after its replacement was refused is added under its sending mark, like
+    // any add, and the mark goes once its new identifier is stored: a run ended in between finds
+    // it by its key next time instead of adding it again.
+    void putBackUnderItsSendingMark_data()
+    {
+        QTest::addColumn<bool>("creditMemo");
+        QTest::newRow("credit memo put back") << true;
+        QTest::newRow("journal entry put back") << false;
+    }
+    void putBackUnderItsSendingMark()
+    {
+        QFETCH(bool, creditMemo);
+        Fixture f;
+        Booking b(f);
+        // Notes, at every add, whether the invoice's record of that kind was marked as being sent.
+        struct MarkWatchingBook : SimulatedBook {
+            qint64 invoiceId = 0;
+            QList<bool> marked;
+            QString addInvoice(RecordKind kind, const InvoiceRecord& record) override
+            {
+                marked << isMarkedSending(MainMod::db(), kind, invoiceId);
+                return SimulatedBook::addInvoice(kind, record);
+            }
+            QString addJournalEntry(const JournalEntryRecord& record) override
+            {
+                marked << isMarkedSending(MainMod::db(), RecordKind::JournalEntry, invoiceId);
+                return SimulatedBook::addJournalEntry(record);
+            }
+        };
+        auto book = std::make_shared<MarkWatchingBook>();
+        Books::setCurrent(book);
+        if (creditMemo)
+            f.db().execute(QStringLiteral("UPDATE TourItems SET Commission = 0"));
+        const qint64 id = b.invoice(creditMemo ? -1000 : 1000);
+        b.line(id, 1, QStringLiteral("Bus"), 2, creditMemo ? -500 : 500);
+        book->invoiceId = id;
+        FlexGrid grid;
+        fillGrid(grid, InvoiceCols::Count, keys({id}));
+        LinkControls c;
+        send(grid, c);
+        f.db().execute(QStringLiteral("UPDATE InvoiceItems SET Qty2 = 3"));
+        f.db().execute(QStringLiteral("UPDATE Invoice SET NeedsUpdated = 'YES'"));
+        const RecordKind kind = creditMemo ? RecordKind::CreditMemo : RecordKind::JournalEntry;
+        book->failCall(kind, QStringLiteral("add"), 1, 3140, QStringLiteral("Refused"));
+        book->marked.clear();
+        book->clearLog();
+        FlexGrid list;
+        fillGrid(list, InvoiceCols::Count, keys({id}));
+        update(list, c);
+        Books::setCurrent(nullptr);
+
+        QCOMPARE(column(list, InvoiceCols::Result), QStringList{"Error 3140: Refused"});
+        const QString what = creditMemo ? QStringLiteral("Credit Memo") : QStringLiteral("Journal Entry");
+        QCOMPARE(book->log().mid(book->log().size() - 2),
+                 (QStringList{"add " + what + " failed", "add " + what}));
+        QCOMPARE(book->marked.last(), true);
+        QVERIFY(!isMarkedSending(f.db(), kind, id));
+        const QString back = book->calls().last().refId;
+        QCOMPARE(b.text(creditMemo ? "SELECT QBID FROM Invoice WHERE ID = ?" : "SELECT GJQBID FROM Invoice WHERE ID = ?", {id}),
+                 back);
+        QCOMPARE(creditMemo ? book->invoices(kind).size() : book->journalEntries().size(), size_t(1));
+    }
+
     // An invoice whose total crossed zero goes out as a credit memo in place of the invoice.
     void invoiceTurnedCreditMemo()
     {

@@ -234,7 +234,7 @@ private Q_SLOTS:
         DocumentPanel* p = host.panel;
         QCOMPARE(p->fgTree->rows(), 0);
         QCOMPARE(p->fgTree->cols(), 0);
-        QVERIFY(MainMod::HasTypeAhead(p->cmbDoc_Category));
+        QVERIFY(TypeAhead::HasTypeAhead(p->cmbDoc_Category));
 
         host.load(7);
         QCOMPARE(p->fgTree->rows(), 3);
@@ -458,7 +458,7 @@ private Q_SLOTS:
         TestHost host(employee);
         host.load(2);
         QVERIFY(host.panel->fgTree->cellBold(0, 0));   // its root row is bold
-        QVERIFY(!MainMod::HasTypeAhead(host.panel->cmbDoc_Category));
+        QVERIFY(!TypeAhead::HasTypeAhead(host.panel->cmbDoc_Category));
         pick(host.panel, QStringLiteral("w4"));
         host.panel->btnRemoveDocument->click();
         QCOMPARE(f.ui().count(), 1);   // only the question

@@ -35,7 +35,7 @@ private Q_SLOTS:
         f.loginAs(QStringLiteral("anna"), QStringLiteral("User"), {QStringLiteral("Document Category Entry/Edit")});
         frmDocumentCategoryEntry w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Document Category Entry"));
-        QVERIFY(MainMod::HasTypeAhead(w.cmbCategory));
+        QVERIFY(TypeAhead::HasTypeAhead(w.cmbCategory));
         QCOMPARE(w.cmbCategory->count(), 0);
         w.btnDelete->click();
         QCOMPARE(f.ui().count(), 0);

@@ -40,15 +40,15 @@ DailyInputs march(const QString& days = "7", bool split = true)
 QStringList accounts(const Bill& bill)
 {
     QStringList out;
-    for (const InvoiceLine& l : bill.lines)
-        out << l.acct;
+    for (const InvoiceItem& l : bill.lines)
+        out << l.Acct;
     return out;
 }
 
-const InvoiceLine* lineOf(const Bill& bill, const QString& acct)
+const InvoiceItem* lineOf(const Bill& bill, const QString& acct)
 {
-    for (const InvoiceLine& l : bill.lines)
-        if (l.acct == acct)
+    for (const InvoiceItem& l : bill.lines)
+        if (l.Acct == acct)
             return &l;
     return nullptr;
 }
@@ -91,36 +91,36 @@ private Q_SLOTS:
         QCOMPARE(accounts(c.bills[0]), QStringList({"Bus", "Team", "Fuel"}));
         QCOMPARE(accounts(c.bills[3]), QStringList({"Fuel"}));
 
-        InvoiceLine unit;
-        unit.tourItemId = 1;
-        unit.qty2 = 4;
-        unit.uom = "Days";
-        unit.description = "Unit 7 (3/15/2024 - 3/21/2024)";
-        unit.rate = 50;
-        unit.priceExt = 200;
-        unit.busId = 7;
-        unit.other = "Unit 7";
-        unit.busType = "Bus";
-        unit.acct = "Bus";
-        unit.orderField = 1;
-        unit.taxable = true;
-        unit.startDate = d(3, 15);
-        unit.endDate = d(3, 18);
+        InvoiceItem unit;
+        unit.TourItemID = 1;
+        unit.Qty2 = 4;
+        unit.UoM = "Days";
+        unit.Description = "Unit 7 (3/15/2024 - 3/21/2024)";
+        unit.Rate = 50;
+        unit.PriceExt = 200;
+        unit.BusID = 7;
+        unit.Other = "Unit 7";
+        unit.BusType = "Bus";
+        unit.Acct = "Bus";
+        unit.OrderField = 1;
+        unit.Taxable = true;
+        unit.StartDate = d(3, 15);
+        unit.EndDate = d(3, 18);
         QCOMPARE(c.bills[2].lines.at(0), unit);
 
-        const InvoiceLine* team = lineOf(c.bills[2], "Team");
-        QCOMPARE(team->qty2, 4.0);
-        QCOMPARE(team->description, QStringLiteral("Team"));
-        QCOMPARE(team->other, QStringLiteral("Unit 7 - Joe Ray"));
-        QCOMPARE(team->orderField, 4);
-        QVERIFY(team->busType.isEmpty() && !team->startDate.isValid() && !team->taxable);
-        const InvoiceLine* fuel = lineOf(c.bills[2], "Fuel");
-        QCOMPARE(fuel->description, QStringLiteral("3/4 of Fuel"));
-        QCOMPARE(fuel->other, QStringLiteral("Unit 7 - Fuel"));
-        QCOMPARE(fuel->uom, QStringLiteral("Each"));
-        QCOMPARE(fuel->rate, 250.0);
-        QCOMPARE(fuel->orderField, 14);
-        QCOMPARE(c.bills[0].lines.at(0).startDate, d(3, 1));
+        const InvoiceItem* team = lineOf(c.bills[2], "Team");
+        QCOMPARE(team->Qty2, 4.0);
+        QCOMPARE(team->Description, QStringLiteral("Team"));
+        QCOMPARE(team->Other, QStringLiteral("Unit 7 - Joe Ray"));
+        QCOMPARE(team->OrderField, 4);
+        QVERIFY(team->BusType.isEmpty() && !team->StartDate.isValid() && !team->Taxable);
+        const InvoiceItem* fuel = lineOf(c.bills[2], "Fuel");
+        QCOMPARE(fuel->Description, QStringLiteral("3/4 of Fuel"));
+        QCOMPARE(fuel->Other, QStringLiteral("Unit 7 - Fuel"));
+        QCOMPARE(fuel->UoM, QStringLiteral("Each"));
+        QCOMPARE(fuel->Rate, 250.0);
+        QCOMPARE(fuel->OrderField, 14);
+        QCOMPARE(c.bills[0].lines.at(0).StartDate, d(3, 1));
     }
 
     void billCount_data()
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(c.bills.size(), bills);
         if (bills > 0) {
             QCOMPARE(c.bills.last().periodEnd, lastEnd);
-            QCOMPARE(lineOf(c.bills.last(), "Fuel")->description,
+            QCOMPARE(lineOf(c.bills.last(), "Fuel")->Description,
                      QStringLiteral("%1/%1 of Fuel").arg(bills));
         }
     }
@@ -212,12 +212,12 @@ private Q_SLOTS:
         item.contract(BusRate, "50", BusPmt).set(BusTotal, total);
         const Computed c = DailyBills(inputs({item}), march("31"));
         QCOMPARE(c.bills.size(), 1);
-        const InvoiceLine* unit = lineOf(c.bills[0], "Bus");
-        QCOMPARE(unit ? unit->qty2 : 0.0, days);
+        const InvoiceItem* unit = lineOf(c.bills[0], "Bus");
+        QCOMPARE(unit ? unit->Qty2 : 0.0, days);
         if (unit) {
-            QCOMPARE(unit->startDate, d(3, 1));
-            QCOMPARE(unit->endDate, end);
-            QCOMPARE(unit->description, QStringLiteral("Unit 7 (3/1/2024 - 3/31/2024)"));
+            QCOMPARE(unit->StartDate, d(3, 1));
+            QCOMPARE(unit->EndDate, end);
+            QCOMPARE(unit->Description, QStringLiteral("Unit 7 (3/1/2024 - 3/31/2024)"));
         }
     }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QFETCH(bool, made);
         const Computed c = DailyBills(inputs({row}), march());
         QCOMPARE(c.bills.size(), 4);
-        const InvoiceLine* line = lineOf(c.bills[0], acct);
+        const InvoiceItem* line = lineOf(c.bills[0], acct);
         QCOMPARE(line != nullptr, made);
         if (!made)
             return;
@@ -307,13 +307,13 @@ private Q_SLOTS:
         QFETCH(int, order);
         QFETCH(double, qty2);
         QFETCH(QString, description);
-        QCOMPARE(line->other, other);
-        QCOMPARE(line->orderField, order);
-        QCOMPARE(line->qty2, qty2);
-        QCOMPARE(line->description, description);
-        QCOMPARE(line->busId, qint64(7));
-        QCOMPARE(line->tourItemId, 1);
-        QCOMPARE(line->busType.isEmpty(), acct != "Bus");
+        QCOMPARE(line->Other, other);
+        QCOMPARE(line->OrderField, order);
+        QCOMPARE(line->Qty2, qty2);
+        QCOMPARE(line->Description, description);
+        QCOMPARE(line->BusID, qint64(7));
+        QCOMPARE(line->TourItemID, 1);
+        QCOMPARE(line->BusType.isEmpty(), acct != "Bus");
     }
 
     // The satellite and internet ranges run their own total over rate: 10 and 20 days.
@@ -326,8 +326,8 @@ private Q_SLOTS:
         const Computed c = DailyBills(inputs({r}), march());
         QList<double> sat, net;
         for (const Bill& b : c.bills) {
-            sat << (lineOf(b, "Satellite") ? lineOf(b, "Satellite")->qty2 : 0);
-            net << (lineOf(b, "Internet") ? lineOf(b, "Internet")->qty2 : 0);
+            sat << (lineOf(b, "Satellite") ? lineOf(b, "Satellite")->Qty2 : 0);
+            net << (lineOf(b, "Internet") ? lineOf(b, "Internet")->Qty2 : 0);
         }
         QCOMPARE(sat, QList<double>({7, 3, 0, 0}));
         QCOMPARE(net, QList<double>({7, 7, 6, 0}));
@@ -355,16 +355,16 @@ private Q_SLOTS:
         const Computed c = DailyBills(inputs({r}), march(days));
         QList<double> gotWash, gotLinen, gotGenerator;
         for (const Bill& b : c.bills) {
-            gotWash << (lineOf(b, "Bus Wash") ? lineOf(b, "Bus Wash")->qty2 : 0);
-            gotLinen << (lineOf(b, "Linen") ? lineOf(b, "Linen")->qty2 : 0);
-            gotGenerator << (lineOf(b, "Generator Service") ? lineOf(b, "Generator Service")->qty2 : 0);
+            gotWash << (lineOf(b, "Bus Wash") ? lineOf(b, "Bus Wash")->Qty2 : 0);
+            gotLinen << (lineOf(b, "Linen") ? lineOf(b, "Linen")->Qty2 : 0);
+            gotGenerator << (lineOf(b, "Generator Service") ? lineOf(b, "Generator Service")->Qty2 : 0);
         }
         QCOMPARE(gotWash, wash);
         QCOMPARE(gotLinen, wash);
         QCOMPARE(gotGenerator, generator);
-        if (const InvoiceLine* g = lineOf(c.bills[0], "Generator Service")) {
-            QCOMPARE(g->uom, QStringLiteral("Weeks"));
-            QCOMPARE(g->priceExt, 100.0 * g->qty2);
+        if (const InvoiceItem* g = lineOf(c.bills[0], "Generator Service")) {
+            QCOMPARE(g->UoM, QStringLiteral("Weeks"));
+            QCOMPARE(g->PriceExt, 100.0 * g->Qty2);
         }
     }
 
@@ -381,14 +381,14 @@ private Q_SLOTS:
         QCOMPARE(c.bills.size(), 4);
         QCOMPARE(accounts(c.bills[0]), QStringList({"Bus", "Fuel"}));
         QCOMPARE(accounts(c.bills[2]), QStringList({"Bus", "?", "Fuel"}));
-        const InvoiceLine& unknown = c.bills[2].lines.at(1);
-        QCOMPARE(unknown.busType, QStringLiteral("?"));
-        QCOMPARE(unknown.orderField, 3);
-        QCOMPARE(unknown.tourItemId, 2);
-        QCOMPARE(unknown.qty2, 2.0);
-        QCOMPARE(unknown.startDate, d(3, 20));
-        QCOMPARE(unknown.endDate, d(3, 21));
-        QCOMPARE(c.bills[2].lines.at(2).rate, 100.0);
+        const InvoiceItem& unknown = c.bills[2].lines.at(1);
+        QCOMPARE(unknown.BusType, QStringLiteral("?"));
+        QCOMPARE(unknown.OrderField, 3);
+        QCOMPARE(unknown.TourItemID, 2);
+        QCOMPARE(unknown.Qty2, 2.0);
+        QCOMPARE(unknown.StartDate, d(3, 20));
+        QCOMPARE(unknown.EndDate, d(3, 21));
+        QCOMPARE(c.bills[2].lines.at(2).Rate, 100.0);
     }
 
     // The seven fixed charges: split 1/N over every bill, or whole on the final bill.
@@ -447,21 +447,21 @@ private Q_SLOTS:
         QCOMPARE(c.bills.size(), hotelCents.size());
         QList<double> cents;
         for (const Bill& b : c.bills)
-            cents << (lineOf(b, "Hotel Buyout") ? Cents(lineOf(b, "Hotel Buyout")->priceExt) : 0);
+            cents << (lineOf(b, "Hotel Buyout") ? Cents(lineOf(b, "Hotel Buyout")->PriceExt) : 0);
         QCOMPARE(cents, hotelCents);
         QStringList descriptions;
-        for (const InvoiceLine& l : c.bills.last().lines)
-            descriptions << l.description;
+        for (const InvoiceItem& l : c.bills.last().lines)
+            descriptions << l.Description;
         QCOMPARE(descriptions, lastBill);
-        const InvoiceLine& h = c.bills.last().lines.first();
-        QCOMPARE(h.other, QStringLiteral("Unit 7 - Hotel Buy Out"));
-        QCOMPARE(h.orderField, 9);
-        QVERIFY(h.taxable);
-        QCOMPARE(h.uom, QStringLiteral("Each"));
-        QCOMPARE(h.qty2, 1.0);
-        QVERIFY(h.busType.isEmpty() && !h.startDate.isValid());
-        QCOMPARE(c.bills.last().lines.last().orderField, 21);
-        QCOMPARE(c.bills.last().lines.last().other, QStringLiteral("Unit 7 - Admin Fee"));
+        const InvoiceItem& h = c.bills.last().lines.first();
+        QCOMPARE(h.Other, QStringLiteral("Unit 7 - Hotel Buy Out"));
+        QCOMPARE(h.OrderField, 9);
+        QVERIFY(h.Taxable);
+        QCOMPARE(h.UoM, QStringLiteral("Each"));
+        QCOMPARE(h.Qty2, 1.0);
+        QVERIFY(h.BusType.isEmpty() && !h.StartDate.isValid());
+        QCOMPARE(c.bills.last().lines.last().OrderField, 21);
+        QCOMPARE(c.bills.last().lines.last().Other, QStringLiteral("Unit 7 - Admin Fee"));
     }
 
     // Two item rows each bill their own admin fee, in grid order, after their rated lines.
@@ -475,18 +475,18 @@ private Q_SLOTS:
         const Computed c = DailyBills(inputs({a, b}, {{7, "Bus"}, {9, "Trailer"}}), march("7", false));
         QCOMPARE(accounts(c.bills[0]), QStringList({"Bus"}));
         QCOMPARE(accounts(c.bills[3]), QStringList({"Admin Fee", "Misc."}));
-        QCOMPARE(c.bills[3].lines[1].description, QStringLiteral("Misc. - () (Coach 9)"));
-        QCOMPARE(c.bills[3].lines[1].tourItemId, 2);
-        QCOMPARE(c.bills[3].lines[1].busId, qint64(9));
+        QCOMPARE(c.bills[3].lines[1].Description, QStringLiteral("Misc. - () (Coach 9)"));
+        QCOMPARE(c.bills[3].lines[1].TourItemID, 2);
+        QCOMPARE(c.bills[3].lines[1].BusID, qint64(9));
     }
 
     void totalsRoundEachLine()
     {
-        InvoiceLine a, b, c;
-        a.priceExt = 10.10;
-        b.priceExt = 20.30;
-        a.taxable = b.taxable = true;
-        c.priceExt = 1.005;   // not taxed; cents of its own (halves to even)
+        InvoiceItem a, b, c;
+        a.PriceExt = 10.10;
+        b.PriceExt = 20.30;
+        a.Taxable = b.Taxable = true;
+        c.PriceExt = 1.005;   // not taxed; cents of its own (halves to even)
         const BillTotals t = Totals({a, b}, 8.25);
         QCOMPARE(t.tax, 2.50);
         QCOMPARE(t.subTotal, 30.40);
@@ -546,29 +546,29 @@ private Q_SLOTS:
             QCOMPARE(b.periodStart, starts.at(k));
             QCOMPARE(b.periodEnd, ends.at(k));
             QCOMPARE(b.lines.size(), 2);
-            const InvoiceLine& unit = b.lines.at(0);
-            QCOMPARE(unit.qty2, qty.at(k));
-            QCOMPARE(Cents(unit.priceExt), unitCents.at(k));
-            QCOMPARE(unit.startDate, starts.at(k));
-            QCOMPARE(unit.endDate, ends.at(k));
-            const InvoiceLine& dot = b.lines.at(1);
-            QCOMPARE(dot.qty2, dotQty.at(k));
-            QCOMPARE(Cents(dot.priceExt), dotCents.at(k));
+            const InvoiceItem& unit = b.lines.at(0);
+            QCOMPARE(unit.Qty2, qty.at(k));
+            QCOMPARE(Cents(unit.PriceExt), unitCents.at(k));
+            QCOMPARE(unit.StartDate, starts.at(k));
+            QCOMPARE(unit.EndDate, ends.at(k));
+            const InvoiceItem& dot = b.lines.at(1);
+            QCOMPARE(dot.Qty2, dotQty.at(k));
+            QCOMPARE(Cents(dot.PriceExt), dotCents.at(k));
             QCOMPARE(Totals(b.lines, 10).subTotal, unitCents.at(k) + dotCents.at(k));
         }
-        const InvoiceLine& unit = c.bills[0].lines[0];
-        QCOMPARE(unit.description, QStringLiteral("Unit 12 (1/15/2024 - 1/31/2024)"));
-        QCOMPARE(unit.uom, QStringLiteral("Months"));
-        QCOMPARE(unit.acct, QStringLiteral("Bus"));
-        QCOMPARE(unit.orderField, 1);
-        QVERIFY(!unit.taxable);
-        const InvoiceLine& dot = c.bills[0].lines[1];
-        QCOMPARE(dot.description, QStringLiteral("DOT Fee (Unit 12)"));
-        QCOMPARE(dot.other, QStringLiteral("Unit 12 - DOT Fees"));
-        QCOMPARE(dot.orderField, 5);
-        QVERIFY(dot.taxable && dot.busType.isEmpty() && !dot.startDate.isValid());
-        QCOMPARE(c.bills[1].lines[0].description, QStringLiteral("Unit 12 (2/1/2024 - 2/29/2024)"));
-        QCOMPARE(c.bills[2].lines[0].description, QStringLiteral("Unit 12 (3/1/2024 - 3/10/2024)"));
+        const InvoiceItem& unit = c.bills[0].lines[0];
+        QCOMPARE(unit.Description, QStringLiteral("Unit 12 (1/15/2024 - 1/31/2024)"));
+        QCOMPARE(unit.UoM, QStringLiteral("Months"));
+        QCOMPARE(unit.Acct, QStringLiteral("Bus"));
+        QCOMPARE(unit.OrderField, 1);
+        QVERIFY(!unit.Taxable);
+        const InvoiceItem& dot = c.bills[0].lines[1];
+        QCOMPARE(dot.Description, QStringLiteral("DOT Fee (Unit 12)"));
+        QCOMPARE(dot.Other, QStringLiteral("Unit 12 - DOT Fees"));
+        QCOMPARE(dot.OrderField, 5);
+        QVERIFY(dot.Taxable && dot.BusType.isEmpty() && !dot.StartDate.isValid());
+        QCOMPARE(c.bills[1].lines[0].Description, QStringLiteral("Unit 12 (2/1/2024 - 2/29/2024)"));
+        QCOMPARE(c.bills[2].lines[0].Description, QStringLiteral("Unit 12 (3/1/2024 - 3/10/2024)"));
     }
 
     // Which lines a "Per Month" row gets, by kind, and the unit's order by type.
@@ -607,15 +607,15 @@ private Q_SLOTS:
         QCOMPARE(c.bills.size(), 1);
         QStringList got;
         QList<int> gotOrders;
-        for (const InvoiceLine& l : c.bills[0].lines) {
-            got << l.acct;
-            gotOrders << l.orderField;
+        for (const InvoiceItem& l : c.bills[0].lines) {
+            got << l.Acct;
+            gotOrders << l.OrderField;
         }
         QCOMPARE(got, accounts);
         QCOMPARE(gotOrders, orders);
         // 14 of February's 29 days.
-        for (const InvoiceLine& l : c.bills[0].lines)
-            QCOMPARE(l.acct == "Bus" ? l.qty2 : Numbers::roundHalfEven(l.qty2, 5), 0.48276);
+        for (const InvoiceItem& l : c.bills[0].lines)
+            QCOMPARE(l.Acct == "Bus" ? l.Qty2 : Numbers::roundHalfEven(l.Qty2, 5), 0.48276);
     }
 
     void monthlyUnitTypes_data()
@@ -640,13 +640,13 @@ private Q_SLOTS:
         if (hasRow)
             types.insert(12, type);
         const Computed c = MonthlyBills(inputs({r}, types), {d(2, 1), d(2, 29), d(2, 1)});
-        const InvoiceLine& l = c.bills[0].lines.at(0);
-        QCOMPARE(l.busType, type);
-        QCOMPARE(l.acct, type);
-        QCOMPARE(l.orderField, order);
-        QCOMPARE(l.startDate, d(2, 3));
-        QCOMPARE(l.endDate, d(2, 14));
-        QCOMPARE(l.description, QStringLiteral("Unit 12 (2/1/2024 - 2/29/2024)"));
+        const InvoiceItem& l = c.bills[0].lines.at(0);
+        QCOMPARE(l.BusType, type);
+        QCOMPARE(l.Acct, type);
+        QCOMPARE(l.OrderField, order);
+        QCOMPARE(l.StartDate, d(2, 3));
+        QCOMPARE(l.EndDate, d(2, 14));
+        QCOMPARE(l.Description, QStringLiteral("Unit 12 (2/1/2024 - 2/29/2024)"));
     }
 
     // A month in which no row bills keeps its place: the next bill is still due a month later.
@@ -665,8 +665,8 @@ private Q_SLOTS:
         }
         QCOMPARE(lineCounts, QList<int>({1, 0, 1, 1}));
         QCOMPARE(dues, QList<QDate>({d(1, 31), d(2, 29), d(3, 29), d(4, 29)}));
-        QCOMPARE(c.bills[0].lines[0].qty2, 0.35484);   // 11 of 31 days
-        QCOMPARE(c.bills[3].lines[0].qty2, 1.0);
+        QCOMPARE(c.bills[0].lines[0].Qty2, 0.35484);   // 11 of 31 days
+        QCOMPARE(c.bills[3].lines[0].Qty2, 1.0);
     }
 
     void monthlyCalendar_data()
@@ -693,8 +693,8 @@ private Q_SLOTS:
         QCOMPARE(c.bills.size(), bills);
         const Bill& feb = c.bills.last();
         QCOMPARE(feb.periodEnd, last);
-        QCOMPARE(feb.lines.at(0).qty2, februaryQty);
-        QCOMPARE(feb.lines.at(0).endDate, last);
+        QCOMPARE(feb.lines.at(0).Qty2, februaryQty);
+        QCOMPARE(feb.lines.at(0).EndDate, last);
     }
 
     // Travel days are not billed by month: the unit counts from its own start date while the
@@ -705,10 +705,10 @@ private Q_SLOTS:
         r.unit("Unit 12", 12).dates(d(1, 15), d(1, 31)).set({{BusRateType, "Per Month"}, {TravelIn, "5"}});
         r.contract(BusRate, "3100", BusPmt);
         const Computed c = MonthlyBills(inputs({r}, {{12, "Bus"}}), {d(1, 10), d(1, 31), d(1, 10)});
-        const InvoiceLine& l = c.bills[0].lines.at(0);
-        QCOMPARE(l.description, QStringLiteral("Unit 12 (1/10/2024 - 1/31/2024)"));
-        QCOMPARE(l.qty2, 0.54839);
-        QCOMPARE(l.startDate, d(1, 15));
+        const InvoiceItem& l = c.bills[0].lines.at(0);
+        QCOMPARE(l.Description, QStringLiteral("Unit 12 (1/10/2024 - 1/31/2024)"));
+        QCOMPARE(l.Qty2, 0.54839);
+        QCOMPARE(l.StartDate, d(1, 15));
     }
 
     void monthlyRefusesUnreadableDates()

@@ -88,17 +88,17 @@ Bill bill(int k, const QDate& due, double amount, bool withLine = true)
     b.periodEnd = due.addDays(6);
     b.dueDate = due;
     if (withLine) {
-        InvoiceLine l;
-        l.tourItemId = 1;
-        l.qty2 = 1;
-        l.uom = "Each";
-        l.description = QStringLiteral("%1/x of Fuel").arg(k);
-        l.rate = amount;
-        l.priceExt = amount;
-        l.busId = 7;
-        l.other = "Unit 7 - Fuel";
-        l.acct = "Fuel";
-        l.orderField = 14;
+        InvoiceItem l;
+        l.TourItemID = 1;
+        l.Qty2 = 1;
+        l.UoM = "Each";
+        l.Description = QStringLiteral("%1/x of Fuel").arg(k);
+        l.Rate = amount;
+        l.PriceExt = amount;
+        l.BusID = 7;
+        l.Other = "Unit 7 - Fuel";
+        l.Acct = "Fuel";
+        l.OrderField = 14;
         b.lines << l;
     }
     return b;
@@ -314,8 +314,8 @@ private Q_SLOTS:
         const Tour t = addTour(f);
         Bill b = bill(1, d(3, 1), 10.10);
         b.lines << b.lines.first();
-        b.lines[1].priceExt = b.lines[1].rate = 20.30;
-        b.lines[0].taxable = b.lines[1].taxable = true;
+        b.lines[1].PriceExt = b.lines[1].Rate = 20.30;
+        b.lines[0].Taxable = b.lines[1].Taxable = true;
         const InvoiceRun::Result result = InvoiceRun::Write(f.db(), request(t, DailyType, {b}));
         const auto i = f.db().row("SELECT SubTotal, Tax, InvoiceTotal FROM Invoice WHERE ID = ?", {result.written.at(0)});
         QCOMPARE(DbValue::toMoney(i->value(0)), 30.40);

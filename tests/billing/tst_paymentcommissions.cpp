@@ -70,7 +70,7 @@ struct Example {
     }
 };
 
-MainMod::CommissionRun at(const QDateTime& now, QDate start = Start)
+Billing::CommissionRun at(const QDateTime& now, QDate start = Start)
 {
     return {QStringLiteral("anna"), now, start};
 }
@@ -237,19 +237,19 @@ private Q_SLOTS:
         QFETCH(QStringList, earned);
         QFETCH(QStringList, posted);
         QFETCH(QStringList, rows);
-        QList<MainMod::EarnedCommission> e;
+        QList<Billing::EarnedCommission> e;
         for (const QString& text : earned) {
             const QStringList p = text.split('/');
-            e << MainMod::EarnedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toLongLong(),
+            e << Billing::EarnedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toLongLong(),
                                            p[4].toDouble(), p[5], QDate(2024, 6, 1)};
         }
-        QList<MainMod::PostedCommission> d;
+        QList<Billing::PostedCommission> d;
         for (const QString& text : posted) {
             const QStringList p = text.split('/');
-            d << MainMod::PostedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toDouble(), p[4]};
+            d << Billing::PostedCommission{p[0].toLongLong(), p[1].toLongLong(), p[2].toLongLong(), p[3].toDouble(), p[4]};
         }
         QStringList out;
-        for (const MainMod::CommissionRow& r : MainMod::commissionDifference(e, d, QDate(2024, 6, 2), "(E) "))
+        for (const Billing::CommissionRow& r : Billing::commissionDifference(e, d, QDate(2024, 6, 2), "(E) "))
             out << QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
                        .arg(r.employeeId)
                        .arg(r.typeId)

@@ -30,17 +30,17 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(int, expected);
-        QCOMPARE(MainMod::CompareDates(first, second), expected);
-        QCOMPARE(MainMod::CompareDates(second, first), -expected);
+        QCOMPARE(DateHelpers::CompareDates(first, second), expected);
+        QCOMPARE(DateHelpers::CompareDates(second, first), -expected);
     }
 
     void compareDateValues()
     {
         const QDateTime late(QDate(2024, 12, 31), QTime(23, 59));
         const QDateTime early(QDate(2025, 1, 1), QTime(0, 1));
-        QCOMPARE(MainMod::CompareDates(late, early), -1);
-        QCOMPARE(MainMod::CompareDates(late, QDateTime(QDate(2024, 12, 31), QTime(0, 0))), 0);
-        QCOMPARE(MainMod::CompareDates(QDate(2024, 6, 1), QDate()), 1);
+        QCOMPARE(DateHelpers::CompareDates(late, early), -1);
+        QCOMPARE(DateHelpers::CompareDates(late, QDateTime(QDate(2024, 12, 31), QTime(0, 0))), 0);
+        QCOMPARE(DateHelpers::CompareDates(QDate(2024, 6, 1), QDate()), 1);
     }
 
     void daysInMonth_data()
@@ -62,7 +62,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, date);
         QFETCH(int, days);
-        QCOMPARE(MainMod::DaysInMonth(date), days);
+        QCOMPARE(DateHelpers::DaysInMonth(date), days);
     }
 
     void dayAbbreviation_data()
@@ -89,9 +89,9 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QString, year);
         QFETCH(QString, expected);
-        QCOMPARE(MainMod::GetDayAbbreviation(month, day, year), expected);
+        QCOMPARE(DateHelpers::GetDayAbbreviation(month, day, year), expected);
         if (!expected.isEmpty())
-            QCOMPARE(MainMod::GetDayAbbreviation(month.toInt(), day.toInt(), year.toInt()), expected);
+            QCOMPARE(DateHelpers::GetDayAbbreviation(month.toInt(), day.toInt(), year.toInt()), expected);
     }
 };
 

@@ -382,9 +382,9 @@ private Q_SLOTS:
         const QList<QComboBox*> with{w.cmbCustomer, w.cmbState, w.role(3).cmbState, w.role(4).cmbState};
         const QList<QComboBox*> without{w.role(5).cmbState, w.role(6).cmbState, w.cmbCustomerID};
         for (QComboBox* list : with)
-            QVERIFY2(MainMod::HasTypeAhead(list), qPrintable(list->objectName()));
+            QVERIFY2(TypeAhead::HasTypeAhead(list), qPrintable(list->objectName()));
         for (QComboBox* list : without)
-            QVERIFY2(!MainMod::HasTypeAhead(list), qPrintable(list->objectName()));
+            QVERIFY2(!TypeAhead::HasTypeAhead(list), qPrintable(list->objectName()));
     }
 
     void savingCustomerDeletedMeanwhile()

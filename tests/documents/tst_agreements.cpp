@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Lease Agreement"));
         QCOMPARE(w.cmbPrinter->count(), 2);
         QCOMPARE(w.cmbPrinter->currentText(), QStringLiteral("Office Laser"));
-        QVERIFY(MainMod::HasTypeAhead(w.cmbLeaseTemplate) && MainMod::HasTypeAhead(w.cmbPrinter));
+        QVERIFY(TypeAhead::HasTypeAhead(w.cmbLeaseTemplate) && TypeAhead::HasTypeAhead(w.cmbPrinter));
         QVERIFY(!w.cmbLeaseTemplate->hasChoice());
         w.LoadLease(57, false);
         QCOMPARE(w.txtID->text(), QStringLiteral("57"));

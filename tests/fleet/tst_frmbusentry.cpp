@@ -275,9 +275,9 @@ private Q_SLOTS:
         QCOMPARE(w.cmbBus->currentId(), coach);
         QCOMPARE(w.txtName->text(), QStringLiteral("Coach 12"));
         for (PickList* list : {w.cmbBus, w.cmbOwner, w.cmbState})
-            QVERIFY(MainMod::HasTypeAhead(list));
+            QVERIFY(TypeAhead::HasTypeAhead(list));
         for (PickList* list : {w.cmbType, w.cmbDriver, w.cmbAddDriver, w.cmbStyle})
-            QVERIFY(!MainMod::HasTypeAhead(list));
+            QVERIFY(!TypeAhead::HasTypeAhead(list));
     }
 
     // The menu opens the window once, for a user who may edit or only view units; another

@@ -486,8 +486,8 @@ private Q_SLOTS:
         QCOMPARE(w.txtName->text(), QStringLiteral("Dot"));
         for (QComboBox* list : {static_cast<QComboBox*>(w.cmbDriver), static_cast<QComboBox*>(w.cmbState),
                                 static_cast<QComboBox*>(w.documents->cmbDoc_Category)})
-            QVERIFY(MainMod::HasTypeAhead(list));
-        QVERIFY(!MainMod::HasTypeAhead(w.cmbType));
+            QVERIFY(TypeAhead::HasTypeAhead(list));
+        QVERIFY(!TypeAhead::HasTypeAhead(w.cmbType));
     }
 
     void textBoxesSelectOnFocus()

@@ -58,8 +58,8 @@ private Q_SLOTS:
         else if (stored != QLatin1String("-"))
             storeMiles(f, bus, stored);
         const QString id = QString::number(bus);
-        QCOMPARE(Wrenchbay::ValidateMiles(f.db(), id, miles), passes);
-        const auto refusal = Wrenchbay::milesRefusal(f.db(), id, miles);
+        QCOMPARE(Maintenance::ValidateMiles(f.db(), id, miles), passes);
+        const auto refusal = Maintenance::milesRefusal(f.db(), id, miles);
         QCOMPARE(refusal.has_value(), !passes);
         if (refusal) {
             QCOMPARE(refusal->title, QStringLiteral("Invalid Miles"));
@@ -75,12 +75,12 @@ private Q_SLOTS:
         const qint64 bus = f.add(QStringLiteral("Bus"), {{"Name", "Coach 7"}});
         storeMiles(f, bus, QStringLiteral("about 15000"));
         try {
-            Wrenchbay::ValidateMiles(f.db(), QString::number(bus), QStringLiteral("16000"));
+            Maintenance::ValidateMiles(f.db(), QString::number(bus), QStringLiteral("16000"));
             QFAIL("no error");
         } catch (const DbError& error) {
             QVERIFY(error.text().contains(QStringLiteral("\"about 15000\"")));
         }
-        QVERIFY(Wrenchbay::ValidateMiles(f.db(), QString::number(bus), QString()));
+        QVERIFY(Maintenance::ValidateMiles(f.db(), QString::number(bus), QString()));
     }
 
     // The first reading adds the unit's row with both stamps; a later one changes the value and the
@@ -91,7 +91,7 @@ private Q_SLOTS:
         const qint64 bus = f.add(QStringLiteral("Bus"), {{"Name", "Coach 7"}});
         const QString id = QString::number(bus);
         const QDateTime first(QDate(2026, 3, 2), QTime(9, 30));
-        Wrenchbay::SetCurrentMiles(f.db(), id, QStringLiteral("15,000"), QStringLiteral("anna"), first);
+        Maintenance::SetCurrentMiles(f.db(), id, QStringLiteral("15,000"), QStringLiteral("anna"), first);
         const QString row = QStringLiteral(
             "SELECT FieldValue, EnteredBy, EnteredDate, EditedBy, EditedDate, Notes FROM BusWrenchbay "
             "WHERE BusID = ? AND BusWrenchbayFieldID = 30");
@@ -105,9 +105,9 @@ private Q_SLOTS:
 
         f.db().execute(QStringLiteral("UPDATE BusWrenchbay SET Notes = 'checked at the yard' WHERE BusID = ?"), {bus});
         const QDateTime later(QDate(2026, 4, 1), QTime(16, 0));
-        QVERIFY(Wrenchbay::ValidateMiles(f.db(), id, QStringLiteral("15000")));
-        Wrenchbay::SetCurrentMiles(f.db(), id, QStringLiteral("15000"), QStringLiteral("bob"), later);
-        Wrenchbay::SetCurrentMiles(f.db(), id, QString(), QStringLiteral("carl"), later.addDays(1));
+        QVERIFY(Maintenance::ValidateMiles(f.db(), id, QStringLiteral("15000")));
+        Maintenance::SetCurrentMiles(f.db(), id, QStringLiteral("15000"), QStringLiteral("bob"), later);
+        Maintenance::SetCurrentMiles(f.db(), id, QString(), QStringLiteral("carl"), later.addDays(1));
         r = f.db().row(row, {bus});
         QCOMPARE(DbValue::toText(r->value(0)), QStringLiteral("15000"));
         QCOMPARE(DbValue::toText(r->value(1)), QStringLiteral("anna"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toDateTime(r->value(4)), later);
         QCOMPARE(DbValue::toText(r->value(5)), QStringLiteral("checked at the yard"));
         QCOMPARE(f.count(QStringLiteral("BusWrenchbay")), 1);
-        QVERIFY(!Wrenchbay::ValidateMiles(f.db(), id, QStringLiteral("14999")));
+        QVERIFY(!Maintenance::ValidateMiles(f.db(), id, QStringLiteral("14999")));
     }
 
     // A shop purchase order belongs to no unit: its miles are never checked nor stored, even where
@@ -125,12 +125,12 @@ private Q_SLOTS:
     {
         Fixture f;
         const QDateTime now(QDate(2026, 3, 2), QTime(9, 30));
-        Wrenchbay::SetCurrentMiles(f.db(), QStringLiteral("0"), QStringLiteral("500"), QStringLiteral("anna"), now);
+        Maintenance::SetCurrentMiles(f.db(), QStringLiteral("0"), QStringLiteral("500"), QStringLiteral("anna"), now);
         QCOMPARE(f.count(QStringLiteral("BusWrenchbay")), 0);
         storeMiles(f, 0, QStringLiteral("500"));
-        QVERIFY(Wrenchbay::ValidateMiles(f.db(), QStringLiteral("0"), QStringLiteral("100")));
-        QVERIFY(!Wrenchbay::ValidateMiles(f.db(), QStringLiteral("0"), QStringLiteral("a lot")));
-        Wrenchbay::SetCurrentMiles(f.db(), QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("anna"), now);
+        QVERIFY(Maintenance::ValidateMiles(f.db(), QStringLiteral("0"), QStringLiteral("100")));
+        QVERIFY(!Maintenance::ValidateMiles(f.db(), QStringLiteral("0"), QStringLiteral("a lot")));
+        Maintenance::SetCurrentMiles(f.db(), QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("anna"), now);
         QCOMPARE(milesOf(f, 0).toString(), QStringLiteral("500"));
     }
 };

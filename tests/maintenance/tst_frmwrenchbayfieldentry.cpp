@@ -53,8 +53,8 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Wrenchbay Field Entry"));
         QCOMPARE(w.cmbField->objectName(), QStringLiteral("cmbField"));
         QCOMPARE(w.cmbFieldID->objectName(), QStringLiteral("cmbFieldID"));
-        QVERIFY(MainMod::HasTypeAhead(w.cmbField));
-        QVERIFY(MainMod::HasTypeAhead(w.cmbType));
+        QVERIFY(TypeAhead::HasTypeAhead(w.cmbField));
+        QVERIFY(TypeAhead::HasTypeAhead(w.cmbType));
         QCOMPARE(qobject_cast<TextBox*>(w.txtName)->limit(), 100);
         QCOMPARE(entries(w.cmbField).size(), 22);
         QCOMPARE(entries(w.cmbType), (QStringList{"Date", "Number", "String"}));

@@ -104,11 +104,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         Maintenance::ConnectMenuCommands();
-        Wrenchbay::setOpenTicket([](qint64 id) { hookCalls().opened << id; });
-        Wrenchbay::setPrintTicket([](qint64 id) { hookCalls().previewed << id; });
-        Wrenchbay::setNewAction([](qint64 id) { hookCalls().newActions << id; });
-        Wrenchbay::setOpenAction([](qint64 id) { hookCalls().openedActions << id; });
-        Wrenchbay::setPrintTicketToPrinter([](qint64 id) { hookCalls().printed << id; });
+        Maintenance::setOpenTicket([](qint64 id) { hookCalls().opened << id; });
+        Maintenance::setPrintTicket([](qint64 id) { hookCalls().previewed << id; });
+        Maintenance::setNewAction([](qint64 id) { hookCalls().newActions << id; });
+        Maintenance::setOpenAction([](qint64 id) { hookCalls().openedActions << id; });
+        Maintenance::setPrintTicketToPrinter([](qint64 id) { hookCalls().printed << id; });
     }
     void init()
     {
@@ -192,13 +192,13 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& t : found)
             expected << QString::number(byName.value(t));
-        QCOMPARE(column(w->vsfgTickets, Wrenchbay::TicketCol), expected);
+        QCOMPARE(column(w->vsfgTickets, Maintenance::TicketCol), expected);
 
         // The shop's tickets, through the hidden ID list's "0".
         w->cmbBus->selectText("Shop Purchase Order");
         QCOMPARE(w->cmbBusID->currentText(), QStringLiteral("0"));
         w->UpdateGrids();
-        QCOMPARE(column(w->vsfgTickets, Wrenchbay::TicketCol), ids({d.t3}));
+        QCOMPARE(column(w->vsfgTickets, Maintenance::TicketCol), ids({d.t3}));
     }
 
     // Each criterion alone, set through the window's controls.
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& t : found)
             expected << QString::number(byName.value(t));
-        QCOMPARE(column(w->vsfgTickets, Wrenchbay::TicketCol), expected);
+        QCOMPARE(column(w->vsfgTickets, Maintenance::TicketCol), expected);
         QCOMPARE(w->vsfgTickets->fixedRows(), 1);
     }
 

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), 3);
         QCOMPARE(w.vsfgTickets->rows(), 4);
         QCOMPARE(f.ui().count(), 2);
-        QCOMPARE(f.ui().last().title, MainMod::TicketMailTitle);
+        QCOMPARE(f.ui().last().title, Maintenance::TicketMailTitle);
         QCOMPARE(f.ui().last().icon, Ui::Icon::Critical);
         const QString text = f.ui().last().text;
         QVERIFY2(text.startsWith(QStringLiteral("The notice of ticket %1 could not be sent to shop@example.com.").arg(ids[0])),
@@ -196,7 +196,7 @@ private Q_SLOTS:
             "Coach 7: The tag due date \"next spring\" is not a date.\n"
             "Coach 8: The current miles \"20k\" are not a number."));
         const QList<qint64> ids = ticketIds(f);
-        QCOMPARE(f.ui().shown[2].title, MainMod::TicketMailTitle);
+        QCOMPARE(f.ui().shown[2].title, Maintenance::TicketMailTitle);
         QVERIFY2(f.ui().shown[2].text.contains(QStringLiteral("notice of ticket %1 went to no maintenance address").arg(ids[0])),
                  qPrintable(f.ui().shown[2].text));
         QVERIFY(f.ui().shown[2].text.endsWith(QStringLiteral("The same holds for the notices of tickets %1.").arg(ids[1])));

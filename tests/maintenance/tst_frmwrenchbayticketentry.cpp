@@ -592,7 +592,7 @@ private Q_SLOTS:
         f.loginAs("anna", "User", {Edit});
         const Fleet fleet(f);
         QList<qint64> printed;
-        Wrenchbay::setPrintTicket([&printed](qint64 id) { printed << id; });
+        Maintenance::setPrintTicket([&printed](qint64 id) { printed << id; });
         frmWrenchbayTicketEntry w;
         w.btnCloseTicket->click();
         checkShown(f, "Invalid Permission", "You do not have permission to modify the status of a Ticket.", Ui::Icon::Warning);
@@ -619,7 +619,7 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toText(f.db().scalar("SELECT Status FROM WrenchbayTicket")), QStringLiteral("Closed"));
         w.btnPrint->click();
         QCOMPARE(printed, QList<qint64>{w.lblID->text().toLongLong()});
-        Wrenchbay::setPrintTicket({});
+        Maintenance::setPrintTicket({});
     }
 
     // An "Owner" user picks only the units of his owners (and the shop purchase order) and
@@ -662,7 +662,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->lblID->text(), QString());
         w->txtLocation->setText("typed");
-        Wrenchbay::openTicket()(ticket);
+        Maintenance::openTicketHook()(ticket);
         QCOMPARE(MDI::instance().child<frmWrenchbayTicketEntry>(), w);
         QCOMPARE(w->lblID->text(), QString::number(ticket));
         QCOMPARE(w->txtDescription->toPlainText(), QStringLiteral("Flat tire"));

@@ -98,8 +98,8 @@ private Q_SLOTS:
         QVERIFY(!vendor.cmbQBSyncID->isVisibleTo(&vendor));
         QCOMPARE(qobject_cast<TextBox*>(vendor.txtName)->limit(), int(TextBox::NoLimit));
         QVERIFY(vendor.lblID->frameShape() != QFrame::NoFrame);
-        QVERIFY(MainMod::HasTypeAhead(vendor.cmbItem));
-        QVERIFY(!MainMod::HasTypeAhead(vendor.cmbQBSync));
+        QVERIFY(TypeAhead::HasTypeAhead(vendor.cmbItem));
+        QVERIFY(!TypeAhead::HasTypeAhead(vendor.cmbQBSync));
         QVERIFY(!vendor.findChild<QPushButton*>(QStringLiteral("btnDelete")));
     }
 
@@ -180,8 +180,8 @@ private Q_SLOTS:
         const qint64 id = f.add(t.table, {{"Name", "Road Service"}, {"WrenchbayQBSyncID", qb}});
         const auto offered = [&](qint64 target) {
             QStringList names;
-            const auto list = Kind(kind) == Kind::Vendor ? TicketAccounting::vendors(f.db(), target)
-                                                         : TicketAccounting::accounts(f.db(), target);
+            const auto list = Kind(kind) == Kind::Vendor ? Maintenance::vendors(f.db(), target)
+                                                         : Maintenance::accounts(f.db(), target);
             for (const Records::NamedId& e : list)
                 names << e.name;
             return names;

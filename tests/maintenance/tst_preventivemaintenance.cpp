@@ -5,7 +5,7 @@
 #include <QMutex>
 #include <QtTest>
 
-using namespace PreventiveMaintenance;
+using namespace Maintenance;
 
 // The preventive-maintenance run without its window: which services are due, the tickets and
 // moved-on values it writes, and that a failure or a second run never opens a service twice.
@@ -50,10 +50,10 @@ class tst_preventivemaintenance : public QObject
         return f.db().scalar("SELECT FieldValue FROM BusWrenchbay WHERE BusID = ? AND BusWrenchbayFieldID = ?",
                              {bus, field}).toString();
     }
-    static Result runOnce(Fixture& f, const std::function<void(const Opened&)>& after = {})
+    static PMRunResult runOnce(Fixture& f, const std::function<void(const Opened&)>& after = {})
     {
-        Result r;
-        run(f.db(), Today, Now, QStringLiteral("anna"), r, after);
+        PMRunResult r;
+        runPreventiveMaintenance(f.db(), Today, Now, QStringLiteral("anna"), r, after);
         return r;
     }
     static QList<Service> servicesOf(const QList<Opened>& opened)
@@ -112,7 +112,7 @@ private Q_SLOTS:
         const qint64 coach = addUnit(f, "Coach 7", allDue());
         addUnit(f, "Old Coach", allDue(), 1);
         addUnit(f, "Trailer 2", {{21, "1/1/2020"}, {9, "10"}});
-        const Result r = runOnce(f);
+        const PMRunResult r = runOnce(f);
         QCOMPARE(servicesOf(r.opened), (QList<Service>{Service::Engine, Service::Rearend, Service::Transmission,
                                                        Service::Tag, Service::IFTA, Service::DOT}));
         QVERIFY(r.problems.isEmpty());
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(DbValue::toDateTime(changed->value(2)), Now);
 
         // Straight after, only the due date that was two years behind (moved on by one) is due.
-        const Result again = runOnce(f);
+        const PMRunResult again = runOnce(f);
         QCOMPARE(servicesOf(again.opened), QList<Service>{Service::IFTA});
         QCOMPARE(value(f, coach, 22), QStringLiteral("2/28/2022"));
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
             names << u.busName;
         QCOMPARE(names.first(), QStringLiteral("A Coach"));
         QCOMPARE(names.at(1), QStringLiteral("b coach"));
-        Result r = runOnce(f);
+        PMRunResult r = runOnce(f);
         QCOMPARE(r.opened.size(), 2);
         QCOMPARE(r.opened[0].busName, QStringLiteral("A Coach"));
         f.db().resetStatementCount();
@@ -210,8 +210,8 @@ private Q_SLOTS:
                 throw DbError("the disk is full", sql);
         });
         QList<qint64> committed;
-        Result r;
-        QVERIFY_THROWS_EXCEPTION(DbError, run(f.db(), Today, Now, "anna", r, [&](const Opened& o) {
+        PMRunResult r;
+        QVERIFY_THROWS_EXCEPTION(DbError, runPreventiveMaintenance(f.db(), Today, Now, "anna", r, [&](const Opened& o) {
             QVERIFY(!f.db().inTransaction());
             committed << o.ticketId;
         }));
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(value(f, a, 21), QStringLiteral("1/1/2024"));
         QCOMPARE(f.count("BusWrenchbay", "BusID = ? AND BusWrenchbayFieldID IN (24, 25)", {a}), 0);
 
-        const Result again = runOnce(f);
+        const PMRunResult again = runOnce(f);
         QCOMPARE(servicesOf(again.opened), (QList<Service>{Service::Tag, Service::Rearend}));
         QCOMPARE(again.opened[1].busId, b);
         QCOMPARE(f.count("WrenchbayTicket"), 3);
@@ -242,8 +242,8 @@ private Q_SLOTS:
         const UnitValues before = readUnits(f.db()).first();
         QCOMPARE(runOnce(f).opened.size(), 2);
         f.db().resetStatementCount();
-        QVERIFY(!openTicket(f.db(), before, Service::Engine, Today, Now, "bob"));
-        QVERIFY(!openTicket(f.db(), before, Service::Tag, Today, Now, "bob"));
+        QVERIFY(!openDueTicket(f.db(), before, Service::Engine, Today, Now, "bob"));
+        QVERIFY(!openDueTicket(f.db(), before, Service::Tag, Today, Now, "bob"));
         QCOMPARE(f.count("WrenchbayTicket"), 2);
         QCOMPARE(value(f, bus, 21), QStringLiteral("1/1/2025"));
         QVERIFY(!f.db().inTransaction());
@@ -264,8 +264,8 @@ private Q_SLOTS:
         TestDb::atOnce(2, [&](int i) {
             try {
                 auto db = Database::connect(connection, QStringLiteral("pm%1").arg(i));
-                Result r;
-                run(*db, Today, Now, QStringLiteral("user%1").arg(i), r);
+                PMRunResult r;
+                runPreventiveMaintenance(*db, Today, Now, QStringLiteral("user%1").arg(i), r);
                 opened[i] = int(r.opened.size());
             } catch (const DbError& error) {
                 QMutexLocker locked(&lock);

@@ -47,7 +47,7 @@ private Q_SLOTS:
         const qint64 id = pmTicket(f, bus, QStringLiteral("owner@example.org"));
 
         f.db().resetStatementCount();
-        const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(id, true);
+        const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(id, true);
         QCOMPARE(f.db().statementCount(), 1u);
         QVERIFY(outcome.ticketFound);
         QVERIFY2(!outcome.failed(), qPrintable(outcome.failureText()));
@@ -116,14 +116,14 @@ private Q_SLOTS:
         Fixture f;
         companyMail(server.address(), maintenance);
         const qint64 id = pmTicket(f, f.add("Bus", {{"Name", "Coach 7"}}), notify);
-        const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(ticket ? id : id + 1000, send);
+        const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(ticket ? id : id + 1000, send);
         QVERIFY(!outcome.failed());
         QCOMPARE(outcome.warnings.size(), warnings);
         QStringList got;
         for (const TestSmtp::Mail& m : server.mails())
             got << m.envelopeTo;
         QCOMPARE(got, sentTo);
-        MainMod::ShowTicketMailOutcome(outcome);
+        Maintenance::ShowTicketMailOutcome(outcome);
         QCOMPARE(f.ui().count(), warnings);
         if (warnings) {
             QCOMPARE(f.ui().last().title, QStringLiteral("Wrenchbay Ticket Mail"));
@@ -140,12 +140,12 @@ private Q_SLOTS:
         Fixture f;
         companyMail(server.address());
         const qint64 id = pmTicket(f, f.add("Bus", {{"Name", "Coach 7"}}), QStringLiteral("owner@example.org"));
-        const MainMod::TicketMailOutcome outcome = MainMod::EmailNewTicket(id, true);
+        const Maintenance::TicketMailOutcome outcome = Maintenance::EmailNewTicket(id, true);
         QVERIFY(outcome.failed());
         QCOMPARE(outcome.sentCount(), 0);
         QCOMPARE(outcome.attempts.size(), 1);
         QVERIFY2(outcome.attempts[0].result.error.contains(QStringLiteral("554")), qPrintable(outcome.attempts[0].result.error));
-        MainMod::ShowTicketMailOutcome(outcome);
+        Maintenance::ShowTicketMailOutcome(outcome);
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, QStringLiteral("Wrenchbay Ticket Mail"));
         QCOMPARE(f.ui().last().icon, Ui::Icon::Critical);

@@ -150,6 +150,43 @@ private Q_SLOTS:
         QCOMPARE(column(lastReport()->rows(), "TourItemsID"), QStringList({"1", "2", "1"}));
     }
 
+    // Driver pay tests its sentinel on the ID (the name plays no part); sales by driver has none,
+    // so a sentinel there is refused as not a driver.
+    void driverSentinels_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rows");  // -1: refused
+        QTest::newRow("pay: sentinel ID, a driver's name") << "pay" << "*** All Drivers ***" << "Bob" << 6;
+        QTest::newRow("pay: Bob's ID, the sentinel as name") << "pay" << "bob" << "*** All Drivers ***" << 1;
+        QTest::newRow("pay: the forecast's sentinel") << "pay" << "***All Drivers***" << "***All Drivers***" << -1;
+        QTest::newRow("sales: a sentinel") << "sales" << "***All Drivers***" << "***All Drivers***" << -1;
+        QTest::newRow("forecast: ID 0, a driver's name") << "forecast" << "0" << "Ann" << 0;
+    }
+    void driverSentinels()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(int, rows);
+        Fixture f;
+        const Crew c = crew(f);
+        if (id == QLatin1String("bob"))
+            id = QString::number(c.bob);
+        using Print = void (*)(const QString&, const QString&, const QString&, const QString&);
+        const QMap<QString, Print> print{{"pay", PrintDriverPayReport}, {"sales", PrintSalesByDriverReport},
+                                         {"forecast", PrintDriverForecastReport}};
+        print.value(report)(id, name, QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"));
+        if (rows < 0) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Selection"));
+        } else {
+            QCOMPARE(f.ui().count(), 0);
+            QCOMPARE(lastReport()->rows().size(), rows);
+        }
+    }
+
     // One driver's items that start or end in June, each once even with the driver in both seats.
     void salesByDriver()
     {

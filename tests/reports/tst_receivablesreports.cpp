@@ -134,6 +134,13 @@ private Q_SLOTS:
         QCOMPARE(rows().value(x, "Contact1").toString(), QStringLiteral("Jo"));
         QCOMPARE(rows().value(x, "Contact2").toString(), QStringLiteral("Max"));
         QCOMPARE(ids.size(), 8);
+        // The two customers named "Twin" stay apart: each its own rows, in its own group.
+        QStringList twins;
+        for (int r = 0; r < rows().size(); ++r)
+            if (rows().value(r, "Name").toString() == QLatin1String("Twin"))
+                twins << rows().value(r, "CustomerID").toString();
+        QCOMPARE(twins, QStringList({QString::number(b.twin1), QString::number(b.twin1), QString::number(b.twin2),
+                                     QString::number(b.twin2)}));
 
         // An unreadable day runs nothing.
         f.ui().clear();
@@ -204,6 +211,25 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Selection"));
     }
 
+    // Two tours of one customer under one name keep their own balances: each is settled inside
+    // the period, so the statement's ending balance is nil and it is left out unticked.
+    void toursOfOneName()
+    {
+        Fixture f;
+        const qint64 dup = f.add("Customer", {{"Name", "Dup"}});
+        const qint64 first = f.add("Tour", {{"TourName", "Same"}, {"CustomerID", dup}});
+        const qint64 second = f.add("Tour", {{"TourName", "Same"}, {"CustomerID", dup}});
+        const qint64 old = invoice(f, dup, first, QDate(2024, 4, 1), 100);
+        pay(f, dup, QDate(2024, 6, 2), QStringLiteral("Cash"), QStringLiteral("1"), old, 100);
+        const qint64 now = invoice(f, dup, second, QDate(2024, 6, 3), 50);
+        pay(f, dup, QDate(2024, 6, 4), QStringLiteral("Cash"), QStringLiteral("2"), now, 50);
+        PrintCustomerStatements(QString::number(dup), QStringLiteral("06/01/2024"), QStringLiteral("06/15/2024"), true);
+        QCOMPARE(column(rows(), "TourID"), QStringList({QString::number(first), QString::number(second), QString::number(second)}));
+        QCOMPARE(column(rows(), "BeginInvoiced"), QStringList({"100", "", ""}));
+        PrintCustomerStatements(QString::number(dup), QStringLiteral("06/01/2024"), QStringLiteral("06/15/2024"), false);
+        QCOMPARE(rows().size(), 0);
+    }
+
     // Two users at once, each on a connection of his own: each gets his own customer's rows.
     void twoUsers()
     {
@@ -262,6 +288,14 @@ private Q_SLOTS:
         PrintOpenInvoicesReport(QStringLiteral("06/15/2024"));
         const QString open = dir.filePath(QStringLiteral("open.pdf"));
         QVERIFY(writePdf(lastReport(), open));
+        {
+            // A customer total for each of the four customers with invoices up to the day and
+            // for each "Twin".
+            QProcess o;
+            o.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), open, QStringLiteral("-")});
+            o.waitForFinished();
+            QCOMPARE(QString::fromUtf8(o.readAllStandardOutput()).count(QStringLiteral("Customer Total")), 5);
+        }
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), statements, QStringLiteral("-")});
         p.waitForFinished();

@@ -121,7 +121,7 @@ private Q_SLOTS:
                                   {"Amount", 80.0}, {"Billable", "Driver"}});
         const qint64 bare = f.add("WrenchbayTicket", {{"BusID", bus}, {"TicketDate", QDate(2024, 5, 6)}});
         ConnectMenuCommands();
-        Wrenchbay::printTicket()(t);
+        Maintenance::printTicketHook()(t);
         auto report = lastReport();
         QCOMPARE(Viewer::existing()->report(), report);
         QCOMPARE(column(report->rows(), "WADescription"), QStringList({"Inspected", "New pads"}));

@@ -198,20 +198,21 @@ private Q_SLOTS:
                                  {"Notes", Txt, 255},        {"BusName", Txt, 100}, {"BusType", Txt, 50}};
         const Contract driverNames{{"DriverName", Txt, 100}, {"AddDriverName", Txt, 100}};
         const QMap<QString, std::pair<std::function<void()>, Contract>> cases{
+            // The customer's ID behind the fields of the open invoices and the statements keeps
+            // alike-named customers apart.
             {"PrintOpenInvoicesReport",
              {[&] { PrintOpenInvoicesReport(end); },
               Contract{{"ReportDate", Txt, 10}, {"ID", Num}, {"Name", Txt, 100}, {"TourName", Txt, 100}, {"Contact1", Txt, 100},
                        {"Phone1", Txt, 50}, {"Fax1", Txt, 50}, {"Email1", Txt, 100}, {"Contact2", Txt, 100}, {"Phone2", Txt, 50},
                        {"Fax2", Txt, 50}, {"Email2", Txt, 100}, {"InvoiceDate", Date}, {"DueDate", Date},
-                       {"InvoiceTotal", Num}, {"Notes", Txt, 255}, {"Paid", Num}}}},
-            // The customer's ID behind the statement's fields keeps alike-named customers apart.
+                       {"InvoiceTotal", Num}, {"Notes", Txt, 255}, {"Paid", Num}, {"CustomerID", Num}}}},
             {"PrintCustomerStatements",
              {[&] { PrintCustomerStatements(QStringLiteral("**All Customers**"), march, end, true); },
               Contract{{"BeginInvoiced", Num}, {"BeginPaid", Num}, {"Customer", Txt, 150}, {"BillTo", Txt, 150},
                        {"Address1", Txt, 150}, {"Address2", Txt, 150}, {"City", Txt, 150}, {"State", Txt, 150},
                        {"Zip", Txt, 150}, {"Phone", Txt, 150}, {"Contact", Txt, 150}, {"ID", Txt, 150},
                        {"TourName", Txt, 150}, {"Date", Date}, {"Due", Date}, {"Total", Num}, {"Memo", Txt, 250},
-                       {"CustomerID", Num}}}},
+                       {"CustomerID", Num}, {"TourID", Num}}}},
             {"PrintCommissionTrackerReport",
              {[&] { PrintCommissionTrackerReport(); },
               Contract{{"ID", Num}, {"StartDate", Date}, {"EndDate", Date}, {"BusID", Num}, {"BusName", Txt, 100},
@@ -405,8 +406,8 @@ private Q_SLOTS:
         ConnectMenuCommands();
         const QList<std::pair<std::function<void()>, QString>> calls{
             {[] { Billing::printInvoices()({101, 105}); }, "PrintInvoiceReport"},
-            {[] { Wrenchbay::printTicket()(7); }, "PrintTicketReport"},
-            {[] { Wrenchbay::printTicketToPrinter()(7); }, "PrintTicketReport"},
+            {[] { Maintenance::printTicketHook()(7); }, "PrintTicketReport"},
+            {[] { Maintenance::printTicketToPrinterHook()(7); }, "PrintTicketReport"},
             {[] { Schedule::PrintBusRouteReport(3, 4, true); }, "PrintBusRouteReport"},
             {[] { BusCommission::PrintCommissionTrackerReport(); }, "PrintCommissionTrackerReport"},
             {[] { OwnerCheck::PrintOwnerCheckDetail({1, 2}, true, 1); }, "PrintOwnerCheckDetail"},

@@ -128,6 +128,11 @@ private Q_SLOTS:
         QVERIFY(lastReport()->rows().value(0, "TourID").isNull());
         QCOMPARE(column(lastReport()->rows(), "Miles"), QStringList({"0"}));
         QCOMPARE(column(lastReport()->rows(), "Name"), QStringList({"Trailer 1"}));
+        // An item without a start, its end in the period: selected, its start read as 1/1/2000.
+        f.addRow("TourItems", {{"ID", 9}, {"TourID", x.beta}, {"BusID", x.idle}, {"EndDate", QDate(2024, 6, 10)}});
+        PrintBusDetailReport(QString::number(x.idle), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"), true);
+        QCOMPARE(column(lastReport()->rows(), "TourName"), QStringList({"Beta"}));
+        QCOMPARE(column(lastReport()->rows(), "StartDate"), QStringList({"01/01/2000"}));
         // A start after the end selects no item.
         PrintBusDetailReport(QString::number(x.coach), QStringLiteral("06/30/2024"), QStringLiteral("06/01/2024"), true);
         QCOMPARE(lastReport()->rows().size(), 1);

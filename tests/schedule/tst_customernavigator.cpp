@@ -48,8 +48,8 @@ class tst_customernavigator : public QObject
     static QStringList found(Database& db, const CustomerSearch::Boxes& boxes)
     {
         QStringList result;
-        for (const QStringList& row : CustomerSearch::run(db, boxes))
-            result << row.at(CustomerSearch::Type) + QLatin1Char('|') + row.at(CustomerSearch::Company);
+        for (const CustomerSearch::Row& row : CustomerSearch::run(db, boxes))
+            result << row.type + QLatin1Char('|') + row.company;
         result.sort();
         return result;
     }

@@ -30,6 +30,24 @@ private Q_SLOTS:
         QCOMPARE(list.currentName(), QString());
         QCOMPARE(spy.count(), 0);
         QVERIFY(!list.isEditable());
+
+        // A record list in one call, alone or after an empty first entry: the same.
+        for (const bool blankFirst : {false, true}) {
+            PickList records;
+            QSignalSpy recordSpy(&records, &PickList::choiceChanged);
+            if (blankFirst)
+                records.addEntry(QString());
+            records.addEntries(QList<Records::NamedId>{{7, QStringLiteral("Alpha Tours")},
+                                                       {4'000'000'000LL, QStringLiteral("Zephyr")}});
+            const int first = blankFirst ? 1 : 0;
+            QCOMPARE(records.count(), first + 2);
+            QCOMPARE(records.currentIndex(), -1);
+            QCOMPARE(recordSpy.count(), 0);
+            QCOMPARE(records.itemText(first + 1), QStringLiteral("Zephyr"));
+            QVERIFY(records.selectById(qint64(4'000'000'000LL)));
+            QCOMPARE(records.currentIndex(), first + 1);
+            QCOMPARE(records.currentId(), 4'000'000'000LL);
+        }
     }
 
     void choiceInCodeFiresOnce()

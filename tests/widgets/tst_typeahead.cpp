@@ -49,10 +49,10 @@ private Q_SLOTS:
         fill(*cmbState, {"AK", "TX", "ZZ"});
         KeySpy reached;
         cmbCustomer->installEventFilter(&reached);  // before the type-ahead, so it would see the keys after it
-        MainMod::EnableTypeAhead(cmbCustomer);
-        MainMod::EnableTypeAhead(cmbState);
-        MainMod::EnableTypeAhead(cmbState);  // twice is once
-        QVERIFY(MainMod::HasTypeAhead(cmbCustomer));
+        TypeAhead::EnableTypeAhead(cmbCustomer);
+        TypeAhead::EnableTypeAhead(cmbState);
+        TypeAhead::EnableTypeAhead(cmbState);  // twice is once
+        QVERIFY(TypeAhead::HasTypeAhead(cmbCustomer));
         QSignalSpy loaded(cmbCustomer, &PickList::choiceChanged);
         window.show();
 
@@ -115,14 +115,14 @@ private Q_SLOTS:
         MainMod::run().CompanySettings.KeyPressDelay = 1.5;
         QCOMPARE(MainMod::KeyPressDelaySeconds(), 1.5);
         int key = 'b';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         advance(1400);
         key = 'u';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         QCOMPARE(TypeAhead::state().text, QStringLiteral("bu"));
         advance(1500);
         key = 's';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         QCOMPARE(TypeAhead::state().text, QStringLiteral("s"));
         QCOMPARE(list.currentName(), QStringLiteral("Sam"));
         // No delay set: one second.
@@ -135,7 +135,7 @@ private Q_SLOTS:
         PickList list;
         fill(list, {"Able", "Baker"});
         int key = 'b';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         QCOMPARE(key, 0);
         QCOMPARE(list.currentName(), QStringLiteral("Baker"));
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QWidget window;
         auto* list = new PickList(&window);
         fill(*list, {"Beta Band", "Mango", "The Midnight Ramblers"});
-        MainMod::EnableTypeAhead(list);
+        TypeAhead::EnableTypeAhead(list);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         list->showPopup();
@@ -169,16 +169,16 @@ private Q_SLOTS:
         fill(list, {"Bus 7", "Busby", "Sam"});
         m_clock->set(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 800)));
         int key = 'b';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         // 0.4 seconds later, on the next day: still within the delay.
         m_clock->set(QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0, 200)));
         key = 'u';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         QCOMPARE(TypeAhead::state().text, QStringLiteral("bu"));
         // A clock set back starts a new prefix.
         m_clock->set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
         key = 's';
-        MainMod::ComboTypeAhead(&list, key);
+        TypeAhead::ComboTypeAhead(&list, key);
         QCOMPARE(TypeAhead::state().text, QStringLiteral("s"));
         QCOMPARE(list.currentName(), QStringLiteral("Sam"));
     }
