@@ -68,16 +68,10 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                          nullable(r.value(4))});
 
     // The items that can hold a day of the range: those whose start lies within the longest
-    // span and the widest travel days of all items around it. The bounds are taken over every
-    // item, not only the chosen units', so that the indexes on the travel days and on the rates
-    // answer them without reading the items themselves; wider bounds only read a few more items,
-    // which the days below leave out.
-    const auto bounds = db.row(QStringLiteral("SELECT (SELECT MIN(TravelDaysIn) FROM TourItems),(SELECT MAX(TravelDaysIn) FROM TourItems),"
-                                              "(SELECT MAX(CASE WHEN BusRateType = 'Per Month' THEN 32 ELSE 1 END * BusTotal / BusRate) "
-                                              "FROM TourItems WHERE BusRate <> 0)"));
-    if (bounds && !bounds->value(2).isNull()) {
-        const double minIn = std::floor(bounds->value(0).toDouble()), maxIn = std::ceil(bounds->value(1).toDouble());
-        const double span = std::clamp(std::ceil(bounds->value(2).toDouble()) + 1, 1.0, 400000.0);
+    // span and the widest travel days of all items around it (the utilization walk's window, which
+    // a day walk never passes); wider bounds only read a few more items, which the days below
+    // leave out.
+    if (const auto window = UtilizationSummary::startWindow(db, start, end)) {
         for (const QSqlRecord& r :
              db.rows(QStringLiteral("SELECT TI.BusID,TI.TourID,TI.ID,TI.StartDate,TI.TravelDaysIn,TI.BusRate,TI.BusTotal,TI.Commission,"
                                     "TI.BusRateType,D.ID AS DriverID,D.Name AS DriverName,C.ID AS CustomerID,C.Name AS CustomerName,"
@@ -85,7 +79,7 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                                     "LEFT JOIN Driver D ON TI.DriverID = D.ID LEFT JOIN Customer C ON T.CustomerID = C.ID "
                                     "WHERE TI.BusID IN (%1) AND TI.StartDate >= ? AND TI.StartDate <= ?")
                          .arg(unitQuery),
-                     unitArgs + QVariantList{start.addDays(qint64(minIn - span)), end.addDays(qint64(std::max(maxIn, 0.0)))})) {
+                     unitArgs + QVariantList{window->first, window->last})) {
             Item it;
             it.busId = DbValue::toId(r.value(0));
             it.itemId = DbValue::toId(r.value(2));

@@ -129,19 +129,41 @@ QList<Unit> readUnits(Database& db, const QList<qint64>& ids)
     return units;
 }
 
-QList<Item> readItems(Database& db, const QList<qint64>& ids)
+std::optional<StartWindow> startWindow(Database& db, const QDate& from, const QDate& to)
+{
+    // A span is at most the quotient rounded up in days, or in months of 31 days; the quotient
+    // is taken plus one, as integer columns divide without their fraction on SQLite.
+    // "Per Day" is told apart exactly, as the span tells it; any other type counts in months.
+    const auto bounds = db.row(QStringLiteral("SELECT (SELECT MIN(TravelDaysIn) FROM TourItems),(SELECT MAX(TravelDaysIn) FROM TourItems),"
+                                              "(SELECT MAX(CASE WHEN %1 THEN 1 ELSE 32 END * (BusTotal / BusRate + 1)) "
+                                              "FROM TourItems WHERE BusRate <> 0)")
+                                   .arg(db.equalsExactly(QStringLiteral("BusRateType"))),
+                               {QStringLiteral("Per Day")});
+    if (!bounds || bounds->value(2).isNull())
+        return std::nullopt;
+    const double minIn = std::floor(DbValue::toDouble(bounds->value(0))), maxIn = std::ceil(DbValue::toDouble(bounds->value(1)));
+    const double span = std::clamp(std::ceil(DbValue::toDouble(bounds->value(2))) + 1, 1.0, 400000.0);
+    return StartWindow{from.addDays(qint64(std::clamp(minIn, -400000.0, 400000.0) - span)),
+                       to.addDays(qint64(std::clamp(maxIn, 0.0, 400000.0)))};
+}
+
+QList<Item> readItems(Database& db, const QList<qint64>& ids, int year1, int year2)
 {
     QList<Item> items;
     if (ids.isEmpty())
         return items;
+    const auto window = startWindow(db, QDate(std::min(year1, year2), 1, 1), QDate(std::max(year1, year2), 12, 31));
+    if (!window)
+        return items;  // no item has a rate: none counts a day
     const QString sql = QStringLiteral(
         "SELECT TourItems.BusID, TourItems.StartDate, TourItems.TravelDaysIn, TourItems.BusRate, TourItems.BusTotal, "
         "TourItems.BusRateType, TourItems.Commission, TourItems.CommissionPerMonth FROM TourItems "
-        "LEFT JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.BusID IN (%1) AND Tour.Status IN (?,?,?)")
+        "LEFT JOIN Tour ON TourItems.TourID = Tour.ID WHERE TourItems.BusID IN (%1) AND Tour.Status IN (?,?,?) "
+        "AND TourItems.StartDate >= ? AND TourItems.StartDate <= ?")
                             .arg(Reports::IdList::placeholders(int(ids.size())));
     const QVariantList args = Reports::IdList::values(ids)
                             + QVariantList{QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
-                                           QStringLiteral("Contract - Signed")};
+                                           QStringLiteral("Contract - Signed"), window->first, window->last};
     for (const QSqlRecord& r : db.rows(sql, args)) {
         Item i;
         i.busId = DbValue::toId(r.value(0));

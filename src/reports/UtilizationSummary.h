@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 class Database;
 
@@ -55,9 +56,19 @@ Span spanOf(const Item& item);
 // Touches no database.
 void compute(QList<Unit>& units, const QList<Item>& items, int year1, int year2);
 
-// Reads the units (ID order) and the items of contract tours holding them: two statements.
+// The start dates between which an item's span can hold a day from `from` to `to`: from the
+// widest travel days and the longest quotient of all items (one statement, answered by the
+// indexes on the travel days and on the rates, not by the items). Wider than needed for most
+// items, never narrower. Empty when no item has a rate.
+struct StartWindow {
+    QDate first, last;
+};
+std::optional<StartWindow> startWindow(Database& db, const QDate& from, const QDate& to);
+
+// Reads the units (ID order) and the items of contract tours holding them that can hold a day
+// of the two years: three statements.
 QList<Unit> readUnits(Database& db, const QList<qint64>& ids);
-QList<Item> readItems(Database& db, const QList<qint64>& ids);
+QList<Item> readItems(Database& db, const QList<qint64>& ids, int year1, int year2);
 
 // The run's rows: the user's rows of the scratch table tmpUtilizationSummary replaced by these
 // units' in one transaction, the rows written in a few multi-row statements however many units.

@@ -165,7 +165,7 @@ void PrintUtilizationSummaryReport(const QString& busIds, const QString& year1, 
         Database& db = MainMod::db();
         const QString user = MainMod::run().CurrentUserName;
         QList<Unit> units = readUnits(db, ids);
-        compute(units, readItems(db, ids), y1, y2);
+        compute(units, readItems(db, ids, y1, y2), y1, y2);
         writeRows(db, units, user);
         RowSet rows = RowSet::read(
             db, fields(),

@@ -80,6 +80,26 @@ private Q_SLOTS:
         QTEST(s.dailyRate, "daily");
     }
 
+    // Only the items whose span can reach the two years are read, by their start: a month and a
+    // half billed by the month (two months, the quotient rounded to even) from 5 November 2022
+    // still holds 1 to 4 January 2023; a ten-day item of 2015, a month item whose type differs
+    // only in case (counted in months, as the walk counts it) and one of 2026 are not read.
+    void readsTheItemsThatReachTheYears()
+    {
+        Fixture f;
+        const qint64 a = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}});
+        item(f, a, QDate(2022, 11, 5), 1000, 1500, "Per Month");
+        item(f, a, QDate(2015, 1, 1), 100, 1000);
+        item(f, a, QDate(2021, 6, 1), 100, 300, "PER DAY");
+        item(f, a, QDate(2026, 6, 1), 100, 1000);
+        const QList<Item> items = readItems(f.db(), {a}, 2023, 2024);
+        QCOMPARE(items.size(), 1);
+        QList<Unit> units = readUnits(f.db(), {a});
+        compute(units, items, 2023, 2024);
+        QCOMPARE(fig(units[0], 1, 1, Days), 4.0);
+        QVERIFY(startWindow(f.db(), QDate(2023, 1, 1), QDate(2024, 12, 31))->first <= QDate(2022, 11, 5));
+    }
+
     // Worked: Coach A holds a per-day item of 1,000.00 at 100.00 from 1 March 2023 (10 days,
     // 5.00 commission a day) and one from 30 March 2024 over the month's end; a quote and an item
     // at rate 0 take no part; Coach B has nothing.
@@ -96,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(units.size(), 2);
         QCOMPARE(units[0].id, a);
         QCOMPARE(units[1].style, QStringLiteral("N/A"));
-        const QList<Item> items = readItems(f.db(), {a, b});
+        const QList<Item> items = readItems(f.db(), {a, b}, 2023, 2024);
         QCOMPARE(items.size(), 3);  // the quote is left out, the rate-0 item is read
         compute(units, items, 2023, 2024);
         const Unit& u = units[0];
