@@ -516,6 +516,11 @@ QString Database::foldedText(const QString& expr) const
     return QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(expr);
 }
 
+void Database::emptyTemporaryTable(const QString& table)
+{
+    exec((m_engine == Engine::PostgreSQL ? QStringLiteral("TRUNCATE TABLE %1") : QStringLiteral("DELETE FROM %1")).arg(table));
+}
+
 QString Database::equalsExactly(const QString& expr) const
 {
     // Text columns compare without case on both engines (NOCASE, CITEXT); this one does not.

@@ -90,6 +90,12 @@ public:
 
     bool tableExists(const QString& table);
 
+    // Empties a temporary table of this connection (a report's scratch rows; the name is the
+    // program's own). PostgreSQL's autovacuum never visits temporary tables, so a DELETE would
+    // leave every earlier run's rows behind, dead, for each later run to read past: there it is a
+    // TRUNCATE. SQLite empties a table at once on a DELETE without a condition.
+    void emptyTemporaryTable(const QString& table);
+
     // The log-in and log-off records: one LogInOff row for the user at the given time.
     static inline const QString LogInText = QStringLiteral("Log In");
     static inline const QString LogOffText = QStringLiteral("Log Off");

@@ -167,7 +167,7 @@ void fillReport(Database& db, const QDate& start, const QDate& end, const QList<
 {
     ensureReportTable(db);
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tmpCommissionReport"));
+    db.emptyTemporaryTable(QStringLiteral("tmpCommissionReport"));
     // The totals as their labels show them: money to the cent, utilization in percent.
     const QVariantList totalValues{Numbers::roundHalfAway(totals.Sales, 2),
                                    Numbers::roundHalfAway(totals.Paid, 2),

@@ -51,19 +51,19 @@ void fillScratchTables(Database& db, const QVariant& start, const QVariant& end)
 {
     makeScratchTables(db);
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tmpCustomerInvoices"));
+    db.emptyTemporaryTable(QStringLiteral("tmpCustomerInvoices"));
     db.exec(QStringLiteral("INSERT INTO tmpCustomerInvoices (CustomerID,TourID,Invoiced) "
                            "SELECT Invoice.CustomerID,Invoice.TourID,SUM(Invoice.InvoiceTotal) FROM Invoice "
                            "WHERE Invoice.InvoiceDate < ? GROUP BY Invoice.CustomerID,Invoice.TourID"),
             {start});
-    db.exec(QStringLiteral("DELETE FROM tmpCustomerPayments"));
+    db.emptyTemporaryTable(QStringLiteral("tmpCustomerPayments"));
     db.exec(QStringLiteral("INSERT INTO tmpCustomerPayments (CustomerID,TourID,Payments) "
                            "SELECT Invoice.CustomerID,Invoice.TourID,SUM(ReceivePaymentDetail.Amount) FROM ReceivePaymentDetail "
                            "LEFT JOIN Invoice ON ReceivePaymentDetail.InvoiceID = Invoice.ID "
                            "LEFT JOIN ReceivePayment ON ReceivePaymentDetail.ReceivePaymentID = ReceivePayment.ID "
                            "WHERE ReceivePayment.PaymentDate < ? GROUP BY Invoice.CustomerID,Invoice.TourID"),
             {start});
-    db.exec(QStringLiteral("DELETE FROM tmpCustomerStatement"));
+    db.emptyTemporaryTable(QStringLiteral("tmpCustomerStatement"));
     const QString balances = QStringLiteral(
         "LEFT JOIN tmpCustomerInvoices ON Invoice.CustomerID = tmpCustomerInvoices.CustomerID "
         "AND Invoice.TourID = tmpCustomerInvoices.TourID "

@@ -235,7 +235,7 @@ void writeRows(Database& db, const QList<QVariantList>& rows)
                            "OrderField INTEGER, QuoteQty DOUBLE, QuoteRate DOUBLE, QuoteExt DOUBLE, BilledQty DOUBLE, "
                            "BilledRate DOUBLE, BilledExt DOUBLE, ExpQty DOUBLE, ExpRate DOUBLE, ExpExt DOUBLE)"));
     Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM tmpTourPL"));
+    db.emptyTemporaryTable(QStringLiteral("tmpTourPL"));
     Reports::insertRows(db, QStringLiteral("tmpTourPL"), columnNames(), rows);
     tx.commit();
 }

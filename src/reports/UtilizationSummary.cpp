@@ -210,7 +210,7 @@ void writeRows(Database& db, const QList<Unit>& units, const QString& userName)
         rows.append(values);
     }
     Transaction tx(db);
-    db.execute(QStringLiteral("DELETE FROM tmpUtilizationSummary WHERE UserName = ?"), {userName});
+    db.emptyTemporaryTable(QStringLiteral("tmpUtilizationSummary"));  // this connection's own
     Reports::insertRows(db, QStringLiteral("tmpUtilizationSummary"), columnNames(), rows);
     tx.commit();
 }

@@ -160,8 +160,9 @@ private Q_SLOTS:
         QCOMPARE(fig(units[0], 2, 2, Utilization), 200.0);
     }
 
-    // The run writes the user's rows, leaves other users' rows alone, and previews the report
-    // with its sections as Show Details says.
+    // The run replaces the connection's earlier rows with the user's (another user's rows live in
+    // a temporary table of that user's own connection), and previews the report with its
+    // sections as Show Details says.
     void reportRun()
     {
         Fixture f;
@@ -179,7 +180,7 @@ private Q_SLOTS:
         Reports::PrintUtilizationSummaryReport(QStringLiteral("%1,%2").arg(t).arg(a), QStringLiteral("2023"), QStringLiteral("2024"),
                                                false, true);
         QCOMPARE(f.ui().count(), 0);
-        QCOMPARE(f.count("tmpUtilizationSummary", "UserName = ?", {"bob"}), 1);
+        QCOMPARE(f.count("tmpUtilizationSummary", "UserName = ?", {"bob"}), 0);
         QCOMPARE(f.count("tmpUtilizationSummary", "UserName = ?", {"anna"}), 2);
         auto report = Reports::lastReport();
         QCOMPARE(Viewer::existing()->report(), report);
