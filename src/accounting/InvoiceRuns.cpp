@@ -36,13 +36,7 @@ void addBack(Database& db, Control& control, RecordKind kind, qint64 recordId)
 {
     if (!isMarkedSending(db, kind, recordId))
         markSending(db, kind, recordId);
-    try {
-        control.Add();
-    } catch (const LinkError& e) {
-        if (e.number() != ErrBookUnavailable)
-            clearSendingQuietly(db, kind, recordId);
-        throw;
-    }
+    addMarked(db, control, kind, recordId);
 }
 
 void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,

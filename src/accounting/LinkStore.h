@@ -30,6 +30,21 @@ void clearSending(Database& db, RecordKind kind, qint64 recordId);
 // clearSending in its own transaction, a failure passed over (the mark then costs one look-up).
 void clearSendingQuietly(Database& db, RecordKind kind, qint64 recordId);
 
+// Asks the book to add the control's record, which is marked as being sent. A refusal of the
+// book takes the mark away again, since nothing was added; a lost bridge keeps it, since the
+// book may have taken the record before the answer was lost.
+template <typename Control>
+void addMarked(Database& db, Control& control, RecordKind kind, qint64 recordId)
+{
+    try {
+        control.Add();
+    } catch (const LinkError& e) {
+        if (e.number() != ErrBookUnavailable)
+            clearSendingQuietly(db, kind, recordId);
+        throw;
+    }
+}
+
 // Adds the control's record (set in its properties) to the book once. When the record is marked
 // as being sent, the book is first asked for the records under the office's key, and the oldest
 // found is taken (fetched into the control, its RefId the identifier) instead of adding another.
@@ -48,13 +63,7 @@ void addOnce(Database& db, Control& control, qint64 recordId, const QString& key
     } else {
         markSending(db, kind, recordId);
     }
-    try {
-        control.Add();
-    } catch (const LinkError& e) {
-        if (e.number() != ErrBookUnavailable)
-            clearSendingQuietly(db, kind, recordId);
-        throw;
-    }
+    addMarked(db, control, kind, recordId);
 }
 
 // Runs a store step in its own transaction. When it fails, `undo` (when given) takes back what
