@@ -358,8 +358,20 @@ QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& args)
 {
     QSqlQuery& query = run(sql, args);
     QList<QSqlRecord> result;
-    while (query.next())
-        result << query.record();
+    // The fields' names and types are asked of the driver once: the PostgreSQL driver builds
+    // them anew on every record(), which costs more than the row's values on a long result.
+    QSqlRecord shape;
+    while (query.next()) {
+        if (result.isEmpty()) {
+            shape = query.record();
+            result << shape;
+            continue;
+        }
+        QSqlRecord record = shape;
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, query.value(i));
+        result << record;
+    }
     query.finish();
     return result;
 }
