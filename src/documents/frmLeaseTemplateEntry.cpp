@@ -3,6 +3,7 @@
 #include "shell/MainMod.h"
 #include "shell/ReferenceListDelete.h"
 #include "shell/Permissions.h"
+#include "widgets/Controls.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
@@ -38,15 +39,9 @@ frmLeaseTemplateEntry::frmLeaseTemplateEntry(QWidget* parent) : ListEntryWindow(
     txtFileName->installEventFilter(this);   // entering it selects its whole text, as the name box
 
     auto* info = new QGridLayout(Frame1);
-    const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("ID"), txtID},
-                                                   {QStringLiteral("Name"), txtName},
-                                                   {QStringLiteral("File Name"), txtFileName}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, Frame1);
-        label->setBuddy(rows.at(i).second);
-        info->addWidget(label, i, 0, i == 2 ? Qt::Alignment(Qt::AlignTop) : Qt::Alignment());
-        info->addWidget(rows.at(i).second, i, 1, i == 0 ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment());
-    }
+    Controls::addLabelledRows(info, {{QStringLiteral("ID"), txtID, Qt::AlignLeft},
+                                     {QStringLiteral("Name"), txtName},
+                                     {QStringLiteral("File Name"), txtFileName, {}, Qt::AlignTop}});
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);

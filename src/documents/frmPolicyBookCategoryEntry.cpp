@@ -3,6 +3,7 @@
 #include "shell/MainMod.h"
 #include "shell/ReferenceListDelete.h"
 #include "shell/Permissions.h"
+#include "widgets/Controls.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 #include "widgets/WaitCursor.h"
@@ -31,10 +32,7 @@ frmPolicyBookCategoryEntry::frmPolicyBookCategoryEntry(QWidget* parent) : ListEn
     txtName->setMinimumWidth(300);
     selectAllOnFocus({txtName});
     auto* info = new QGridLayout(Frame1);
-    info->addWidget(new QLabel(QStringLiteral("ID"), Frame1), 0, 0);
-    info->addWidget(txtID, 0, 1, Qt::AlignLeft);
-    info->addWidget(new QLabel(QStringLiteral("Name"), Frame1), 1, 0);
-    info->addWidget(txtName, 1, 1);
+    Controls::addLabelledRows(info, {{QStringLiteral("ID"), txtID, Qt::AlignLeft}, {QStringLiteral("Name"), txtName}});
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);

@@ -3,6 +3,7 @@
 #include "documents/PolicyBook.h"
 #include "documents/TemplateMerge.h"
 #include "shell/MainMod.h"
+#include "widgets/Controls.h"
 #include "widgets/PickList.h"
 #include "widgets/SpellEditor.h"
 #include "widgets/TypeAhead.h"
@@ -55,15 +56,9 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
         TypeAhead::EnableTypeAhead(list);
 
     auto* grid = new QGridLayout;
-    const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("Type"), cmbDocumentType},
-                                                   {QStringLiteral("Document"), cmbDocument},
-                                                   {QStringLiteral("Name"), cmbName}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, this);
-        label->setBuddy(rows.at(i).second);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(rows.at(i).second, i, 1);
-    }
+    Controls::addLabelledRows(grid, {{QStringLiteral("Type"), cmbDocumentType},
+                                     {QStringLiteral("Document"), cmbDocument},
+                                     {QStringLiteral("Name"), cmbName}});
     grid->setColumnStretch(1, 1);
     grid->addWidget(btnOK, 0, 2);
     grid->addWidget(btnCancel, 1, 2);

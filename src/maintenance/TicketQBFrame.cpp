@@ -79,21 +79,19 @@ void TicketQBFrame::build()
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 5, 8, 5);
     grid->setVerticalSpacing(3);
-    const QList<std::pair<QString, QWidget*>> rows{
-        {QStringLiteral("QB Sync"), cmbQBSync},        {QStringLiteral("Vendor"), cmbVendor},
-        {QStringLiteral("Account"), cmbAccount},       {QStringLiteral("Ref. No."), txtRefNumber},
-        {QStringLiteral("Amount"), txtAmount},         {QStringLiteral("Billable"), cmbBillable},
-        {QStringLiteral("Bill To"), cmbBillTo},        {QStringLiteral("Billable Amount"), txtBillableAmount}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, this);
-        label->setBuddy(rows.at(i).second);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(rows.at(i).second, i, 1);
-    }
+    Controls::addLabelledRows(grid, {{QStringLiteral("QB Sync"), cmbQBSync},
+                                     {QStringLiteral("Vendor"), cmbVendor},
+                                     {QStringLiteral("Account"), cmbAccount},
+                                     {QStringLiteral("Ref. No."), txtRefNumber},
+                                     {QStringLiteral("Amount"), txtAmount},
+                                     {QStringLiteral("Billable"), cmbBillable},
+                                     {QStringLiteral("Bill To"), cmbBillTo},
+                                     {QStringLiteral("Billable Amount"), txtBillableAmount}});
+    const int below = grid->rowCount();   // the row under the fields
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(rows.size(), 1);
+    grid->setRowStretch(below, 1);
     for (QComboBox* hidden : {cmbQBSyncID, cmbVendorID, cmbAccountID, cmbBillToID})
-        grid->addWidget(hidden, rows.size(), 1);
+        grid->addWidget(hidden, below, 1);
 
     new BackspaceClears(cmbQBSync);
     connect(cmbQBSync, &PickList::choiceChanged, this, &TicketQBFrame::onSyncChosen);

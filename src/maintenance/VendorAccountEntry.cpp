@@ -51,15 +51,10 @@ VendorAccountEntry::VendorAccountEntry(const Texts& texts, QWidget* parent) : Li
     lblID->setMinimumHeight(txtName->sizeHint().height());
 
     auto* info = new QGridLayout(Frame1);
-    const QList<std::pair<QString, QWidget*>> rows{
-        {QStringLiteral("ID"), lblID}, {QStringLiteral("Name"), txtName}, {QStringLiteral("QB"), cmbQBSync}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, Frame1);
-        label->setBuddy(rows.at(i).second);
-        info->addWidget(label, i, 0);
-        info->addWidget(rows.at(i).second, i, 1, i == 0 ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment());
-    }
-    info->addWidget(cmbQBSyncID, rows.size(), 1);
+    Controls::addLabelledRows(info, {{QStringLiteral("ID"), lblID, Qt::AlignLeft},
+                                     {QStringLiteral("Name"), txtName},
+                                     {QStringLiteral("QB"), cmbQBSync}});
+    info->addWidget(cmbQBSyncID, info->rowCount(), 1);
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 75);

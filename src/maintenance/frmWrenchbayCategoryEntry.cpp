@@ -1,6 +1,7 @@
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/WrenchbayCategory.h"
 #include "shell/ReferenceListDelete.h"
+#include "widgets/Controls.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
@@ -35,14 +36,9 @@ frmWrenchbayCategoryEntry::frmWrenchbayCategoryEntry(QWidget* parent) : ListEntr
     txtNote->setFixedHeight(90);
 
     auto* info = new QGridLayout(Frame1);
-    const QList<std::pair<QString, QWidget*>> rows{
-        {QStringLiteral("ID"), txtID}, {QStringLiteral("Name"), txtName}, {QStringLiteral("Notes"), txtNote}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, Frame1);
-        label->setBuddy(rows.at(i).second);
-        info->addWidget(label, i, 0, i == 2 ? Qt::Alignment(Qt::AlignTop) : Qt::Alignment());
-        info->addWidget(rows.at(i).second, i, 1, i == 0 ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment());
-    }
+    Controls::addLabelledRows(info, {{QStringLiteral("ID"), txtID, Qt::AlignLeft},
+                                     {QStringLiteral("Name"), txtName},
+                                     {QStringLiteral("Notes"), txtNote, {}, Qt::AlignTop}});
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);

@@ -1,6 +1,7 @@
 #include "maintenance/frmWrenchbayFieldEntry.h"
 #include "maintenance/BusWrenchbayField.h"
 #include "shell/ReferenceListDelete.h"
+#include "widgets/Controls.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
 #include "widgets/TypeAhead.h"
@@ -49,17 +50,10 @@ frmWrenchbayFieldEntry::frmWrenchbayFieldEntry(QWidget* parent) : ListEntryWindo
     TypeAhead::EnableTypeAhead(cmbType);
 
     auto* info = new QGridLayout(Frame1);
-    const QList<std::pair<QString, QWidget*>> rows{{QStringLiteral("ID"), txtID},
-                                                   {QStringLiteral("Name"), txtName},
-                                                   {QStringLiteral("Category"), cmbCategory},
-                                                   {QStringLiteral("Type"), cmbType}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows.at(i).first, Frame1);
-        label->setBuddy(rows.at(i).second);
-        info->addWidget(label, i, 0);
-        const bool narrow = rows.at(i).second == txtID || rows.at(i).second == cmbType;
-        info->addWidget(rows.at(i).second, i, 1, narrow ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment());
-    }
+    Controls::addLabelledRows(info, {{QStringLiteral("ID"), txtID, Qt::AlignLeft},
+                                     {QStringLiteral("Name"), txtName},
+                                     {QStringLiteral("Category"), cmbCategory},
+                                     {QStringLiteral("Type"), cmbType, Qt::AlignLeft}});
     info->setColumnStretch(1, 1);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);

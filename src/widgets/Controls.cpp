@@ -6,6 +6,8 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -94,6 +96,18 @@ void showLongestEntry(QComboBox* list, int minimumWidth)
     QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list, fit);
     list->setSizePolicy(QSizePolicy::Fixed, list->sizePolicy().verticalPolicy());
     fit();
+}
+
+void addLabelledRows(QGridLayout* grid, const QList<LabelledField>& rows)
+{
+    QWidget* parent = grid->parentWidget();
+    for (int i = 0; i < rows.size(); ++i) {
+        const LabelledField& row = rows.at(i);
+        auto* label = new QLabel(row.caption, parent);
+        label->setBuddy(row.field);
+        grid->addWidget(label, i, 0, row.labelAlign);
+        grid->addWidget(row.field, i, 1, row.fieldAlign);
+    }
 }
 
 } // namespace Controls

@@ -3,11 +3,13 @@
 
 #include <QList>
 #include <QString>
+#include <qnamespace.h>
 
 class FlexGrid;
 class PickList;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -49,5 +51,16 @@ void addEntries(QListWidget* list, const QList<Records::NamedId>& entries, bool 
 // The list never narrower than its longest entry (and at least `minimumWidth`), however the
 // layout around it is squeezed, entries added later included.
 void showLongestEntry(QComboBox* list, int minimumWidth = 0);
+
+// A field of a form and its caption: the caption's label in column 0 (its buddy the field), the
+// field in column 1, each placed in its cell as the alignments say (empty: filling it).
+struct LabelledField {
+    QString caption;
+    QWidget* field = nullptr;
+    Qt::Alignment fieldAlign = {};
+    Qt::Alignment labelAlign = {};
+};
+// Puts the fields under each other from row 0, each with its caption's label beside it.
+void addLabelledRows(QGridLayout* grid, const QList<LabelledField>& rows);
 
 } // namespace Controls
