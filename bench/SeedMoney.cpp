@@ -1,9 +1,9 @@
 // The money history of the benchmark's office, written after its tours: the units' owners, ten
-// salespeople, an invoice for every tour that started more than two weeks ago (one line per
-// item), payments for about half of them (a tenth of those only half paid, which leaves dropped
-// tours that still owe), the salespeople's commission on every paid line, an owner check per owner
-// and month up to four months ago with the unit-days it paid, and the drivers' log books turned in
-// over the last three months.
+// salespeople, an invoice for every tour that started more than two weeks ago (a line per item
+// and calendar month), a payment on every other one (a tenth of those only half paid, which leaves
+// dropped tours that still owe), the salespeople's commission on every paid item, an owner check
+// per owner and month up to four months ago paying every unit-day of the contract tours paid in
+// full, and the drivers' log books turned in over the last three months.
 #include "Ops.h"
 #include "Seed.h"
 #include "core/Database.h"
@@ -121,24 +121,30 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
         invoices.add({invoiceId, tourId, customerId, invoiceDate, invoiceDate.addDays(30), total, total,
                       QStringLiteral("Daily"), invoiceId % 50 == 0 ? QString() : QStringLiteral("QB-%1").arg(invoiceId),
                       invoiceId % 97 == 0 ? QVariant(QStringLiteral("YES")) : QVariant()});
+        // A line for each item and calendar month it spans, as a tour running over a month's end
+        // is billed.
         int row = 0;
         for (const Line& l : tourLines) {
-            ++row;
-            const qint64 days = l.start.daysTo(l.end) + 1;
-            lines.add({invoiceId, row, tourId, l.item, 1.0, double(days), l.amount / double(days), l.amount, l.busId,
-                       l.unitType, l.unitType, l.start, l.end, QStringLiteral("Coach lease")});
+            const double perDay = l.amount / double(l.start.daysTo(l.end) + 1);
+            for (QDate from = l.start; from <= l.end;) {
+                const QDate to = std::min(l.end, QDate(from.year(), from.month(), from.daysInMonth()));
+                const qint64 days = from.daysTo(to) + 1;
+                lines.add({invoiceId, ++row, tourId, l.item, 1.0, double(days), perDay, perDay * double(days), l.busId,
+                           l.unitType, l.unitType, from, to, QStringLiteral("Coach lease")});
+                from = to.addDays(1);
+            }
         }
-        const bool paidInFull = invoiceId % 2 == 0, paidHalf = invoiceId % 20 == 1;
-        if (invoiceDate >= paidBefore || !(paidInFull || paidHalf))
+        // Every other invoice is paid, a tenth of those only half (which leaves dropped tours that
+        // still owe); the rest owe all.
+        const bool paid = invoiceId % 2 == 0, paidInFull = paid && invoiceId % 20 != 0;
+        if (invoiceDate >= paidBefore || !paid)
             return;
         ++paymentId;
         const QDate paidOn = invoiceDate.addDays(20);
         const double share = paidInFull ? 1.0 : 0.5;
         payments.add({paymentId, customerId, paidOn, total * share, QStringLiteral("Check"), QStringLiteral("QB-P%1").arg(paymentId)});
         details.add({paymentId, paymentId, invoiceId, total * share});
-        row = 0;
         for (const Line& l : tourLines) {
-            ++row;
             commissions.add({paidOn, salespeople.at(int(tourId % Salespeople)),
                              l.unitType == QLatin1String("Trailer") ? trailerType : busType, QStringLiteral("Commission"),
                              invoiceId, paymentId, paymentId, QStringLiteral("Commission on invoice %1").arg(invoiceId),
@@ -210,10 +216,11 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
         for (const char* table : {"Owner", "Invoice", "ReceivePayment", "ReceivePaymentDetail", "OwnerChecks"})
             db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE((SELECT MAX(ID) FROM %1), 0) + 1, false)")
                         .arg(QString::fromLatin1(table).toLower()));
-    std::printf("Seeded %lld invoices, %lld payments, %lld commission rows, %lld owner checks, %lld log-book days\n",
-                invoiceId, paymentId,
+    std::printf("Seeded %lld invoices of %lld lines, %lld payments, %lld commission rows, %lld owner checks of %lld unit-days, "
+                "%lld log-book days\n",
+                invoiceId, db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItems")).toLongLong(), paymentId,
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM EmployeeCommission")).toLongLong(), qint64(checks.size()),
-                qint64(logDays.size()));
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM OwnerCheckDetail")).toLongLong(), qint64(logDays.size()));
 }
 
 } // namespace Bench
