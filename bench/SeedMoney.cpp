@@ -53,6 +53,12 @@ QStringList names(std::initializer_list<const char*> list)
     return result;
 }
 
+// When a row was entered: on its day, at a time of the working day that differs from row to row.
+QDateTime enteredAt(const QDate& day, qint64 n)
+{
+    return QDateTime(day, QTime(8 + int(n % 9), int(n % 60), int(n * 7 % 60)));
+}
+
 struct Line {
     int item = 0;
     qint64 busId = 0;
@@ -90,16 +96,16 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
     const QDate checkedBefore = QDate(today.year(), today.month(), 1).addMonths(-4);
     Chunked invoices(db, QStringLiteral("Invoice"),
                      names({"ID", "TourID", "CustomerID", "InvoiceDate", "DueDate", "SubTotal", "InvoiceTotal", "Type",
-                            "QBID", "NeedsUpdated"}));
+                            "QBID", "NeedsUpdated", "EnteredBy", "EnteredDate"}));
     Chunked lines(db, QStringLiteral("InvoiceItems"),
                   names({"InvoiceID", "Row", "TourID", "TourItemID", "Qty1", "Qty2", "Rate", "PriceExt", "BusID", "BusType",
                          "Acct", "StartDate", "EndDate", "Description"}));
     Chunked payments(db, QStringLiteral("ReceivePayment"),
-                     names({"ID", "CustomerID", "PaymentDate", "Amount", "PaymentMethod", "QBID"}));
+                     names({"ID", "CustomerID", "PaymentDate", "Amount", "PaymentMethod", "QBID", "EnteredBy", "EnteredDate"}));
     Chunked details(db, QStringLiteral("ReceivePaymentDetail"), names({"ID", "ReceivePaymentID", "InvoiceID", "Amount"}));
     Chunked commissions(db, QStringLiteral("EmployeeCommission"),
                         names({"TranDate", "EmployeeID", "CommissionTypeID", "TranType", "InvoiceID", "PaymentID",
-                               "PaymentDetailID", "Description", "Amount", "EnteredBy"}));
+                               "PaymentDetailID", "Description", "Amount", "EnteredBy", "EnteredDate"}));
     Chunked checkDays(db, QStringLiteral("OwnerCheckDetail"),
                       names({"TheDate", "CheckID", "OwnerID", "BusID", "TourID", "TourItemID", "CustomerID", "InvoiceID",
                              "Amount", "DaysInMonth"}));
@@ -120,7 +126,8 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
             total += l.amount;
         invoices.add({invoiceId, tourId, customerId, invoiceDate, invoiceDate.addDays(30), total, total,
                       QStringLiteral("Daily"), invoiceId % 50 == 0 ? QString() : QStringLiteral("QB-%1").arg(invoiceId),
-                      invoiceId % 97 == 0 ? QVariant(QStringLiteral("YES")) : QVariant()});
+                      invoiceId % 97 == 0 ? QVariant(QStringLiteral("YES")) : QVariant(), QStringLiteral("seed"),
+                      enteredAt(invoiceDate, invoiceId)});
         // A line for each item and calendar month it spans, as a tour running over a month's end
         // is billed.
         int row = 0;
@@ -142,13 +149,14 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
         ++paymentId;
         const QDate paidOn = invoiceDate.addDays(20);
         const double share = paidInFull ? 1.0 : 0.5;
-        payments.add({paymentId, customerId, paidOn, total * share, QStringLiteral("Check"), QStringLiteral("QB-P%1").arg(paymentId)});
+        payments.add({paymentId, customerId, paidOn, total * share, QStringLiteral("Check"), QStringLiteral("QB-P%1").arg(paymentId),
+                      QStringLiteral("seed"), enteredAt(paidOn, paymentId)});
         details.add({paymentId, paymentId, invoiceId, total * share});
         for (const Line& l : tourLines) {
             commissions.add({paidOn, salespeople.at(int(tourId % Salespeople)),
                              l.unitType == QLatin1String("Trailer") ? trailerType : busType, QStringLiteral("Commission"),
                              invoiceId, paymentId, paymentId, QStringLiteral("Commission on invoice %1").arg(invoiceId),
-                             l.amount * share * 0.05, QStringLiteral("seed")});
+                             l.amount * share * 0.05, QStringLiteral("seed"), enteredAt(paidOn, l.item + paymentId)});
             if (!contract || !paidInFull || l.end >= checkedBefore)
                 continue;
             const qint64 ownerId = 1 + l.busId % owners;
@@ -202,10 +210,11 @@ void seedMoney(Database& db, const OfficeSize& size, const QDate& today)
     checkDays.flush();
 
     {
-        Chunked rows(db, QStringLiteral("OwnerChecks"), names({"ID", "OwnerID", "CheckDate", "Memo", "QBID", "ToDelete"}));
+        Chunked rows(db, QStringLiteral("OwnerChecks"), names({"ID", "OwnerID", "CheckDate", "Memo", "QBID", "ToDelete", "EnteredBy", "EnteredDate"}));
         for (auto it = checks.cbegin(); it != checks.cend(); ++it)
             rows.add({it.value(), it.key().first, it.key().second.addMonths(1).addDays(4), QString(),
-                      it.value() % 40 == 0 ? QString() : QStringLiteral("QB-C%1").arg(it.value()), it.value() % 500 == 0 ? 1 : 0});
+                      it.value() % 40 == 0 ? QString() : QStringLiteral("QB-C%1").arg(it.value()), it.value() % 500 == 0 ? 1 : 0,
+                      QStringLiteral("seed"), enteredAt(it.key().second.addMonths(1).addDays(4), it.value())});
     }
     {
         Chunked rows(db, QStringLiteral("DriverLogBook"), names({"DriverID", "LogDate", "EnteredBy"}));
