@@ -39,39 +39,21 @@ QVariantList idsOf(const QList<ListedInvoice>& invoices)
 // The lines of the written bills, many rows to a statement.
 void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill*>>& written, const Request& r)
 {
-    // 19 values a row: well within the values a statement may bind on either engine.
-    constexpr int RowsPerStatement = 1000;
-    const QStringList& columns = Invoice::itemColumns();
-    const QString head = QStringLiteral("INSERT INTO InvoiceItems (%1) VALUES ").arg(columns.join(QStringLiteral(", ")));
-    const QString oneRow = QLatin1Char('(') + placeholders(columns.size()) + QLatin1Char(')');
-    QVariantList values;
-    int rows = 0;
-    auto flush = [&] {
-        if (rows == 0)
-            return;
-        QStringList tuples;
-        for (int i = 0; i < rows; ++i)
-            tuples << oneRow;
-        db.execute(head + tuples.join(QLatin1Char(',')), values);
-        values.clear();
-        rows = 0;
-    };
+    QList<QVariantList> rows;
     for (const auto& [invoiceId, bill] : written) {
         int row = 0;
         for (const InvoiceItem& l : bill->lines) {
             const bool unitLine = !l.BusType.isEmpty();
-            values << invoiceId << ++row << r.tourId << l.TourItemID << l.Qty1 << l.Qty2 << DbValue::textValue(l.UoM)
-                   << DbValue::textValue(l.Description) << Billing::Cents(l.Rate) << Billing::Cents(l.PriceExt)
-                   << (l.BusID != 0 ? QVariant(l.BusID) : DbValue::null()) << DbValue::textValue(l.Other)
-                   << DbValue::textValue(l.BusType) << DbValue::textValue(l.Acct)
-                   << l.OrderField << r.type << (l.Taxable ? 1 : 0)
-                   << (unitLine ? DbValue::orNull(l.StartDate) : DbValue::null())
-                   << (unitLine ? DbValue::orNull(l.EndDate) : DbValue::null());
-            if (++rows == RowsPerStatement)
-                flush();
+            rows.append({invoiceId, ++row, r.tourId, l.TourItemID, l.Qty1, l.Qty2, DbValue::textValue(l.UoM),
+                         DbValue::textValue(l.Description), Billing::Cents(l.Rate), Billing::Cents(l.PriceExt),
+                         l.BusID != 0 ? QVariant(l.BusID) : DbValue::null(), DbValue::textValue(l.Other),
+                         DbValue::textValue(l.BusType), DbValue::textValue(l.Acct), l.OrderField, r.type, l.Taxable ? 1 : 0,
+                         unitLine ? DbValue::orNull(l.StartDate) : DbValue::null(),
+                         unitLine ? DbValue::orNull(l.EndDate) : DbValue::null()});
         }
     }
-    flush();
+    // A few statements however many lines (one on the server).
+    db.insertRows(QStringLiteral("InvoiceItems"), Invoice::itemColumns(), rows);
 }
 
 } // namespace

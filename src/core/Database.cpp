@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +14,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +83,9 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         ? QStringLiteral("quillory-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
         : connectionName;
     const QString cs = connectionString.trimmed();
+    // Before the first row is read, on the thread that starts the program.
+    static const bool zoneRead = (DbValue::readLocalZoneOnce(), true);
+    Q_UNUSED(zoneRead);
 
     std::unique_ptr<Database> db;
     QString failedOpen;   // the start of a message on a failure to open
@@ -425,6 +432,86 @@ void Database::insertRow(const QString& table, const QStringList& columns, const
     execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
             values);
+}
+
+namespace {
+
+// A bound value as JSON carries it to the server's column; nothing when JSON cannot carry it.
+std::optional<QJsonValue> jsonValue(const QVariant& bound)
+{
+    if (!bound.isValid() || bound.isNull())
+        return QJsonValue(QJsonValue::Null);
+    switch (bound.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return QJsonValue(bound.toLongLong());
+    case QMetaType::Double: {
+        const double v = bound.toDouble();
+        if (!std::isfinite(v))
+            return std::nullopt;
+        return QJsonValue(v);
+    }
+    case QMetaType::QString: {
+        // A null text is bound as NULL, an empty one as empty text.
+        const QString text = bound.toString();
+        return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    }
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void Database::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    checkName(table);
+    for (const QString& c : columns)
+        checkName(c);
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    const qsizetype width = columns.size();
+    for (const QVariantList& row : rows)
+        if (row.size() != width)
+            throw DbError(QStringLiteral("A row of %1 values does not fit the %2 columns of %3.").arg(row.size()).arg(width).arg(table));
+    const QString columnList = columns.join(QStringLiteral(", "));
+
+    if (m_engine == Engine::PostgreSQL) {
+        QJsonArray array;
+        bool carried = true;
+        for (qsizetype r = 0; carried && r < rows.size(); ++r) {
+            const QVariantList& row = rows.at(r);
+            checkValues(row, table);
+            QJsonObject object;
+            for (qsizetype c = 0; carried && c < width; ++c) {
+                const std::optional<QJsonValue> v = jsonValue(DbValue::toDb(row.at(c)));
+                carried = v.has_value();
+                if (carried)
+                    object.insert(columns.at(c).toLower(), *v);
+            }
+            array.append(object);
+        }
+        if (carried) {
+            execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM jsonb_populate_recordset(CAST(NULL AS %1), CAST(? AS jsonb))")
+                        .arg(table, columnList),
+                    {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+            return;
+        }
+    }
+
+    constexpr qsizetype maxValues = 32000;
+    const qsizetype perStatement = std::max<qsizetype>(1, maxValues / width);
+    const QString tuple = QLatin1Char('(') + placeholders(int(width)) + QLatin1Char(')');
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnList);
+    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
+        const qsizetype count = std::min(perStatement, rows.size() - first);
+        QStringList tuples;
+        QVariantList values;
+        values.reserve(count * width);
+        for (qsizetype r = first; r < first + count; ++r) {
+            tuples << tuple;
+            values << rows.at(r);
+        }
+        execute(head + tuples.join(QLatin1Char(',')), values);
+    }
 }
 
 int Database::updateById(const QString& table, qint64 id, const QStringList& columns,

@@ -1,5 +1,8 @@
 #include "core/DbValue.h"
 
+#include <QFileInfo>
+#include <ctime>
+
 namespace DbValue {
 
 QVariant toDb(const QVariant& value)
@@ -26,6 +29,49 @@ QVariant toDb(const QVariant& value)
     }
 }
 
+namespace {
+
+// The number that `count` digits at `at` make; -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype at, int count)
+{
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// A stored date at the start of the text ("2024-03-05..."), read digit by digit; an invalid date
+// when the text does not start so (the caller then reads it the slow way).
+QDate storedDate(QStringView text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    if (year <= 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+// A stored date and time ("2024-03-05 14:30:00", or with a T between them); an invalid one when
+// the text is not so written.
+QDateTime storedDateTime(QStringView text)
+{
+    if (text.size() < 19 || (text.at(10) != u' ' && text.at(10) != u'T') || text.at(13) != u':' || text.at(16) != u':')
+        return {};
+    const QDate date = storedDate(text);
+    const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+    if (!date.isValid() || hour < 0 || minute < 0 || second < 0)
+        return {};
+    const QTime time(hour, minute, second);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
+
 QDate toDate(const QVariant& value)
 {
     if (value.isNull())
@@ -34,7 +80,10 @@ QDate toDate(const QVariant& value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    const QString text = value.toString();
+    if (const QDate d = storedDate(text); d.isValid())
+        return d;
+    return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 QDateTime toDateTime(const QVariant& value)
@@ -45,11 +94,32 @@ QDateTime toDateTime(const QVariant& value)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
+    // Read digit by digit: Qt's parser of a format costs tens of microseconds a value, and works
+    // the local time out several times over.
     QString text = value.toString().trimmed();
-    if (text.length() == 10)
-        return QDate::fromString(text, Qt::ISODate).startOfDay();
+    if (text.length() > 10) {
+        if (const QDateTime at = storedDateTime(text); at.isValid())
+            return at;
+    }
+    if (text.length() == 10) {
+        const QDate d = storedDate(text);
+        return (d.isValid() ? d : QDate::fromString(text, Qt::ISODate)).startOfDay();
+    }
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
     return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void readLocalZoneOnce()
+{
+#ifdef Q_OS_UNIX
+    // Without TZ the C library looks at the zone file again on every conversion of a local time
+    // (a system call for each date-time read or written); naming the system's own zone file lets
+    // it read the zone once and keep it. The office's zone stays what the machine says.
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+#endif
 }
 
 bool toFlag(const QVariant& value)

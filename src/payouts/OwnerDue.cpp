@@ -58,32 +58,69 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
 {
     // Lines are chosen by their span, then turned into days below; the paid sum and the last
     // payment date cover every payment applied to the line's invoice. Contract tours are those
-    // whose status begins with "Cont", tested per line in a subquery: neither planner can then
-    // take the pattern (a guess of a few hundred rows on the server, a range of the status index
-    // on the embedded database) for a way in and walk every contract tour; both read the lines
-    // of the dates through their index.
-    const QString sql = QStringLiteral(
-        "SELECT ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, "
-        "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
-        "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
-        "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END, "
+    // whose status begins with "Cont", tested per line: neither planner can then take the pattern
+    // (a guess of a few hundred rows on the server, a range of the status index on the embedded
+    // database) for a way in and walk every contract tour; both read the lines of the dates
+    // through their index, then each line's invoice, tour item, tour, unit, owner and customer by
+    // key. The embedded database's planner follows the joins so. The server's joins by its guess
+    // of the lines, and a range of dates guessed wide (or the few lines of a day) had it read every
+    // invoice, tour and customer into hashes and test the status of every tour to join a few
+    // thousand lines: there the lookups are a subquery run for each line (LATERAL, kept whole by
+    // OFFSET 0 so that the planner cannot turn it back into joins).
+    const QString paid = QStringLiteral(
         "(SELECT SUM(d.Amount) FROM ReceivePaymentDetail d WHERE d.InvoiceID = ii.InvoiceID), "
         "(SELECT MAX(p.PaymentDate) FROM ReceivePaymentDetail d JOIN ReceivePayment p ON p.ID = d.ReceivePaymentID "
-        "WHERE d.InvoiceID = ii.InvoiceID) "
-        "FROM InvoiceItems ii "
-        "JOIN Invoice i ON i.ID = ii.InvoiceID "
-        "JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
-        "JOIN Tour t ON t.ID = ti.TourID "
-        "JOIN Bus b ON b.ID = ti.BusID "
-        "JOIN Owner o ON o.ID = b.OwnerID "
-        "LEFT JOIN Customer c ON c.ID = i.CustomerID "
-        "WHERE ii.EndDate >= ? AND ii.StartDate <= ? "
-        "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
-        "AND ti.BusRateType IN ('Per Day', 'Per Month') "
-        "AND (SELECT 1 WHERE %1) IS NOT NULL")
-                              .arg(db.likeNoCase(QStringLiteral("t.Status")));
+        "WHERE d.InvoiceID = ii.InvoiceID) ");
+    const QString lineColumns =
+        QStringLiteral("ii.InvoiceID, ii.Row, ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ii.Qty1, ii.Qty2, ");
+    const QString lineDates = QStringLiteral("ii.EndDate >= ? AND ii.StartDate <= ? AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer')");
+    const QString status = db.likeNoCase(QStringLiteral("t.Status"));
+    QString sql;
+    QVariantList args;
+    if (db.isPostgres()) {
+        sql = QStringLiteral("SELECT ") + lineColumns
+              + QStringLiteral(
+                    "x.InvoiceDate, x.InvoiceTotal, x.Type, x.CustomerID, x.CustomerName, x.TourName, x.BusID, x.BusName, "
+                    "x.OwnerID, x.OwnerName, x.BusRate, x.Commission, x.CommissionPerMonth, x.Monthly, ")
+              + paid
+              + QStringLiteral(
+                    "FROM InvoiceItems ii CROSS JOIN LATERAL (SELECT i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, "
+                    "c.Name AS CustomerName, t.TourName, ti.BusID, b.Name AS BusName, o.ID AS OwnerID, o.Name AS OwnerName, "
+                    "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
+                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END AS Monthly "
+                    "FROM Invoice i "
+                    "JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
+                    "JOIN Tour t ON t.ID = ti.TourID "
+                    "JOIN Bus b ON b.ID = ti.BusID "
+                    "JOIN Owner o ON o.ID = b.OwnerID "
+                    "LEFT JOIN Customer c ON c.ID = i.CustomerID "
+                    "WHERE i.ID = ii.InvoiceID AND ti.BusRateType IN ('Per Day', 'Per Month') AND %1 OFFSET 0) x "
+                    "WHERE %2")
+                    .arg(status, lineDates);
+        args = {QStringLiteral("Cont%"), from, to};
+    } else {
+        sql = QStringLiteral("SELECT ") + lineColumns
+              + QStringLiteral(
+                    "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
+                    "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
+                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END, ")
+              + paid
+              + QStringLiteral(
+                    "FROM InvoiceItems ii "
+                    "JOIN Invoice i ON i.ID = ii.InvoiceID "
+                    "JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
+                    "JOIN Tour t ON t.ID = ti.TourID "
+                    "JOIN Bus b ON b.ID = ti.BusID "
+                    "JOIN Owner o ON o.ID = b.OwnerID "
+                    "LEFT JOIN Customer c ON c.ID = i.CustomerID "
+                    "WHERE %1 "
+                    "AND ti.BusRateType IN ('Per Day', 'Per Month') "
+                    "AND (SELECT 1 WHERE %2) IS NOT NULL")
+                    .arg(lineDates, status);
+        args = {from, to, QStringLiteral("Cont%")};
+    }
     QList<Line> lines;
-    QSqlQuery q = db.exec(sql, {from, to, QStringLiteral("Cont%")});
+    QSqlQuery q = db.exec(sql, args);
     while (q.next()) {
         Line l;
         l.invoiceId = DbValue::toId(q.value(0));

@@ -5,10 +5,12 @@
 #include "core/Numbers.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace BusIncomeDays {
 
@@ -55,46 +57,74 @@ std::pair<QDate, QDate> heldDays(const Item& item)
     return {first, first.addDays(qint64(offset))};
 }
 
+namespace {
+
+// The place of a named column in a statement's result, looked up once before its rows are read:
+// a column added to the statement cannot shift the others.
+int place(const QSqlRecord& shape, const char* name)
+{
+    const int at = shape.indexOf(QLatin1String(name));
+    if (at < 0)
+        throw Reports::ReportError(QStringLiteral("The unit income summary's data holds no field \"%1\".").arg(QLatin1String(name)));
+    return at;
+}
+
+} // namespace
+
 Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end)
 {
     Input in;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Bus.ID,Bus.Name,Owner.ID AS OwnerID,Owner.Name AS OwnerName,"
-                                                      "BWB.FieldValue AS CurrentMiles FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID "
-                                                      "LEFT JOIN BusWrenchbay BWB ON BWB.BusID = Bus.ID AND BWB.BusWrenchbayFieldID = 30 "
-                                                      "WHERE Bus.ID IN (%1) ORDER BY Bus.Name,Bus.ID")
-                                           .arg(unitQuery),
-                                       unitArgs))
-        in.units.append({DbValue::toId(r.value(0)), r.value(1).toString(), nullable(r.value(2)), r.value(3).toString(),
-                         nullable(r.value(4))});
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Bus.ID AS BusID,Bus.Name AS BusName,Owner.ID AS OwnerID,Owner.Name AS OwnerName,"
+                                             "BWB.FieldValue AS CurrentMiles FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID "
+                                             "LEFT JOIN BusWrenchbay BWB ON BWB.BusID = Bus.ID AND BWB.BusWrenchbayFieldID = 30 "
+                                             "WHERE Bus.ID IN (%1) ORDER BY Bus.Name,Bus.ID")
+                                  .arg(unitQuery),
+                              unitArgs);
+        const QSqlRecord shape = q.record();
+        const int id = place(shape, "BusID"), name = place(shape, "BusName"), ownerId = place(shape, "OwnerID"),
+                  ownerName = place(shape, "OwnerName"), miles = place(shape, "CurrentMiles");
+        while (q.next())
+            in.units.append({DbValue::toId(q.value(id)), q.value(name).toString(), nullable(q.value(ownerId)),
+                             q.value(ownerName).toString(), nullable(q.value(miles))});
+    }
 
     // The items that can hold a day of the range: those whose start lies within the longest
     // span and the widest travel days of all items around it (the utilization walk's window, which
     // a day walk never passes); wider bounds only read a few more items, which the days below
     // leave out.
     if (const auto window = UtilizationSummary::startWindow(db, start, end)) {
-        for (const QSqlRecord& r :
-             db.rows(QStringLiteral("SELECT TI.BusID,TI.TourID,TI.ID,TI.StartDate,TI.TravelDaysIn,TI.BusRate,TI.BusTotal,TI.Commission,"
-                                    "TI.BusRateType,D.ID AS DriverID,D.Name AS DriverName,C.ID AS CustomerID,C.Name AS CustomerName,"
-                                    "T.TourName,T.ID AS TourRowID FROM TourItems TI LEFT JOIN Tour T ON TI.TourID = T.ID "
-                                    "LEFT JOIN Driver D ON TI.DriverID = D.ID LEFT JOIN Customer C ON T.CustomerID = C.ID "
-                                    "WHERE TI.BusID IN (%1) AND TI.StartDate >= ? AND TI.StartDate <= ?")
-                         .arg(unitQuery),
-                     unitArgs + QVariantList{window->first, window->last})) {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT TI.BusID,TI.ID AS ItemID,TI.StartDate,TI.TravelDaysIn,TI.BusRate,TI.BusTotal,TI.Commission,"
+                           "TI.BusRateType,D.ID AS DriverID,D.Name AS DriverName,C.ID AS CustomerID,C.Name AS CustomerName,"
+                           "T.TourName,T.ID AS TourRowID FROM TourItems TI LEFT JOIN Tour T ON TI.TourID = T.ID "
+                           "LEFT JOIN Driver D ON TI.DriverID = D.ID LEFT JOIN Customer C ON T.CustomerID = C.ID "
+                           "WHERE TI.BusID IN (%1) AND TI.StartDate >= ? AND TI.StartDate <= ?")
+                .arg(unitQuery),
+            unitArgs + QVariantList{window->first, window->last});
+        const QSqlRecord shape = q.record();
+        const int busId = place(shape, "BusID"), itemId = place(shape, "ItemID"), startDate = place(shape, "StartDate"),
+                  travelIn = place(shape, "TravelDaysIn"), rate = place(shape, "BusRate"), total = place(shape, "BusTotal"),
+                  commission = place(shape, "Commission"), rateType = place(shape, "BusRateType"),
+                  driverId = place(shape, "DriverID"), driverName = place(shape, "DriverName"),
+                  customerId = place(shape, "CustomerID"), customerName = place(shape, "CustomerName"),
+                  tourName = place(shape, "TourName"), tourId = place(shape, "TourRowID");
+        while (q.next()) {
             Item it;
-            it.busId = DbValue::toId(r.value(0));
-            it.itemId = DbValue::toId(r.value(2));
-            it.startDate = dateOf(r.value(3));
-            it.travelDaysIn = r.value(4).toDouble();
-            it.busRate = r.value(5).toDouble();
-            it.busTotal = r.value(6).toDouble();
-            it.commission = nullable(r.value(7));
-            it.busRateType = r.value(8).toString();
-            it.driverId = nullable(r.value(9));
-            it.driverName = r.value(10).toString();
-            it.customerId = nullable(r.value(11));
-            it.customerName = r.value(12).toString();
-            it.tourName = r.value(13).toString();
-            it.tourId = nullable(r.value(14));
+            it.busId = DbValue::toId(q.value(busId));
+            it.itemId = DbValue::toId(q.value(itemId));
+            it.startDate = dateOf(q.value(startDate));
+            it.travelDaysIn = q.value(travelIn).toDouble();
+            it.busRate = q.value(rate).toDouble();
+            it.busTotal = q.value(total).toDouble();
+            it.commission = nullable(q.value(commission));
+            it.busRateType = q.value(rateType).toString();
+            it.driverId = nullable(q.value(driverId));
+            it.driverName = q.value(driverName).toString();
+            it.customerId = nullable(q.value(customerId));
+            it.customerName = q.value(customerName).toString();
+            it.tourName = q.value(tourName).toString();
+            it.tourId = nullable(q.value(tourId));
             in.items.append(it);
         }
     }
@@ -110,94 +140,189 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
         return in;
 
     // Each invoice's payments are summed once, however many unit lines it has.
-    QSqlQuery lines = db.exec(
-        QStringLiteral("SELECT DISTINCT Invoice.TourID,Invoice.ID,Invoice.InvoiceDate,Invoice.InvoiceTotal,InvoiceItems.BusID,"
-                       "InvoiceItems.StartDate,InvoiceItems.EndDate,"
-                       "(SELECT SUM(RPD.Amount) FROM ReceivePaymentDetail RPD WHERE RPD.InvoiceID = Invoice.ID) AS Paid,"
-                       "(SELECT MAX(RP.PaymentDate) FROM ReceivePaymentDetail RPD JOIN ReceivePayment RP "
-                       "ON RPD.ReceivePaymentID = RP.ID WHERE RPD.InvoiceID = Invoice.ID) AS PaidDate "
-                       "FROM InvoiceItems JOIN Invoice ON InvoiceItems.InvoiceID = Invoice.ID "
-                       "WHERE (InvoiceItems.BusType = 'Bus' OR InvoiceItems.BusType = 'Sub-Lease Bus' OR InvoiceItems.BusType = 'Trailer') "
-                       "AND InvoiceItems.StartDate IS NOT NULL AND InvoiceItems.EndDate IS NOT NULL "
-                       "AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? AND InvoiceItems.BusID IN (%1)")
-            .arg(unitQuery),
-        QVariantList{start, end} + unitArgs);
-    while (lines.next()) {
-        if (lines.value(0).isNull())
-            continue;
-        in.lines.append({DbValue::toId(lines.value(0)), DbValue::toId(lines.value(4)), DbValue::toId(lines.value(1)), dateOf(lines.value(2)),
-                         cents(lines.value(3)), cents(lines.value(7)), dateOf(lines.value(8)), dateOf(lines.value(5)),
-                         dateOf(lines.value(6))});
+    {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT DISTINCT Invoice.TourID,Invoice.ID AS InvoiceID,Invoice.InvoiceDate,Invoice.InvoiceTotal,InvoiceItems.BusID,"
+                           "InvoiceItems.StartDate,InvoiceItems.EndDate,"
+                           "(SELECT SUM(RPD.Amount) FROM ReceivePaymentDetail RPD WHERE RPD.InvoiceID = Invoice.ID) AS Paid,"
+                           "(SELECT MAX(RP.PaymentDate) FROM ReceivePaymentDetail RPD JOIN ReceivePayment RP "
+                           "ON RPD.ReceivePaymentID = RP.ID WHERE RPD.InvoiceID = Invoice.ID) AS PaidDate "
+                           "FROM InvoiceItems JOIN Invoice ON InvoiceItems.InvoiceID = Invoice.ID "
+                           "WHERE (InvoiceItems.BusType = 'Bus' OR InvoiceItems.BusType = 'Sub-Lease Bus' OR InvoiceItems.BusType = 'Trailer') "
+                           "AND InvoiceItems.StartDate IS NOT NULL AND InvoiceItems.EndDate IS NOT NULL "
+                           "AND InvoiceItems.EndDate >= ? AND InvoiceItems.StartDate <= ? AND InvoiceItems.BusID IN (%1)")
+                .arg(unitQuery),
+            QVariantList{start, end} + unitArgs);
+        const QSqlRecord shape = q.record();
+        const int tourId = place(shape, "TourID"), invoiceId = place(shape, "InvoiceID"), invoiceDate = place(shape, "InvoiceDate"),
+                  invoiceTotal = place(shape, "InvoiceTotal"), busId = place(shape, "BusID"), lineStart = place(shape, "StartDate"),
+                  lineEnd = place(shape, "EndDate"), paid = place(shape, "Paid"), paidDate = place(shape, "PaidDate");
+        while (q.next()) {
+            if (q.value(tourId).isNull())
+                continue;
+            in.lines.append({DbValue::toId(q.value(tourId)), DbValue::toId(q.value(busId)), DbValue::toId(q.value(invoiceId)),
+                             dateOf(q.value(invoiceDate)), cents(q.value(invoiceTotal)), cents(q.value(paid)),
+                             dateOf(q.value(paidDate)), dateOf(q.value(lineStart)), dateOf(q.value(lineEnd))});
+        }
     }
 
-    QSqlQuery checks = db.exec(QStringLiteral("SELECT OwnerID,BusID,TourID,TourItemID,CheckID,TheDate,Amount,Memo "
-                                              "FROM OwnerCheckDetail WHERE TheDate >= ? AND TheDate <= ? AND BusID IN (%1)")
-                                   .arg(unitQuery),
-                               QVariantList{start, end} + unitArgs);
-    while (checks.next()) {
-        if (checks.value(0).isNull())
+    QSqlQuery q = db.exec(QStringLiteral("SELECT OwnerID,BusID,TourID,TourItemID,CheckID,TheDate,Amount,Memo "
+                                         "FROM OwnerCheckDetail WHERE TheDate >= ? AND TheDate <= ? AND BusID IN (%1)")
+                              .arg(unitQuery),
+                          QVariantList{start, end} + unitArgs);
+    const QSqlRecord shape = q.record();
+    const int ownerId = place(shape, "OwnerID"), busId = place(shape, "BusID"), tourId = place(shape, "TourID"),
+              itemId = place(shape, "TourItemID"), checkId = place(shape, "CheckID"), day = place(shape, "TheDate"),
+              amount = place(shape, "Amount"), memo = place(shape, "Memo");
+    while (q.next()) {
+        if (q.value(ownerId).isNull())
             continue;
-        in.checks.append({DbValue::toId(checks.value(0)), DbValue::toId(checks.value(1)), DbValue::toId(checks.value(2)),
-                          DbValue::toId(checks.value(3)), DbValue::toId(checks.value(4)), dateOf(checks.value(5)),
-                          nullable(checks.value(6)), checks.value(7).toString()});
+        in.checks.append({DbValue::toId(q.value(ownerId)), DbValue::toId(q.value(busId)), DbValue::toId(q.value(tourId)),
+                          DbValue::toId(q.value(itemId)), DbValue::toId(q.value(checkId)), dateOf(q.value(day)),
+                          nullable(q.value(amount)), q.value(memo).toString()});
     }
     return in;
 }
 
-QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
+const Reports::Contract& fields()
 {
-    // The values are made once for each day, unit, item, line and check and shared by the rows,
-    // already of the types the report's fields hold (numbers as double, IDs as whole numbers,
-    // days at midnight), so that binding the rows copies nothing.
-    QHash<qint64, QVariant> midnights;
-    auto midnight = [&](const QDate& day) -> QVariant {
-        if (!day.isValid())
-            return QVariant();
-        auto known = midnights.constFind(day.toJulianDay());
-        if (known == midnights.cend())
-            known = midnights.insert(day.toJulianDay(), QVariant(day.startOfDay()));
-        return *known;
-    };
-    auto number = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
-    auto whole = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toLongLong()); };
+    using namespace Reports::Types;
+    static const Reports::Contract c{{"ID", Num},          {"TheDate", Date},        {"B_Name", Txt, 100},      {"B_ID", Int},
+                                     {"O_Name", Txt, 100}, {"O_ID", Num},            {"D_Name", Txt, 100},      {"D_ID", Num},
+                                     {"C_Name", Txt, 100}, {"C_ID", Int},            {"T_TourName", Txt, 100},  {"T_ID", Int},
+                                     {"TI_ID", Int},       {"TI_DailyRate", Num},    {"TI_CommissionRate", Num}, {"Invoice", Num},
+                                     {"InvoiceDate", Date}, {"InvoiceTotal", Num},   {"Paid", Num},             {"PaidDate", Date},
+                                     {"CheckNumber", Num}, {"CheckAmount", Num},     {"CheckMemo", Txt, 255}};
+    return c;
+}
 
-    struct Covering;
-    struct Held {
-        const Item* item;
-        QDate first, last;
-        QVariantList part;  // driver, customer, tour, item, rate and commission ratio
-        const QList<Covering>* lines = nullptr;  // the unit lines of its tour and unit
-    };
-    QHash<qint64, QList<Held>> held;  // by unit, in tour and item order
+namespace {
+
+using Reports::RowSet;
+
+// The parts of a row, each made once and written into every row that shows it, in the fields'
+// order: the unit and its owner; the item that holds the day; the unit line covering it; the
+// check paying the owner for it.
+struct UnitPart {
+    QString name;
+    qint64 id = 0;
+    QString ownerName;
+    std::optional<double> ownerId;
+};
+struct ItemPart {
+    QString driverName;
+    std::optional<double> driverId;
+    QString customerName;
+    std::optional<qint64> customerId;
+    QString tourName;
+    std::optional<qint64> tourId;
+    qint64 itemId = 0;
+    double rate = 0;
+    std::optional<double> commissionRatio;
+};
+struct LinePart {
+    double invoice = 0;
+    QDateTime invoiceDate, paidDate;  // invalid: none
+    std::optional<double> invoiceTotal, paid;
+};
+struct CheckPart {
+    double check = 0;
+    std::optional<double> amount;
+    QString memo;
+};
+
+std::optional<double> number(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+std::optional<qint64> whole(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+}
+RowSet::Builder& put(RowSet::Builder& out, const std::optional<double>& v)
+{
+    return v ? out.number(*v) : out.null();
+}
+RowSet::Builder& put(RowSet::Builder& out, const std::optional<qint64>& v)
+{
+    return v ? out.integer(*v) : out.null();
+}
+
+// Each day at midnight, worked out once.
+class Midnights
+{
+public:
+    QDateTime operator()(const QDate& day)
+    {
+        if (!day.isValid())
+            return {};
+        auto known = m_days.constFind(day.toJulianDay());
+        if (known == m_days.cend())
+            known = m_days.insert(day.toJulianDay(), day.startOfDay());
+        return *known;
+    }
+
+private:
+    QHash<qint64, QDateTime> m_days;
+};
+
+struct Covering {
+    const Line* line;
+    LinePart part;
+};
+struct Paid {
+    const CheckDay* check;
+    CheckPart part;
+};
+struct Held {
+    const Item* item;
+    QDate first, last;
+    ItemPart part;
+    const QList<Covering>* lines = nullptr;  // the unit lines of its tour and unit
+};
+using HeldByUnit = QHash<qint64, QList<Held>>;
+using LinesByTourAndUnit = QHash<QPair<qint64, qint64>, QList<Covering>>;
+using ChecksByUnitAndDay = QHash<QPair<qint64, qint64>, QList<Paid>>;
+
+// The items holding a day of the range, by unit, in tour and item order.
+HeldByUnit heldByUnit(const Input& in, const QDate& start, const QDate& end)
+{
+    HeldByUnit held;
     for (const Item& it : in.items) {
         const auto [first, last] = heldDays(it);
         if (!first.isValid() || first > end || last < start)
             continue;
-        const QVariant ratio = it.commission.isNull() || it.busRate == 0
-                                   ? QVariant()
-                                   : QVariant(Numbers::roundHalfAway(it.commission.toDouble() / it.busRate, 4));
+        const std::optional<double> ratio = it.commission.isNull() || it.busRate == 0
+                                                ? std::nullopt
+                                                : std::optional<double>(Numbers::roundHalfAway(it.commission.toDouble() / it.busRate, 4));
         held[it.busId].append({&it, first, last,
                                {it.driverName, number(it.driverId), it.customerName, whole(it.customerId), it.tourName,
-                                whole(it.tourId), QVariant(it.itemId), QVariant(it.busRate), ratio}});
+                                whole(it.tourId), it.itemId, it.busRate, ratio}});
     }
     for (auto& list : held)
         std::sort(list.begin(), list.end(), [](const Held& a, const Held& b) {
             const qint64 ta = DbValue::toId(a.item->tourId), tb = DbValue::toId(b.item->tourId);
             return ta != tb ? ta < tb : a.item->itemId < b.item->itemId;
         });
-    struct Covering {
-        const Line* line;
-        QVariantList part;  // invoice, its date, total, paid and last payment
-    };
+    return held;
+}
 
-    QHash<QPair<qint64, qint64>, QList<Covering>> lines;  // by tour and unit, in invoice order
+// The unit lines by tour and unit, in invoice order; each held item is given those of its tour.
+LinesByTourAndUnit linesByTourAndUnit(const Input& in, Midnights& midnight)
+{
+    LinesByTourAndUnit lines;
     for (const Line& l : in.lines)
-        lines[{l.tourId, l.busId}].append({&l, {QVariant(double(l.invoiceId)), midnight(l.invoiceDate), number(l.invoiceTotal),
-                                                number(l.paid), midnight(l.paidDate)}});
+        lines[{l.tourId, l.busId}].append(
+            {&l, {double(l.invoiceId), midnight(l.invoiceDate), midnight(l.paidDate), number(l.invoiceTotal), number(l.paid)}});
     for (auto& list : lines)
         std::sort(list.begin(), list.end(), [](const Covering& a, const Covering& b) {
             return a.line->invoiceId != b.line->invoiceId ? a.line->invoiceId < b.line->invoiceId : a.line->start < b.line->start;
         });
+    return lines;
+}
+
+void attachLines(HeldByUnit& held, const LinesByTourAndUnit& lines)
+{
     for (auto& list : held)
         for (Held& h : list)
             if (!h.item->tourId.isNull()) {
@@ -205,72 +330,139 @@ QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end)
                 if (found != lines.cend())
                     h.lines = &*found;
             }
-    struct Paid {
-        const CheckDay* check;
-        QVariantList part;  // check, amount and memo
-    };
-    QHash<QPair<qint64, qint64>, QList<Paid>> checks;  // by unit and day, in check order
+}
+
+// The owner-check days by unit and day, in check order.
+ChecksByUnitAndDay checksByUnitAndDay(const Input& in)
+{
+    ChecksByUnitAndDay checks;
     for (const CheckDay& c : in.checks)
-        checks[{c.busId, c.day.toJulianDay()}].append({&c, {QVariant(double(c.checkId)), number(c.amount), c.memo}});
+        checks[{c.busId, c.day.toJulianDay()}].append({&c, {double(c.checkId), number(c.amount), c.memo}});
     for (auto& list : checks)
         std::sort(list.begin(), list.end(), [](const Paid& a, const Paid& b) { return a.check->checkId < b.check->checkId; });
+    return checks;
+}
 
-    const QVariantList noLine{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
-    const QVariantList noCheck{QVariant(), QVariant(), QVariant()};
-    const QVariantList idle(17);  // everything behind the unit's owner
-    QList<QVariantList> out;
+// The rows of one unit's days, written field by field into the rows being built.
+class DayWriter
+{
+public:
+    DayWriter(RowSet::Builder& out, const ChecksByUnitAndDay& checks) : m_out(out), m_checks(checks) {}
+
+    void unit(const Unit& u)
+    {
+        m_unit = &u;
+        m_part = {u.name, u.id, u.ownerName, number(u.ownerId)};
+    }
+
+    // A row for each item holding the unit that day, each unit line covering it and each check
+    // paying it; an idle row when no item holds it.
+    void day(const QList<Held>& unitHeld, const QDate& day, const QDateTime& at)
+    {
+        bool any = false;
+        for (const Held& h : unitHeld) {
+            if (day < h.first || day > h.last)
+                continue;
+            any = true;
+            const QVarLengthArray<const Covering*, 4> covering = coveringLines(h, day);
+            const QVarLengthArray<const Paid*, 4> paid = paidChecks(h, day);
+            for (const Covering* l : covering)
+                for (const Paid* c : paid)
+                    heldRow(at, h.part, l, c);
+        }
+        if (!any)
+            idleRow(at);
+    }
+
+private:
+    // The unit lines of the item's tour covering the day; one empty place when none does.
+    static QVarLengthArray<const Covering*, 4> coveringLines(const Held& h, const QDate& day)
+    {
+        QVarLengthArray<const Covering*, 4> covering;
+        if (h.lines)
+            for (const Covering& c : *h.lines)
+                if (day >= c.line->start && day <= c.line->end)
+                    covering.append(&c);
+        if (covering.isEmpty())
+            covering.append(nullptr);
+        return covering;
+    }
+
+    // The owner's checks paying the item's day; one empty place when none does.
+    QVarLengthArray<const Paid*, 4> paidChecks(const Held& h, const QDate& day) const
+    {
+        QVarLengthArray<const Paid*, 4> paid;
+        const Item& it = *h.item;
+        const auto dayChecks = m_checks.constFind({m_unit->id, day.toJulianDay()});
+        if (!m_unit->ownerId.isNull() && !it.tourId.isNull() && dayChecks != m_checks.cend())
+            for (const Paid& p : *dayChecks)
+                if (p.check->ownerId == DbValue::toId(m_unit->ownerId) && p.check->tourId == DbValue::toId(it.tourId)
+                    && p.check->itemId == it.itemId)
+                    paid.append(&p);
+        if (paid.isEmpty())
+            paid.append(nullptr);
+        return paid;
+    }
+
+    void begin(const QDateTime& at)
+    {
+        m_out.number(double(m_out.rows() + 1)).dateTime(at).text(m_part.name).integer(m_part.id).text(m_part.ownerName);
+        put(m_out, m_part.ownerId);
+    }
+
+    void heldRow(const QDateTime& at, const ItemPart& item, const Covering* line, const Paid* check)
+    {
+        begin(at);
+        put(m_out.text(item.driverName), item.driverId);
+        put(m_out.text(item.customerName), item.customerId);
+        put(m_out.text(item.tourName), item.tourId);
+        m_out.integer(item.itemId).number(item.rate);
+        put(m_out, item.commissionRatio);
+        if (line) {
+            const LinePart& l = line->part;
+            put(put(m_out.number(l.invoice).dateTime(l.invoiceDate), l.invoiceTotal), l.paid).dateTime(l.paidDate);
+        } else if (check) {
+            m_out.null().null().null().null().null();
+        }
+        if (check)
+            put(m_out.number(check->part.check), check->part.amount).text(check->part.memo);
+        m_out.endRow();  // what is left of the row is NULL
+    }
+
+    // Everything behind the unit's owner is NULL.
+    void idleRow(const QDateTime& at)
+    {
+        begin(at);
+        m_out.endRow();
+    }
+
+    RowSet::Builder& m_out;
+    const ChecksByUnitAndDay& m_checks;
+    const Unit* m_unit = nullptr;
+    UnitPart m_part;
+};
+
+} // namespace
+
+Reports::RowSet rows(const Input& in, const QDate& start, const QDate& end)
+{
+    Midnights midnight;
+    HeldByUnit held = heldByUnit(in, start, end);
+    const LinesByTourAndUnit lines = linesByTourAndUnit(in, midnight);
+    attachLines(held, lines);
+    const ChecksByUnitAndDay checks = checksByUnitAndDay(in);
+
+    RowSet::Builder out(fields());
+    DayWriter write(out, checks);
+    const QList<Held> noneHeld;
     for (const Unit& u : in.units) {
         const auto heldHere = held.constFind(u.id);
-        const QList<Held> noneHeld;
         const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
-        const QVariantList unitPart{u.name, QVariant(u.id), u.ownerName, number(u.ownerId)};
-        for (QDate day = start; day <= end; day = day.addDays(1)) {
-            const QVariant dayValue = midnight(day);
-            bool any = false;
-            for (const Held& h : unitHeld) {
-                if (day < h.first || day > h.last)
-                    continue;
-                any = true;
-                const Item& it = *h.item;
-                QVarLengthArray<const Covering*, 4> covering;
-                if (h.lines)
-                    for (const Covering& c : *h.lines)
-                        if (day >= c.line->start && day <= c.line->end)
-                            covering.append(&c);
-                if (covering.isEmpty())
-                    covering.append(nullptr);
-                QVarLengthArray<const Paid*, 4> paid;
-                const auto dayChecks = checks.constFind({u.id, day.toJulianDay()});
-                if (!u.ownerId.isNull() && !it.tourId.isNull() && dayChecks != checks.cend())
-                    for (const Paid& p : *dayChecks)
-                        if (p.check->ownerId == DbValue::toId(u.ownerId) && p.check->tourId == DbValue::toId(it.tourId)
-                            && p.check->itemId == it.itemId)
-                            paid.append(&p);
-                if (paid.isEmpty())
-                    paid.append(nullptr);
-                for (const Covering* l : covering)
-                    for (const Paid* c : paid) {
-                        QVariantList row;
-                        row.reserve(23);
-                        row << QVariant(double(out.size() + 1)) << dayValue;
-                        row += unitPart;
-                        row += h.part;
-                        row += l ? l->part : noLine;
-                        row += c ? c->part : noCheck;
-                        out.append(std::move(row));
-                    }
-            }
-            if (!any) {
-                QVariantList row;
-                row.reserve(23);
-                row << QVariant(double(out.size() + 1)) << dayValue;
-                row += unitPart;
-                row += idle;
-                out.append(std::move(row));
-            }
-        }
+        write.unit(u);
+        for (QDate day = start; day <= end; day = day.addDays(1))
+            write.day(unitHeld, day, midnight(day));
     }
-    return out;
+    return out.finish();
 }
 
 } // namespace BusIncomeDays

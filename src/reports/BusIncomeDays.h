@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/ReportData.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ class Database;
 // quotient rounded half to even), as the utilization summary counts them.
 //
 //   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // at most five statements
-//   QList<QVariantList> rows = BusIncomeDays::rows(in, start, end);             // no database
+//   Reports::RowSet days = BusIncomeDays::rows(in, start, end);                 // no database
 namespace BusIncomeDays {
 
 struct Unit {
@@ -70,8 +72,15 @@ std::pair<QDate, QDate> heldDays(const Item& item);
 // the unit lines and the owner-check days of the range.
 Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end);
 
-// The rows of the days, by unit name, unit ID and day, then tour, item, invoice and check: `ID`
-// (from 1, in that order) and the 22 columns of the Income subreport.
-QList<QVariantList> rows(const Input& in, const QDate& start, const QDate& end);
+// The fields of the days' rows (the Income subreport's): `ID` (from 1, in the rows' order), the
+// day, the unit and its owner, the item (driver, customer, tour, item, rate, commission ratio),
+// the invoice and the check.
+const Reports::Contract& fields();
+
+// The rows of the days, by unit name, unit ID and day, then tour, item, invoice and check, held by
+// column (fields()): a row for each item holding the unit that day, for each unit line of its
+// tour covering the day and each check paying the owner for it; one idle row for a day that no
+// item holds.
+Reports::RowSet rows(const Input& in, const QDate& start, const QDate& end);
 
 } // namespace BusIncomeDays

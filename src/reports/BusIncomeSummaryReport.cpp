@@ -20,16 +20,6 @@ const Contract& unitFields()
     static const Contract c{{"ID", Int}, {"Name", Txt, 100}, {"OwnerID", Num}, {"OwnerName", Txt, 100}, {"CurrentMiles", Txt, 250}};
     return c;
 }
-const Contract& incomeFields()
-{
-    static const Contract c{{"ID", Num},          {"TheDate", Date},        {"B_Name", Txt, 100},      {"B_ID", Int},
-                            {"O_Name", Txt, 100}, {"O_ID", Num},            {"D_Name", Txt, 100},      {"D_ID", Num},
-                            {"C_Name", Txt, 100}, {"C_ID", Int},            {"T_TourName", Txt, 100},  {"T_ID", Int},
-                            {"TI_ID", Int},       {"TI_DailyRate", Num},    {"TI_CommissionRate", Num}, {"Invoice", Num},
-                            {"InvoiceDate", Date}, {"InvoiceTotal", Num},   {"Paid", Num},             {"PaidDate", Date},
-                            {"CheckNumber", Num}, {"CheckAmount", Num},     {"CheckMemo", Txt, 255}};
-    return c;
-}
 const Contract& usageFields()
 {
     static const Contract c{{"ID", Int}, {"Name", Txt, 100}, {"DaysTotal", Int}, {"DaysUsed", Int}};
@@ -57,7 +47,7 @@ const Style HeadRight{Qt::AlignRight, true, 7};
 
 std::shared_ptr<const Layout> incomeLayout()
 {
-    auto l = std::make_shared<Layout>(QStringLiteral("Income"), incomeFields());
+    auto l = std::make_shared<Layout>(QStringLiteral("Income"), BusIncomeDays::fields());
     l->orientation = QPageLayout::Landscape;
     const QList<std::tuple<qreal, qreal, const char*, bool>> columns{
         {0, 52, "Date", false},        {52, 110, "Customer", false}, {162, 100, "Tour", false},     {262, 80, "Driver", false},
@@ -211,13 +201,14 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
             unitArgs << choice->second;
         }
         const BusIncomeDays::Input in = BusIncomeDays::read(db, units, unitArgs, from, to);
-        const QList<QVariantList> days = BusIncomeDays::rows(in, from, to);
+        RowSet days = BusIncomeDays::rows(in, from, to);
 
         QList<QVariantList> unitRows;
         QHash<qint64, int> used;
-        for (const QVariantList& d : days)
-            if (!d.at(9).isNull())  // C_ID: a day with a customer
-                ++used[d.at(3).toLongLong()];
+        const int customer = days.column(QStringLiteral("C_ID")), unit = days.column(QStringLiteral("B_ID"));
+        for (int d = 0; d < days.size(); ++d)
+            if (!days.isNull(d, customer))  // a day with a customer
+                ++used[days.value(d, unit).toLongLong()];
         QList<BusIncomeDays::Unit> byName = in.units;
         std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         QList<QVariantList> usage;
@@ -256,7 +247,7 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
             QVariantList{from, to} + unitArgs);
 
         auto report = std::make_shared<Report>(layout(), RowSet::fromValues(unitFields(), unitRows));
-        report->bindSubreport(QStringLiteral("Income"), RowSet::fromValues(incomeFields(), days));
+        report->bindSubreport(QStringLiteral("Income"), std::move(days));
         report->bindSubreport(QStringLiteral("Usage"), RowSet::fromValues(usageFields(), usage));
         report->bindSubreport(QStringLiteral("Checks"), checks);
         report->bindSubreport(QStringLiteral("Expense"), expense);

@@ -211,10 +211,7 @@ bool Paginator::refill()
                 }
             }
             const auto& index = m_links[sub.name];
-            QList<QVariantList> picked;
-            for (int r : index.value(linkKey(rows.value(row, sub.mainField))))
-                picked.append(subRows->row(r));
-            m_subsets.push_back(RowSet::fromValues(sub.layout->contract, picked));
+            m_subsets.push_back(subRows->subset(index.value(linkKey(rows.value(row, sub.mainField)))));
             shown = &m_subsets.back();
         }
         Flow flow(sub.layout.get(), shown);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <vector>
 
 namespace Reports {
 
@@ -78,6 +79,110 @@ QVariant RowSet::coerce(const QVariant& value, const Field& field)
     return value;
 }
 
+// The rows' values, a column for each field of the contract, each in its field's type. Built once,
+// then only read (shared by the sets of its rows).
+struct RowSet::Table {
+    struct Column {
+        Field field;
+        bool secret = false;
+        std::vector<double> numbers;      // Number
+        std::vector<qint64> integers;     // Integer; Boolean as 0/1
+        std::vector<QString> texts;       // Text, Memo
+        std::vector<QDateTime> times;     // DateTime
+        std::vector<QByteArray> bytes;    // Picture
+        std::vector<bool> null;
+
+        // Adds a value that already is of the field's type (as coerce makes it), or NULL.
+        void add(const QVariant& v)
+        {
+            const bool isNull = !v.isValid();
+            null.push_back(isNull);
+            switch (field.type) {
+            case FieldType::Number: numbers.push_back(isNull ? 0.0 : *static_cast<const double*>(v.constData())); break;
+            case FieldType::Integer: integers.push_back(isNull ? 0 : *static_cast<const qint64*>(v.constData())); break;
+            case FieldType::Boolean: integers.push_back(isNull ? 0 : (*static_cast<const bool*>(v.constData()) ? 1 : 0)); break;
+            case FieldType::Text:
+            case FieldType::Memo: texts.push_back(isNull ? QString() : *static_cast<const QString*>(v.constData())); break;
+            case FieldType::DateTime: times.push_back(isNull ? QDateTime() : *static_cast<const QDateTime*>(v.constData())); break;
+            case FieldType::Picture: bytes.push_back(isNull ? QByteArray() : *static_cast<const QByteArray*>(v.constData())); break;
+            }
+        }
+        // Adds any value, made into the field's type first.
+        void addValue(const QVariant& v)
+        {
+            if (!secret && holdsType(v, field))
+                add(v);
+            else
+                add(coerce(v, field));
+        }
+        void addNull()
+        {
+            if (secret && (field.type == FieldType::Text || field.type == FieldType::Memo))
+                add(QVariant(QString()));
+            else
+                add(QVariant());
+        }
+        QVariant value(int row) const
+        {
+            if (null[size_t(row)])
+                return QVariant();
+            switch (field.type) {
+            case FieldType::Number: return QVariant(numbers[size_t(row)]);
+            case FieldType::Integer: return QVariant(integers[size_t(row)]);
+            case FieldType::Boolean: return QVariant(integers[size_t(row)] != 0);
+            case FieldType::Text:
+            case FieldType::Memo: return QVariant(texts[size_t(row)]);
+            case FieldType::DateTime: return QVariant(times[size_t(row)]);
+            case FieldType::Picture: return QVariant(bytes[size_t(row)]);
+            }
+            return QVariant();
+        }
+        void reserve(qsizetype n)
+        {
+            null.reserve(size_t(n));
+            switch (field.type) {
+            case FieldType::Number: numbers.reserve(size_t(n)); break;
+            case FieldType::Integer:
+            case FieldType::Boolean: integers.reserve(size_t(n)); break;
+            case FieldType::Text:
+            case FieldType::Memo: texts.reserve(size_t(n)); break;
+            case FieldType::DateTime: times.reserve(size_t(n)); break;
+            case FieldType::Picture: bytes.reserve(size_t(n)); break;
+            }
+        }
+    };
+
+    explicit Table(Contract c) : contract(std::move(c))
+    {
+        columns.reserve(size_t(contract.size()));
+        for (const Field& f : contract)
+            columns.push_back(Column{f, isSecret(f.name)});
+    }
+
+    Contract contract;
+    std::vector<Column> columns;
+    int rows = 0;
+};
+
+RowSet::RowSet() = default;
+
+RowSet::RowSet(Contract contract) : m_table(std::make_shared<const Table>(std::move(contract))) {}
+
+RowSet::RowSet(std::shared_ptr<const Table> table) : m_table(std::move(table)) {}
+
+const Contract& RowSet::contract() const
+{
+    static const Contract none;
+    return m_table ? m_table->contract : none;
+}
+
+int RowSet::size() const
+{
+    if (m_picked)
+        return int(m_picks.size());
+    return m_table ? m_table->rows : 0;
+}
+
 RowSet RowSet::read(Database& db, const Contract& contract, const QString& sql, const QVariantList& args)
 {
     QSqlQuery query = db.exec(sql, args);
@@ -96,16 +201,14 @@ RowSet RowSet::read(Database& db, const Contract& contract, const QString& sql, 
                                   .arg(record.fieldName(i)));
         }
     }
-    RowSet set(contract);
+    auto table = std::make_shared<Table>(contract);
     while (query.next()) {
-        QVariantList row;
-        row.reserve(contract.size());
         for (int i = 0; i < contract.size(); ++i)
-            row.append(coerce(query.value(i), contract.at(i)));
-        set.m_rows.append(std::move(row));
+            table->columns[size_t(i)].add(coerce(query.value(i), contract.at(i)));
+        ++table->rows;
     }
     query.finish();
-    return set;
+    return RowSet(std::shared_ptr<const Table>(std::move(table)));
 }
 
 // Whether a value already is what coerce makes of it for the field, so that it can be kept.
@@ -128,41 +231,154 @@ bool RowSet::holdsType(const QVariant& value, const Field& field)
 
 RowSet RowSet::fromValues(const Contract& contract, const QList<QVariantList>& rows)
 {
-    RowSet set(contract);
-    set.m_rows.reserve(rows.size());
-    QList<bool> secret;
-    for (const Field& f : contract)
-        secret.append(isSecret(f.name));
+    auto table = std::make_shared<Table>(contract);
+    for (Table::Column& c : table->columns)
+        c.reserve(rows.size());
     for (const QVariantList& values : rows) {
-        // A row built of the contract's types already is kept as it is (shared, not copied).
-        bool kept = values.size() == contract.size();
-        for (int i = 0; kept && i < contract.size(); ++i)
-            kept = !secret.at(i) && holdsType(values.at(i), contract.at(i));
-        if (kept) {
-            set.m_rows.append(values);
-            continue;
-        }
-        QVariantList row;
-        row.reserve(contract.size());
         for (int i = 0; i < contract.size(); ++i)
-            row.append(coerce(values.value(i), contract.at(i)));
-        set.m_rows.append(std::move(row));
+            table->columns[size_t(i)].addValue(values.value(i));
+        ++table->rows;
     }
-    return set;
+    return RowSet(std::shared_ptr<const Table>(std::move(table)));
 }
 
 int RowSet::column(const QString& field) const
 {
-    for (int i = 0; i < m_contract.size(); ++i)
-        if (m_contract.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+    const Contract& c = contract();
+    for (int i = 0; i < c.size(); ++i)
+        if (c.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
+QVariant RowSet::value(int row, int column) const
+{
+    if (!m_table || row < 0 || row >= size() || column < 0 || column >= int(m_table->columns.size()))
+        return QVariant();
+    return m_table->columns[size_t(column)].value(at(row));
+}
+
 QVariant RowSet::value(int row, const QString& field) const
 {
-    const int c = column(field);
-    return c < 0 || row < 0 || row >= size() ? QVariant() : m_rows.at(row).at(c);
+    return value(row, column(field));
+}
+
+bool RowSet::isNull(int row, int column) const
+{
+    if (!m_table || row < 0 || row >= size() || column < 0 || column >= int(m_table->columns.size()))
+        return true;
+    return m_table->columns[size_t(column)].null[size_t(at(row))];
+}
+
+QVariantList RowSet::row(int row) const
+{
+    QVariantList values;
+    values.reserve(contract().size());
+    for (int c = 0; c < contract().size(); ++c)
+        values.append(value(row, c));
+    return values;
+}
+
+RowSet RowSet::subset(const QList<int>& rows) const
+{
+    RowSet set(m_table ? m_table : std::make_shared<const Table>(Contract()));
+    set.m_picked = true;
+    if (!m_picked) {
+        set.m_picks = rows;
+    } else {
+        set.m_picks.reserve(rows.size());
+        for (int r : rows)
+            set.m_picks.append(at(r));
+    }
+    return set;
+}
+
+RowSet::Builder::Builder(const Contract& contract) : m_table(std::make_shared<Table>(contract)) {}
+
+RowSet::Builder::~Builder() = default;
+
+RowSet::Builder& RowSet::Builder::number(double v)
+{
+    Table::Column& c = m_table->columns.at(size_t(m_column++));
+    if (c.field.type == FieldType::Number && !c.secret) {
+        c.null.push_back(false);
+        c.numbers.push_back(v);
+    } else {
+        c.addValue(QVariant(v));
+    }
+    return *this;
+}
+
+RowSet::Builder& RowSet::Builder::integer(qint64 v)
+{
+    Table::Column& c = m_table->columns.at(size_t(m_column++));
+    if (c.field.type == FieldType::Integer && !c.secret) {
+        c.null.push_back(false);
+        c.integers.push_back(v);
+    } else {
+        c.addValue(QVariant(v));
+    }
+    return *this;
+}
+
+RowSet::Builder& RowSet::Builder::text(const QString& v)
+{
+    Table::Column& c = m_table->columns.at(size_t(m_column++));
+    if ((c.field.type == FieldType::Text || c.field.type == FieldType::Memo) && !c.secret) {
+        c.null.push_back(false);
+        c.texts.push_back(v);
+    } else {
+        c.addValue(QVariant(v));
+    }
+    return *this;
+}
+
+RowSet::Builder& RowSet::Builder::dateTime(const QDateTime& v)
+{
+    Table::Column& c = m_table->columns.at(size_t(m_column++));
+    if (!v.isValid()) {
+        c.addNull();
+    } else if (c.field.type == FieldType::DateTime && !c.secret) {
+        c.null.push_back(false);
+        c.times.push_back(v);
+    } else {
+        c.addValue(QVariant(v));
+    }
+    return *this;
+}
+
+RowSet::Builder& RowSet::Builder::null()
+{
+    m_table->columns.at(size_t(m_column++)).addNull();
+    return *this;
+}
+
+RowSet::Builder& RowSet::Builder::value(const QVariant& v)
+{
+    m_table->columns.at(size_t(m_column++)).addValue(v);
+    return *this;
+}
+
+void RowSet::Builder::endRow()
+{
+    while (m_column < int(m_table->columns.size()))
+        null();
+    m_column = 0;
+    ++m_table->rows;
+}
+
+int RowSet::Builder::rows() const
+{
+    return m_table->rows;
+}
+
+RowSet RowSet::Builder::finish()
+{
+    if (m_column > 0)
+        endRow();
+    RowSet set(std::shared_ptr<const Table>(m_table));
+    m_table = std::make_shared<Table>(m_table->contract);
+    return set;
 }
 
 } // namespace Reports

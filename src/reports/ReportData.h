@@ -2,7 +2,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QDateTime>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 
 class Database;
@@ -65,11 +67,14 @@ inline constexpr FieldType Date = FieldType::DateTime;
 // text dates become QDateTime, its 0/1 flags bool, numbers double, integers qint64; NULL stays
 // an invalid QVariant. A password or social security number is never held: such a field is bound
 // empty whatever the row holds.
+// The values are kept by column, each column in the type of its field (a number in 8 bytes, a
+// text as its shared string), so that a long report costs no allocation for each row or value;
+// a set of some of the rows (a subreport's rows under one main row) shares them.
 class RowSet
 {
 public:
-    RowSet() = default;
-    explicit RowSet(Contract contract) : m_contract(std::move(contract)) {}
+    RowSet();
+    explicit RowSet(Contract contract);
 
     // Runs the statement (values bound) and keeps its rows. The statement's columns must begin
     // with the contract's fields, by name in order, letter case aside; further columns behind
@@ -78,14 +83,25 @@ public:
     // Rows built in code (computed reports, tests), each holding the contract's fields in order.
     static RowSet fromValues(const Contract& contract, const QList<QVariantList>& rows);
 
-    const Contract& contract() const { return m_contract; }
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Rows built in code a value at a time, in the contract's order, each value given in its
+    // field's type (or as a QVariant, made into it as fromValues makes it); a value left out of a
+    // row is NULL:
+    //   RowSet::Builder b(contract);
+    //   b.number(1).text(name).null().dateTime(day.startOfDay());  b.endRow();
+    //   RowSet rows = b.finish();
+    class Builder;
+
+    const Contract& contract() const;
+    int size() const;
+    bool isEmpty() const { return size() == 0; }
     // The position of a field (letter case aside), or -1.
     int column(const QString& field) const;
-    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+    QVariant value(int row, int column) const;
     QVariant value(int row, const QString& field) const;
-    const QVariantList& row(int row) const { return m_rows.at(row); }
+    bool isNull(int row, int column) const;
+    QVariantList row(int row) const;
+    // These rows of the set, in this order, sharing its values.
+    RowSet subset(const QList<int>& rows) const;
 
     // A value as its field type makes it; whether a value already is of the field's type (coerce
     // keeps it as it is, unless the field is a secret, which it always empties).
@@ -93,8 +109,39 @@ public:
     static bool holdsType(const QVariant& value, const Field& field);
 
 private:
-    Contract m_contract;
-    QList<QVariantList> m_rows;
+    struct Table;
+    friend class Builder;
+    explicit RowSet(std::shared_ptr<const Table> table);
+    // The row of the table that row `row` of this set is.
+    int at(int row) const { return m_picked ? m_picks.at(row) : row; }
+
+    std::shared_ptr<const Table> m_table;
+    QList<int> m_picks;
+    bool m_picked = false;
+};
+
+class RowSet::Builder
+{
+public:
+    explicit Builder(const Contract& contract);
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    Builder& number(double value);
+    Builder& integer(qint64 value);
+    Builder& text(const QString& value);       // a null QString is an empty text, not NULL
+    Builder& dateTime(const QDateTime& value); // an invalid one is NULL
+    Builder& null();
+    Builder& value(const QVariant& value);
+    // Ends the row: the values not given are NULL.
+    void endRow();
+    int rows() const;
+    RowSet finish();
+
+private:
+    std::shared_ptr<Table> m_table;
+    int m_column = 0;
 };
 
 } // namespace Reports

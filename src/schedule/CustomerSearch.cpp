@@ -3,8 +3,7 @@
 #include "core/DbValue.h"
 
 #include <QSqlRecord>
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace CustomerSearch {
 
@@ -78,7 +77,7 @@ QString addressLine(const QString& address, const QString& city, const QString& 
 
 QList<Row> run(Database& db, const Boxes& boxes)
 {
-    QList<Row> result;
+    QList<Row> contacts, customers;
 
     // The tours with their contacts: one row per contact, one row with empty contact columns
     // for a tour without any.
@@ -112,12 +111,15 @@ QList<Row> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("TourContacts.Notes")}},
         };
         addConditions(db, sql, contactsOnly, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY TourContacts.ContactType NULLS FIRST, TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
+        // In the list's order (customer, then tour, a tour without a customer first), each tour's
+        // contacts in the order they were always listed.
+        sql += QStringLiteral(" ORDER BY Customer.ID NULLS FIRST, Tour.ID, TourContacts.ContactType NULLS FIRST, "
+                              "TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
         // The columns by their places in the statement above.
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
-            result.append({id(r.value(4)), id(r.value(1)), id(r.value(0)), t(2), t(3), t(5), t(6), t(7),
+            contacts.append({id(r.value(4)), id(r.value(1)), id(r.value(0)), t(2), t(3), t(5), t(6), t(7),
                            addressLine(t(8), t(9), t(10), t(11)), t(12), t(13), t(14), t(15)});
         }
     }
@@ -146,41 +148,28 @@ QList<Row> run(Database& db, const Boxes& boxes)
             {&Boxes::notes, {QStringLiteral("Customer.Notes")}},
         };
         addConditions(db, sql, customerOnly, args, boxes, conditions);
-        sql += QStringLiteral(" ORDER BY Customer.Name NULLS FIRST, Tour.TourName NULLS FIRST, Tour.ID");
+        sql += QStringLiteral(" ORDER BY Customer.ID NULLS FIRST, Tour.ID");
         QSqlQuery r = db.exec(sql, args);
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
             const QString name = t(1);
-            result.append({0, id(r.value(0)), id(r.value(3)), name, t(2), QStringLiteral("Customer"), name, t(4),
+            customers.append({0, id(r.value(0)), id(r.value(3)), name, t(2), QStringLiteral("Customer"), name, t(4),
                            addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)});
         }
     }
-    return result;
-}
 
-void sortRows(QList<Row>& rows)
-{
-    // Each row's name is folded once, then an order of the rows is sorted and applied.
-    std::vector<QString> names(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        names[size_t(i)] = rows.at(i).customerName.toCaseFolded();
-    std::vector<qsizetype> order(size_t(rows.size()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const Row& a = rows.at(x);
-        const Row& b = rows.at(y);
-        if (a.customerId != b.customerId)
-            return a.customerId < b.customerId;
-        if (a.tourId != b.tourId)
-            return a.tourId < b.tourId;
-        return QString::compare(names[size_t(x)], names[size_t(y)], Qt::CaseSensitive) < 0;
-    });
-    QList<Row> sorted;
-    sorted.reserve(rows.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
+    // Both read in the list's order: merged, a tour's contacts come before its customer row.
+    QList<Row> result;
+    result.reserve(contacts.size() + customers.size());
+    auto key = [](const Row& r) { return std::pair{r.customerId, r.tourId}; };
+    qsizetype c = 0, k = 0;
+    while (c < contacts.size() || k < customers.size()) {
+        if (k == customers.size() || (c < contacts.size() && key(contacts.at(c)) <= key(customers.at(k))))
+            result.append(std::move(contacts[c++]));
+        else
+            result.append(std::move(customers[k++]));
+    }
+    return result;
 }
 
 } // namespace CustomerSearch

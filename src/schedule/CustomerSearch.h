@@ -52,12 +52,10 @@ const QStringList& headers();
 // part is empty).
 QString addressLine(const QString& address, const QString& city, const QString& state, const QString& zip);
 
-// Runs the two searches (two statements, whatever the number of rows) and returns their rows,
-// the contact rows first, each in its statement's order.
+// Runs the two searches (two statements, whatever the number of rows) and returns their rows in
+// the list's order: by customer ID (a tour without a customer first), then tour ID, each tour's
+// contact rows (by type, company and contact) before its customer row. The database orders each
+// search; the two are merged here.
 QList<Row> run(Database& db, const Boxes& boxes);
-
-// Sorts result rows by customer ID, tour ID (a row without one first) and customer name (case
-// aside); rows that agree keep their order.
-void sortRows(QList<Row>& rows);
 
 } // namespace CustomerSearch

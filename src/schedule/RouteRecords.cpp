@@ -31,8 +31,11 @@ void insertLegs(Database& db, qint64 tourId, qint64 busId, const QList<RouteLeg>
                       DbValue::orNull(at)});
 }
 
-// A stored leg from the columns TourID, BusID, Row, CityState, StartDate, EndDate, in that order.
-RouteLeg legOf(const QSqlRecord& r)
+// A stored leg from the columns TourID, BusID, Row, CityState, StartDate, EndDate, in that order,
+// of a record or of a query's current row (read where it stands: the server's driver builds a
+// record anew, names and types, each time one is asked for).
+template <typename Row>
+RouteLeg legOf(const Row& r)
 {
     RouteLeg leg;
     leg.tourId = DbValue::toId(r.value(0));
@@ -108,7 +111,7 @@ QList<RouteLeg> LegsOverlapping(Database& db, const QDate& first, const QDate& l
         "ORDER BY TourRoute.StartDate, TourRoute.TourID, TourRoute.Row").arg(span.sql),
         args);
     while (q.next())
-        legs.append(legOf(q.record()));
+        legs.append(legOf(q));
     return legs;
 }
 

@@ -206,8 +206,7 @@ void frmCustomerNavigator::FillForm()
 {
     WaitCursor wait;
     MainMod::guarded([this] {
-        QList<CustomerSearch::Row> found = CustomerSearch::run(MainMod::db(), boxes());
-        CustomerSearch::sortRows(found);
+        const QList<CustomerSearch::Row> found = CustomerSearch::run(MainMod::db(), boxes());
         QList<QStringList> rows;
         rows.reserve(found.size());
         for (const CustomerSearch::Row& r : found)

@@ -394,13 +394,13 @@ void FlexGrid::resetCellColors(int row1, int col1, int row2, int col2)
 
 QColor FlexGrid::cellBackColor(int row, int col) const
 {
-    const auto* c = m_model->cell(row, col);
+    const auto* c = m_model->look(row, col);
     return c ? c->back : QColor();
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
-    const auto* c = m_model->cell(row, col);
+    const auto* c = m_model->look(row, col);
     return c ? c->fore : QColor();
 }
 
@@ -411,8 +411,7 @@ void FlexGrid::setCellBold(int row1, int col1, int row2, int col2, bool bold)
 
 bool FlexGrid::cellBold(int row, int col) const
 {
-    const auto* c = m_model->cell(row, col);
-    return c && c->bold;
+    return m_model->isBold(row, col);
 }
 
 void FlexGrid::setCellAlignment(int row, int col, Qt::Alignment align)
@@ -590,8 +589,7 @@ void FlexGrid::autoSize(int col1, int col2)
             for (int r = 0; r < rows(); ++r) {
                 if (!rowVisible(r))
                     continue;
-                const auto* cell = m_model->cell(r, c);
-                int w = (cell->bold ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10;
+                int w = (m_model->isBold(r, c) ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10;
                 if (r >= fixedRows())
                     w += outlineIndent(r);
                 width = std::max(width, w);
@@ -605,14 +603,17 @@ void FlexGrid::autoSize(int col1, int col2)
             for (int r = 0; r < rows(); ++r) {
                 if (!rowVisible(r))
                     continue;
-                const auto* cell = m_model->cell(r, c);
-                if (formatted && !cell->bold && r >= fixedRows()) {
-                    auto at = formattedBounds.find(cell->text);
+                const bool isBold = m_model->isBold(r, c);
+                if (formatted && !isBold && r >= fixedRows()) {
+                    const QString& text = m_model->textAt(r, c);
+                    auto at = formattedBounds.find(text);
                     if (at == formattedBounds.end())
-                        at = formattedBounds.insert(cell->text, bound(m_model->displayText(r, c), false));
+                        at = formattedBounds.insert(text, bound(m_model->displayText(r, c), false));
                     byBound.emplace_back(*at, r);
+                } else if (!formatted) {
+                    byBound.emplace_back(bound(m_model->textAt(r, c), isBold), r);
                 } else {
-                    byBound.emplace_back(bound(m_model->displayText(r, c), cell->bold), r);
+                    byBound.emplace_back(bound(m_model->displayText(r, c), isBold), r);
                 }
             }
             // The widest bound's text first; then only the texts that could still pass it, widest
@@ -621,22 +622,22 @@ void FlexGrid::autoSize(int col1, int col2)
             if (!byBound.empty()) {
                 const auto widest = *std::max_element(byBound.begin(), byBound.end(),
                                                       [](const auto& x, const auto& y) { return x.first < y.first; });
-                const auto* cell = m_model->cell(widest.second, c);
+                const bool isBold = m_model->isBold(widest.second, c);
                 const QString text = m_model->displayText(widest.second, c);
-                laidOut[cell->bold ? 1 : 0].insert(text);
-                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(text) + 10);
+                laidOut[isBold ? 1 : 0].insert(text);
+                width = std::max(width, (isBold ? bold : plain).horizontalAdvance(text) + 10);
                 std::erase_if(byBound, [&](const auto& x) { return x.first + 10 <= width + 3; });
             }
             std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
             for (const auto& [b, r] : byBound) {
                 if (b + 10 <= width + 3)
                     break;
-                const auto* cell = m_model->cell(r, c);
+                const bool isBold = m_model->isBold(r, c);
                 const QString text = m_model->displayText(r, c);
-                if (laidOut[cell->bold ? 1 : 0].contains(text))
+                if (laidOut[isBold ? 1 : 0].contains(text))
                     continue;
-                laidOut[cell->bold ? 1 : 0].insert(text);
-                width = std::max(width, (cell->bold ? bold : plain).horizontalAdvance(text) + 10);
+                laidOut[isBold ? 1 : 0].insert(text);
+                width = std::max(width, (isBold ? bold : plain).horizontalAdvance(text) + 10);
             }
         }
         if (m_model->colInfo(c).checkBox)

@@ -11,6 +11,44 @@
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+const QString& FlexGridModel::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+QStringList FlexGridModel::keptTexts(const QStringList& texts) const
+{
+    return texts.size() > m_cols ? texts.first(m_cols) : texts;
+}
+
+void FlexGridModel::storeText(int row, int col, const QString& text)
+{
+    QStringList& texts = m_lines[size_t(row)].texts;
+    if (col >= texts.size()) {
+        if (text.isEmpty())
+            return;
+        texts.resize(m_cols);
+    }
+    texts[col] = text;
+}
+
+FlexGridModel::Cell FlexGridModel::cell(int row, int col) const
+{
+    Cell c;
+    if (!valid(row, col))
+        return c;
+    c.text = textAt(row, col);
+    if (const Look* l = look(row, col)) {
+        c.back = l->back;
+        c.fore = l->fore;
+        c.bold = l->bold;
+        c.align = l->align;
+        c.toolTip = l->toolTip;
+    }
+    return c;
+}
+
 int FlexGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows();
@@ -37,7 +75,7 @@ QString FlexGridModel::displayText(int row, int col) const
 {
     if (!valid(row, col))
         return QString();
-    const QString& text = m_cells[row][col].text;
+    const QString& text = textAt(row, col);
     const QString& format = m_colInfo[col].format;
     if (format.isEmpty() || text.isEmpty() || row < m_fixedRows)
         return text;
@@ -64,14 +102,16 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !valid(index.row(), index.column()))
         return QVariant();
     const int row = index.row(), col = index.column();
-    const Cell& c = m_cells[row][col];
+    static const Look plain;
+    const Look* found = look(row, col);
+    const Look& c = found ? *found : plain;
     const bool fixed = isFixed(row, col);
     const bool check = !fixed && m_colInfo[col].checkBox;
     switch (role) {
     case Qt::DisplayRole:
         return check ? QVariant() : QVariant(displayText(row, col));
     case Qt::EditRole:
-        return c.text;
+        return textAt(row, col);
     case Qt::CheckStateRole:
         if (check)
             return isChecked(row, col) ? Qt::Checked : Qt::Unchecked;
@@ -99,7 +139,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         const ColInfo& info = m_colInfo[col];
         Qt::Alignment a = c.align ? c.align : (fixed && info.fixedAlign) ? info.fixedAlign : info.align;
         if (!(a & Qt::AlignHorizontal_Mask))
-            a |= (!fixed && isNumber(c.text)) ? Qt::AlignRight : Qt::AlignLeft;
+            a |= (!fixed && isNumber(textAt(row, col))) ? Qt::AlignRight : Qt::AlignLeft;
         if (!(a & Qt::AlignVertical_Mask))
             a |= Qt::AlignVCenter;
         return int(a);
@@ -118,9 +158,9 @@ bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int
     const int row = index.row(), col = index.column();
     if (role == Qt::CheckStateRole) {
         const bool on = value.toInt() == Qt::Checked;
-        m_cells[row][col].text = on ? QStringLiteral("1") : QString();
+        storeText(row, col, on ? QStringLiteral("1") : QString());
     } else if (role == Qt::EditRole) {
-        m_cells[row][col].text = value.toString();
+        storeText(row, col, value.toString());
     } else {
         return false;
     }
@@ -147,12 +187,12 @@ void FlexGridModel::setRows(int n)
     n = std::max(0, n);
     if (n > rows()) {
         beginInsertRows(QModelIndex(), rows(), n - 1);
-        m_cells.resize(n, std::vector<Cell>(m_cols));
+        m_lines.resize(size_t(n));
         m_rowInfo.resize(n);
         endInsertRows();
     } else if (n < rows()) {
         beginRemoveRows(QModelIndex(), n, rows() - 1);
-        m_cells.resize(n);
+        m_lines.resize(size_t(n));
         m_rowInfo.resize(n);
         endRemoveRows();
     }
@@ -164,15 +204,20 @@ void FlexGridModel::setCols(int n)
     n = std::max(0, n);
     if (n > m_cols) {
         beginInsertColumns(QModelIndex(), m_cols, n - 1);
-        for (auto& r : m_cells)
-            r.resize(n);
+        for (Line& line : m_lines)
+            if (!line.looks.empty())
+                line.looks.resize(size_t(n));
         m_colInfo.resize(n);
         m_cols = n;
         endInsertColumns();
     } else if (n < m_cols) {
         beginRemoveColumns(QModelIndex(), n, m_cols - 1);
-        for (auto& r : m_cells)
-            r.resize(n);
+        for (Line& line : m_lines) {
+            if (line.texts.size() > n)
+                line.texts.resize(n);
+            if (!line.looks.empty())
+                line.looks.resize(size_t(n));
+        }
         m_colInfo.resize(n);
         m_cols = n;
         endRemoveColumns();
@@ -196,9 +241,9 @@ void FlexGridModel::setFixedCols(int n)
 
 void FlexGridModel::setText(int row, int col, const QString& text)
 {
-    if (!valid(row, col) || m_cells[row][col].text == text)
+    if (!valid(row, col) || textAt(row, col) == text)
         return;
-    m_cells[row][col].text = text;
+    storeText(row, col, text);
     const QModelIndex i = index(row, col);
     Q_EMIT dataChanged(i, i);
 }
@@ -215,9 +260,22 @@ void FlexGridModel::changeCells(int row1, int col1, int row2, int col2, const st
     col2 = std::min(col2, m_cols - 1);
     if (row1 > row2 || col1 > col2)
         return;
-    for (int r = row1; r <= row2; ++r)
-        for (int c = col1; c <= col2; ++c)
-            change(m_cells[r][c]);
+    for (int r = row1; r <= row2; ++r) {
+        Line& line = m_lines[size_t(r)];
+        for (int c = col1; c <= col2; ++c) {
+            Cell cell = this->cell(r, c);
+            change(cell);
+            if (cell.text != textAt(r, c))
+                storeText(r, c, cell.text);
+            const Look look{cell.back, cell.fore, cell.bold, cell.align, cell.toolTip};
+            if (line.looks.empty()) {
+                if (look.isPlain())
+                    continue;
+                line.looks.resize(size_t(m_cols));
+            }
+            line.looks[size_t(c)] = look;
+        }
+    }
     Q_EMIT dataChanged(index(row1, col1), index(row2, col2));
 }
 
@@ -227,10 +285,7 @@ int FlexGridModel::insertRowText(int at, const QString& tabbedText)
         at = rows();
     const QStringList parts = tabbedText.split(QLatin1Char('\t'));
     beginInsertRows(QModelIndex(), at, at);
-    std::vector<Cell> row(m_cols);
-    for (int c = 0; c < m_cols && c < parts.size(); ++c)
-        row[c].text = parts.at(c);
-    m_cells.insert(m_cells.begin() + at, std::move(row));
+    m_lines.insert(m_lines.begin() + at, Line{keptTexts(parts), {}});
     m_rowInfo.insert(m_rowInfo.begin() + at, RowInfo());
     endInsertRows();
     return at;
@@ -242,14 +297,10 @@ int FlexGridModel::appendRowTexts(const QList<QStringList>& rows)
     if (rows.isEmpty())
         return first;
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_cells.reserve(m_cells.size() + size_t(rows.size()));
-    for (const QStringList& cells : rows) {
-        std::vector<Cell> row(m_cols);
-        for (int c = 0; c < m_cols && c < cells.size(); ++c)
-            row[c].text = cells.at(c);
-        m_cells.push_back(std::move(row));
-    }
-    m_rowInfo.resize(m_cells.size());
+    m_lines.reserve(m_lines.size() + size_t(rows.size()));
+    for (const QStringList& texts : rows)
+        m_lines.push_back(Line{keptTexts(texts), {}});
+    m_rowInfo.resize(m_lines.size());
     endInsertRows();
     return first;
 }
@@ -259,18 +310,12 @@ void FlexGridModel::resetRows(const QStringList& headers, const QList<QStringLis
     beginResetModel();
     m_cols = int(headers.size());
     m_colInfo.resize(size_t(m_cols));
-    m_cells.clear();
-    m_cells.reserve(size_t(rows.size()) + 1);
-    auto add = [&](const QStringList& cells) {
-        std::vector<Cell> row(static_cast<size_t>(m_cols));
-        for (int c = 0; c < m_cols && c < cells.size(); ++c)
-            row[c].text = cells.at(c);
-        m_cells.push_back(std::move(row));
-    };
-    add(headers);
-    for (const QStringList& cells : rows)
-        add(cells);
-    m_rowInfo.assign(m_cells.size(), RowInfo());
+    m_lines.clear();
+    m_lines.reserve(size_t(rows.size()) + 1);
+    m_lines.push_back(Line{headers, {}});
+    for (const QStringList& texts : rows)
+        m_lines.push_back(Line{keptTexts(texts), {}});
+    m_rowInfo.assign(m_lines.size(), RowInfo());
     m_fixedRows = 1;
     m_fixedCols = std::min(m_fixedCols, m_cols);
     endResetModel();
@@ -281,7 +326,7 @@ void FlexGridModel::removeRowAt(int row)
     if (row < 0 || row >= rows())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_cells.erase(m_cells.begin() + row);
+    m_lines.erase(m_lines.begin() + row);
     m_rowInfo.erase(m_rowInfo.begin() + row);
     endRemoveRows();
     if (row < m_fixedRows)
@@ -351,8 +396,8 @@ void FlexGridModel::sortRows(int from, int to, int col, bool ascending, SortKind
     std::vector<int> order(to - from + 1);
     std::iota(order.begin(), order.end(), from);
     auto compare = [&](int a, int b) -> int {
-        const QString& ta = m_cells[a][col].text;
-        const QString& tb = m_cells[b][col].text;
+        const QString& ta = textAt(a, col);
+        const QString& tb = textAt(b, col);
         double na = 0, nb = 0;
         switch (kind) {
         case SortKind::Numeric:
@@ -383,19 +428,19 @@ void FlexGridModel::sortRows(int from, int to, int col, bool ascending, SortKind
     });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::vector<Cell>> cells;
+    std::vector<Line> lines;
     std::vector<RowInfo> infos;
-    cells.reserve(order.size());
+    lines.reserve(order.size());
     infos.reserve(order.size());
     std::vector<int> newPos(rows());
     std::iota(newPos.begin(), newPos.end(), 0);
     for (int i = 0; i < int(order.size()); ++i) {
-        cells.push_back(std::move(m_cells[order[i]]));
+        lines.push_back(std::move(m_lines[size_t(order[i])]));
         infos.push_back(m_rowInfo[order[i]]);
         newPos[order[i]] = from + i;
     }
     for (int i = 0; i < int(order.size()); ++i) {
-        m_cells[from + i] = std::move(cells[i]);
+        m_lines[size_t(from + i)] = std::move(lines[size_t(i)]);
         m_rowInfo[from + i] = infos[i];
     }
     const QModelIndexList before = persistentIndexList();

@@ -2,6 +2,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -12,12 +13,22 @@ class FlexGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    struct Cell {
-        QString text;
+    // What a cell shows besides its text; most cells have none of it, and their rows keep none.
+    struct Look {
         QColor back;          // invalid: the grid's colour
         QColor fore;
         bool bold = false;
         Qt::Alignment align;  // empty: the column's alignment
+        QString toolTip;
+        bool isPlain() const { return !back.isValid() && !fore.isValid() && !bold && !align && toolTip.isEmpty(); }
+    };
+    // A cell whole, as it is read and changed: its text and its look.
+    struct Cell {
+        QString text;
+        QColor back;
+        QColor fore;
+        bool bold = false;
+        Qt::Alignment align;
         QString toolTip;
     };
     struct RowInfo {
@@ -60,25 +71,45 @@ public:
     bool isFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
 
     bool valid(int row, int col) const { return row >= 0 && col >= 0 && row < rows() && col < cols(); }
-    int rows() const { return int(m_cells.size()); }
+    int rows() const { return int(m_lines.size()); }
     int cols() const { return m_cols; }
 
-    QString text(int row, int col) const { return valid(row, col) ? m_cells[row][col].text : QString(); }
+    QString text(int row, int col) const { return valid(row, col) ? textAt(row, col) : QString(); }
+    // The text of a cell that exists, without a copy.
+    const QString& textAt(int row, int col) const
+    {
+        const QStringList& texts = m_lines[size_t(row)].texts;
+        return col < texts.size() ? texts.at(col) : emptyText();
+    }
     void setText(int row, int col, const QString& text);
     // The text as the grid shows it: the column's display format applied to data cells.
     QString displayText(int row, int col) const;
-    const Cell* cell(int row, int col) const { return valid(row, col) ? &m_cells[row][col] : nullptr; }
+    // The cell whole (an empty one outside the grid), and its look alone (null when it has none).
+    Cell cell(int row, int col) const;
+    const Look* look(int row, int col) const
+    {
+        if (!valid(row, col))
+            return nullptr;
+        const std::vector<Look>& looks = m_lines[size_t(row)].looks;
+        return size_t(col) < looks.size() ? &looks[size_t(col)] : nullptr;
+    }
+    bool isBold(int row, int col) const
+    {
+        const Look* l = look(row, col);
+        return l && l->bold;
+    }
     // Changes cells of a range (clipped to the grid) and repaints them.
     void changeCells(int row1, int col1, int row2, int col2, const std::function<void(Cell&)>& change);
 
     // Inserts a row at the position (at the end for -1) filled from tab-separated texts.
     int insertRowText(int at, const QString& tabbedText);
-    // Adds rows of cell texts at the end in one step (one insertion for the views).
+    // Adds rows of cell texts at the end in one step (one insertion for the views). The grid
+    // keeps the rows' lists as they are given (shared, not copied cell by cell).
     int appendRowTexts(const QList<QStringList>& rows);
     // Replaces every row with one header row and the rows of cell texts below it, in one reset
     // for the views. The columns become as many as the headers; the settings of the columns that
     // stay (formats, hidden, alignment, widths) are kept. One fixed row, no more fixed columns
-    // than there are columns.
+    // than there are columns. The rows' lists are kept as they are given (shared, not copied).
     void resetRows(const QStringList& headers, const QList<QStringList>& rows);
     void removeRowAt(int row);
 
@@ -108,7 +139,18 @@ Q_SIGNALS:
     void cellEdited(int row, int col);
 
 private:
-    std::vector<std::vector<Cell>> m_cells;
+    // A row's cells: its texts by column (a shorter list leaves the last cells empty) and, once a
+    // cell of it has a look, every cell's look.
+    struct Line {
+        QStringList texts;
+        std::vector<Look> looks;
+    };
+    static const QString& emptyText();
+    // A row's texts as they are kept: no more than the grid's columns.
+    QStringList keptTexts(const QStringList& texts) const;
+    void storeText(int row, int col, const QString& text);
+
+    std::vector<Line> m_lines;
     std::vector<RowInfo> m_rowInfo;
     std::vector<ColInfo> m_colInfo;
     int m_cols = 0;

@@ -2,6 +2,7 @@
 #include "core/DbValue.h"
 #include "core/Schema.h"
 
+#include <QTimeZone>
 #include <QUrl>
 #include <QtTest>
 
@@ -54,6 +55,97 @@ private Q_SLOTS:
         QVERIFY(!DbValue::toDate(blank->value("Day")).isValid());
         QCOMPARE(DbValue::toFlag(blank->value("Done")), false);
         QCOMPARE(DbValue::toId(blank->value("Big")), 0);
+    }
+
+    // Stored dates and date-times are read digit by digit; a text of another shape is read as
+    // before, and an impossible one gives nothing.
+    void storedDateTimesRead_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QDate>("day");
+        const QDate d(2024, 3, 5);
+        QTest::newRow("date-time") << QVariant("2024-03-05 14:30:07") << QDateTime(d, QTime(14, 30, 7)) << d;
+        QTest::newRow("with a T") << QVariant("2024-03-05T14:30:07") << QDateTime(d, QTime(14, 30, 7)) << d;
+        QTest::newRow("fraction and blanks") << QVariant(" 2024-03-05 14:30:07.250 ") << QDateTime(d, QTime(14, 30, 7)) << QDate();
+        QTest::newRow("date alone") << QVariant("2024-03-05") << d.startOfDay() << d;
+        QTest::newRow("leap day") << QVariant("2024-02-29 23:59:59") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))
+                                  << QDate(2024, 2, 29);
+        QTest::newRow("no such month") << QVariant("2024-13-05 10:00:00") << QDateTime() << QDate();
+        QTest::newRow("no such day") << QVariant("2023-02-29") << QDateTime() << QDate();
+        QTest::newRow("no such hour") << QVariant("2024-03-05 24:00:00") << QDateTime() << d;
+        QTest::newRow("a date-time value") << QVariant(QDateTime(d, QTime(8, 0))) << QDateTime(d, QTime(8, 0)) << d;
+        QTest::newRow("NULL") << QVariant() << QDateTime() << QDate();
+    }
+    void storedDateTimesRead()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDateTime, at);
+        QFETCH(QDate, day);
+        QCOMPARE(DbValue::toDateTime(stored), at);
+        QCOMPARE(DbValue::toDateTime(stored).isValid(), at.isValid());
+        QCOMPARE(DbValue::toDateTime(stored).timeSpec(), Qt::LocalTime);
+        QCOMPARE(DbValue::toDate(stored), day);
+    }
+
+    // Once a connection is open the C library keeps the machine's zone (TZ names it unless the
+    // user set TZ): local date-times are those of the machine's own zone, summer and winter.
+    void machineZoneKept()
+    {
+        Fixture f;
+        QVERIFY(qEnvironmentVariableIsSet("TZ"));
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const QDate& day : {QDate(2024, 1, 15), QDate(2024, 7, 15)}) {
+            const QDateTime at = DbValue::toDateTime(day.toString(Qt::ISODate) + QStringLiteral(" 12:00:00"));
+            QCOMPARE(at.offsetFromUtc(), zone.offsetFromUtc(at));
+        }
+    }
+
+    // Many rows in one call, each value as a single insert binds it: one statement on the server
+    // whatever the rows, statements of up to 32,000 values on SQLite; bytes, which the server's
+    // one statement cannot carry, go in the multi-row statements there too.
+    void insertRowsKeepsEveryValue()
+    {
+        Fixture f;
+        Database& db = f.db();
+        makeProbe(db);
+        const QStringList columns{"Name", "Secret", "Amount", "Big", "Day", "At", "Done", "Ratio"};
+        const QString odd = QStringLiteral("O'Brien \\ \"Bus\" [1,2] {x} – Müller\n");
+        auto rowOf = [&](int i) -> QVariantList {
+            return {i % 7 == 0 ? QVariant() : QVariant(odd + QString::number(i)), i % 5 == 0 ? QString() : QStringLiteral("s%1").arg(i),
+                    0.1 + i / 8.0, 9'000'000'000'000LL + i, QDate(2024, 2, 29).addDays(i % 400),
+                    QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)).addSecs(i), i % 2 == 0, i % 3 == 0 ? QVariant() : QVariant(1.0 / 3.0)};
+        };
+        QList<QVariantList> rows;
+        for (int i = 0; i < 5000; ++i)
+            rows << rowOf(i);
+        db.resetStatementCount();
+        db.insertRows(QStringLiteral("tmpProbe"), columns, rows);
+        QCOMPARE(db.statementCount(), quint64(db.isPostgres() ? 1 : 2));
+        for (int i = 0; i < 5; ++i)
+            db.insert(QStringLiteral("tmpProbe"), columns, rowOf(i * 997));
+        // Every value as the single insert of the same row stored it.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT a.ID, b.ID FROM tmpProbe a JOIN tmpProbe b ON a.ID < b.ID "
+                                             "AND a.Big = b.Big WHERE b.ID > 5000 AND "
+                                             "(a.Name = b.Name OR (a.Name IS NULL AND b.Name IS NULL)) "
+                                             "AND (a.Secret = b.Secret OR (a.Secret IS NULL AND b.Secret IS NULL)) "
+                                             "AND a.Amount = b.Amount AND a.Day = b.Day AND a.At = b.At AND a.Done = b.Done "
+                                             "AND (a.Ratio = b.Ratio OR (a.Ratio IS NULL AND b.Ratio IS NULL))"));
+        int matched = 0;
+        while (q.next())
+            ++matched;
+        QCOMPARE(matched, 5);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 5005);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe WHERE Secret IS NULL")).toInt(), 1001);
+        const auto first = db.row(QStringLiteral("SELECT Name, Amount, At FROM tmpProbe WHERE Big = ?"), {9'000'000'000'001LL});
+        QCOMPARE(DbValue::toText(first->value(0)), odd + QStringLiteral("1"));
+        QCOMPARE(DbValue::toMoney(first->value(1)), 0.225);
+        QCOMPARE(DbValue::toDateTime(first->value(2)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+
+        // A NUL is refused as a single insert refuses it; a row of the wrong width names the table.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.insertRows(QStringLiteral("tmpProbe"), {"Name"}, {{QString(QChar(0))}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.insertRows(QStringLiteral("tmpProbe"), {"Name", "Big"}, {{QStringLiteral("x")}}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 5005);
     }
 
     void namesIgnoreCaseSecretsDoNot()

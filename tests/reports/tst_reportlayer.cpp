@@ -131,6 +131,46 @@ private Q_SLOTS:
         QCOMPARE(rows.value(0, 2).toString(), QString());
     }
 
+    // Rows built in code a value at a time hold what fromValues makes of the same values: each
+    // value in its field's type, an empty text apart from NULL, a secret empty; a set of some of
+    // the rows (and of some of those) reads the rows it names.
+    void rowsBuiltInCodeKeepTheirTypes()
+    {
+        const Contract c{{"ID", Num}, {"Key", Int}, {"Name", Txt, 50}, {"At", Date}, {"Done", Bool}, {"Password", Txt, 50}};
+        const QDateTime at(QDate(2024, 3, 1), QTime(0, 0));
+        RowSet::Builder b(c);
+        b.number(1).integer(7).text(QString()).dateTime(at).value(true).text(QStringLiteral("s3cret"));
+        b.endRow();
+        b.number(2).null().text(QStringLiteral("Coach B")).dateTime(QDateTime()).value(QStringLiteral("0"));
+        b.endRow();
+        b.value(3).value(8.0).value(QStringLiteral("Coach C")).value(QStringLiteral("2024-03-01")).null().null();
+        const RowSet built = b.finish();
+        const RowSet made = RowSet::fromValues(c, {{1.0, qint64(7), QString(), at, true, QStringLiteral("s3cret")},
+                                                   {2.0, QVariant(), QStringLiteral("Coach B"), QVariant(), QStringLiteral("0")},
+                                                   {3, 8.0, QStringLiteral("Coach C"), QStringLiteral("2024-03-01"), QVariant(), QVariant()}});
+        QCOMPARE(built.size(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < c.size(); ++col) {
+                const QVariant x = built.value(r, col), y = made.value(r, col);
+                QVERIFY2(x.isValid() == y.isValid() && x.typeId() == y.typeId() && x == y, qPrintable(QStringLiteral("%1,%2").arg(r).arg(col)));
+                QCOMPARE(built.isNull(r, col), !y.isValid());
+            }
+        QCOMPARE(built.value(0, 2), QVariant(QString()));   // an empty text, not NULL
+        QVERIFY(built.isNull(1, 1));
+        QCOMPARE(built.value(2, 1), QVariant(qint64(8)));
+        QCOMPARE(built.value(2, 3), QVariant(at));
+        QCOMPARE(built.value(0, 5), QVariant(QString()));   // the secret never held
+        QCOMPARE(built.row(1), made.row(1));
+
+        const RowSet some = built.subset({2, 0});
+        QCOMPARE(some.size(), 2);
+        QCOMPARE(some.contract(), c);
+        QCOMPARE(some.value(0, "Name"), QVariant(QStringLiteral("Coach C")));
+        const RowSet one = some.subset({1});
+        QCOMPARE(one.row(0), built.row(0));
+        QVERIFY(!one.value(1, 0).isValid());   // past the set's rows
+    }
+
     void headers_data()
     {
         QTest::addColumn<QString>("phone");

@@ -225,6 +225,33 @@ private Q_SLOTS:
         QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel >= g.fontMetrics().horizontalAdvance(QStringLiteral("Opened")) + 7);
     }
 
+    // A row's texts beyond the columns are dropped, and stay dropped when columns are added; a
+    // cell's look stays with it while columns come and go.
+    void columnsComeAndGo()
+    {
+        FlexGrid g;
+        g.fill({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+                                                           {QStringLiteral("4")}});
+        QCOMPARE(g.textMatrix(1, 1), QStringLiteral("2"));
+        QCOMPARE(g.textMatrix(2, 1), QString());
+        g.setCols(3);
+        QCOMPARE(g.textMatrix(1, 2), QString());
+        g.setTextMatrix(2, 2, QStringLiteral("x"));
+        QCOMPARE(g.textMatrix(2, 2), QStringLiteral("x"));
+        QCOMPARE(g.textMatrix(2, 0), QStringLiteral("4"));
+        g.setCellBold(1, 1, true);
+        g.setCellBackColor(2, 2, 0x0000FF);
+        g.setCols(2);
+        g.setCols(4);
+        QVERIFY(g.cellBold(1, 1));
+        QVERIFY(!g.cellBold(1, 3));
+        QCOMPARE(g.textMatrix(2, 2), QString());
+        QVERIFY(!g.cellBackColor(2, 2).isValid());
+        g.clear();
+        QCOMPARE(g.textMatrix(1, 0), QString());
+        QVERIFY(!g.cellBold(1, 1));
+    }
+
     void currentRowAndSelection()
     {
         FlexGrid g;
