@@ -312,10 +312,11 @@ private Q_SLOTS:
         Books::setCurrent(gnucash);
         // Sent as a credit memo of 2 days (or an invoice of 10), then changed to a credit memo of
         // 3 days: its update replaces the record and the journal entry.
+        QString sent;
         auto sentAndChanged = [&] {
             const qint64 id = b.invoice(crossing ? 5000 : -1000);
             b.line(id, 1, QStringLiteral("Bus"), crossing ? 10 : 2, crossing ? 500 : -500);
-            const QString sent = runTab(LinkTab::NewInvoices, id);
+            sent = runTab(LinkTab::NewInvoices, id);
             f.db().execute(QStringLiteral("UPDATE InvoiceItems SET Qty2 = 3, Rate = -500, PriceExt = -1500 WHERE InvoiceID = ?"), {id});
             f.db().execute(QStringLiteral("UPDATE Invoice SET InvoiceTotal = -1500, NeedsUpdated = 'YES' WHERE ID = ?"), {id});
             return sent == ResultSuccessful ? id : 0;
@@ -323,7 +324,7 @@ private Q_SLOTS:
 
         // The requests of the update, learnt from a first invoice updated whole.
         const qint64 first = sentAndChanged();
-        QVERIFY(first);
+        QVERIFY2(first, qPrintable(sent));
         auto counting = std::make_shared<SteppingBook>(gnucash, 0, false);
         Books::setCurrent(counting);
         QCOMPARE(runTab(LinkTab::UpdateInvoices, first), ResultSuccessful);
@@ -355,7 +356,7 @@ private Q_SLOTS:
         }
         for (Stop& stop : stops) {
             stop.id = sentAndChanged();
-            QVERIFY(stop.id);
+            QVERIFY2(stop.id, qPrintable(sent));
         }
         for (const Stop& stop : stops) {
             if (stop.how != How::Lost)
