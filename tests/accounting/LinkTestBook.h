@@ -2,12 +2,11 @@
 #include "TestDb.h"
 #include "accounting/GnuCashBook.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <QtTest>
@@ -17,6 +16,17 @@
 // the test's PostgreSQL server. Made by the given maker script (make_link_book.py or
 // make_test_book.py); the database is dropped when the object goes.
 namespace LinkTest {
+
+// Whether a process has ended (also when it waits to be reaped).
+inline bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+    return !fields.isEmpty() && (fields.first() == "Z" || fields.first() == "X");
+}
 
 class TestBook
 {
@@ -63,20 +73,6 @@ public:
     {
         exec(QStringLiteral("DELETE FROM gnclock"), {});
         exec(QStringLiteral("INSERT INTO gnclock (hostname, pid) VALUES (?, ?)"), {host, pid});
-    }
-
-    // Waits until no program holds the book: a killed program's bridge lets it go once its input
-    // has ended.
-    bool waitUntilFree(int ms = 60000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!locks().isEmpty()) {
-            if (waited.elapsed() > ms)
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
     }
 
 private:

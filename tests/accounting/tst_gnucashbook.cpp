@@ -16,20 +16,6 @@
 using namespace Accounting;
 using LinkTest::TestBook;
 
-namespace {
-
-// Whether the process has ended (also when it waits to be reaped).
-bool ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
-    return !fields.isEmpty() && (fields.first() == "Z" || fields.first() == "X");
-}
-
-} // namespace
 
 // The link against a real GnuCash book, made fresh for each case by make_test_book.py.
 class tst_gnucashbook : public QObject
@@ -319,27 +305,39 @@ private Q_SLOTS:
         QFETCH(QString, way);
         if (!lockBook)
             lockBook = std::make_unique<TestBook>(QFINDTESTDATA("make_test_book.py"));
-        QProcess bridge;
+        // For the broken pipe, the bridge answers into a reader that goes after two answers.
+        QProcess bridge, reader;
+        QProcess* answers = &bridge;
+        if (way == QLatin1String("pipe")) {
+            bridge.setStandardOutputProcess(&reader);
+            answers = &reader;
+        }
         bridge.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces())});
         QVERIFY(bridge.waitForStarted());
+        if (answers == &reader) {
+            reader.start(QStringLiteral("/usr/bin/head"), {QStringLiteral("-n"), QStringLiteral("2")});
+            QVERIFY(reader.waitForStarted());
+        }
         const QByteArray find = R"({"op": "find", "kind": "check", "key": "-"})" "\n";
         auto answer = [&] {
-            while (!bridge.canReadLine())
-                if (!bridge.waitForReadyRead(60000))
+            while (!answers->canReadLine())
+                if (!answers->waitForReadyRead(60000))
                     return QJsonObject();
-            return QJsonDocument::fromJson(bridge.readLine()).object();
+            return QJsonDocument::fromJson(answers->readLine()).object();
         };
         bridge.write(QJsonDocument(QJsonObject{{"op", "open"}, {"book", lockBook->uri()}}).toJson(QJsonDocument::Compact) + '\n');
-        QVERIFY(answer().value("ok").toBool());
         bridge.write(find);
+        QVERIFY(bridge.waitForBytesWritten(10000));
+        QVERIFY(answer().value("ok").toBool());
         QVERIFY(answer().value("ok").toBool());
         QCOMPARE(lockBook->locks(), (QList<std::pair<QString, qint64>>{{QSysInfo::machineHostName(), bridge.processId()}}));
 
         if (way == QLatin1String("input")) {
             bridge.closeWriteChannel();
         } else if (way == QLatin1String("pipe")) {
-            bridge.closeReadChannel(QProcess::StandardOutput);
+            QVERIFY(reader.waitForFinished(60000));
             bridge.write(find);
+            QVERIFY(bridge.waitForBytesWritten(10000));
         } else {
             ::kill(pid_t(bridge.processId()), way == QLatin1String("term") ? SIGTERM : SIGHUP);
         }
@@ -376,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(book.locks(), held);
 
         ::kill(pid_t(pid), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(ended(pid), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LinkTest::processEnded(pid), 10000);
         LinkControls c([&]() -> AccountingBook& { return next; });
         const RecordOutcome out = runRecord(RunKind::Sending, RowKeys{}, c, [](RunRow& row) {
             row.controls().Check1.FindByKey(QStringLiteral("-"));

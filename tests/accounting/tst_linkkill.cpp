@@ -10,10 +10,12 @@
 #include "billing/Invoice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace Accounting;
@@ -65,25 +67,6 @@ public:
         : m_book(std::move(book)), m_stopAt(stopAt), m_after(after), m_lost(lost)
     {
     }
-    // Each request ("delete Credit Memo"), and whether the database was sent anything since the
-    // answer to the one before.
-    QStringList requests;
-    QList<bool> storedBefore;
-
-    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return step(QStringLiteral("add ") + kindName(kind), [&] { return m_book->addInvoice(kind, r); }); }
-    InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return step(QStringLiteral("get ") + kindName(kind), [&] { return m_book->getInvoice(kind, id); }); }
-    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return step(QStringLiteral("update Invoice"), [&] { return m_book->updateInvoice(id, r); }); }
-    QString addJournalEntry(const JournalEntryRecord& r) override { return step(QStringLiteral("add Journal Entry"), [&] { return m_book->addJournalEntry(r); }); }
-    JournalEntryRecord getJournalEntry(const QString& id) override { return step(QStringLiteral("get Journal Entry"), [&] { return m_book->getJournalEntry(id); }); }
-    QString addPayment(const PaymentRecord& r) override { return step(QStringLiteral("add Payment"), [&] { return m_book->addPayment(r); }); }
-    PaymentRecord getPayment(const QString& id) override { return step(QStringLiteral("get Payment"), [&] { return m_book->getPayment(id); }); }
-    QString addCheck(const CheckRecord& r) override { return step(QStringLiteral("add Check"), [&] { return m_book->addCheck(r); }); }
-    CheckRecord getCheck(const QString& id) override { return step(QStringLiteral("get Check"), [&] { return m_book->getCheck(id); }); }
-    void deleteRecord(RecordKind kind, const QString& id) override
-    {
-        step(QStringLiteral("delete ") + kindName(kind), [&] { m_book->deleteRecord(kind, id); return 0; });
-    }
-    QStringList findByKey(RecordKind kind, const QString& key) override { return step(QStringLiteral("find ") + kindName(kind), [&] { return m_book->findByKey(kind, key); }); }
 
 private:
     template <typename Request>
@@ -105,8 +88,42 @@ private:
     {
         if (m_lost)
             throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
+        // The bridges this program started, for the test to wait on.
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+            if (fields.size() > 1 && fields.at(1).toLongLong() == ::getpid())
+                std::fprintf(stdout, "bridge %s\n", qPrintable(pid));
+        }
+        std::fflush(stdout);
         ::kill(::getpid(), SIGKILL);
     }
+
+public:
+    // Each request ("delete Credit Memo"), and whether the database was sent anything since the
+    // answer to the one before.
+    QStringList requests;
+    QList<bool> storedBefore;
+
+    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return step(QStringLiteral("add ") + kindName(kind), [&] { return m_book->addInvoice(kind, r); }); }
+    InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return step(QStringLiteral("get ") + kindName(kind), [&] { return m_book->getInvoice(kind, id); }); }
+    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return step(QStringLiteral("update Invoice"), [&] { return m_book->updateInvoice(id, r); }); }
+    QString addJournalEntry(const JournalEntryRecord& r) override { return step(QStringLiteral("add Journal Entry"), [&] { return m_book->addJournalEntry(r); }); }
+    JournalEntryRecord getJournalEntry(const QString& id) override { return step(QStringLiteral("get Journal Entry"), [&] { return m_book->getJournalEntry(id); }); }
+    QString addPayment(const PaymentRecord& r) override { return step(QStringLiteral("add Payment"), [&] { return m_book->addPayment(r); }); }
+    PaymentRecord getPayment(const QString& id) override { return step(QStringLiteral("get Payment"), [&] { return m_book->getPayment(id); }); }
+    QString addCheck(const CheckRecord& r) override { return step(QStringLiteral("add Check"), [&] { return m_book->addCheck(r); }); }
+    CheckRecord getCheck(const QString& id) override { return step(QStringLiteral("get Check"), [&] { return m_book->getCheck(id); }); }
+    void deleteRecord(RecordKind kind, const QString& id) override
+    {
+        step(QStringLiteral("delete ") + kindName(kind), [&] { m_book->deleteRecord(kind, id); return 0; });
+    }
+    QStringList findByKey(RecordKind kind, const QString& key) override { return step(QStringLiteral("find ") + kindName(kind), [&] { return m_book->findByKey(kind, key); }); }
+
+private:
     std::shared_ptr<AccountingBook> m_book;
     int m_stopAt;
     bool m_after;
@@ -295,10 +312,11 @@ private Q_SLOTS:
         Books::setCurrent(gnucash);
         // Sent as a credit memo of 2 days (or an invoice of 10), then changed to a credit memo of
         // 3 days: its update replaces the record and the journal entry.
+        QString sent;
         auto sentAndChanged = [&] {
             const qint64 id = b.invoice(crossing ? 5000 : -1000);
             b.line(id, 1, QStringLiteral("Bus"), crossing ? 10 : 2, crossing ? 500 : -500);
-            const QString sent = runTab(LinkTab::NewInvoices, id);
+            sent = runTab(LinkTab::NewInvoices, id);
             f.db().execute(QStringLiteral("UPDATE InvoiceItems SET Qty2 = 3, Rate = -500, PriceExt = -1500 WHERE InvoiceID = ?"), {id});
             f.db().execute(QStringLiteral("UPDATE Invoice SET InvoiceTotal = -1500, NeedsUpdated = 'YES' WHERE ID = ?"), {id});
             return sent == ResultSuccessful ? id : 0;
@@ -306,7 +324,7 @@ private Q_SLOTS:
 
         // The requests of the update, learnt from a first invoice updated whole.
         const qint64 first = sentAndChanged();
-        QVERIFY(first);
+        QVERIFY2(first, qPrintable(sent));
         auto counting = std::make_shared<SteppingBook>(gnucash, 0, false);
         Books::setCurrent(counting);
         QCOMPARE(runTab(LinkTab::UpdateInvoices, first), ResultSuccessful);
@@ -338,7 +356,7 @@ private Q_SLOTS:
         }
         for (Stop& stop : stops) {
             stop.id = sentAndChanged();
-            QVERIFY(stop.id);
+            QVERIFY2(stop.id, qPrintable(sent));
         }
         for (const Stop& stop : stops) {
             if (stop.how != How::Lost)
@@ -353,13 +371,18 @@ private Q_SLOTS:
             if (stop.how == How::Lost)
                 continue;
             QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--update-and-stop"), f.connectionString(), book.uri(), QString::number(stop.id),
                          QString::number(stop.step), stop.after ? QStringLiteral("1") : QStringLiteral("0")});
             QVERIFY(child.waitForFinished(180000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-            QVERIFY(book.waitUntilFree());
+            // Its bridge lets the book go once its input has ended (the book is not read
+            // meanwhile: a reader would keep GnuCash from taking its lock away).
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith("bridge "))
+                    QTRY_VERIFY_WITH_TIMEOUT(processEnded(line.mid(7).toLongLong()), 60000);
+            QCOMPARE(book.locks(), (QList<std::pair<QString, qint64>>{}));
         }
 
         QList<qint64> kept{first}, deleted;
