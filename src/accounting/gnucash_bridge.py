@@ -967,6 +967,9 @@ def main():
 
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
+    # A parent that blocked these signals (a terminal multiplexer, a service manager) hands the
+    # block down: the bridge must still hear them, or it would keep the book's lock.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM, signal.SIGHUP})
     try:
         for line in sys.stdin:
             line = line.strip()
