@@ -155,8 +155,12 @@ struct RowSet::Table {
     explicit Table(Contract c) : contract(std::move(c))
     {
         columns.reserve(size_t(contract.size()));
-        for (const Field& f : contract)
-            columns.push_back(Column{f, isSecret(f.name)});
+        for (const Field& f : contract) {
+            Column c;
+            c.field = f;
+            c.secret = isSecret(f.name);
+            columns.push_back(std::move(c));
+        }
     }
 
     Contract contract;
@@ -376,7 +380,7 @@ RowSet RowSet::Builder::finish()
 {
     if (m_column > 0)
         endRow();
-    RowSet set(std::shared_ptr<const Table>(m_table));
+    RowSet set{std::shared_ptr<const Table>(m_table)};
     m_table = std::make_shared<Table>(m_table->contract);
     return set;
 }

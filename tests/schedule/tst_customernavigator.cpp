@@ -158,7 +158,7 @@ private Q_SLOTS:
     }
 
     // With every box empty: each tour once per contact (once without), and once as a customer
-    // row; sorted by customer ID, then tour ID, then customer name.
+    // row; sorted by customer ID, then tour ID, each tour's contacts before its customer row.
     void everythingSorted()
     {
         Fixture f;
@@ -183,6 +183,11 @@ private Q_SLOTS:
             {wa, QString::number(d.fall)},   {wa, QString::number(d.fall)},
             {dr, QString::number(d.summer)}, {dr, QString::number(d.summer)}};
         QCOMPARE(keys, expected);
+        // Within a tour its contacts by type come first, its customer row last.
+        QStringList types;
+        for (int r = 1; r < w.vsfgContacts->rows(); ++r)
+            types << w.vsfgContacts->textMatrix(r, 5);
+        QCOMPARE(types, (QStringList{"", "Customer", "Catering", "Venue", "Customer", "", "Customer", "Venue", "Customer"}));
         QCOMPARE(w.vsfgContacts->row(), 1);
         // The customer row of the summer tour: the customer's first block, no cell.
         for (int r = 1; r < w.vsfgContacts->rows(); ++r) {
