@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
 #include "reports/PeriodSql.h"
@@ -236,7 +237,7 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         QVariantList unitArgs;
         if (busId != AllBuses) {
             oneBus = QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         }
         QList<ChosenBus> buses;
         QHash<qint64, qsizetype> busAt;
@@ -327,7 +328,7 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
         QString oneDriver;
         if (driverId != AllDrivers) {
             oneDriver = QStringLiteral(" AND Driver.ID = ?");
-            args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
+            args << IdList::one(driverId, QStringLiteral("driver"));
         }
         const QDate from = dateArg(start).toDate(), to = dateArg(end).toDate();
         args << from << to;

@@ -1,4 +1,5 @@
 #include "reports/BookedDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -147,7 +148,7 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                                        [&](const Choice& c) { return busId == QLatin1String(c.sentinel); });
         if (kind == std::end(Kinds)) {
             unitFilter = QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         } else if (kind->type) {
             unitFilter = QStringLiteral(" AND Bus.Type = ?");
             unitArgs << QString::fromLatin1(kind->type);

@@ -1,6 +1,6 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
-#include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "shell/MainMod.h"
@@ -259,11 +259,11 @@ void PrintOwnerIncomeExpenseReport(const QString& ownerId, const QString& busId,
         QVariantList unitArgs;
         if (busId != AllUnits) {
             units += QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         }
         if (ownerId != AllOwners) {
             units += QStringLiteral(" AND Bus.OwnerID = ?");
-            unitArgs << PeriodSql::idArg(ownerId, QStringLiteral("owner"));
+            unitArgs << IdList::one(ownerId, QStringLiteral("owner"));
         }
         const QVariant s = dateArg(start), e = dateArg(end);
         RowSet unitRows = RowSet::read(db, unitFields(),

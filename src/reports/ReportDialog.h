@@ -94,8 +94,10 @@ private:
     void load();
     void fillSubjects();
     void fillUnitsOfOwner();
+    bool datesAccepted();
     void ok();
     void closeWindow();
 
     const Spec& m_spec;
+    QString m_startCaption;  // "Start Date", "Begin Date" or "As Of"
 };

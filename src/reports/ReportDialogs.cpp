@@ -10,7 +10,8 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
     using S = Shown;
     using A = Args;
     static const char* Employees =
-        "SELECT ID,LastName,FirstName,MiddleName FROM {User} WHERE Inactive = 0 ORDER BY LastName,FirstName, MiddleName, ID";
+        "SELECT ID,LastName,FirstName,MiddleName FROM {User} WHERE Inactive = 0 "
+        "ORDER BY LastName NULLS FIRST,FirstName NULLS FIRST,MiddleName NULLS FIRST,ID";
     static const char* AllEmployees = "***All Employees***";
     static const char* DriversAll = "SELECT ID,Name FROM Driver ORDER BY Name";
     static const char* NeedDriver = "You must select a Driver.";
@@ -78,7 +79,7 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
          {"*** All Drivers ***"}, "*** All Drivers ***", nullptr, NeedDriver, false, false,
          [](const A& a) { PrintDriverPayReport(a.id, a.shown, a.start, a.end); }},
         {"frmEmployeeCommissionReport", "Employee Commission Report", F::Tall, "cmbEmployee", "Employee",
-         "SELECT ID,FirstName,LastName FROM {User} ORDER BY LastName,FirstName,ID", S::Employee,
+         "SELECT ID,FirstName,LastName FROM {User} ORDER BY LastName NULLS FIRST,FirstName NULLS FIRST,ID", S::Employee,
          {"*** All Employees ***"}, "*** All Employees ***", nullptr, NeedEmployee, false, true,
          [](const A& a) { PrintEmployeeCommissionReport(a.id, a.start, a.end); }, Lists::CommissionEmployees},
         {"frmDriverAvailabilityReport", "Driver Availability Report", F::Tall, "cmbBus", "Driver",

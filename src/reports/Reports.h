@@ -46,9 +46,9 @@ void PrintInvoiceReport(const QString& invoiceIds, bool isList, bool preview, in
 void PrintOpenInvoicesReport(const QString& asOf);
 void PrintCustomerStatements(const QString& customer, const QString& start, const QString& end, bool zeroBalance);
 void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start, const QString& end, bool preview);
-void PrintQuoteReport(int tourId, bool preview);
-void PrintOnBoardLeaseAgreement(int tourId, bool preview);
-void PrintDriverPickupSheet(int tourId, bool preview);
+void PrintQuoteReport(qint64 tourId, bool preview);
+void PrintOnBoardLeaseAgreement(qint64 tourId, bool preview);
+void PrintDriverPickupSheet(qint64 tourId, bool preview);
 
 // The 36 procedures by name, and whether each is built yet.
 struct Procedure {

@@ -67,10 +67,9 @@ void ConnectMenuCommands()
     BusCommission::setPrintCommissionTrackerReport([] { PrintCommissionTrackerReport(); });
     OwnerCheck::setPrintOwnerCheckDetail(
         [](const QList<qint64>& ids, bool preview, int copies) { PrintOwnerCheckDetail(joined(ids), preview, copies); });
-    Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(int(tour), true); });
-    Tours::setTourCommand(QStringLiteral("OnboardLeaseAgreement"),
-                          [](qint64 tour) { PrintOnBoardLeaseAgreement(int(tour), true); });
-    Tours::setTourCommand(QStringLiteral("DriverPickupSheet"), [](qint64 tour) { PrintDriverPickupSheet(int(tour), true); });
+    Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(tour, true); });
+    Tours::setTourCommand(QStringLiteral("OnboardLeaseAgreement"), [](qint64 tour) { PrintOnBoardLeaseAgreement(tour, true); });
+    Tours::setTourCommand(QStringLiteral("DriverPickupSheet"), [](qint64 tour) { PrintDriverPickupSheet(tour, true); });
     Tours::setTourCommand(QStringLiteral("InvestorReport"),
                           [](qint64 tour) { PrintInvestorReport(QString::number(tour)); });
     Tours::setTourCommand(QStringLiteral("DriverContactReport"),

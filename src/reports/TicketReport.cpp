@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
@@ -79,11 +80,7 @@ std::shared_ptr<const Layout> layout()
 void PrintTicketReport(const QString& ticketId, int preview)
 {
     run([&] {
-        bool ok = false;
-        const qint64 id = ticketId.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw ReportError(QStringLiteral("\"%1\" is not a ticket number, so the ticket was not printed.").arg(ticketId),
-                              QStringLiteral("Invalid Selection"));
+        const qint64 id = IdList::one(ticketId, QStringLiteral("ticket"));
         const QString sql = QStringLiteral(
             "SELECT WB.ID AS WBID,WB.TicketDate AS WBDate,Bus.Name AS WBBusName,D1.Name AS WBDriverName,D2.Name AS WBAddDriverName,"
             "WB.Miles AS WBMiles,WB.Location AS WBLocation,WB.Priority AS WBPriority,WB.Status AS WBStatus,"

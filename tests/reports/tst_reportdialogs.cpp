@@ -239,6 +239,82 @@ private Q_SLOTS:
         QVERIFY(MDI::instance().child<frmUtilizationSummaryReport>());
     }
 
+    // The dates of a run lie in the calendar table's days and in order: anything else is refused
+    // naming its box, before any report runs (a day-by-day report over the years to 9999 would
+    // fill the machine's memory).
+    void datesRefused_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("refusal");  // empty: the report runs
+        const QDate today(2024, 6, 12);
+        const QString outside = QStringLiteral("The %1 must be a date from 01/01/2000 to 12/31/2060.");
+        const QString beforeStart = QStringLiteral("The End Date must not be before the Start Date.");
+        for (const char* window : {"frmBusIncomeSummaryReport", "frmBusAvailabilityReport", "frmDriverAvailabilityReport",
+                                   "frmMissingLogBookReport", "frmOwnerIncomeExpenseReport"}) {
+            const QByteArray w(window);
+            const QString name = QString::fromLatin1(window);
+            QTest::newRow(w + " to 9999") << name << today << QDate(9999, 12, 31) << outside.arg("End Date");
+            QTest::newRow(w + " from 1999") << name << QDate(1999, 12, 31) << today << outside.arg("Start Date");
+            QTest::newRow(w + " end before start") << name << today << today.addDays(-1) << beforeStart;
+            QTest::newRow(w + " first day") << name << QDate(2000, 1, 1) << QDate(2000, 1, 1) << "";
+            QTest::newRow(w + " last day") << name << QDate(2060, 12, 31) << QDate(2060, 12, 31) << "";
+        }
+        QTest::newRow("income end before begin") << "frmIncomeReport" << today << today.addDays(-1)
+                                                 << "The End Date must not be before the Begin Date.";
+        QTest::newRow("open invoices as of 2061") << "frmOpenInvoicesReport" << QDate(2061, 1, 1) << QDate() << outside.arg("As Of");
+    }
+    void datesRefused()
+    {
+        QFETCH(QString, window);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QString, refusal);
+        Fixture f;
+        f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
+        fill(f);
+        ReportDialog* d = ReportDialog::open(window);
+        d->dtStart->setDate(start);
+        if (d->dtEnd)
+            d->dtEnd->setDate(end);
+        d->btnOK->click();
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.ui().count(), 0);
+            QVERIFY(Reports::lastReport());
+            return;
+        }
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Date"));
+        QCOMPARE(f.ui().last().text, refusal);
+        QVERIFY(!Reports::lastReport());
+        QVERIFY(!Viewer::existing());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(ReportDialog::existing(window), d);
+    }
+
+    // An employee without a last name comes first on both engines, in the lists and in the
+    // commission report's groups, as the list shows them.
+    void employeeWithoutLastNameFirst()
+    {
+        Fixture f;
+        const Rows r = fill(f);
+        const qint64 cher = f.add(f.db().userTable(), {{"FirstName", "Cher"}, {"Inactive", 0}});
+        for (const char* window : {"frmEmployeeTimeReport", "frmEmployeeEvaluationReport", "frmEmployeeCommissionReport"}) {
+            ReportDialog* d = ReportDialog::open(QLatin1String(window));
+            QStringList names = entries(d->cmbSubject);
+            names.removeIf([](const QString& n) { return n.contains(QLatin1Char('*')); });
+            QVERIFY2(names.value(0) == QStringLiteral(", Cher"), window);
+        }
+        ReportDialog* d = ReportDialog::open(QStringLiteral("frmEmployeeCommissionReport"));
+        d->btnOK->click();
+        QStringList ids;
+        for (int row = 0; row < Reports::lastReport()->rows().size(); ++row)
+            ids << Reports::displayText(Reports::lastReport()->rows().value(row, QStringLiteral("EmployeeID")));
+        QCOMPARE(ids.value(0), QString::number(cher));
+        QVERIFY(ids.contains(QString::number(r.ann)));
+    }
+
     // The owner list narrows the unit list; all owners leaves it on all units, disabled.
     void ownerNarrowsUnits()
     {
