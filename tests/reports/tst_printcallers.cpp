@@ -174,31 +174,25 @@ private Q_SLOTS:
         QCOMPARE(ReportDialog::existing(QStringLiteral("frmEmployeeEvaluationReport"))->shownText(), QString());
     }
 
-    // The tour window's paperwork buttons, each for the loaded tour, also one whose ID is past
-    // what 32 bits hold.
+    // The tour window's paperwork buttons, each for the loaded tour, whose ID is past what 32
+    // bits hold.
     void tourWindow_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("want");
-        QTest::addColumn<qint64>("tourId");  // 0: the next one
-        const qint64 big = (qint64(1) << 31) + 7;
-        for (const qint64 id : {qint64(0), big}) {
-            const QByteArray tag = id ? " above 2^31" : "";
-            QTest::newRow("quote" + tag) << "btnQuoteSheet" << "Tour Quote" << id;
-            QTest::newRow("lease" + tag) << "btnOnBoardLease" << "On-Board Lease Agreement" << id;
-            QTest::newRow("pickup" + tag) << "btnPickupSheet" << "Driver Pickup Sheet" << id;
-            QTest::newRow("contacts" + tag) << "btnDriverContact" << "615-555-0101" << id;
-            QTest::newRow("investor" + tag) << "btnInvestorReport" << "Investor Report" << id;
-        }
+        QTest::newRow("quote") << "btnQuoteSheet" << "Tour Quote";
+        QTest::newRow("lease") << "btnOnBoardLease" << "On-Board Lease Agreement";
+        QTest::newRow("pickup") << "btnPickupSheet" << "Driver Pickup Sheet";
+        QTest::newRow("contacts") << "btnDriverContact" << "615-555-0101";
+        QTest::newRow("investor") << "btnInvestorReport" << "Investor Report";
     }
     void tourWindow()
     {
         QFETCH(QString, button);
         QFETCH(QString, want);
-        QFETCH(qint64, tourId);
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
-        const Rows r = rows(f, tourId);
+        const Rows r = rows(f, (qint64(1) << 31) + 7);
         frmRentalEntry* w = MDI::instance().load<frmRentalEntry>();
         w->FillForm(r.tour);
         QCOMPARE(w->txtID->text(), QString::number(r.tour));

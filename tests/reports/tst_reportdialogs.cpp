@@ -240,57 +240,55 @@ private Q_SLOTS:
     }
 
     // The dates of a run lie in the calendar table's days and in order: anything else is refused
-    // naming its box, before any report runs (a day-by-day report over the years to 9999 would
-    // fill the machine's memory).
-    void datesRefused_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QDate>("start");
-        QTest::addColumn<QDate>("end");
-        QTest::addColumn<QString>("refusal");  // empty: the report runs
-        const QDate today(2024, 6, 12);
-        const QString outside = QStringLiteral("The %1 must be a date from 01/01/2000 to 12/31/2060.");
-        const QString beforeStart = QStringLiteral("The End Date must not be before the Start Date.");
-        for (const char* window : {"frmBusIncomeSummaryReport", "frmBusAvailabilityReport", "frmDriverAvailabilityReport",
-                                   "frmMissingLogBookReport", "frmOwnerIncomeExpenseReport"}) {
-            const QByteArray w(window);
-            const QString name = QString::fromLatin1(window);
-            QTest::newRow(w + " to 9999") << name << today << QDate(9999, 12, 31) << outside.arg("End Date");
-            QTest::newRow(w + " from 1999") << name << QDate(1999, 12, 31) << today << outside.arg("Start Date");
-            QTest::newRow(w + " end before start") << name << today << today.addDays(-1) << beforeStart;
-            QTest::newRow(w + " first day") << name << QDate(2000, 1, 1) << QDate(2000, 1, 1) << "";
-            QTest::newRow(w + " last day") << name << QDate(2060, 12, 31) << QDate(2060, 12, 31) << "";
-        }
-        QTest::newRow("income end before begin") << "frmIncomeReport" << today << today.addDays(-1)
-                                                 << "The End Date must not be before the Begin Date.";
-        QTest::newRow("open invoices as of 2061") << "frmOpenInvoicesReport" << QDate(2061, 1, 1) << QDate() << outside.arg("As Of");
-    }
+    // under "Invalid Date" naming its box, before any report runs (a day-by-day report over the
+    // years to 9999 would fill the machine's memory), and the dialog stays open.
     void datesRefused()
     {
-        QFETCH(QString, window);
-        QFETCH(QDate, start);
-        QFETCH(QDate, end);
-        QFETCH(QString, refusal);
         Fixture f;
         f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
         fill(f);
-        ReportDialog* d = ReportDialog::open(window);
-        d->dtStart->setDate(start);
-        if (d->dtEnd)
-            d->dtEnd->setDate(end);
-        d->btnOK->click();
-        if (refusal.isEmpty()) {
-            QCOMPARE(f.ui().count(), 0);
-            QVERIFY(Reports::lastReport());
-            return;
+        const QDate today(2024, 6, 12);
+        const QString outside = QStringLiteral("refused: The %1 must be a date from 01/01/2000 to 12/31/2060.");
+        struct Case {
+            QString window;
+            QDate start, end;
+            QString want;
+        };
+        QList<Case> cases;
+        for (const char* window : {"frmBusIncomeSummaryReport", "frmBusAvailabilityReport", "frmDriverAvailabilityReport",
+                                   "frmMissingLogBookReport", "frmOwnerIncomeExpenseReport"}) {
+            const QString w = QLatin1String(window);
+            cases << Case{w, today, QDate(9999, 12, 31), outside.arg("End Date")}
+                  << Case{w, QDate(1999, 12, 31), today, outside.arg("Start Date")}
+                  << Case{w, today, today.addDays(-1), "refused: The End Date must not be before the Start Date."}
+                  << Case{w, QDate(2000, 1, 1), QDate(2000, 1, 1), "ran"} << Case{w, QDate(2060, 12, 31), QDate(2060, 12, 31), "ran"};
         }
-        QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Date"));
-        QCOMPARE(f.ui().last().text, refusal);
-        QVERIFY(!Reports::lastReport());
-        QVERIFY(!Viewer::existing());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(ReportDialog::existing(window), d);
+        cases << Case{"frmIncomeReport", today, today.addDays(-1), "refused: The End Date must not be before the Begin Date."}
+              << Case{"frmOpenInvoicesReport", QDate(2061, 1, 1), QDate(), outside.arg("As Of")};
+        QStringList got, want;
+        for (const Case& c : cases) {
+            const QString run = c.window + QLatin1Char(' ') + c.start.toString(Qt::ISODate) + QLatin1Char(' ') + c.end.toString(Qt::ISODate);
+            want << run + QStringLiteral(": ") + c.want;
+            f.ui().clear();
+            ReportDialog* d = ReportDialog::open(c.window);
+            d->dtStart->setDate(c.start);
+            if (d->dtEnd)
+                d->dtEnd->setDate(c.end);
+            d->btnOK->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QString outcome;
+            if (f.ui().count() == 0 && Reports::lastReport())
+                outcome = QStringLiteral("ran");
+            else if (f.ui().count() == 1 && f.ui().last().title == QLatin1String("Invalid Date") && !Reports::lastReport()
+                     && !Viewer::existing() && ReportDialog::existing(c.window) == d)
+                outcome = QStringLiteral("refused: ") + f.ui().last().text;
+            else
+                outcome = QStringLiteral("%1 messages, report %2").arg(f.ui().count()).arg(Reports::lastReport() ? "run" : "not run");
+            got << run + QStringLiteral(": ") + outcome;
+            closeAll();
+            Reports::forgetLastReport();
+        }
+        QCOMPARE(got, want);
     }
 
     // An employee without a last name comes first on both engines, in the lists and in the
