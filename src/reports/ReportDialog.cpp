@@ -216,11 +216,9 @@ void ReportDialog::fillSubjects()
         sentinels.clear();
         firstOnly = true;
     }
-    // The driver forecast's "all" entry carries "0" as its ID.
-    const bool forecast = QLatin1String(m_spec.window) == QLatin1String("frmDriverForcastReport");
     QList<PickList::Entry> entries;
     for (const QString& s : sentinels)
-        entries.append({s, forecast ? QVariant(QStringLiteral("0")) : QVariant(s), {}});
+        entries.append({s, m_spec.sentinelId ? QVariant(QLatin1String(m_spec.sentinelId)) : QVariant(s), {}});
     for (const QSqlRecord& r : db.rows(sql, args)) {
         QString shown;
         QVariant id = DbValue::toId(r.value(QStringLiteral("ID")));

@@ -59,8 +59,8 @@ void ConnectMenuCommands()
 
     // The record windows' printouts.
     Billing::setPrintInvoices([](const QList<qint64>& ids) { PrintInvoiceReport(joined(ids), true, true, 1); });
-    Maintenance::setPrintTicket([](qint64 id) { PrintTicketReport(QString::number(id), 1); });
-    Maintenance::setPrintTicketToPrinter([](qint64 id) { PrintTicketReport(QString::number(id), 0); });
+    Maintenance::setPrintTicket([](qint64 id) { PrintTicketReport(QString::number(id), true); });
+    Maintenance::setPrintTicketToPrinter([](qint64 id) { PrintTicketReport(QString::number(id), false); });
     Schedule::SetRouteSheetPrinter([](qint64 tour, qint64 bus, bool preview) {
         PrintBusRouteReport(QString::number(tour), QString::number(bus), preview);
     });

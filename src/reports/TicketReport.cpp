@@ -77,7 +77,7 @@ std::shared_ptr<const Layout> layout()
 
 } // namespace
 
-void PrintTicketReport(const QString& ticketId, int preview)
+void PrintTicketReport(const QString& ticketId, bool preview)
 {
     run([&] {
         const qint64 id = IdList::one(ticketId, QStringLiteral("ticket"));
@@ -95,7 +95,7 @@ void PrintTicketReport(const QString& ticketId, int preview)
             "WHERE WB.ID = ? ORDER BY WA.ActionDate, WA.ID");
         auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, {id}));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
-        output(report, preview != 0, 1);
+        output(report, preview, 1);
     });
 }
 

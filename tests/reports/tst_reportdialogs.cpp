@@ -83,67 +83,58 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("emptyMessage");
         QTest::addColumn<QString>("permission");
-        QTest::addColumn<QString>("procedure");
         QTest::addColumn<bool>("staysOpen");
         const QStringList units{"Alpha Trailer", "Coach B", "Zed Sub"};
         const QStringList employees{"Baker, Ann", "Zimmer, Zoe"};
         const QString needDriver = "You must select a Driver.", needEmployee = "You must select an Employee.",
                       needUnit = "You must select a Bus/Trailer.";
         QTest::newRow("utilization") << "frmBusTrailerUtilizationReport" << "Bus/Trailer Utilization Report" << unitSentinels() + units
-                                     << "***All Buses And Trailers***" << needUnit << "" << "PrintBusTrailerUtilizationReport" << true;
+                                     << "***All Buses And Trailers***" << needUnit << "" << true;
         QTest::newRow("invoice") << "frmInvoiceReport" << "Invoice Report" << QStringList{"%i2", "%i1"} << "" << "You must select an Invoice."
-                                 << "Invoice Report" << "PrintInvoiceReport" << false;
+                                 << "Invoice Report" << false;
         QTest::newRow("statements") << "frmCustomerStatementReport" << "Customer Statements"
                                     << QStringList{"**All Customers**", "Acme", "Beta"} << "**All Customers**" << ""
-                                    << "Customer Statements Report" << "PrintCustomerStatements" << false;
+                                    << "Customer Statements Report" << false;
         QTest::newRow("open invoices") << "frmOpenInvoicesReport" << "Open Invoices Report" << QStringList{} << "" << ""
-                                       << "Open Invoices Report" << "PrintOpenInvoicesReport" << false;
-        QTest::newRow("income") << "frmIncomeReport" << "Income Report" << QStringList{} << "" << "" << "Income Report"
-                                << "PrintIncomeReport" << true;
+                                       << "Open Invoices Report" << false;
+        QTest::newRow("income") << "frmIncomeReport" << "Income Report" << QStringList{} << "" << "" << "Income Report" << true;
         QTest::newRow("owner") << "frmOwnerIncomeExpenseReport" << "Bus/Trailer Utilization Report"
                                << QStringList{"***All Owners***", "Owner One", "Owner Two"} << "***All Owners***"
-                               << "You must select an Owner and a Bus/Trailer." << "" << "PrintOwnerIncomeExpenseReport" << false;
+                               << "You must select an Owner and a Bus/Trailer." << "" << false;
         QTest::newRow("sales by customer") << "frmSalesByCustomerReport" << "Sales By Customer Report" << QStringList{"Acme", "Beta"}
-                                           << "" << "You must select a Customer." << "" << "PrintSalesByCustomerReport" << false;
+                                           << "" << "You must select a Customer." << "" << false;
         QTest::newRow("sales by driver") << "frmSalesByDriverReport" << "Sales By Driver Report" << QStringList{"Dan", "Ed"} << ""
-                                         << needDriver << "" << "PrintSalesByDriverReport" << false;
+                                         << needDriver << "" << false;
         QTest::newRow("forecast") << "frmDriverForcastReport" << "Driver Forecast Report"
-                                  << QStringList{"***All Drivers***", "Dan", "Ed"} << "" << needDriver << ""
-                                  << "PrintDriverForecastReport" << false;
+                                  << QStringList{"***All Drivers***", "Dan", "Ed"} << "" << needDriver << "" << false;
         QTest::newRow("income summary") << "frmBusIncomeSummaryReport" << "Bus/Trailer Income Summary Report"
                                         << QStringList{"***All Buses, Trailers, & Sub-Lease Buses***", "***All Buses***",
                                                        "***All Trailers***", "***All Sub-Lease Buses***"} + units
-                                        << "***All Buses, Trailers, & Sub-Lease Buses***" << needUnit << ""
-                                        << "PrintBusIncomeSummaryReport" << false;
+                                        << "***All Buses, Trailers, & Sub-Lease Buses***" << needUnit << "" << false;
         QTest::newRow("log book") << "frmMissingLogBookReport" << "Missing Log Book Report" << QStringList{"***All Drivers***", "Dan"}
-                                  << "***All Drivers***" << needDriver << "" << "PrintMissingLogBookReport" << false;
+                                  << "***All Drivers***" << needDriver << "" << false;
         QTest::newRow("bus availability") << "frmBusAvailabilityReport" << "Bus Availability Report"
-                                          << QStringList{"***All Buses***", "Coach B"} << "***All Buses***" << needUnit << ""
-                                          << "PrintBusAvailabilityReport" << false;
-        for (const auto& [window, caption, procedure] :
-             {std::tuple{"frmEmployeeTimeReport", "Employee Time Report", "PrintEmployeeTimeReport"},
-              std::tuple{"frmEmployeeDailyLogReport", "Employee Daily Log Report", "PrintEmployeeDailyLogReport"},
-              std::tuple{"frmEmployeePayrollNotesReport", "Employee Payroll Notes Report", "PrintEmployeePayrollNotesReport"},
-              std::tuple{"frmEmployeeTasksReport", "Employee Tasks Report", "PrintEmployeeTasksReport"}})
+                                          << QStringList{"***All Buses***", "Coach B"} << "***All Buses***" << needUnit << "" << false;
+        for (const auto& [window, caption] : {std::pair{"frmEmployeeTimeReport", "Employee Time Report"},
+                                              std::pair{"frmEmployeeDailyLogReport", "Employee Daily Log Report"},
+                                              std::pair{"frmEmployeePayrollNotesReport", "Employee Payroll Notes Report"},
+                                              std::pair{"frmEmployeeTasksReport", "Employee Tasks Report"}})
             QTest::newRow(window) << window << caption << QStringList{"***All Employees***"} + employees << "***All Employees***"
-                                  << needEmployee << "" << procedure << false;
+                                  << needEmployee << "" << false;
         QTest::newRow("evaluation") << "frmEmployeeEvaluationReport" << "Employee Evaluation Report" << employees << ""
-                                    << needEmployee << "" << "PrintEmployeeEvaluationReport" << false;
+                                    << needEmployee << "" << false;
         QTest::newRow("driver pay") << "frmDriverPayReport" << "Driver Pay Report" << QStringList{"*** All Drivers ***", "Dan", "Ed"}
-                                    << "*** All Drivers ***" << needDriver << "" << "PrintDriverPayReport" << false;
+                                    << "*** All Drivers ***" << needDriver << "" << false;
         QTest::newRow("commission") << "frmEmployeeCommissionReport" << "Employee Commission Report"
                                     << QStringList{"*** All Employees ***", "Baker, Ann", "Cole, Bob", "Zimmer, Zoe"}
-                                    << "*** All Employees ***" << needEmployee << "" << "PrintEmployeeCommissionReport" << false;
+                                    << "*** All Employees ***" << needEmployee << "" << false;
         QTest::newRow("driver availability") << "frmDriverAvailabilityReport" << "Driver Availability Report"
-                                             << QStringList{"***All Drivers***", "Dan"} << "***All Drivers***" << needDriver << ""
-                                             << "PrintDriverAvailabilityReport" << false;
+                                             << QStringList{"***All Drivers***", "Dan"} << "***All Drivers***" << needDriver << "" << false;
         QTest::newRow("referral") << "frmReferralReport" << "Referral Report" << QStringList{"***All Referral Companies***", "Ref Co"}
-                                  << "***All Referral Companies***" << "You must select a Referral Company." << ""
-                                  << "PrintReferralReport" << true;
+                                  << "***All Referral Companies***" << "You must select a Referral Company." << "" << true;
         QTest::newRow("tour p&l") << "frmTourPLReport" << "Tour P & L Report" << QStringList{" - Orphan", "Acme - Spring"} << ""
-                                  << "You must select a Tour." << "" << "PrintTourPLReport" << true;
-        QTest::newRow("bus detail") << "frmBusDetailReport" << "Bus Detail Report" << units << "" << "You must select a Bus." << ""
-                                    << "PrintBusDetailReport" << false;
+                                  << "You must select a Tour." << "" << true;
+        QTest::newRow("bus detail") << "frmBusDetailReport" << "Bus Detail Report" << units << "" << "You must select a Bus." << "" << false;
     }
 
     // Each dialog as it loads, Ok on an empty choice, Ok without the permission it tests again,
@@ -155,7 +146,6 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QString, emptyMessage);
         QFETCH(QString, permission);
-        QFETCH(QString, procedure);
         QFETCH(bool, staysOpen);
         Fixture f;
         f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
@@ -203,18 +193,10 @@ private Q_SLOTS:
         }
         Reports::forgetLastReport();
         d->btnOK->click();
-        // A built report previews; one still being built says which one it is.
-        const bool built = std::any_of(Reports::procedures().begin(), Reports::procedures().end(), [&](const Reports::Procedure& p) {
-            return procedure == QLatin1String(p.name) && p.built;
-        });
-        if (built) {
-            QCOMPARE(f.ui().count(), 0);
-            QVERIFY(Reports::lastReport());
-            QCOMPARE(Viewer::existing()->report(), Reports::lastReport());
-        } else {
-            QCOMPARE(f.ui().count(), 1);
-            QCOMPARE(f.ui().last().text, Reports::notBuiltText(procedure));
-        }
+        // The report previews.
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Reports::lastReport());
+        QCOMPARE(Viewer::existing()->report(), Reports::lastReport());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(ReportDialog::existing(window) != nullptr, staysOpen);
     }
@@ -234,7 +216,7 @@ private Q_SLOTS:
             QVERIFY2(ReportDialog::existing(target), c.target);
             ++dialogs;
         }
-        QCOMPARE(dialogs, 23);
+        QCOMPARE(dialogs, ReportDialog::specs().size());
         QVERIFY(MenuCommands::run(QStringLiteral("mnuUtilizationSummaryReport")));
         QVERIFY(MDI::instance().child<frmUtilizationSummaryReport>());
     }
