@@ -159,6 +159,23 @@ int RowSet::column(const QString& field) const
     return -1;
 }
 
+int fieldAt(const Contract& contract, const QString& name)
+{
+    for (int i = 0; i < contract.size(); ++i)
+        if (contract.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw ReportError(QStringLiteral("The report has no field %1.").arg(name));
+}
+
+QList<std::pair<int, int>> fieldColumns(const Contract& contract, const QSqlRecord& columns)
+{
+    QList<std::pair<int, int>> found;
+    for (int i = 0; i < contract.size(); ++i)
+        if (const int column = columns.indexOf(contract.at(i).name); column >= 0)
+            found.append({i, column});
+    return found;
+}
+
 QVariant RowSet::value(int row, const QString& field) const
 {
     const int c = column(field);
