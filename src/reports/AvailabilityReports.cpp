@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
 #include "reports/PeriodSql.h"
@@ -217,6 +218,32 @@ std::shared_ptr<const Layout> driverLayout()
     return built;
 }
 
+// The rows of a contract, each value put at the place of the field it is named for; the places
+// are looked up once, so a field added to the contract shifts no value.
+class NamedRows
+{
+public:
+    NamedRows(const Contract& contract, const QStringList& names) : m_size(int(contract.size()))
+    {
+        for (const QString& name : names)
+            m_places.append(fieldAt(contract, name));
+    }
+    void append(const QVariantList& values)
+    {
+        QVariantList row(m_size);
+        for (int i = 0; i < m_places.size(); ++i)
+            row[m_places.at(i)] = values.at(i);
+        m_rows.append(std::move(row));
+    }
+    int size() const { return int(m_rows.size()); }
+    const QList<QVariantList>& rows() const { return m_rows; }
+
+private:
+    int m_size;
+    QList<int> m_places;
+    QList<QVariantList> m_rows;
+};
+
 void show(const std::shared_ptr<const Layout>& layout, const QList<QVariantList>& rows, const QString& start, const QString& end)
 {
     auto report = std::make_shared<Report>(layout, RowSet::fromValues(layout->contract, rows));
@@ -236,7 +263,7 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         QVariantList unitArgs;
         if (busId != AllBuses) {
             oneBus = QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         }
         QList<ChosenBus> buses;
         QHash<qint64, qsizetype> busAt;
@@ -300,7 +327,8 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
         for (const Leg& l : byStart)
             startsOf[l.tourId].append(l);
 
-        QList<QVariantList> rows;
+        NamedRows rows(busFields(), {"ID", "BusID", "BusName", "BusType", "BusModel", "BusBunks", "StartDate", "EndDate",
+                                     "DropOffCity", "DropOffDate", "PickupCity", "PickupDate"});
         for (const Range& r : ranges) {
             const PeriodBookings::Booking* dropOff = nullptr;
             const PeriodBookings::Booking* pickup = nullptr;
@@ -315,7 +343,7 @@ void PrintBusAvailabilityReport(const QString& busId, const QString& start, cons
             rows.append({rows.size() + 1, r.id, r.fields.value(0), r.fields.value(1), r.fields.value(2), r.fields.value(3), r.first, r.last,
                          off.first, off.second, on.first, on.second});
         }
-        show(busLayout(), rows, start, end);
+        show(busLayout(), rows.rows(), start, end);
     });
 }
 
@@ -327,7 +355,7 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
         QString oneDriver;
         if (driverId != AllDrivers) {
             oneDriver = QStringLiteral(" AND Driver.ID = ?");
-            args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
+            args << IdList::one(driverId, QStringLiteral("driver"));
         }
         const QDate from = dateArg(start).toDate(), to = dateArg(end).toDate();
         args << from << to;
@@ -340,10 +368,10 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
                            "ORDER BY Driver.Name,Driver.ID,DateRange.DateField")
                 .arg(oneDriver, held),
             args, 1);
-        QList<QVariantList> rows;
+        NamedRows rows(driverFields(), {"ID", "DriverID", "DriverName", "StartDate", "EndDate"});
         for (const Range& r : fold(days))
             rows.append({rows.size() + 1, r.id, r.fields.value(0), r.first, r.last});
-        show(driverLayout(), rows, start, end);
+        show(driverLayout(), rows.rows(), start, end);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "reports/BookedDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -126,7 +127,7 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
 {
     run([&] {
         Database& db = MainMod::db();
-        const qint64 bus = PeriodSql::idArg(busId, QStringLiteral("unit"));
+        const qint64 bus = IdList::one(busId, QStringLiteral("unit"));
         // The unit's contract items whose own start or end lies in the period. They are read from
         // the period's start less the longest item, and the legs from it less the longest leg, so
         // the unit's years behind the period are never read; an item without a start (which the

@@ -1,6 +1,6 @@
 #include "reports/BusIncomeDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
-#include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "core/Format.h"
@@ -195,7 +195,7 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
         const auto choice = std::find_if(unitChoices().begin(), unitChoices().end(), [&](const auto& c) { return c.first == busId; });
         if (choice == unitChoices().end()) {
             units += QStringLiteral(" WHERE ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         } else if (!choice->second.isEmpty()) {
             units += QStringLiteral(" WHERE Type = ?");
             unitArgs << choice->second;

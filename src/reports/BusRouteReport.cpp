@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
@@ -19,16 +20,6 @@ const Contract& fields()
                             {"BusName", Txt, 100},      {"RouteRow", Num},         {"RouteCityState", Txt, 250},
                             {"RouteStart", Date},       {"RouteEnd", Date},        {"RouteMileageBetween", Num}};
     return c;
-}
-
-qint64 idArg(const QString& text, const QString& what)
-{
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw ReportError(QStringLiteral("\"%1\" is not a %2 number, so the report was not run.").arg(text, what),
-                          QStringLiteral("Invalid Selection"));
-    return id;
 }
 
 std::shared_ptr<const Layout> layout()
@@ -86,8 +77,8 @@ std::shared_ptr<const Layout> layout()
 void PrintBusRouteReport(const QString& tourId, const QString& busId, bool preview)
 {
     run([&] {
-        const qint64 tour = idArg(tourId, QStringLiteral("tour"));
-        const qint64 bus = idArg(busId, QStringLiteral("unit"));
+        const qint64 tour = IdList::one(tourId, QStringLiteral("tour"));
+        const qint64 bus = IdList::one(busId, QStringLiteral("unit"));
         const QString sql = QStringLiteral(
             "SELECT Customer.Name AS CustomerName,Tour.TourName,Tour.Address1,Tour.Address2,Tour.City,Tour.State,Tour.Zip,Tour.Phone1,"
             "Tour.Fax1,Tour.Email1,Tour.Contact1,Tour.Notes,Bus.Name AS BusName,TourRoute.Row AS RouteRow,"

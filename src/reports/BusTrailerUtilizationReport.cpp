@@ -1,4 +1,5 @@
 #include "reports/BookedDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 // The unit utilization report: the active units chosen (one, a kind, or all) with every booking
 // of tours that are not quotes, each with its booked period and its days within the report's
@@ -147,7 +149,7 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                                        [&](const Choice& c) { return busId == QLatin1String(c.sentinel); });
         if (kind == std::end(Kinds)) {
             unitFilter = QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         } else if (kind->type) {
             unitFilter = QStringLiteral(" AND Bus.Type = ?");
             unitArgs << QString::fromLatin1(kind->type);
@@ -158,8 +160,9 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
         // empty booking fields. The bookings are sorted by a unit expression ("+BusID") rather
         // than the column, so that the embedded database reads the items in their stored order and
         // sorts them, which costs a fraction of looking each one up through the index by unit.
+        // Each field is put in its place by name: the statements' columns are matched to the
+        // contract once, before their rows are read, and the run's own values by their names.
         const Contract& contract = fields();
-        constexpr int UnitFields = 16;  // ID .. ReportEnd
         struct Unit {
             QVariantList part;
             bool hasItems = false;
@@ -175,16 +178,20 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                                       "ORDER BY Bus.Name NULLS FIRST,Bus.ID")
                                       .arg(unitFilter),
                                   unitArgs);
-            const QVariantList run{QVariant(totalDays), PeriodSql::dateValue(start), PeriodSql::dateValue(end)};
+            const QList<std::pair<int, QVariant>> run{{fieldAt(contract, QStringLiteral("TotalDays")), QVariant(totalDays)},
+                                                      {fieldAt(contract, QStringLiteral("ReportStart")), PeriodSql::dateValue(start)},
+                                                      {fieldAt(contract, QStringLiteral("ReportEnd")), PeriodSql::dateValue(end)}};
+            const auto unitColumns = fieldColumns(contract, q.record());
+            const int idColumn = q.record().indexOf(QStringLiteral("ID")), hasItems = q.record().indexOf(QStringLiteral("HasItems"));
             while (q.next()) {
                 Unit u;
-                u.part.reserve(contract.size());
-                for (int i = 0; i < 13; ++i)
-                    u.part.append(RowSet::coerce(q.value(i), contract.at(i)));
-                for (int i = 0; i < 3; ++i)
-                    u.part.append(RowSet::coerce(run.at(i), contract.at(13 + i)));
-                u.hasItems = !q.value(13).isNull();
-                unitAt.insert(DbValue::toId(q.value(0)), unitList.size());
+                u.part.resize(contract.size());
+                for (const auto& [field, column] : unitColumns)
+                    u.part[field] = RowSet::coerce(q.value(column), contract.at(field));
+                for (const auto& [field, value] : run)
+                    u.part[field] = RowSet::coerce(value, contract.at(field));
+                u.hasItems = !q.value(hasItems).isNull();
+                unitAt.insert(DbValue::toId(q.value(idColumn)), unitList.size());
                 unitList.append(u);
             }
         }
@@ -204,26 +211,22 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                                "ORDER BY +TourItems.BusID,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Tour.ID,TourItems.ID")
                     .arg(PeriodSql::bookedStart(db), PeriodSql::bookedEnd(db), itemFilter),
                 unitArgs);
+            const auto bookingColumns = fieldColumns(contract, q.record());
+            const int busColumn = q.record().indexOf(QStringLiteral("BusID"));
             while (q.next()) {
-                const auto at = unitAt.constFind(DbValue::toId(q.value(0)));
-                if (q.value(0).isNull() || at == unitAt.cend())
+                const auto at = unitAt.constFind(DbValue::toId(q.value(busColumn)));
+                if (q.value(busColumn).isNull() || at == unitAt.cend())
                     continue;
-                QVariantList row;
-                row.reserve(contract.size());
-                row += unitList.at(*at).part;
-                for (int i = UnitFields; i < contract.size(); ++i)
-                    row.append(RowSet::coerce(q.value(i - UnitFields + 1), contract.at(i)));
+                QVariantList row = unitList.at(*at).part;
+                for (const auto& [field, column] : bookingColumns)
+                    row[field] = RowSet::coerce(q.value(column), contract.at(field));
                 bookings[*at].append(std::move(row));
             }
         }
         QList<QVariantList> rows;
         for (qsizetype u = 0; u < unitList.size(); ++u) {
-            if (!unitList.at(u).hasItems) {
-                QVariantList row = unitList.at(u).part;
-                while (row.size() < contract.size())
-                    row.append(QVariant());
-                rows.append(std::move(row));
-            }
+            if (!unitList.at(u).hasItems)
+                rows.append(unitList.at(u).part);
             rows += bookings.at(u);
         }
         auto report = std::make_shared<Report>(layout(), RowSet::fromValues(contract, rows));

@@ -94,17 +94,26 @@ void fillScratchTables(Database& db, const QVariant& start, const QVariant& end)
     tx.commit();
 }
 
-// The places of the fields the balances are worked from, as fields() lists them.
-enum Col { BeginInvoiced = 0, BeginPaid = 1, Total = 15, CustomerID = 17, TourID = 18 };
+// The places of the fields the balances are worked from, looked up by name once.
+struct Places {
+    int beginInvoiced, beginPaid, total, customerId, tourId;
+};
+const Places& at()
+{
+    static const Places p{fieldAt(fields(), QStringLiteral("BeginInvoiced")), fieldAt(fields(), QStringLiteral("BeginPaid")),
+                          fieldAt(fields(), QStringLiteral("Total")), fieldAt(fields(), QStringLiteral("CustomerID")),
+                          fieldAt(fields(), QStringLiteral("TourID"))};
+    return p;
+}
 
 double forward(const RowSet& rows, int r)
 {
-    return rows.value(r, BeginInvoiced).toDouble() - rows.value(r, BeginPaid).toDouble();
+    return rows.value(r, at().beginInvoiced).toDouble() - rows.value(r, at().beginPaid).toDouble();
 }
 
 bool sameTour(const RowSet& rows, int a, int b)
 {
-    return rows.value(a, CustomerID) == rows.value(b, CustomerID) && rows.value(a, TourID) == rows.value(b, TourID);
+    return rows.value(a, at().customerId) == rows.value(b, at().customerId) && rows.value(a, at().tourId) == rows.value(b, at().tourId);
 }
 
 // The tour's balance after row r: its balance brought forward and its rows up to r.
@@ -112,7 +121,7 @@ double runningBalance(const RowSet& rows, int r)
 {
     double balance = forward(rows, r);
     for (int i = r; i >= 0 && sameTour(rows, i, r); --i)
-        balance += rows.value(i, Total).toDouble();
+        balance += rows.value(i, at().total).toDouble();
     return balance;
 }
 
@@ -122,9 +131,9 @@ QHash<qint64, double> endingBalances(const RowSet& rows)
     QHash<qint64, double> ending;
     double tour = 0;   // the tour's rows so far
     for (int r = 0; r < rows.size(); ++r) {
-        tour += rows.value(r, Total).toDouble();
+        tour += rows.value(r, at().total).toDouble();
         if (r + 1 == rows.size() || !sameTour(rows, r, r + 1)) {
-            ending[rows.value(r, CustomerID).toLongLong()] += forward(rows, r) + tour;
+            ending[rows.value(r, at().customerId).toLongLong()] += forward(rows, r) + tour;
             tour = 0;
         }
     }
@@ -208,7 +217,7 @@ RowSet withoutZeroBalances(const RowSet& rows)
     const QHash<qint64, double> ending = endingBalances(rows);
     QList<QVariantList> kept;
     for (int r = 0; r < rows.size(); ++r) {
-        const double balance = ending.value(rows.value(r, CustomerID).toLongLong());
+        const double balance = ending.value(rows.value(r, at().customerId).toLongLong());
         if (balance < -0.001 || balance > 0.001)
             kept << rows.row(r);
     }

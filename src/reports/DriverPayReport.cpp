@@ -1,4 +1,5 @@
 #include "reports/BookedDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -137,7 +138,7 @@ void PrintDriverPayReport(const QString& driverId, const QString& /*driverName*/
         const QVariantList dates{PeriodSql::dateValue(start), PeriodSql::dateValue(end)};
         QVariantList args = dates;
         if (one)
-            args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
+            args << IdList::one(driverId, QStringLiteral("driver"));
         args += args;
         // Both seats of one item stay two rows, even with one driver in both: their seat differs.
         const QString sql = seat(db, QStringLiteral("Primary Driver"), QStringLiteral("Driver"), one) + QStringLiteral(" UNION ")

@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -141,7 +142,7 @@ const QString ItemOrder = QStringLiteral(" ORDER BY Customer.Name NULLS FIRST,To
 void PrintSalesByDriverReport(const QString& driverId, const QString& driverName, const QString& start, const QString& end)
 {
     run([&] {
-        const qint64 driver = PeriodSql::idArg(driverId, QStringLiteral("driver"));
+        const qint64 driver = IdList::one(driverId, QStringLiteral("driver"));
         const QVariant s = dateArg(start), e = dateArg(end);
         auto report = std::make_shared<Report>(
             byDriverLayout(),
@@ -159,7 +160,7 @@ void PrintDriverForecastReport(const QString& driverId, const QString& driverNam
         QString sql;
         QVariantList args;
         if (driverName != AllDrivers) {
-            const qint64 driver = PeriodSql::idArg(driverId, QStringLiteral("driver"));
+            const qint64 driver = IdList::one(driverId, QStringLiteral("driver"));
             sql = itemSelect(QStringLiteral("CAST(? AS TEXT) AS DriverTemp,")) + OneDriver + ItemOrder;
             args = {driverName, s, e, s, e, driver, driver};
         } else {

@@ -118,7 +118,7 @@ void PrintEmployeeCommissionReport(const QString& employee, const QString& start
                 "FROM EmployeeCommission LEFT JOIN CommissionTypes ON EmployeeCommission.CommissionTypeID = CommissionTypes.ID "
                 "WHERE TranDate >= ? AND TranDate <= ?) EC ON U.ID = EC.EmployeeID ")
                 .arg(db.roundDecimal(QStringLiteral("COALESCE(BB.BB,0)"), 2), db.userTable())
-            + filter + QStringLiteral("ORDER BY U.LastName,U.FirstName,U.ID,EC.TranDate,EC.Acct");
+            + filter + QStringLiteral("ORDER BY U.LastName NULLS FIRST,U.FirstName NULLS FIRST,U.ID,EC.TranDate,EC.Acct");
         auto report = std::make_shared<Report>(layout(), RowSet::read(db, fields(), sql, args));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));

@@ -5,20 +5,39 @@
 
 namespace Reports::IdList {
 
+namespace {
+
+// A record ID: a whole number that fits a 64-bit key.
+bool isId(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,18}$"));
+    return whole.match(text).hasMatch();
+}
+
+} // namespace
+
 QList<qint64> parse(const QString& text)
 {
     QList<qint64> ids;
     if (text.trimmed().isEmpty())
         return ids;
-    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,18}$"));
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QString t = part.trimmed();
-        if (!whole.match(t).hasMatch())
+        if (!isId(t))
             throw ReportError(QStringLiteral("\"%1\" is not a list of record numbers, so the report was not run.").arg(text),
                               QStringLiteral("Invalid Selection"));
         ids.append(t.toLongLong());
     }
     return ids;
+}
+
+qint64 one(const QString& text, const QString& what)
+{
+    const QString t = text.trimmed();
+    if (!isId(t))
+        throw ReportError(QStringLiteral("\"%1\" is not a %2 number, so the report was not run.").arg(text, what),
+                          QStringLiteral("Invalid Selection"));
+    return t.toLongLong();
 }
 
 QString placeholders(int n)

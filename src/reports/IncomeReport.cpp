@@ -55,11 +55,12 @@ void PrintIncomeReport(const QString& start, const QString& end)
 {
     run([&] {
         // An invoice of total 0 shares nothing of its paid amount: its lines add to the billed
-        // total alone. The invoices are read by their dates, each tested for its tour's status
-        // (never the other way round, through every contract tour of the years behind).
+        // total alone, and an account billed on such invoices only has no paid figure at all.
+        // The invoices are read by their dates, each tested for its tour's status (never the
+        // other way round, through every contract tour of the years behind).
         const QString sql = QStringLiteral(
             "SELECT InvoiceItems.Acct,SUM(InvoiceItems.PriceExt) AS AcctTotal,"
-            "COALESCE(SUM(Invoice.Paid * InvoiceItems.PriceExt / NULLIF(Invoice.InvoiceTotal,0)),0) AS PaidTotal "
+            "SUM(Invoice.Paid * InvoiceItems.PriceExt / NULLIF(Invoice.InvoiceTotal,0)) AS PaidTotal "
             "FROM Invoice LEFT JOIN InvoiceItems ON Invoice.ID = InvoiceItems.InvoiceID "
             "WHERE InvoiceItems.Acct IS NOT NULL AND Invoice.InvoiceDate >= ? AND Invoice.InvoiceDate <= ? "
             "AND EXISTS (SELECT 1 FROM Tour WHERE Tour.ID = Invoice.TourID AND %1) "

@@ -1,5 +1,5 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
-#include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "shell/MainMod.h"
@@ -57,7 +57,7 @@ void PrintMissingLogBookReport(const QString& driverId, const QString& start, co
         QString oneDriver;
         if (driverId != AllDrivers) {
             oneDriver = QStringLiteral(" AND Driver.ID = ?");
-            args << PeriodSql::idArg(driverId, QStringLiteral("driver"));
+            args << IdList::one(driverId, QStringLiteral("driver"));
         }
         const QString sql = QStringLiteral(
             "SELECT T1.DriverID,T1.DriverName,T1.TheDate FROM (SELECT Driver.ID AS DriverID,Driver.Name AS DriverName,"

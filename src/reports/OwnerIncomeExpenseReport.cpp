@@ -1,6 +1,6 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
-#include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "shell/MainMod.h"
@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 // The owner income and expense report: owner by owner, each active unit with its lease and
 // commission terms, and under it what it earned on the company's invoices in the period: the days
@@ -131,14 +132,22 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
                               .arg(LineColumns, LineJoins.arg(QStringLiteral("InvoiceItems.BusID")), UnitLine, NotQuote,
                                    QString(UnitLine).replace(QStringLiteral("InvoiceItems."), QStringLiteral("Covering."))),
                           {from, to});
+    // Each line field's column, by its name, looked up once.
+    QList<int> lineColumns;
+    for (const Field& f : lineFields()) {
+        lineColumns.append(q.record().indexOf(f.name));
+        if (lineColumns.last() < 0)
+            throw ReportError(QStringLiteral("The report has no column %1.").arg(f.name));
+    }
+    const int invoiceColumn = q.record().indexOf(QStringLiteral("InvoiceID")), busColumn = q.record().indexOf(QStringLiteral("BusID"));
     while (q.next()) {
-        if (q.value(0).isNull() || q.value(1).isNull())
+        if (q.value(invoiceColumn).isNull() || q.value(busColumn).isNull())
             continue;
         QVariantList line;
         line.reserve(lineFields().size());
         for (int i = 0; i < lineFields().size(); ++i)
-            line.append(RowSet::coerce(q.value(i + 2), fields.at(lineAt + i)));
-        shown[{DbValue::toId(q.value(0)), DbValue::toId(q.value(1))}].append(line);
+            line.append(RowSet::coerce(q.value(lineColumns.at(i)), fields.at(lineAt + i)));
+        shown[{DbValue::toId(q.value(invoiceColumn)), DbValue::toId(q.value(busColumn))}].append(line);
     }
 
     QList<QVariant> dayValues;
@@ -259,11 +268,11 @@ void PrintOwnerIncomeExpenseReport(const QString& ownerId, const QString& busId,
         QVariantList unitArgs;
         if (busId != AllUnits) {
             units += QStringLiteral(" AND Bus.ID = ?");
-            unitArgs << PeriodSql::idArg(busId, QStringLiteral("unit"));
+            unitArgs << IdList::one(busId, QStringLiteral("unit"));
         }
         if (ownerId != AllOwners) {
             units += QStringLiteral(" AND Bus.OwnerID = ?");
-            unitArgs << PeriodSql::idArg(ownerId, QStringLiteral("owner"));
+            unitArgs << IdList::one(ownerId, QStringLiteral("owner"));
         }
         const QVariant s = dateArg(start), e = dateArg(end);
         RowSet unitRows = RowSet::read(db, unitFields(),

@@ -9,6 +9,14 @@
 
 namespace Reports::PeriodBookings {
 
+std::pair<QDate, QDate> calendarSpan(Database& db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(DateField),MAX(DateField) FROM DateRange"));
+    if (!q.next())
+        return {};
+    return {DbValue::toDate(q.value(0)), DbValue::toDate(q.value(1))};
+}
+
 QList<QDate> calendarDays(Database& db, const QDate& from, const QDate& to)
 {
     QList<QDate> days;

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <utility>
 
 class Database;
 
@@ -13,6 +14,9 @@ class Database;
 //   const auto items = PeriodBookings::contractItems(db, "BusID", from, to);     // two statements
 //   QList<bool> booked = PeriodBookings::bookedDays(days, itemsOfOneSubject);    // no database
 namespace Reports::PeriodBookings {
+
+// The first and the last day of the calendar table (invalid dates when it is empty).
+std::pair<QDate, QDate> calendarSpan(Database& db);
 
 // The days of the calendar table from `from` to `to`, both included, in order.
 QList<QDate> calendarDays(Database& db, const QDate& from, const QDate& to);

@@ -41,14 +41,4 @@ QVariant dateValue(const QString& text)
     return dateArg(text).toDate().toString(Qt::ISODate);
 }
 
-qint64 idArg(const QString& text, const QString& what)
-{
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw ReportError(QStringLiteral("\"%1\" is not a %2 number, so the report was not run.").arg(text, what),
-                          QStringLiteral("Invalid Selection"));
-    return id;
-}
-
 } // namespace Reports::PeriodSql

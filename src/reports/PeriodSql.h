@@ -30,7 +30,4 @@ QString earliestStart(const Database& db, const QString& table, const QString& d
 inline const QString DateColumn = QStringLiteral("CAST(? AS TEXT)");
 QVariant dateValue(const QString& text);
 
-// A record ID passed as text; anything but a whole number throws ReportError naming `what`.
-qint64 idArg(const QString& text, const QString& what);
-
 } // namespace Reports::PeriodSql

@@ -179,7 +179,7 @@ std::shared_ptr<const Layout> leaseLayout()
 
 } // namespace
 
-void PrintQuoteReport(int tourId, bool preview)
+void PrintQuoteReport(qint64 tourId, bool preview)
 {
     run([&] {
         const QString sql = QStringLiteral(
@@ -194,7 +194,7 @@ void PrintQuoteReport(int tourId, bool preview)
     });
 }
 
-void PrintOnBoardLeaseAgreement(int tourId, bool preview)
+void PrintOnBoardLeaseAgreement(qint64 tourId, bool preview)
 {
     run([&] {
         const QString sql = QStringLiteral(

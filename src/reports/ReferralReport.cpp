@@ -1,4 +1,5 @@
 #include "reports/BookedDays.h"
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -125,7 +126,7 @@ void PrintReferralReport(const QString& companyId, const QString& start, const Q
         QString filter;
         if (companyId != AllCompanies) {
             filter = QStringLiteral(" WHERE R.ReferralCompanyID = ?");
-            args << PeriodSql::idArg(companyId, QStringLiteral("referral company"));
+            args << IdList::one(companyId, QStringLiteral("referral company"));
         }
         const QString sql = QStringLiteral(
             "SELECT R.ID,R.TourID,R.TourItemID,R.BusID,R.Rate,RC.Name AS RCName,RC.Address1 AS RCAddress,RC.Address2 AS RCAddress2,"

@@ -262,6 +262,23 @@ QVariant RowSet::value(int row, int column) const
     return m_table->columns[size_t(column)].value(at(row));
 }
 
+int fieldAt(const Contract& contract, const QString& name)
+{
+    for (int i = 0; i < contract.size(); ++i)
+        if (contract.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw ReportError(QStringLiteral("The report has no field %1.").arg(name));
+}
+
+QList<std::pair<int, int>> fieldColumns(const Contract& contract, const QSqlRecord& columns)
+{
+    QList<std::pair<int, int>> found;
+    for (int i = 0; i < contract.size(); ++i)
+        if (const int column = columns.indexOf(contract.at(i).name); column >= 0)
+            found.append({i, column});
+    return found;
+}
+
 QVariant RowSet::value(int row, const QString& field) const
 {
     return value(row, column(field));

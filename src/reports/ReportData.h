@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 class Database;
+class QSqlRecord;
 
 // The data side of a report: the field contract of a layout and the rows bound to it.
 namespace Reports {
@@ -50,6 +51,14 @@ struct Field {
 
 // The fields a layout (or subreport) reads, in order.
 using Contract = QList<Field>;
+
+// Where a field stands in a contract, letter case aside. A report that fills its rows itself
+// looks each field's place up once, before it reads the rows, so that a field added to the
+// contract cannot shift the others: a ReportError names a field the contract lacks.
+int fieldAt(const Contract& contract, const QString& name);
+// The contract's fields that a statement's columns give (by name, letter case aside), each as
+// {its place in the contract, its column}.
+QList<std::pair<int, int>> fieldColumns(const Contract& contract, const QSqlRecord& columns);
 
 // Shorthands for writing contracts:  {"ID", Num}, {"Name", Txt, 100}, {"InvoiceDate", Date}.
 namespace Types {

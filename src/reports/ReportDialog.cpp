@@ -1,4 +1,5 @@
 #include "reports/ReportDialog.h"
+#include "reports/PeriodBookings.h"
 #include "reports/ReportTexts.h"
 #include "core/DbValue.h"
 #include "shell/MDI.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int Twips = 15;
 const QString InvalidSelection = QStringLiteral("Invalid Selection");
+const QString InvalidDate = QStringLiteral("Invalid Date");
 
 QLabel* rightLabel(const QString& text, QWidget* parent)
 {
@@ -140,9 +142,10 @@ void ReportDialog::build()
         grid->addWidget(cmbBus, row++, 1, 1, span);
     }
     const bool beginEnd = form == Form::Statements || form == Form::Income;
-    const QString startCaption = form == Form::OpenInvoices ? QStringLiteral("As Of:")
-                                 : beginEnd                 ? QStringLiteral("Begin Date")
-                                                            : QStringLiteral("Start Date");
+    m_startCaption = form == Form::OpenInvoices ? QStringLiteral("As Of")
+                     : beginEnd                 ? QStringLiteral("Begin Date")
+                                                : QStringLiteral("Start Date");
+    const QString startCaption = form == Form::OpenInvoices ? m_startCaption + QLatin1Char(':') : m_startCaption;
     if (dtStart && sideBySide) {
         grid->addWidget(rightLabel(startCaption, this), row, 0);
         grid->addWidget(dtStart, row, 1);
@@ -207,17 +210,15 @@ void ReportDialog::fillSubjects()
         selected = nullptr;
     } else if (m_spec.lists == Lists::CommissionEmployees && !MainMod::HasPermission(QStringLiteral("Commission Manager"))) {
         // Without the permission only the user's own commissions.
-        sql = QStringLiteral("SELECT ID,FirstName,LastName FROM %1 WHERE %2 ORDER BY LastName,FirstName,ID")
+        sql = QStringLiteral("SELECT ID,FirstName,LastName FROM %1 WHERE %2 ORDER BY LastName NULLS FIRST,FirstName NULLS FIRST,ID")
                   .arg(db.userTable(), db.equalsNoCase(QStringLiteral("Username")));
         args = {state.CurrentUserName};
         sentinels.clear();
         firstOnly = true;
     }
-    // The driver forecast's "all" entry carries "0" as its ID.
-    const bool forecast = QLatin1String(m_spec.window) == QLatin1String("frmDriverForcastReport");
     QList<PickList::Entry> entries;
     for (const QString& s : sentinels)
-        entries.append({s, forecast ? QVariant(QStringLiteral("0")) : QVariant(s), {}});
+        entries.append({s, m_spec.sentinelId ? QVariant(QLatin1String(m_spec.sentinelId)) : QVariant(s), {}});
     for (const QSqlRecord& r : db.rows(sql, args)) {
         QString shown;
         QVariant id = DbValue::toId(r.value(QStringLiteral("ID")));
@@ -304,6 +305,8 @@ void ReportDialog::ok()
             return;
         }
     }
+    if (!datesAccepted())
+        return;
     Args args;
     args.id = idEntry();
     args.shown = shownText();
@@ -321,6 +324,30 @@ void ReportDialog::ok()
     }
     if (!m_spec.staysOpen)
         closeWindow();
+}
+
+// The reports walk their period day by day, most of them through the calendar table: a date
+// outside the days it holds, or an end before the start, is refused naming its box, and the box
+// gets the focus.
+bool ReportDialog::datesAccepted()
+{
+    if (!dtStart)
+        return true;
+    const auto [first, last] = Reports::PeriodBookings::calendarSpan(MainMod::db());
+    const auto refuse = [](QDateEdit* box, const QString& text) {
+        MainMod::ui().message(InvalidDate, text);
+        box->setFocus();
+        return false;
+    };
+    const QString end = QStringLiteral("End Date");
+    for (const auto& [box, caption] : {std::pair{dtStart, m_startCaption}, std::pair{dtEnd, end}}) {
+        if (box && (!first.isValid() || box->date() < first || box->date() > last))
+            return refuse(box, QStringLiteral("The %1 must be a date from %2 to %3.")
+                                   .arg(caption, Reports::dateText(first), Reports::dateText(last)));
+    }
+    if (dtEnd && dtEnd->date() < dtStart->date())
+        return refuse(dtEnd, QStringLiteral("The End Date must not be before the %1.").arg(m_startCaption));
+    return true;
 }
 
 void ReportDialog::closeWindow()

@@ -41,20 +41,23 @@ public:
     enum class Shown { Name, Employee, InvoiceId, Tour };
     enum class Lists { Query, OwnerUnits, UnitsByUserType, CommissionEmployees };
 
+    // A dialog's row, written with designated initialisers in ReportDialogs.cpp; what a row
+    // leaves out takes the value below.
     struct Spec {
-        const char* window;
-        const char* caption;
-        Form form;
-        const char* list;       // the visible list's name ("cmbDriver"); the hidden one has "ID" behind
-        const char* label;      // its caption
-        const char* query;      // the subject list's statement ({User} stands for the User table)
-        Shown shown;
-        QStringList sentinels;  // first entries, in order; hidden entry the same text
-        const char* selected;   // the entry selected at load; nullptr: nothing
-        const char* okPermission;  // tested again on Ok; nullptr: none
-        const char* emptyMessage;  // nullptr: no test for an empty choice
-        bool staysOpen;
-        bool okIsDefault;
+        const char* window = nullptr;  // the window's object name, and the dialog's name
+        const char* caption = nullptr;
+        Form form = Form::Tall;
+        const char* list = nullptr;    // the visible list's name ("cmbDriver"); the hidden one has "ID" behind
+        const char* label = nullptr;   // its caption
+        const char* query = nullptr;   // the subject list's statement ({User} stands for the User table)
+        Shown shown = Shown::Name;
+        QStringList sentinels;         // first entries, in order
+        const char* sentinelId = nullptr;  // their hidden entry; nullptr: the same text
+        const char* selected = nullptr;    // the entry selected at load; nullptr: nothing
+        const char* okPermission = nullptr;  // tested again on Ok; nullptr: none
+        const char* emptyMessage = nullptr;  // nullptr: no test for an empty choice
+        bool staysOpen = false;
+        bool okIsDefault = false;
         std::function<void(const Args&)> report;
         Lists lists = Lists::Query;
     };
@@ -94,8 +97,10 @@ private:
     void load();
     void fillSubjects();
     void fillUnitsOfOwner();
+    bool datesAccepted();
     void ok();
     void closeWindow();
 
     const Spec& m_spec;
+    QString m_startCaption;  // "Start Date", "Begin Date" or "As Of"
 };

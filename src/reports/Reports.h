@@ -6,7 +6,9 @@
 // layout, writing the company header and its texts, and previewing the report in the Viewer or
 // printing it. IDs, names and dates come as text (dates month/day/year); the callers test the
 // user's permission. A failure is shown to the user and ends the run (Output.h: Reports::run).
-// A report still being built says so in a message and does nothing else.
+// A new report: its own file with its procedure, the declaration here, and, where the user picks
+// its subject and period, a row of ReportDialog::specs() (ReportDialogs.cpp) that a Reports menu
+// item names; a record window reaches it through the hook ConnectMenuCommands sets.
 namespace Reports {
 
 void PrintBusDetailReport(const QString& busId, const QString& start, const QString& end, bool preview);
@@ -26,7 +28,7 @@ void PrintDriverAvailabilityReport(const QString& driverId, const QString& start
 void PrintMissingLogBookReport(const QString& driverId, const QString& start, const QString& end);
 void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, const QString& end, bool preview);
 void PrintOwnerCheckDetail(const QString& checkIds, bool preview, int copies);
-void PrintTicketReport(const QString& ticketId, int preview);
+void PrintTicketReport(const QString& ticketId, bool preview);
 void PrintTourDriverContactReport(const QString& tourId);
 void PrintDriverContactReport(bool all);
 void PrintDriverContactShortReport();
@@ -46,21 +48,9 @@ void PrintInvoiceReport(const QString& invoiceIds, bool isList, bool preview, in
 void PrintOpenInvoicesReport(const QString& asOf);
 void PrintCustomerStatements(const QString& customer, const QString& start, const QString& end, bool zeroBalance);
 void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start, const QString& end, bool preview);
-void PrintQuoteReport(int tourId, bool preview);
-void PrintOnBoardLeaseAgreement(int tourId, bool preview);
-void PrintDriverPickupSheet(int tourId, bool preview);
-
-// The 36 procedures by name, and whether each is built yet.
-struct Procedure {
-    const char* name;
-    bool built;
-};
-const QList<Procedure>& procedures();
-
-// The message of a report still being built.
-void notYetBuilt(const QString& procedure);
-inline const QString NotBuiltTitle = QStringLiteral("Report Not Available");
-QString notBuiltText(const QString& procedure);
+void PrintQuoteReport(qint64 tourId, bool preview);
+void PrintOnBoardLeaseAgreement(qint64 tourId, bool preview);
+void PrintDriverPickupSheet(qint64 tourId, bool preview);
 
 // Start-up: the Reports menu's items open their dialogs or run their reports, and the record
 // windows' Print buttons reach the reports.

@@ -59,18 +59,17 @@ void ConnectMenuCommands()
 
     // The record windows' printouts.
     Billing::setPrintInvoices([](const QList<qint64>& ids) { PrintInvoiceReport(joined(ids), true, true, 1); });
-    Maintenance::setPrintTicket([](qint64 id) { PrintTicketReport(QString::number(id), 1); });
-    Maintenance::setPrintTicketToPrinter([](qint64 id) { PrintTicketReport(QString::number(id), 0); });
+    Maintenance::setPrintTicket([](qint64 id) { PrintTicketReport(QString::number(id), true); });
+    Maintenance::setPrintTicketToPrinter([](qint64 id) { PrintTicketReport(QString::number(id), false); });
     Schedule::SetRouteSheetPrinter([](qint64 tour, qint64 bus, bool preview) {
         PrintBusRouteReport(QString::number(tour), QString::number(bus), preview);
     });
     BusCommission::setPrintCommissionTrackerReport([] { PrintCommissionTrackerReport(); });
     OwnerCheck::setPrintOwnerCheckDetail(
         [](const QList<qint64>& ids, bool preview, int copies) { PrintOwnerCheckDetail(joined(ids), preview, copies); });
-    Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(int(tour), true); });
-    Tours::setTourCommand(QStringLiteral("OnboardLeaseAgreement"),
-                          [](qint64 tour) { PrintOnBoardLeaseAgreement(int(tour), true); });
-    Tours::setTourCommand(QStringLiteral("DriverPickupSheet"), [](qint64 tour) { PrintDriverPickupSheet(int(tour), true); });
+    Tours::setTourCommand(QStringLiteral("QuoteSheet"), [](qint64 tour) { PrintQuoteReport(tour, true); });
+    Tours::setTourCommand(QStringLiteral("OnboardLeaseAgreement"), [](qint64 tour) { PrintOnBoardLeaseAgreement(tour, true); });
+    Tours::setTourCommand(QStringLiteral("DriverPickupSheet"), [](qint64 tour) { PrintDriverPickupSheet(tour, true); });
     Tours::setTourCommand(QStringLiteral("InvestorReport"),
                           [](qint64 tour) { PrintInvestorReport(QString::number(tour)); });
     Tours::setTourCommand(QStringLiteral("DriverContactReport"),

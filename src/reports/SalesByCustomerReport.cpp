@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
 #include "reports/ReportTexts.h"
@@ -123,7 +124,7 @@ void PrintSalesByCustomerReport(const QString& customerId, const QString& custom
                                 const QString& end)
 {
     run([&] {
-        const qint64 customer = PeriodSql::idArg(customerId, QStringLiteral("customer"));
+        const qint64 customer = IdList::one(customerId, QStringLiteral("customer"));
         const QString sql = QStringLiteral(
             "SELECT Tour.ID AS TourID,Tour.Status,Tour.TourName,Tour.Notes,Bus.Name AS BusName,Bus.Type AS BusType,%1 "
             "FROM TourItems LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "

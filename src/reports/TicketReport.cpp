@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
@@ -76,14 +77,10 @@ std::shared_ptr<const Layout> layout()
 
 } // namespace
 
-void PrintTicketReport(const QString& ticketId, int preview)
+void PrintTicketReport(const QString& ticketId, bool preview)
 {
     run([&] {
-        bool ok = false;
-        const qint64 id = ticketId.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw ReportError(QStringLiteral("\"%1\" is not a ticket number, so the ticket was not printed.").arg(ticketId),
-                              QStringLiteral("Invalid Selection"));
+        const qint64 id = IdList::one(ticketId, QStringLiteral("ticket"));
         const QString sql = QStringLiteral(
             "SELECT WB.ID AS WBID,WB.TicketDate AS WBDate,Bus.Name AS WBBusName,D1.Name AS WBDriverName,D2.Name AS WBAddDriverName,"
             "WB.Miles AS WBMiles,WB.Location AS WBLocation,WB.Priority AS WBPriority,WB.Status AS WBStatus,"
@@ -98,7 +95,7 @@ void PrintTicketReport(const QString& ticketId, int preview)
             "WHERE WB.ID = ? ORDER BY WA.ActionDate, WA.ID");
         auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, {id}));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
-        output(report, preview != 0, 1);
+        output(report, preview, 1);
     });
 }
 

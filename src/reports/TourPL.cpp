@@ -159,7 +159,7 @@ QList<Item> readItems(Database& db, qint64 tourId)
     QList<Item> items;
     for (const QSqlRecord& r : db.rows(sql, {tourId})) {
         Item it;
-        it.id = int(DbValue::toId(r.value(0)));
+        it.id = DbValue::toId(r.value(0));
         it.busName = DbValue::toText(r.value(1));
         it.startDate = DbValue::toDate(r.value(2));
         it.endDate = DbValue::toDate(r.value(3));
@@ -181,9 +181,9 @@ QList<Item> readItems(Database& db, qint64 tourId)
     return items;
 }
 
-QHash<int, BilledLines> readBilled(Database& db, qint64 tourId)
+QHash<qint64, BilledLines> readBilled(Database& db, qint64 tourId)
 {
-    QHash<int, BilledLines> billed;
+    QHash<qint64, BilledLines> billed;
     const QString sql = QStringLiteral("SELECT TourItemID,Acct,COALESCE(SUM(Qty2),0),COALESCE(SUM(PriceExt),0) FROM InvoiceItems "
                                        "WHERE TourID = ? AND TourItemID IS NOT NULL AND Acct IS NOT NULL GROUP BY TourItemID,Acct");
     for (const QSqlRecord& r : db.rows(sql, {tourId})) {
@@ -196,14 +196,14 @@ QHash<int, BilledLines> readBilled(Database& db, qint64 tourId)
                 line = n;
         if (line < 0)
             continue;
-        Billed& b = billed[int(DbValue::toId(r.value(0)))][std::size_t(line)];
+        Billed& b = billed[DbValue::toId(r.value(0))][std::size_t(line)];
         b.qty += DbValue::toDouble(r.value(2));
         b.ext += DbValue::toDouble(r.value(3));
     }
     return billed;
 }
 
-QList<QVariantList> rows(qint64 tourId, const Tour& tour, const QList<Item>& items, const QHash<int, BilledLines>& billed,
+QList<QVariantList> rows(qint64 tourId, const Tour& tour, const QList<Item>& items, const QHash<qint64, BilledLines>& billed,
                          const Expenses& expenses)
 {
     QList<QVariantList> out;
@@ -230,7 +230,7 @@ QStringList columnNames()
 void writeRows(Database& db, const QList<QVariantList>& rows)
 {
     Reports::ensureScratchTable(
-        db, QStringLiteral("CREATE TABLE tmpTourPL (TourID BIGINT, TourItem INTEGER, Acct TEXT, Customer TEXT, Status TEXT, "
+        db, QStringLiteral("CREATE TABLE tmpTourPL (TourID BIGINT, TourItem BIGINT, Acct TEXT, Customer TEXT, Status TEXT, "
                            "TourName TEXT, BusName TEXT, StartDate DATE, EndDate DATE, DHF DOUBLE, DHR DOUBLE, RateType TEXT, "
                            "OrderField INTEGER, QuoteQty DOUBLE, QuoteRate DOUBLE, QuoteExt DOUBLE, BilledQty DOUBLE, "
                            "BilledRate DOUBLE, BilledExt DOUBLE, ExpQty DOUBLE, ExpRate DOUBLE, ExpExt DOUBLE)"));

@@ -33,7 +33,7 @@ struct Expenses {
 // A tour item as the report reads it: each line's responsibility flag (a missing flag is
 // false), total and rate (lines 13 to 18 have no rate).
 struct Item {
-    int id = 0;  // the item's position within its tour
+    qint64 id = 0;  // the item's ID, its number within its tour
     QString busName;
     QDate startDate, endDate;
     double travelDaysIn = 0, travelDaysOut = 0;
@@ -84,10 +84,10 @@ Tour readTour(Database& db, qint64 tourId);
 QList<Item> readItems(Database& db, qint64 tourId);
 // The billed sums of the tour's items by item position; line 0 sums the item's unit lines
 // ("Bus", "Sub-Lease Bus" or "Trailer"), lines 1 to 18 the lines of their own account.
-QHash<int, BilledLines> readBilled(Database& db, qint64 tourId);
+QHash<qint64, BilledLines> readBilled(Database& db, qint64 tourId);
 
 // The run's rows, in the order of the scratch table's columns.
-QList<QVariantList> rows(qint64 tourId, const Tour& tour, const QList<Item>& items, const QHash<int, BilledLines>& billed,
+QList<QVariantList> rows(qint64 tourId, const Tour& tour, const QList<Item>& items, const QHash<qint64, BilledLines>& billed,
                          const Expenses& expenses);
 
 // The scratch table tmpTourPL of this connection: emptied and filled with the rows, in one

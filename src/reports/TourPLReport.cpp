@@ -1,5 +1,5 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
-#include "reports/PeriodSql.h"
 #include "reports/Reports.h"
 #include "reports/TourPL.h"
 #include "core/Format.h"
@@ -163,7 +163,7 @@ std::shared_ptr<const Layout> layout()
 void PrintTourPLReport(const QString& tourId)
 {
     run([&] {
-        const qint64 id = PeriodSql::idArg(tourId, QStringLiteral("tour"));
+        const qint64 id = IdList::one(tourId, QStringLiteral("tour"));
         Database& db = MainMod::db();
         const TourPL::Expenses expenses = TourPL::readExpenses(db);
         const TourPL::Tour tour = TourPL::readTour(db, id);

@@ -1,3 +1,4 @@
+#include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
@@ -212,19 +213,14 @@ std::shared_ptr<const Layout> contactLayout()
 
 qint64 tourArg(const QString& text)
 {
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
     if (text.trimmed().isEmpty())
         throw ReportError(QStringLiteral("No tour is loaded, so there is nothing to print."), QStringLiteral("No Tour"));
-    if (!ok)
-        throw ReportError(QStringLiteral("\"%1\" is not a tour number, so the report was not run.").arg(text),
-                          QStringLiteral("Invalid Selection"));
-    return id;
+    return IdList::one(text, QStringLiteral("tour"));
 }
 
 } // namespace
 
-void PrintDriverPickupSheet(int tourId, bool preview)
+void PrintDriverPickupSheet(qint64 tourId, bool preview)
 {
     run([&] {
         const QString sql = QStringLiteral(

@@ -109,7 +109,8 @@ private Q_SLOTS:
         const RowSet& rows = report->rows();
         QCOMPARE(column(rows, "Acct"), QStringList({"Bus", "Fuel", "Misc.", "Team"}));
         QCOMPARE(column(rows, "AcctTotal"), QStringList({"800", "50", "-50", "200"}));
-        QCOMPARE(column(rows, "PaidTotal"), QStringList({"400", "0", "0", "100"}));
+        // The accounts billed on the invoice of total 0 alone have no paid figure.
+        QCOMPARE(column(rows, "PaidTotal"), QStringList({"400", "", "", "100"}));
         QCOMPARE(report->text("Header1"), QStringLiteral("Quillory Coaches"));
         QCOMPARE(report->text("Header3"), QStringLiteral("Nashville, TN  37203"));
         QCOMPARE(report->text("DateRange"), QStringLiteral("06/01/2024 - 06/30/2024"));
@@ -118,6 +119,7 @@ private Q_SLOTS:
         for (const char* want : {"Income Report", "Quillory Coaches", "06/01/2024 - 06/30/2024", "$800.00", "$400.00", "($50.00)",
                                  "$1,000.00", "$500.00"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        QVERIFY(!pdf.contains(QStringLiteral("$0.00")));
 
         // A period without invoices: an empty report, no message.
         PrintIncomeReport(QStringLiteral("01/01/2023"), QStringLiteral("01/31/2023"));

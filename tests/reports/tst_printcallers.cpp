@@ -51,14 +51,18 @@ class tst_printcallers : public QObject
     struct Rows {
         qint64 tour = 0, bus = 0, owner = 0;
     };
-    static Rows rows(Fixture& f)
+    // The tour takes `tourId` where one is given.
+    static Rows rows(Fixture& f, qint64 tourId = 0)
     {
         Rows r;
         const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
         r.owner = f.add("Owner", {{"Name", "Owner One"}});
         r.bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"OwnerID", r.owner}, {"Inactive", 0}});
         const qint64 dan = f.add("Driver", {{"Name", "Dan Driver"}, {"Phone1", "615-555-0101"}, {"Inactive", 0}});
-        r.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
+        QVariantMap tour{{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}};
+        if (tourId)
+            tour.insert(QStringLiteral("ID"), tourId);
+        r.tour = f.add("Tour", tour);
         f.addRow("TourItems", {{"ID", 1}, {"TourID", r.tour}, {"BusID", r.bus}, {"DriverID", dan}, {"StartDate", QDate(2024, 3, 1)},
                                {"EndDate", QDate(2024, 3, 10)}, {"BusRate", 500.0}, {"BusTotal", 5000.0}, {"BusContract", 1}});
         f.addRow("TourRoute", {{"TourID", r.tour}, {"BusID", r.bus}, {"Row", 1}, {"CityState", "Austin, TX"}});
@@ -170,7 +174,8 @@ private Q_SLOTS:
         QCOMPARE(ReportDialog::existing(QStringLiteral("frmEmployeeEvaluationReport"))->shownText(), QString());
     }
 
-    // The tour window's paperwork buttons, each for the loaded tour.
+    // The tour window's paperwork buttons, each for the loaded tour, whose ID is past what 32
+    // bits hold.
     void tourWindow_data()
     {
         QTest::addColumn<QString>("button");
@@ -187,13 +192,16 @@ private Q_SLOTS:
         QFETCH(QString, want);
         Fixture f;
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
-        const Rows r = rows(f);
+        const Rows r = rows(f, (qint64(1) << 31) + 7);
         frmRentalEntry* w = MDI::instance().load<frmRentalEntry>();
         w->FillForm(r.tour);
         QCOMPARE(w->txtID->text(), QString::number(r.tour));
         w->findChild<QPushButton*>(button)->click();
         QCOMPARE(f.ui().count(), 0);
         QVERIFY(text(lastReport()).contains(want));
+        // The tour's own rows, not another's or none.
+        if (button != QLatin1String("btnInvestorReport"))
+            QVERIFY(lastReport()->rows().size() > 0);
     }
 };
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
         for (const char* want : {"Maintenance Ticket", "Brakes squeal", "Inspected", "New pads", "$480.00", "120,500", "Dan"})
             QVERIFY2(text.contains(QLatin1String(want)), want);
 
-        PrintTicketReport(QString::number(bare), 1);
+        PrintTicketReport(QString::number(bare), true);
         QCOMPARE(lastReport()->rows().size(), 1);
         QVERIFY(lastReport()->rows().value(0, "WAID").isNull());
         QCOMPARE(Paginator(lastReport()).pageTexts(0).count(QString::number(bare)), 1);

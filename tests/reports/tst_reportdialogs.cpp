@@ -83,67 +83,58 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("emptyMessage");
         QTest::addColumn<QString>("permission");
-        QTest::addColumn<QString>("procedure");
         QTest::addColumn<bool>("staysOpen");
         const QStringList units{"Alpha Trailer", "Coach B", "Zed Sub"};
         const QStringList employees{"Baker, Ann", "Zimmer, Zoe"};
         const QString needDriver = "You must select a Driver.", needEmployee = "You must select an Employee.",
                       needUnit = "You must select a Bus/Trailer.";
         QTest::newRow("utilization") << "frmBusTrailerUtilizationReport" << "Bus/Trailer Utilization Report" << unitSentinels() + units
-                                     << "***All Buses And Trailers***" << needUnit << "" << "PrintBusTrailerUtilizationReport" << true;
+                                     << "***All Buses And Trailers***" << needUnit << "" << true;
         QTest::newRow("invoice") << "frmInvoiceReport" << "Invoice Report" << QStringList{"%i2", "%i1"} << "" << "You must select an Invoice."
-                                 << "Invoice Report" << "PrintInvoiceReport" << false;
+                                 << "Invoice Report" << false;
         QTest::newRow("statements") << "frmCustomerStatementReport" << "Customer Statements"
                                     << QStringList{"**All Customers**", "Acme", "Beta"} << "**All Customers**" << ""
-                                    << "Customer Statements Report" << "PrintCustomerStatements" << false;
+                                    << "Customer Statements Report" << false;
         QTest::newRow("open invoices") << "frmOpenInvoicesReport" << "Open Invoices Report" << QStringList{} << "" << ""
-                                       << "Open Invoices Report" << "PrintOpenInvoicesReport" << false;
-        QTest::newRow("income") << "frmIncomeReport" << "Income Report" << QStringList{} << "" << "" << "Income Report"
-                                << "PrintIncomeReport" << true;
+                                       << "Open Invoices Report" << false;
+        QTest::newRow("income") << "frmIncomeReport" << "Income Report" << QStringList{} << "" << "" << "Income Report" << true;
         QTest::newRow("owner") << "frmOwnerIncomeExpenseReport" << "Bus/Trailer Utilization Report"
                                << QStringList{"***All Owners***", "Owner One", "Owner Two"} << "***All Owners***"
-                               << "You must select an Owner and a Bus/Trailer." << "" << "PrintOwnerIncomeExpenseReport" << false;
+                               << "You must select an Owner and a Bus/Trailer." << "" << false;
         QTest::newRow("sales by customer") << "frmSalesByCustomerReport" << "Sales By Customer Report" << QStringList{"Acme", "Beta"}
-                                           << "" << "You must select a Customer." << "" << "PrintSalesByCustomerReport" << false;
+                                           << "" << "You must select a Customer." << "" << false;
         QTest::newRow("sales by driver") << "frmSalesByDriverReport" << "Sales By Driver Report" << QStringList{"Dan", "Ed"} << ""
-                                         << needDriver << "" << "PrintSalesByDriverReport" << false;
+                                         << needDriver << "" << false;
         QTest::newRow("forecast") << "frmDriverForcastReport" << "Driver Forecast Report"
-                                  << QStringList{"***All Drivers***", "Dan", "Ed"} << "" << needDriver << ""
-                                  << "PrintDriverForecastReport" << false;
+                                  << QStringList{"***All Drivers***", "Dan", "Ed"} << "" << needDriver << "" << false;
         QTest::newRow("income summary") << "frmBusIncomeSummaryReport" << "Bus/Trailer Income Summary Report"
                                         << QStringList{"***All Buses, Trailers, & Sub-Lease Buses***", "***All Buses***",
                                                        "***All Trailers***", "***All Sub-Lease Buses***"} + units
-                                        << "***All Buses, Trailers, & Sub-Lease Buses***" << needUnit << ""
-                                        << "PrintBusIncomeSummaryReport" << false;
+                                        << "***All Buses, Trailers, & Sub-Lease Buses***" << needUnit << "" << false;
         QTest::newRow("log book") << "frmMissingLogBookReport" << "Missing Log Book Report" << QStringList{"***All Drivers***", "Dan"}
-                                  << "***All Drivers***" << needDriver << "" << "PrintMissingLogBookReport" << false;
+                                  << "***All Drivers***" << needDriver << "" << false;
         QTest::newRow("bus availability") << "frmBusAvailabilityReport" << "Bus Availability Report"
-                                          << QStringList{"***All Buses***", "Coach B"} << "***All Buses***" << needUnit << ""
-                                          << "PrintBusAvailabilityReport" << false;
-        for (const auto& [window, caption, procedure] :
-             {std::tuple{"frmEmployeeTimeReport", "Employee Time Report", "PrintEmployeeTimeReport"},
-              std::tuple{"frmEmployeeDailyLogReport", "Employee Daily Log Report", "PrintEmployeeDailyLogReport"},
-              std::tuple{"frmEmployeePayrollNotesReport", "Employee Payroll Notes Report", "PrintEmployeePayrollNotesReport"},
-              std::tuple{"frmEmployeeTasksReport", "Employee Tasks Report", "PrintEmployeeTasksReport"}})
+                                          << QStringList{"***All Buses***", "Coach B"} << "***All Buses***" << needUnit << "" << false;
+        for (const auto& [window, caption] : {std::pair{"frmEmployeeTimeReport", "Employee Time Report"},
+                                              std::pair{"frmEmployeeDailyLogReport", "Employee Daily Log Report"},
+                                              std::pair{"frmEmployeePayrollNotesReport", "Employee Payroll Notes Report"},
+                                              std::pair{"frmEmployeeTasksReport", "Employee Tasks Report"}})
             QTest::newRow(window) << window << caption << QStringList{"***All Employees***"} + employees << "***All Employees***"
-                                  << needEmployee << "" << procedure << false;
+                                  << needEmployee << "" << false;
         QTest::newRow("evaluation") << "frmEmployeeEvaluationReport" << "Employee Evaluation Report" << employees << ""
-                                    << needEmployee << "" << "PrintEmployeeEvaluationReport" << false;
+                                    << needEmployee << "" << false;
         QTest::newRow("driver pay") << "frmDriverPayReport" << "Driver Pay Report" << QStringList{"*** All Drivers ***", "Dan", "Ed"}
-                                    << "*** All Drivers ***" << needDriver << "" << "PrintDriverPayReport" << false;
+                                    << "*** All Drivers ***" << needDriver << "" << false;
         QTest::newRow("commission") << "frmEmployeeCommissionReport" << "Employee Commission Report"
                                     << QStringList{"*** All Employees ***", "Baker, Ann", "Cole, Bob", "Zimmer, Zoe"}
-                                    << "*** All Employees ***" << needEmployee << "" << "PrintEmployeeCommissionReport" << false;
+                                    << "*** All Employees ***" << needEmployee << "" << false;
         QTest::newRow("driver availability") << "frmDriverAvailabilityReport" << "Driver Availability Report"
-                                             << QStringList{"***All Drivers***", "Dan"} << "***All Drivers***" << needDriver << ""
-                                             << "PrintDriverAvailabilityReport" << false;
+                                             << QStringList{"***All Drivers***", "Dan"} << "***All Drivers***" << needDriver << "" << false;
         QTest::newRow("referral") << "frmReferralReport" << "Referral Report" << QStringList{"***All Referral Companies***", "Ref Co"}
-                                  << "***All Referral Companies***" << "You must select a Referral Company." << ""
-                                  << "PrintReferralReport" << true;
+                                  << "***All Referral Companies***" << "You must select a Referral Company." << "" << true;
         QTest::newRow("tour p&l") << "frmTourPLReport" << "Tour P & L Report" << QStringList{" - Orphan", "Acme - Spring"} << ""
-                                  << "You must select a Tour." << "" << "PrintTourPLReport" << true;
-        QTest::newRow("bus detail") << "frmBusDetailReport" << "Bus Detail Report" << units << "" << "You must select a Bus." << ""
-                                    << "PrintBusDetailReport" << false;
+                                  << "You must select a Tour." << "" << true;
+        QTest::newRow("bus detail") << "frmBusDetailReport" << "Bus Detail Report" << units << "" << "You must select a Bus." << "" << false;
     }
 
     // Each dialog as it loads, Ok on an empty choice, Ok without the permission it tests again,
@@ -155,7 +146,6 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QString, emptyMessage);
         QFETCH(QString, permission);
-        QFETCH(QString, procedure);
         QFETCH(bool, staysOpen);
         Fixture f;
         f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
@@ -203,18 +193,10 @@ private Q_SLOTS:
         }
         Reports::forgetLastReport();
         d->btnOK->click();
-        // A built report previews; one still being built says which one it is.
-        const bool built = std::any_of(Reports::procedures().begin(), Reports::procedures().end(), [&](const Reports::Procedure& p) {
-            return procedure == QLatin1String(p.name) && p.built;
-        });
-        if (built) {
-            QCOMPARE(f.ui().count(), 0);
-            QVERIFY(Reports::lastReport());
-            QCOMPARE(Viewer::existing()->report(), Reports::lastReport());
-        } else {
-            QCOMPARE(f.ui().count(), 1);
-            QCOMPARE(f.ui().last().text, Reports::notBuiltText(procedure));
-        }
+        // The report previews.
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Reports::lastReport());
+        QCOMPARE(Viewer::existing()->report(), Reports::lastReport());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(ReportDialog::existing(window) != nullptr, staysOpen);
     }
@@ -234,9 +216,83 @@ private Q_SLOTS:
             QVERIFY2(ReportDialog::existing(target), c.target);
             ++dialogs;
         }
-        QCOMPARE(dialogs, 23);
+        QCOMPARE(dialogs, ReportDialog::specs().size());
         QVERIFY(MenuCommands::run(QStringLiteral("mnuUtilizationSummaryReport")));
         QVERIFY(MDI::instance().child<frmUtilizationSummaryReport>());
+    }
+
+    // The dates of a run lie in the calendar table's days and in order: anything else is refused
+    // under "Invalid Date" naming its box, before any report runs (a day-by-day report over the
+    // years to 9999 would fill the machine's memory), and the dialog stays open.
+    void datesRefused()
+    {
+        Fixture f;
+        f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
+        fill(f);
+        const QDate today(2024, 6, 12);
+        const QString outside = QStringLiteral("refused: The %1 must be a date from 01/01/2000 to 12/31/2060.");
+        struct Case {
+            QString window;
+            QDate start, end;
+            QString want;
+        };
+        QList<Case> cases;
+        for (const char* window : {"frmBusIncomeSummaryReport", "frmBusAvailabilityReport", "frmDriverAvailabilityReport",
+                                   "frmMissingLogBookReport", "frmOwnerIncomeExpenseReport"}) {
+            const QString w = QLatin1String(window);
+            cases << Case{w, today, QDate(9999, 12, 31), outside.arg("End Date")}
+                  << Case{w, QDate(1999, 12, 31), today, outside.arg("Start Date")}
+                  << Case{w, today, today.addDays(-1), "refused: The End Date must not be before the Start Date."}
+                  << Case{w, QDate(2000, 1, 1), QDate(2000, 1, 1), "ran"} << Case{w, QDate(2060, 12, 31), QDate(2060, 12, 31), "ran"};
+        }
+        cases << Case{"frmIncomeReport", today, today.addDays(-1), "refused: The End Date must not be before the Begin Date."}
+              << Case{"frmOpenInvoicesReport", QDate(2061, 1, 1), QDate(), outside.arg("As Of")};
+        QStringList got, want;
+        for (const Case& c : cases) {
+            const QString run = c.window + QLatin1Char(' ') + c.start.toString(Qt::ISODate) + QLatin1Char(' ') + c.end.toString(Qt::ISODate);
+            want << run + QStringLiteral(": ") + c.want;
+            f.ui().clear();
+            ReportDialog* d = ReportDialog::open(c.window);
+            d->dtStart->setDate(c.start);
+            if (d->dtEnd)
+                d->dtEnd->setDate(c.end);
+            d->btnOK->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QString outcome;
+            if (f.ui().count() == 0 && Reports::lastReport())
+                outcome = QStringLiteral("ran");
+            else if (f.ui().count() == 1 && f.ui().last().title == QLatin1String("Invalid Date") && !Reports::lastReport()
+                     && !Viewer::existing() && ReportDialog::existing(c.window) == d)
+                outcome = QStringLiteral("refused: ") + f.ui().last().text;
+            else
+                outcome = QStringLiteral("%1 messages, report %2").arg(f.ui().count()).arg(Reports::lastReport() ? "run" : "not run");
+            got << run + QStringLiteral(": ") + outcome;
+            closeAll();
+            Reports::forgetLastReport();
+        }
+        QCOMPARE(got, want);
+    }
+
+    // An employee without a last name comes first on both engines, in the lists and in the
+    // commission report's groups, as the list shows them.
+    void employeeWithoutLastNameFirst()
+    {
+        Fixture f;
+        const Rows r = fill(f);
+        const qint64 cher = f.add(f.db().userTable(), {{"FirstName", "Cher"}, {"Inactive", 0}});
+        for (const char* window : {"frmEmployeeTimeReport", "frmEmployeeEvaluationReport", "frmEmployeeCommissionReport"}) {
+            ReportDialog* d = ReportDialog::open(QLatin1String(window));
+            QStringList names = entries(d->cmbSubject);
+            names.removeIf([](const QString& n) { return n.contains(QLatin1Char('*')); });
+            QVERIFY2(names.value(0) == QStringLiteral(", Cher"), window);
+        }
+        ReportDialog* d = ReportDialog::open(QStringLiteral("frmEmployeeCommissionReport"));
+        d->btnOK->click();
+        QStringList ids;
+        for (int row = 0; row < Reports::lastReport()->rows().size(); ++row)
+            ids << Reports::displayText(Reports::lastReport()->rows().value(row, QStringLiteral("EmployeeID")));
+        QCOMPARE(ids.value(0), QString::number(cher));
+        QVERIFY(ids.contains(QString::number(r.ann)));
     }
 
     // The owner list narrows the unit list; all owners leaves it on all units, disabled.

@@ -220,11 +220,14 @@ private Q_SLOTS:
         QTest::newRow("gap") << "1,,2" << true << QList<qint64>{};
         QTest::newRow("fraction") << "7.5" << true << QList<qint64>{};
         QTest::newRow("sign") << "-3" << true << QList<qint64>{};
+        QTest::newRow("past 32 bits") << " 3000000000" << false << QList<qint64>{3000000000};
     }
+    // A list, and one ID (the same reader: exactly one whole number).
     void idLists()
     {
         QFETCH(QString, text);
         QFETCH(bool, refused);
+        QFETCH(QList<qint64>, ids);
         try {
             QTEST(IdList::parse(text), "ids");
             QVERIFY(!refused);
@@ -233,6 +236,14 @@ private Q_SLOTS:
             QVERIFY(e.text().contains(text));
         }
         QCOMPARE(IdList::placeholders(3), QStringLiteral("?,?,?"));
+        try {
+            QCOMPARE(IdList::one(text, QStringLiteral("tour")), ids.value(0));
+            QCOMPARE(ids.size(), 1);
+        } catch (const ReportError& e) {
+            QVERIFY(ids.size() != 1);
+            QCOMPARE(e.text(), QStringLiteral("\"%1\" is not a tour number, so the report was not run.").arg(text));
+            QCOMPARE(e.title(), QStringLiteral("Invalid Selection"));
+        }
     }
 
     // Groups, totals, a page per group and a subreport's rows under each main row, on the pages

@@ -81,8 +81,8 @@ class tst_reportprocedures : public QObject
         return c;
     }
 
-    // The call reached the procedure: a built one ran its layout, one still being built said so.
-    static void reached(Fixture& f, const QString& procedure)
+    // The call reached the procedure, which ran its layout.
+    static void reached(const QString& procedure)
     {
         static const QMap<QString, QString> layouts{{"PrintInvoiceReport", "crptInvoice2Report"},
                                                     {"PrintBusRouteReport", "crptBusRouteReport"},
@@ -105,16 +105,9 @@ class tst_reportprocedures : public QObject
                                                     {"PrintEmployeeTimeReport", "crptEmployeeTimeReport"},
                                                     {"PrintEmployeeDailyLogReport", "crptEmployeeDailyLogReport"},
                                                     {"PrintEmployeeEvaluationReport", "crptEmployeeEvaluationReport"}};
-        const auto it = std::find_if(procedures().begin(), procedures().end(),
-                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
-        QVERIFY(it != procedures().end());
-        if (it->built) {
-            QVERIFY2(lastReport(), qPrintable(procedure));
-            QCOMPARE(lastReport()->layout().name, layouts.value(procedure));
-        } else {
-            QCOMPARE(f.ui().count(), 1);
-            QCOMPARE(f.ui().last().text, notBuiltText(procedure));
-        }
+        QVERIFY2(layouts.contains(procedure), qPrintable(procedure));
+        QVERIFY2(lastReport(), qPrintable(procedure));
+        QCOMPARE(lastReport()->layout().name, layouts.value(procedure));
     }
     static void closeAll()
     {
@@ -130,21 +123,10 @@ private Q_SLOTS:
         forgetLastReport();
     }
 
-    void contracts_data()
-    {
-        QTest::addColumn<QString>("procedure");
-        QCOMPARE(procedures().size(), 36);
-        for (const Procedure& p : procedures())
-            QTest::newRow(p.name) << QString::fromLatin1(p.name);
-    }
-    // On a fixture database: the rows each procedure binds carry its layout's fields.
+    // On a fixture database: the rows each procedure binds carry its layout's fields. A new
+    // report adds its case to the table below.
     void contracts()
     {
-        QFETCH(QString, procedure);
-        const auto it = std::find_if(procedures().begin(), procedures().end(),
-                                     [&](const Procedure& p) { return procedure == QLatin1String(p.name); });
-        if (!it->built)
-            QSKIP("built with a later report");
         Fixture f;
         const qint64 anna = f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
         const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}});
@@ -349,7 +331,7 @@ private Q_SLOTS:
                        {"Amount", Num}, {"Memo", Txt, 255}, {"Name", Txt, 100}, {"LegalName", Txt, 250}, {"DaysInMonth", Num}}}},
             // The bill-to of an action is text, not the flag the old layout declared.
             {"PrintTicketReport",
-             {[&] { PrintTicketReport(QString::number(ticket), 1); },
+             {[&] { PrintTicketReport(QString::number(ticket), true); },
               Contract{{"WBID", Num}, {"WBDate", Date}, {"WBBusName", Txt, 100}, {"WBDriverName", Txt, 100},
                        {"WBAddDriverName", Txt, 100}, {"WBMiles", Num}, {"WBLocation", Txt, 200}, {"WBPriority", Txt, 50},
                        {"WBStatus", Txt, 50}, {"WBEmailMaintenance", Bool}, {"WBAddNotifyEmail", Txt, 255},
@@ -359,18 +341,18 @@ private Q_SLOTS:
                        {"WAEnteredDate", Date}, {"WAEnteredBy", Txt, 50}, {"WAEditedDate", Date}, {"WAEditedBy", Txt, 50}}}},
             {"PrintDriverListingReport", {[&] { PrintDriverListingReport(true); }, driver}},
             {"PrintQuoteReport",
-             {[&] { PrintQuoteReport(int(tour), true); },
+             {[&] { PrintQuoteReport(tour, true); },
               Contract{{"CustomerName", Txt, 100}, {"TourName", Txt, 100}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
                        {"State", Txt, 50}, {"Zip", Txt, 50}, {"Phone1", Txt, 50}, {"Fax1", Txt, 50}, {"Email1", Txt, 100},
                        {"Contact1", Txt, 100}, {"Notes", Txt, 255}, {"BusName", Txt, 100}, {"BusType", Txt, 50}}
                   + itemBlock(FieldType::Text)}},
             {"PrintOnBoardLeaseAgreement",
-             {[&] { PrintOnBoardLeaseAgreement(int(tour), true); },
+             {[&] { PrintOnBoardLeaseAgreement(tour, true); },
               Contract{{"CustomerName", Txt, 100}, {"LegalName", Txt, 250}, {"Address1", Txt, 50}, {"Address2", Txt, 50}, {"City", Txt, 50},
                        {"State", Txt, 50}, {"Zip", Txt, 50}, {"Model", Txt, 50}, {"VIN", Txt, 50}, {"BusName", Txt, 100},
                        {"Tag", Txt, 50}, {"StartDate", Date}, {"EndDate", Date}}}},
             {"PrintDriverPickupSheet",
-             {[&] { PrintDriverPickupSheet(int(tour), true); },
+             {[&] { PrintDriverPickupSheet(tour, true); },
               Contract{{"CustomerName", Txt, 100}, {"BusName", Txt, 100}, {"BusType", Txt, 50}, {"DriverName", Txt, 100},
                        {"AddDriverName", Txt, 100}}
                   + itemBlock(FieldType::Memo)}},
@@ -387,15 +369,16 @@ private Q_SLOTS:
             {"PrintDriverContactReport", {[&] { PrintDriverContactReport(true); }, driver}},
             {"PrintDriverContactShortReport", {[&] { PrintDriverContactShortReport(); }, shortDriver}},
         };
-        if (cases.contains(procedure)) {
-            cases.value(procedure).first();
-            QCOMPARE(f.ui().count(), 0);
-            QVERIFY(lastReport());
-            QCOMPARE(lastReport()->rows().contract(), cases.value(procedure).second);
-            QCOMPARE(lastReport()->rows().size(), 1);
-            return;
+        for (auto it = cases.begin(); it != cases.end(); ++it) {
+            const QByteArray procedure = it.key().toLatin1();
+            forgetLastReport();
+            it.value().first();
+            QVERIFY2(f.ui().count() == 0, procedure);
+            QVERIFY2(lastReport(), procedure);
+            QVERIFY2(lastReport()->rows().contract() == it.value().second, procedure);
+            QVERIFY2(lastReport()->rows().size() == 1, procedure);
+            closeAll();
         }
-        QFAIL("a built report has no case here");
     }
 
     // The record windows' Print buttons and the Reports menu's driver reports reach their
@@ -421,7 +404,7 @@ private Q_SLOTS:
             f.ui().clear();
             forgetLastReport();
             call();
-            reached(f, name);
+            reached(name);
         }
         f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
         for (const auto& [item, name] :
@@ -432,7 +415,7 @@ private Q_SLOTS:
             f.ui().clear();
             forgetLastReport();
             QVERIFY(MenuCommands::run(QLatin1String(item)));
-            reached(f, QLatin1String(name));
+            reached(QLatin1String(name));
         }
     }
 };

@@ -151,17 +151,6 @@ private Q_SLOTS:
         QCOMPARE(f.ui().count(), 0);
     }
 
-    // A report still being built says so.
-    void notBuiltReportsSaySo()
-    {
-        Fixture f;
-        notYetBuilt(QStringLiteral("PrintSomethingNew"));
-        QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.ui().last().title, NotBuiltTitle);
-        QCOMPARE(f.ui().last().text, notBuiltText(QStringLiteral("PrintSomethingNew")));
-        QVERIFY(!Viewer::existing());
-    }
-
     void screenshot()
     {
         if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())
