@@ -494,6 +494,19 @@ private Q_SLOTS:
         QCOMPARE(text.count(company.Name), 1);
         if (const int address = text.indexOf(company.Address1); address >= 0)
             QVERIFY(text.indexOf(company.Name) < address);
+        // A letterhead: the name in 14-point type (an 11-point line is under 13 points high),
+        // above the header lines.
+        const QList<ReportFiles::PdfWord> words = ReportFiles::pdfWords(ReportFiles::pdfFile(lastReport(), QStringLiteral("letterhead")));
+        QRectF name, header;
+        for (const ReportFiles::PdfWord& w : words) {
+            if (w.text == QLatin1String("Quillory") || w.text == QLatin1String("Coaches"))
+                name |= w.box;
+            else if (w.text == QLatin1String("Music") || w.text == QLatin1String("Nashville,"))
+                header |= w.box;
+        }
+        QVERIFY2(name.height() >= 14, qPrintable(QStringLiteral("%1 points high").arg(name.height())));
+        if (!header.isEmpty())
+            QVERIFY(name.bottom() <= header.top() + 0.5);
     }
 };
 
