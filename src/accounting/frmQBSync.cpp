@@ -309,7 +309,15 @@ void frmQBSync::RemoveFromList(LinkTab tab)
     if (written)
         for (int row : picked)
             g->setTextMatrix(row, resultColumn(tab), ResultRemoved);
+    showResults(tab);
+}
+
+void frmQBSync::showResults(LinkTab tab)
+{
+    FlexGrid* g = grid(tab);
     g->autoSize(0, g->cols() - 1);
+    if (g->rows() > g->fixedRows())
+        g->showCell(g->topRow(), resultColumn(tab));
 }
 
 RunSummary frmQBSync::Run(LinkTab tab)
@@ -319,7 +327,7 @@ RunSummary frmQBSync::Run(LinkTab tab)
     {
         WaitCursor wait;
         summary = runRows(*g, tab, m_links, runOf(tab));
-        g->autoSize(0, g->cols() - 1);   // the columns widen to the results
+        showResults(tab);   // the columns widen to the results
     }
     if (tab == LinkTab::NewInvoices)
         FillUpdateGrid();

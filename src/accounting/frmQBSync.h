@@ -107,6 +107,9 @@ private:
         QPushButton* remove = nullptr;
     };
     TabControls buildTab(Accounting::LinkTab tab);
+    // After a run or a removal: the columns sized to their texts, and the results in sight
+    // however wide the columns before them grew.
+    void showResults(Accounting::LinkTab tab);
     void nameTabControls(const std::array<TabControls, Accounting::LinkTabCount>& tabs);
 
     std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};

@@ -11,6 +11,7 @@
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 
 #include <QDateEdit>
 #include <cmath>
@@ -82,7 +83,7 @@ frmReceivePayment2::frmReceivePayment2(QWidget* parent) : QWidget(parent)
     cmbCustomer->setMinimumWidth(3600 / Twips);
     txtPaymentAmount = named(new FormattedBox(FormattedBox::Money, this), "txtPaymentAmount");
     cmbPaymentMethod = named(new PickList(this), "cmbPaymentMethod");
-    dtDate = named(new QDateEdit(this), "dtDate");
+    dtDate = named(new DateBox(this), "dtDate");
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     txtCheckNumber = named(new QLineEdit(this), "txtCheckNumber");

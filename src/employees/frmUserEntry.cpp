@@ -154,6 +154,7 @@ QWidget* frmUserEntry::buildEmployeeTab()
     txtDLN = textBox("txtDLN", 50, tab);
     cmbGender = pickList("cmbGender", tab);
     dtDOB = datePicker("dtDOB", tab);
+    connect(dtDOB, &QDateEdit::dateChanged, this, [this] { m_dobSet = true; });
     chkInactive = named(new QCheckBox(QStringLiteral("Inactive"), tab), "chkInactive");
 
     ssEmp = named(new QTabWidget(tab), "ssEmp");
@@ -387,6 +388,7 @@ void frmUserEntry::showEmployee(const Employee& e)
         cmbPayType->selectStored(e.PayType);
     const QDate today = MainMod::clock().today();
     dtDOB->setDate(e.DOB.isValid() ? e.DOB : today);
+    m_dobSet = e.DOB.isValid();
     dtHireDate->setDate(e.HireDate.isValid() ? e.HireDate : today);
     chkInactive->setChecked(e.Inactive);
     chkTerminated->setChecked(e.ReleaseDate.has_value());
@@ -429,6 +431,7 @@ void frmUserEntry::clearFields()
     chkTerminated->setChecked(false);
     const QDate today = MainMod::clock().today();
     dtDOB->setDate(today);
+    m_dobSet = false;
     dtHireDate->setDate(today);
     dtTerminationDate->setDate(today);
     lstAllPermissions->clear();
@@ -473,7 +476,8 @@ std::optional<Employee> frmUserEntry::gathered()
     e.SSN = txtSSN->text();
     e.DLN = txtDLN->text();
     e.Gender = cmbGender->currentName();
-    e.DOB = dtDOB->date();
+    if (m_dobSet)
+        e.DOB = dtDOB->date();
     e.FamilyInfo = txtFamilyInfo->toPlainText();
     e.MedicalInfo = txtMedicalInfo->toPlainText();
     e.EmergencyInfo = txtEmergencyInfo->toPlainText();

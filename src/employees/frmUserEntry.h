@@ -216,4 +216,7 @@ private:
     EmployeeAccess gatheredAccess() const;
 
     qint64 m_savedId = 0;
+    // The box shows today for an employee without a date of birth; it is stored only once the
+    // user has set one.
+    bool m_dobSet = false;
 };

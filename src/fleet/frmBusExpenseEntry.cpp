@@ -10,6 +10,7 @@
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,7 +75,7 @@ frmBusExpenseEntry::frmBusExpenseEntry(QWidget* parent) : EntryWindow(parent)
     txtID->setObjectName(QStringLiteral("txtID"));
     txtID->setEnabled(false);
     txtID->setFixedWidth(110);
-    dtDate = new QDateEdit(this);
+    dtDate = new DateBox(this);
     dtDate->setObjectName(QStringLiteral("dtDate"));
     dtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     dtDate->setCalendarPopup(true);

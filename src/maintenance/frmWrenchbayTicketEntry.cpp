@@ -15,6 +15,7 @@
 #include "widgets/TypeAhead.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -161,7 +162,7 @@ void frmWrenchbayTicketEntry::createTicketControls(QWidget* tab)
     cmbDriver = pickList("cmbDriver", tab);
     cmbDriverID = idList("cmbDriverID", cmbDriver, tab);
     cmbAddDriver = pickList("cmbAddDriver", tab);
-    dtDate = new QDateEdit(tab);
+    dtDate = new DateBox(tab);
     dtDate->setObjectName(QStringLiteral("dtDate"));
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -156,10 +156,11 @@ std::shared_ptr<const Layout> layout()
         auto l = std::make_shared<Layout>(QStringLiteral("crptCustomerStatements"), fields());
         const Style bold = Style::heading();
         const Style boldRight{Qt::AlignRight, true};
-        l->pageHeader = Band(96)
+        l->pageHeader = Band(100)
                             .label({0, 0, 250, 24}, QStringLiteral("STATEMENT"), Style::title().withSize(20))
                             .slot({0, 28, 250, 14}, QStringLiteral("DateRange"));
-        placeHeader(l->pageHeader, 6, 290, 0, 250, Style::right());
+        placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 290, 250);
+        l->subject = QStringLiteral("Customer");
         Group& customer = l->group(QStringLiteral("CustomerID"));
         customer.newPageAfter = true;
         customer.header = Band(90)
@@ -255,6 +256,7 @@ void PrintCustomerStatements(const QString& customer, const QString& start, cons
         auto report = std::make_shared<Report>(layout(), std::move(rows));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
+        setLetterhead(*report, MainMod::run().CompanySettings);
         preview(report);
     });
 }

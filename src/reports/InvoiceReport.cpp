@@ -31,8 +31,9 @@ std::shared_ptr<const Layout> layout()
 {
     static const std::shared_ptr<const Layout> built = [] {
         auto l = std::make_shared<Layout>(QStringLiteral("crptInvoice2Report"), fields());
-        l->pageHeader = Band(80).label({0, 0, 250, 24}, QStringLiteral("INVOICE"), Style::title().withSize(20));
-        placeHeader(l->pageHeader, 6, 290, 0, 250, Style::right());
+        l->pageHeader = Band(96).label({0, 0, 250, 24}, QStringLiteral("INVOICE"), Style::title().withSize(20));
+        placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 290, 250);
+        l->subject = QStringLiteral("ID");
         Group& invoice = l->group(QStringLiteral("ID"));
         invoice.newPageAfter = true;
         const Style bold = Style::heading();
@@ -117,6 +118,7 @@ void PrintInvoiceReport(const QString& invoiceIds, bool isList, bool preview, in
                                 .arg(IdList::placeholders(int(ids.size())));
         auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, IdList::values(ids)));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
+        setLetterhead(*report, MainMod::run().CompanySettings);
         output(report, preview, copies);
     });
 }

@@ -42,7 +42,8 @@ std::shared_ptr<const Layout> layout()
                             .label({0, 0, 300, 22}, QStringLiteral("Open Invoices"), Style::title().withSize(16))
                             .label({0, 24, 40, 14}, QStringLiteral("As Of:"), bold)
                             .slot({42, 24, 200, 14}, QStringLiteral("AsOf"));
-        placeHeader(l->pageHeader, 3, 470, 0, 250, Style::right());
+        placeLetterhead(l->pageHeader, headerSlot(0), 1, 2, 470, 250);
+        l->subject = QStringLiteral("AsOf");
         l->pageHeader.line({0, 62, 720, 62})
             .label({0, 66, 50, 14}, QStringLiteral("Invoice"), bold)
             .label({54, 66, 60, 14}, QStringLiteral("Date"), bold)

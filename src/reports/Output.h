@@ -14,7 +14,7 @@ namespace Reports {
 bool run(const std::function<void()>& work);
 
 // Shows the report in the Viewer window, which it opens when none is open; an open viewer
-// shows it in place of its report and stays where it is.
+// shows it in place of its report, where it is, and comes to the front.
 void preview(std::shared_ptr<const Report> report);
 // Prints the report on the default printer without a dialog, in `copies` copies; the viewer is
 // not touched. ReportError when there is no printer.

@@ -32,8 +32,9 @@ std::shared_ptr<const Layout> layout()
         const Style bold = Style::heading();
         const Style small{Qt::AlignLeft, false, 8};
         const Style smallRight{Qt::AlignRight, false, 8};
-        l->pageHeader = Band(84).label({0, 0, 300, 20}, QStringLiteral("Owner Check Detail"), Style::title().withSize(16));
-        placeHeader(l->pageHeader, 6, 470, 0, 250, Style::right());
+        l->pageHeader = Band(96).label({0, 0, 300, 20}, QStringLiteral("Owner Check Detail"), Style::title().withSize(16));
+        placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 470, 250);
+        l->subject = QStringLiteral("CheckID");
         Group& check = l->group(QStringLiteral("CheckID"));
         check.newPageAfter = true;
         check.header = Band(66)
@@ -97,6 +98,7 @@ void PrintOwnerCheckDetail(const QString& checkIds, bool preview, int copies)
                                 .arg(IdList::placeholders(int(ids.size())));
         auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, IdList::values(ids)));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
+        setLetterhead(*report, MainMod::run().CompanySettings);
         output(report, preview, copies);
     });
 }

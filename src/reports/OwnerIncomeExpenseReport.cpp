@@ -222,7 +222,7 @@ std::shared_ptr<const Layout> layout()
         l->pageHeader = Band(44)
                             .label({0, 0, 400, 20}, QStringLiteral("Owner Income/Expense Report"), Style::title().withSize(16))
                             .slot({0, 24, 400, 14}, QStringLiteral("DateRange"));
-        placeHeader(l->pageHeader, 1, 420, 0, 300, Style{Qt::AlignRight, true, 11});
+        placeLetterhead(l->pageHeader, headerSlot(0), 1, 0, 420, 300);
         Group& owner = l->group(QStringLiteral("OwnerID"));
         owner.header = Band(22).field({0, 6, 400, 15}, QStringLiteral("OwnerName"), {}, Style::heading().withSize(12));
         l->detail = Band(34)

@@ -84,8 +84,9 @@ std::shared_ptr<const Layout> quoteLayout()
         auto l = std::make_shared<Layout>(QStringLiteral("crptQuoteReport"), quoteFields());
         const Style bold = Style::heading();
         const Style small{Qt::AlignLeft, false, 8};
-        l->pageHeader = Band(84).label({0, 0, 280, 20}, QStringLiteral("Tour Quote"), Style::title().withSize(16));
-        placeHeader(l->pageHeader, 6, 290, 0, 250, Style::right());
+        l->pageHeader = Band(96).label({0, 0, 280, 20}, QStringLiteral("Tour Quote"), Style::title().withSize(16));
+        placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 290, 250);
+        l->subject = QStringLiteral("TourName");
         l->reportHeader = Band(76)
                               .field({0, 0, 280, 14}, QStringLiteral("CustomerName"), {}, bold)
                               .field({0, 14, 280, 14}, QStringLiteral("TourName"))
@@ -190,6 +191,7 @@ void PrintQuoteReport(qint64 tourId, bool preview)
                                 .arg(tourItemColumns());
         auto report = std::make_shared<Report>(quoteLayout(), RowSet::read(MainMod::db(), quoteFields(), sql, {tourId}));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
+        setLetterhead(*report, MainMod::run().CompanySettings);
         output(report, preview, 1);
     });
 }

@@ -43,6 +43,94 @@ void Report::setSectionHidden(const QString& section, bool hidden)
         m_hidden.remove(section);
 }
 
+namespace {
+
+bool isTitle(const Item& item)
+{
+    return item.kind == Item::Kind::Label && item.style.size >= 13 && !item.source.trimmed().isEmpty();
+}
+
+// The large type at the head of the layout; "INVOICE" reads "Invoice". Else the layout's name
+// in words ("crptOnBoardLeaseAgreement": "On Board Lease Agreement").
+QString titleOf(const Layout& layout)
+{
+    QList<const Band*> heads{&layout.reportHeader, &layout.pageHeader};
+    for (const Group& g : layout.groups)
+        heads << &g.header;
+    for (const Band* band : heads) {
+        for (const Item& item : band->items) {
+            if (!isTitle(item))
+                continue;
+            QString title = item.source.simplified();
+            if (title == title.toUpper()) {
+                QStringList words = title.toLower().split(QLatin1Char(' '));
+                for (QString& w : words)
+                    if (!w.isEmpty())
+                        w[0] = w[0].toUpper();
+                title = words.join(QLatin1Char(' '));
+            }
+            return title;
+        }
+    }
+    QString name = layout.name;
+    if (name.startsWith(QLatin1String("crpt")))
+        name = name.mid(4);
+    QString words;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isDigit())
+            continue;
+        if (c.isUpper() && !words.isEmpty() && !words.endsWith(QLatin1Char(' ')))
+            words += QLatin1Char(' ');
+        words += c;
+    }
+    return words;
+}
+
+} // namespace
+
+QString Report::fileTitle() const
+{
+    const Layout& l = *m_layout;
+    QString subject;
+    if (const int c = m_rows.column(l.subject); c >= 0) {
+        QStringList values;
+        QSet<QString> seen;
+        for (int r = 0; r < m_rows.size(); ++r) {
+            const QString v = displayText(m_rows.value(r, c)).simplified();
+            if (!v.isEmpty() && !seen.contains(v)) {
+                seen.insert(v);
+                values << v;
+            }
+        }
+        bool numbers = !values.isEmpty();
+        for (const QString& v : values) {
+            bool ok = false;
+            v.toDouble(&ok);
+            numbers = numbers && ok;
+        }
+        if (values.size() == 1)
+            subject = values.first();
+        else if (numbers)
+            subject = values.first() + QLatin1Char('-') + values.last();
+    } else {
+        subject = text(l.subject).simplified();
+    }
+    if (subject.isEmpty())
+        subject = text(QStringLiteral("DateRange")).simplified();
+    QString name = l.title.isEmpty() ? titleOf(l) : l.title;
+    if (!subject.isEmpty())
+        name += QLatin1Char(' ') + subject;
+    for (QChar& ch : name)
+        if (QStringLiteral("\\/:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('-');
+    name = name.simplified();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    name = name.left(120).trimmed();
+    return name.isEmpty() ? QStringLiteral("Report") : name;
+}
+
 QVariant Scope::value(const QString& field) const
 {
     return rows && row >= 0 ? rows->value(row, field) : QVariant();

@@ -31,6 +31,11 @@ public:
     void setSectionHidden(const QString& section, bool hidden);
     bool sectionHidden(const QString& section) const { return m_hidden.contains(section); }
 
+    // The name a user would give the report's file: its title and its subject ("Invoice 1",
+    // "Invoice 12-15" for several, "Statement Acme Touring", "Income Report 06-01-2024 -
+    // 06-30-2024"), without the characters a file name cannot hold.
+    QString fileTitle() const;
+
 private:
     std::shared_ptr<const Layout> m_layout;
     RowSet m_rows;

@@ -157,6 +157,12 @@ public:
     Band pageFooter;
     QList<Subreport> subreports;
 
+    // What the report is called where a user keeps it as a file (Report::fileTitle): its title,
+    // empty for the large type at its head, and its subject, a field whose value the rows share
+    // (an invoice's number) or else a text the run set (the date range).
+    QString title;
+    QString subject = QStringLiteral("DateRange");
+
     // The page in points and the room between the margins.
     QSizeF pageSize() const;
     qreal width() const { return pageSize().width() - 2 * margin; }

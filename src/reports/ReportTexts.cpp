@@ -67,4 +67,20 @@ void placeHeader(Band& band, int count, qreal x, qreal y, qreal width, const Sty
         band.slot({x, y + i * (style.size + 3.0), width, style.size + 3.0}, headerSlot(i), style);
 }
 
+void placeLetterhead(Band& band, const QString& nameSlot, int firstLine, int lines, qreal x, qreal width)
+{
+    const Style name{Qt::AlignRight, true, 14};
+    const Style line = Style::right();
+    const qreal nameHeight = 20;
+    band.slot({x, 0, width, nameHeight}, nameSlot, name);
+    const qreal lineHeight = line.size + 3.0;
+    for (int i = 0; i < lines; ++i)
+        band.slot({x, nameHeight + i * lineHeight, width, lineHeight}, headerSlot(firstLine + i), line);
+}
+
+void setLetterhead(Report& report, const CompanyRecord& company)
+{
+    report.setText(LetterheadSlot, company.Name);
+}
+
 } // namespace Reports

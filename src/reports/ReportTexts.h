@@ -41,4 +41,20 @@ void setHeader(Report& report, const QStringList& texts);
 // Places `count` header slots one under the other from (x, y), each `width` wide.
 void placeHeader(Band& band, int count, qreal x, qreal y, qreal width, const Style& style);
 
+// The letterhead of the printouts that a customer or an owner receives (invoices, statements,
+// quotes, open invoices, owner check details, investor and owner income reports): the company's
+// name in large bold type, its header lines under it, right-aligned in the column from x. The
+// full header carries no name, so those runs write it into the slot "CompanyName" as well; a
+// header that begins with the name (address, name) gives that slot, and its lines that follow.
+//
+//   placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 290, 250);   // + the full header
+//   placeLetterhead(l->pageHeader, headerSlot(0), 1, 2, 470, 250);    // an address header
+//   ...
+//   setHeader(*report, fullHeader(company));
+//   setLetterhead(*report, company);
+inline const QString LetterheadSlot = QStringLiteral("CompanyName");
+// The name takes 20 points, each line 12.
+void placeLetterhead(Band& band, const QString& nameSlot, int firstLine, int lines, qreal x, qreal width);
+void setLetterhead(Report& report, const CompanyRecord& company);
+
 } // namespace Reports

@@ -114,8 +114,9 @@ std::shared_ptr<const Layout> investorLayout()
         const Style bold = Style::heading();
         const Style small{Qt::AlignLeft, false, 8};
         const Style smallRight{Qt::AlignRight, false, 8};
-        l->pageHeader = Band(84).label({0, 0, 280, 20}, QStringLiteral("Investor Report"), Style::title().withSize(16));
-        placeHeader(l->pageHeader, 6, 290, 0, 250, Style::right());
+        l->pageHeader = Band(96).label({0, 0, 280, 20}, QStringLiteral("Investor Report"), Style::title().withSize(16));
+        placeLetterhead(l->pageHeader, LetterheadSlot, 0, 6, 290, 250);
+        l->subject = QStringLiteral("TourName");
         l->reportHeader = Band(20).computed({0, 2, 540, 14}, [](const Scope& s) {
             return s.row < 0 ? QString() : s.display("Name") + QStringLiteral(" - ") + s.display("TourName");
         }, bold);
@@ -260,6 +261,7 @@ void PrintInvestorReport(const QString& tourId)
             investorLayout(), RowSet::read(MainMod::db(), investorFields(), sql,
                                            {tour, QStringLiteral("Bus"), QStringLiteral("Sub-Lease Bus"), QStringLiteral("Trailer")}));
         setHeader(*report, fullHeader(MainMod::run().CompanySettings));
+        setLetterhead(*report, MainMod::run().CompanySettings);
         preview(report);
     });
 }

@@ -6,6 +6,7 @@
 #include "widgets/PrintedPages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,7 +148,16 @@ Viewer* Viewer::ShowReport(std::shared_ptr<const Reports::Report> report)
 {
     Viewer* viewer = MDI::instance().load<Viewer>();
     viewer->setReport(std::move(report));
+    MDI::bringForward(viewer);
     return viewer;
+}
+
+QString Viewer::suggestedFile() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath((m_report ? m_report->fileTitle() : QStringLiteral("Report")) + QStringLiteral(".pdf"));
 }
 
 void Viewer::placeInFrame()
@@ -276,8 +287,7 @@ void Viewer::exportReport()
 {
     if (!m_report)
         return;
-    const QString path = MainMod::ui().saveFile(QStringLiteral("Save Report"), QStringLiteral("PDF files (*.pdf)"),
-                                                m_report->layout().name + QStringLiteral(".pdf"));
+    const QString path = MainMod::ui().saveFile(QStringLiteral("Save Report"), QStringLiteral("PDF files (*.pdf)"), suggestedFile());
     if (path.isEmpty())
         return;
     if (!Reports::writePdf(m_report, path))

@@ -14,9 +14,10 @@ class Paginator;
 }
 
 // "Report Viewer": the one window that previews reports. Every preview replaces the report it
-// shows, in place; closed, the next preview opens a new one. It pages through the report (the
-// first page shows at once, later pages are laid out while the user reads), zooms to the page's
-// width or the whole page, prints the report and saves it as a PDF file.
+// shows, in place, and brings the viewer to the front of the frame, whichever window asked;
+// closed, the next preview opens a new one. It pages through the report (the first page shows
+// at once, later pages are laid out while the user reads), zooms to the page's width or the
+// whole page, prints the report and saves it as a PDF file.
 class Viewer : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
 
     // The open viewer, or nullptr.
     static Viewer* existing();
-    // Shows the report in the open viewer, or in a new one.
+    // Shows the report in the open viewer, or in a new one, in front of the other windows.
     static Viewer* ShowReport(std::shared_ptr<const Reports::Report> report);
 
     void setReport(std::shared_ptr<const Reports::Report> report);
@@ -45,6 +46,9 @@ public:
     double scale() const;  // pixels per point as shown
 
     void placeInFrame();
+    // Where Save as PDF offers to write the report: the user's documents folder, under the
+    // report's title and subject ("Invoice 1.pdf").
+    QString suggestedFile() const;
 
     QPushButton* btnFirst = nullptr;
     QPushButton* btnPrevious = nullptr;

@@ -4,6 +4,7 @@
 #include "tours/ItemColumns.h"
 #include "tours/TourRecords.h"
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 #include "widgets/TabChain.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
@@ -166,9 +167,9 @@ QVBoxLayout* frmRentalEntry::itemDaysPanel(QWidget* page)
     // Dates and day counts.
     txtTourItemID = line("txtTourItemID");
     txtTourItemID->setVisible(false);
-    dtStart = new QDateEdit(page);
+    dtStart = new DateBox(page);
     dtStart->setObjectName(QStringLiteral("dtStart"));
-    dtEnd = new QDateEdit(page);
+    dtEnd = new DateBox(page);
     dtEnd->setObjectName(QStringLiteral("dtEnd"));
     for (QDateEdit* d : {dtStart, dtEnd}) {
         d->setCalendarPopup(true);

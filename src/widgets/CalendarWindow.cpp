@@ -1,6 +1,7 @@
 #include "widgets/CalendarWindow.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/CalendarGrid.h"
+#include "widgets/DateBox.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,7 +20,7 @@ CalendarWindow::CalendarWindow(const QString& name, const QString& title, Button
     btnBack = makeButton(QStringLiteral("btnBack"), QStringLiteral("<<"), widths.step);
     btnForward = makeButton(QStringLiteral("btnForward"), QStringLiteral(">>"), widths.step);
     lblJumpTo = new QLabel(QStringLiteral("Jump To"), this);
-    dtJumpTo = new QDateEdit(this);
+    dtJumpTo = new DateBox(this);
     dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
     dtJumpTo->setCalendarPopup(true);
     dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -1,4 +1,5 @@
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
 #include "widgets/TextBox.h"
@@ -29,7 +30,7 @@ QDateEdit* datePicker(const char* name, QWidget* parent)
 
 QDateEdit* datePicker(const char* name, QWidget* parent, const QString& displayFormat)
 {
-    auto* picker = named(new QDateEdit(parent), name);
+    auto* picker = named(new DateBox(parent), name);
     picker->setDisplayFormat(displayFormat);
     picker->setCalendarPopup(true);
     return picker;

@@ -36,7 +36,8 @@ W* named(W* widget, const char* name)
 
 // A push button that Enter in another control does not press.
 QPushButton* button(const char* name, const QString& caption, QWidget* parent);
-// A date box with a drop-down calendar, showing dates as 12/31/2026 unless told otherwise.
+// A date box (DateBox: a date typed in full is the date it keeps) with a drop-down calendar,
+// showing dates as 12/31/2026 unless told otherwise.
 QDateEdit* datePicker(const char* name, QWidget* parent);
 QDateEdit* datePicker(const char* name, QWidget* parent, const QString& displayFormat);
 PickList* pickList(const char* name, QWidget* parent);

@@ -42,6 +42,10 @@ public:
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (fw - r.left()));
     }
 
+    // The scroll bars' ranges follow sizes changed since the last layout (columns just sized to
+    // their texts), which Qt brings up to date only later.
+    void layOutNow() { updateGeometries(); }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
@@ -79,6 +83,8 @@ class FlexGridOverlay : public QTableView
 public:
     using QTableView::QTableView;
     void scrollTo(const QModelIndex&, ScrollHint = EnsureVisible) override {}
+    // As FlexGridView::layOutNow: the fixed rows' view scrolls as far as the cells under it.
+    void layOutNow() { updateGeometries(); }
 };
 
 // Draws the outline column: the indent of each row's level and the +/- box of a node.
@@ -842,8 +848,13 @@ void FlexGrid::setTopRow(int r)
 
 void FlexGrid::showCell(int r, int c)
 {
-    if (m_model->valid(r, c))
-        m_view->scrollTo(m_model->index(r, c));
+    if (!m_model->valid(r, c))
+        return;
+    m_view->layOutNow();
+    for (QTableView* overlay : {m_top, m_left, m_corner})
+        if (overlay)
+            static_cast<FlexGridOverlay*>(overlay)->layOutNow();
+    m_view->scrollTo(m_model->index(r, c));
 }
 
 int FlexGrid::fixedHeight() const

@@ -9,10 +9,12 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Accounting;
@@ -298,6 +300,37 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgUpdate->rows(), 1);
         w.btnSendNewInvoices->click();
         QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({inv}));
+    }
+
+    // After a run its results are in sight in a frame 1366 pixels wide, however wide the columns
+    // before them grew.
+    void resultsInSightAfterARun()
+    {
+        Fixture f;
+        login(f);
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Operating Checking");
+        const qint64 owner = f.add("Owner", {{"Name", QStringLiteral("Hank Williams Touring Coaches and Sleeper Buses of Middle "
+                                                                     "Tennessee, Owners' Trust Number Two, Nashville Division")}});
+        for (int i = 0; i < 3; ++i)
+            check(f, owner, QDate(2024, 1, 10 + i), "", 0, 0);
+        Books::setCurrent(std::make_shared<SimulatedBook>());
+        MDI& frame = MDI::instance();
+        frame.resize(1366, 698);
+        frame.show();
+        auto* w = frame.load<frmQBSync>();
+        w->tabMain->setCurrentIndex(int(LinkTab::NewChecks));
+        QApplication::processEvents();
+        QTableView* view = w->vsfgNewCheck->view();
+        auto inSight = [&](int row) {
+            return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, CheckCols::Result)));
+        };
+        QVERIFY(!inSight(1));   // the owner's name pushes it out
+        w->btnNewCheckSelectAll->click();
+        w->btnNewCheckSentToQB->click();
+        QApplication::processEvents();
+        QCOMPARE(column(w->vsfgNewCheck, CheckCols::Result), QStringList(3, QStringLiteral("Successful")));
+        for (int row = 1; row <= 3; ++row)
+            QVERIFY2(inSight(row), qPrintable(QString::number(row)));
     }
 
     // Double-clicks open the tour or the payment, for a user who may see them.

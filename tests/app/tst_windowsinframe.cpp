@@ -58,10 +58,12 @@
 #include "tours/frmLoadTourByID.h"
 #include "tours/frmRentalEntry.h"
 #include "tours/frmTourContacts.h"
+#include "widgets/DateBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -208,6 +210,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&m));
         const QStringList faults = FitChecks::everyFault(m, window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Every date box is the kit's, which keeps a date typed in full.
+        for (const QDateEdit* box : window->findChildren<QDateEdit*>())
+            QVERIFY2(qobject_cast<const DateBox*>(box), qPrintable(box->objectName()));
     }
 
     void theFirstSizeHoldsTheWindowsOpenedMost()

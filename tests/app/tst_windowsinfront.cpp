@@ -13,6 +13,10 @@
 #include "payouts/PayoutsMenu.h"
 #include "payouts/frmCommissionTracker.h"
 #include "payouts/frmCreateOwnerChecks.h"
+#include "reports/Report.h"
+#include "reports/ReportDialog.h"
+#include "reports/Reports.h"
+#include "reports/Viewer.h"
 #include "billing/BillingHooks.h"
 #include "billing/BillingMenu.h"
 #include "billing/Invoice.h"
@@ -26,6 +30,7 @@
 #include "tours/ToursMenu.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/PickList.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -83,6 +88,7 @@ private Q_SLOTS:
         Tours::ConnectMenuCommands();
         Billing::ConnectReceivePayment();
         Billing::ConnectTourWindow();
+        Reports::ConnectMenuCommands();
     }
 
     void receivePaymentsFromEveryTabOfTheTourWindow_data()
@@ -179,9 +185,10 @@ private Q_SLOTS:
     }
 
     // The money flow as a user walks it on a 1366 x 768 screen with the frame maximised: the
-    // tour window tab by tab, its invoice commands and a payment from its list, then the owner
-    // checks, commissions, accounting link and maintenance windows from the menus. Each comes
-    // forward whole; with QUILLORY_SHOT_DIR set (under Xvfb) each is pictured.
+    // tour window tab by tab, its quote sheet and the invoice report in the report viewer, its
+    // invoice commands and a payment from its list, then the owner checks, commissions,
+    // accounting link and maintenance windows from the menus. Each comes forward whole; with
+    // QUILLORY_SHOT_DIR set (under Xvfb) each is pictured.
     void theMoneyFlowWindowsComeForwardWhole()
     {
         Fixture f;
@@ -224,6 +231,34 @@ private Q_SLOTS:
             tour->SSTab1->setCurrentIndex(tab);
             check(tour, QStringLiteral("tour-tab%1").arg(tab));
         }
+        // The quote sheet previews in front of the tour window, also with the viewer open behind
+        // it; so does the invoice report's dialog, whose preview outlasts the dialog's closing.
+        for (int tab = 0; tab < tour->SSTab1->count(); ++tab)
+            if (tour->SSTab1->widget(tab)->isAncestorOf(tour->btnQuoteSheet))
+                tour->SSTab1->setCurrentIndex(tab);
+        for (int round = 0; round < 2; ++round) {
+            MDI::bringForward(tour);
+            tour->btnQuoteSheet->setFocus();
+            QApplication::processEvents();
+            QVERIFY(notInFront(m, tour).isEmpty());
+            QTest::mouseClick(tour->btnQuoteSheet, Qt::LeftButton);
+            auto* viewer = m.child<Viewer>();
+            QVERIFY(viewer);
+            QCOMPARE(viewer->report()->layout().name, QStringLiteral("crptQuoteReport"));
+            check(viewer, QStringLiteral("quote-sheet"));
+        }
+        MDI::bringForward(tour);
+        m.item(QStringLiteral("Invoice"))->trigger();
+        ReportDialog* dialog = ReportDialog::existing(QStringLiteral("frmInvoiceReport"));
+        QVERIFY(dialog);
+        check(dialog, QStringLiteral("invoice-report-dialog"));
+        QVERIFY(dialog->cmbSubject->selectText(QString::number(invoiceId)));
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QTRY_VERIFY(!ReportDialog::existing(QStringLiteral("frmInvoiceReport")));
+        QCOMPARE(m.child<Viewer>()->report()->layout().name, QStringLiteral("crptInvoice2Report"));
+        check(m.child<Viewer>(), QStringLiteral("invoice-report"));
+        MDI::bringForward(tour);
+
         auto* schedule = tour->findChild<ContractPaymentSchedule*>();
         QVERIFY(schedule);
         schedule->btnManualInvoice->click();

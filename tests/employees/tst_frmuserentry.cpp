@@ -3,6 +3,7 @@
 #include "core/DbValue.h"
 #include "employees/EmployeeMenu.h"
 #include "employees/EmployeeSave.h"
+#include "employees/TaskList.h"
 #include "employees/frmUserEntry.h"
 #include "fleet/frmDriverEntry.h"
 #include "shell/Login.h"
@@ -211,6 +212,51 @@ private Q_SLOTS:
         QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Password = ? AND Inactive = 1", {id, QStringLiteral("pa's")}), 1);
         QVERIFY(w.chkInactive->isChecked());
         QCOMPARE(w.txtPayRate->text(), QStringLiteral("$1,250.50"));
+    }
+
+    // A date of birth nobody entered is stored as none (the box shows today all the same), so
+    // the task list shows no birthday today; one the user types is stored and kept.
+    void dateOfBirthOnlyWhenEntered()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const QDate today(2026, 3, 10);
+        f.clock().set(QDateTime(today, QTime(9, 0)));
+        auto birthdays = [&] {
+            QStringList out;
+            for (const TaskList::Row& r : TaskList::rows(f.db(), {today, today.addDays(30), QString(), MainMod::run().CurrentUserID, today}))
+                if (r.kind == TaskList::Kind::Birthday)
+                    out << r.description + QLatin1Char(' ') + r.date.toString(Qt::ISODate);
+            return out;
+        };
+        auto dob = [&](qint64 id) { return DbValue::toDate(column(f, "DOB", id)); };
+        frmUserEntry w;
+        w.show();
+        typeNewEmployee(w, "Ben", "Bell");
+        QCOMPARE(w.dtDOB->date(), today);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 ben = idOf(f, "Bell");
+        QVERIFY(!dob(ben).isValid());
+        QCOMPARE(birthdays(), QStringList());
+        // Saved again as shown, with today in the box: still none.
+        QCOMPARE(w.dtDOB->date(), today);
+        w.txtCity->setText("Memphis");
+        w.btnSave->click();
+        QVERIFY(!dob(ben).isValid());
+        // Typed: stored, and kept by the saves after it.
+        w.dtDOB->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w.dtDOB, "3/12/1990");
+        w.btnSave->click();
+        QCOMPARE(dob(ben), QDate(1990, 3, 12));
+        w.txtCity->setText("Austin");
+        w.btnSave->click();
+        QCOMPARE(dob(ben), QDate(1990, 3, 12));
+        QCOMPARE(birthdays(), QStringList{"Ben Bell 2026-03-12"});
+        // New clears it: the next employee has none either.
+        typeNewEmployee(w, "Cy", "Cole");
+        w.btnSave->click();
+        QVERIFY(!dob(idOf(f, "Cole")).isValid());
     }
 
     // Refusals: nothing is written and the window keeps what was typed.

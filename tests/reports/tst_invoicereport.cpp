@@ -85,6 +85,7 @@ private Q_SLOTS:
         QCOMPARE(report->rows().value(0, "InvoiceDate"), QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))));
         QCOMPARE(report->text(QStringLiteral("Header1")), QStringLiteral("12 Music Row"));
         QCOMPARE(report->text(QStringLiteral("Header3")), QStringLiteral("P: 615-555-0100"));
+        QCOMPARE(report->fileTitle(), QStringLiteral("Invoice 101-105"));   // the name Save as PDF offers
 
         // An invoice without lines or tour: one row, its line fields empty.
         PrintInvoiceReport(QStringLiteral("103"), false, true, 1);
@@ -93,6 +94,7 @@ private Q_SLOTS:
         QVERIFY(report->rows().value(0, "Description").isNull());
         QVERIFY(report->rows().value(0, "TourName").isNull());
         QCOMPARE(Viewer::existing()->report(), report);
+        QCOMPARE(report->fileTitle(), QStringLiteral("Invoice 103"));
     }
 
     void refusals()

@@ -326,6 +326,53 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size() - 2, 1);  // two header lines, one image
     }
+
+    // The name offered for a report's file: the title at its head and what it is about.
+    void fileTitles_data()
+    {
+        QTest::addColumn<QString>("name");       // the layout's
+        QTest::addColumn<QString>("heading");    // its large type; empty: none
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QVariantList>("ids");   // a row each
+        QTest::addColumn<QString>("dateRange");  // the run's text; empty: not set
+        QTest::addColumn<QString>("title");
+        const QString none;
+        QTest::newRow("one invoice") << "crptInvoice2Report" << "INVOICE" << "ID" << QVariantList{1, 1} << none << "Invoice 1";
+        QTest::newRow("several invoices") << "crptInvoice2Report" << "INVOICE" << "ID" << QVariantList{101, 101, 105} << none
+                                          << "Invoice 101-105";
+        QTest::newRow("several names: the period") << "crptCustomerStatements" << "STATEMENT" << "Name"
+                                                   << QVariantList{1, 2} << "03/01/2024 - 03/31/2024"
+                                                   << "Statement 03-01-2024 - 03-31-2024";
+        QTest::newRow("one name") << "crptCustomerStatements" << "STATEMENT" << "Name" << QVariantList{1, 1}
+                                  << "03/01/2024 - 03/31/2024" << "Statement AC-DC- Live";
+        QTest::newRow("a period") << "crptIncomeReport" << "Income Report" << "DateRange" << QVariantList{1} << "06/01/2024 - 06/30/2024"
+                                  << "Income Report 06-01-2024 - 06-30-2024";
+        QTest::newRow("nothing to name it by") << "crptIncomeReport" << "Income Report" << "DateRange" << QVariantList{} << none
+                                               << "Income Report";
+        QTest::newRow("no heading") << "crptOnBoardLeaseAgreement" << none << "DateRange" << QVariantList{} << none
+                                    << "On Board Lease Agreement";
+    }
+    void fileTitles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, heading);
+        QFETCH(QString, subject);
+        QFETCH(QVariantList, ids);
+        QFETCH(QString, dateRange);
+        const Contract fields{{"ID", Num}, {"Name", Txt, 100}};
+        auto l = std::make_shared<Layout>(name, fields);
+        l->pageHeader = Band(40).label({0, 24, 200, 12}, QStringLiteral("Printed"));
+        if (!heading.isEmpty())
+            l->pageHeader.label({0, 0, 300, 20}, heading, Style::title().withSize(16));
+        l->subject = subject;
+        QList<QVariantList> rows;
+        for (const QVariant& id : ids)
+            rows.append({id, id.toInt() == 1 ? QStringLiteral("AC/DC: Live") : QStringLiteral("Zed")});
+        Report report(l, RowSet::fromValues(fields, rows));
+        if (!dateRange.isEmpty())
+            report.setText(QStringLiteral("DateRange"), dateRange);
+        QTEST(report.fileTitle(), "title");
+    }
 };
 
 QTEST_MAIN(tst_reportlayer)

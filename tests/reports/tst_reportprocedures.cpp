@@ -1,3 +1,4 @@
+#include "ReportFiles.h"
 #include "TestDb.h"
 #include "billing/BillingHooks.h"
 #include "maintenance/ActionHooks.h"
@@ -417,6 +418,78 @@ private Q_SLOTS:
             QVERIFY(MenuCommands::run(QLatin1String(item)));
             reached(QLatin1String(name));
         }
+    }
+
+    void letterheads_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        for (const char* p : {"PrintInvoiceReport", "PrintCustomerStatements", "PrintQuoteReport", "PrintOpenInvoicesReport",
+                              "PrintOwnerCheckDetail", "PrintInvestorReport", "PrintOwnerIncomeExpenseReport"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    // The printouts a customer or an owner receives carry the company's name at the head of the
+    // page, over its address (the full header has none).
+    void letterheads()
+    {
+        QFETCH(QString, procedure);
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        CompanyRecord& company = MainMod::run().CompanySettings;
+        company.Name = QStringLiteral("Quillory Coaches");
+        company.Address1 = QStringLiteral("12 Music Row");
+        company.City = QStringLiteral("Nashville");
+        company.State = QStringLiteral("TN");
+        company.Zip = QStringLiteral("37203");
+        company.Phone = QStringLiteral("615-555-0100");
+        company.Email = QStringLiteral("office@quillory.test");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 hank = f.add("Owner", {{"Name", "Hank"}});
+        const qint64 bus = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Inactive", 0}, {"OwnerID", hank}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", bus}, {"StartDate", QDate(2024, 3, 1)},
+                               {"EndDate", QDate(2024, 3, 5)}, {"BusRate", 100}, {"BusTotal", 500}, {"BusRateType", "Per Day"}});
+        const qint64 invoice = f.add("Invoice", {{"TourID", tour}, {"CustomerID", acme}, {"InvoiceDate", QDate(2024, 3, 1)},
+                                                 {"DueDate", QDate(2024, 3, 31)}, {"InvoiceTotal", 500.0}, {"Paid", 0.0},
+                                                 {"Type", "Daily"}});
+        f.add("InvoiceItems", {{"InvoiceID", invoice}, {"Row", 1}, {"Description", "Coach A"}, {"PriceExt", 500.0}, {"Acct", "Bus"},
+                               {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1}});
+        const qint64 check = f.add("OwnerChecks", {{"OwnerID", hank}, {"CheckDate", QDate(2024, 4, 1)}});
+        f.add("OwnerCheckDetail", {{"CheckID", check}, {"OwnerID", hank}, {"BusID", bus}, {"TourID", tour}, {"TourItemID", 1},
+                                   {"TheDate", QDate(2024, 3, 1)}, {"Amount", 85.0}});
+        const QString march1 = QStringLiteral("03/01/2024"), march31 = QStringLiteral("03/31/2024");
+        const QMap<QString, std::function<void()>> runs{
+            {"PrintInvoiceReport", [&] { PrintInvoiceReport(QString::number(invoice), false, true, 1); }},
+            {"PrintCustomerStatements", [&] { PrintCustomerStatements(QString::number(acme), march1, march31, true); }},
+            {"PrintQuoteReport", [&] { PrintQuoteReport(int(tour), true); }},
+            {"PrintOpenInvoicesReport", [&] { PrintOpenInvoicesReport(march31); }},
+            {"PrintOwnerCheckDetail", [&] { PrintOwnerCheckDetail(QString::number(check), true, 1); }},
+            {"PrintInvestorReport", [&] { PrintInvestorReport(QString::number(tour)); }},
+            {"PrintOwnerIncomeExpenseReport",
+             [&] { PrintOwnerIncomeExpenseReport(QString::number(hank), QString::number(bus), march1, march31, true); }},
+        };
+        runs.value(procedure)();
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(lastReport());
+        QVERIFY(lastReport()->rows().size() > 0);
+        const QString text = ReportFiles::pdfText(lastReport(), QStringLiteral("letterhead-") + procedure);
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty() && lines.first().contains(company.Name), qPrintable(text.left(400)));
+        QCOMPARE(text.count(company.Name), 1);
+        if (const int address = text.indexOf(company.Address1); address >= 0)
+            QVERIFY(text.indexOf(company.Name) < address);
+        // A letterhead: the name in 14-point type (an 11-point line is under 13 points high),
+        // above the header lines.
+        const QList<ReportFiles::PdfWord> words = ReportFiles::pdfWords(ReportFiles::pdfFile(lastReport(), QStringLiteral("letterhead")));
+        QRectF name, header;
+        for (const ReportFiles::PdfWord& w : words) {
+            if (w.text == QLatin1String("Quillory") || w.text == QLatin1String("Coaches"))
+                name |= w.box;
+            else if (w.text == QLatin1String("Music") || w.text == QLatin1String("Nashville,"))
+                header |= w.box;
+        }
+        QVERIFY2(name.height() >= 14, qPrintable(QStringLiteral("%1 points high").arg(name.height())));
+        if (!header.isEmpty())
+            QVERIFY(name.bottom() <= header.top() + 0.5);
     }
 };
 

@@ -5,11 +5,18 @@
 #include "reports/Reports.h"
 #include "reports/Viewer.h"
 #include "shell/MDI.h"
+#include "shell/MainMod.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Reports;
@@ -138,17 +145,92 @@ private Q_SLOTS:
         QCOMPARE(viewer->currentPage(), 0);
     }
 
-    // Save as PDF writes the report to the file the user names.
+    // Each preview brings the viewer to the front with its report, whichever window is in front
+    // and whether the viewer was open behind it or not.
+    void previewComesToTheFront()
+    {
+        Fixture f;
+        MDI& frame = MDI::instance();
+        frame.resize(1366, 698);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* other = new QWidget;
+        other->setObjectName(QStringLiteral("frmOther"));
+        auto* box = new QLineEdit(other);
+        new QVBoxLayout(other);
+        other->layout()->addWidget(box);
+        frame.addChild(other, false)->show();
+        auto inFront = [&](QWidget* window) {
+            QMdiSubWindow* sub = MDI::frameOf(window);
+            const QList<QMdiSubWindow*> stacking = frame.area()->subWindowList(QMdiArea::StackingOrder);
+            QWidget* focus = QApplication::focusWidget();
+            return frame.area()->activeSubWindow() == sub && stacking.last() == sub && focus && window->isAncestorOf(focus);
+        };
+        for (int round = 0; round < 3; ++round) {
+            MDI::bringForward(other);
+            box->setFocus();
+            QApplication::processEvents();
+            QVERIFY(inFront(other));
+            auto report = listing(QStringLiteral("Round %1").arg(round), 3);
+            preview(report);
+            QApplication::processEvents();
+            Viewer* viewer = Viewer::existing();
+            QVERIFY2(inFront(viewer), qPrintable(QStringLiteral("round %1").arg(round)));
+            QCOMPARE(viewer->report(), report);
+            if (round == 1)
+                MDI::frameOf(viewer)->close();   // the next preview opens a new viewer
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(viewers(), 1);
+    }
+
+    // Save as PDF offers the user's documents folder and the report's title and subject, and
+    // writes the report to the file the user names.
     void savesAsPdf()
     {
         Fixture f;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.pdf"));
-        f.ui().filesToSave << file;
-        preview(listing(QStringLiteral("Saved"), 5));
+        // Keeps what the dialog was asked to offer.
+        struct OfferingUi : RecordingUi {
+            QString offered;
+            QString saveFile(const QString& title, const QString& filter, const QString& suggested) override
+            {
+                offered = suggested;
+                return RecordingUi::saveFile(title, filter, suggested);
+            }
+        };
+        // The user's documents folder, as the desktop names it.
+        const QString documents = dir.filePath(QStringLiteral("My Documents"));
+        QDir().mkpath(documents);
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
+        dirs.close();
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            if (configHome.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", configHome);
+        });
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+        auto ui = std::make_shared<OfferingUi>();
+        ui->filesToSave << file;
+        MainMod::run().ui = ui;
+        auto l = std::make_shared<Layout>(QStringLiteral("crptEmployeeTimeReport"), fields());
+        l->pageHeader = Band(24).label({0, 0, 400, 18}, QStringLiteral("Employee Time Report"), Style::title());
+        l->detail = Band(14).field({0, 0, 60, 14}, QStringLiteral("ID"));
+        auto report = std::make_shared<Report>(l, RowSet::fromValues(fields(), {{1, QStringLiteral("Ann")}}));
+        report->setText(QStringLiteral("DateRange"), QStringLiteral("06/01/2024 - 06/30/2024"));
+        preview(report);
         Viewer::existing()->btnExport->click();
+        QCOMPARE(ui->offered, QDir(documents).filePath(QStringLiteral("Employee Time Report 06-01-2024 - 06-30-2024.pdf")));
         QVERIFY(QFileInfo(file).size() > 0);
-        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(ui->count(), 0);
     }
 
     void screenshot()

@@ -159,6 +159,38 @@ private Q_SLOTS:
         QCOMPARE(w.txtBusClient->plainText(), QStringLiteral("72"));
     }
 
+    // Dates typed in full into the item's boxes are the item's dates, whatever the boxes held
+    // and however many zeros the user types.
+    void itemDatesTyped()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        f.clock().set(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        addUnit(f, "Coach A");
+        frmRentalEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setCurrentIndex(1);
+        w.cmbBus->selectText("Coach A");
+        QCOMPARE(w.dtStart->date(), QDate(2026, 12, 15));
+        w.dtStart->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w.dtStart, "11/01/2026");
+        w.dtEnd->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w.dtEnd, "11/5/2026");
+        w.txtDiscountDays->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w.dtStart->date(), QDate(2026, 11, 1));
+        QCOMPARE(w.dtEnd->date(), QDate(2026, 11, 5));
+        QCOMPARE(w.txtBilledDays->text(), QStringLiteral("5"));
+        QCOMPARE(w.lblPickupCaption->text(), QStringLiteral("Coach A - 11/1/2026-11/5/2026"));
+        // Typed again over a date already typed, from the end of the box.
+        w.dtEnd->setFocus(Qt::TabFocusReason);
+        w.dtEnd->setCurrentSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(w.dtEnd, "12/31/2026");
+        QCOMPARE(w.dtEnd->date(), QDate(2026, 12, 31));
+        QCOMPARE(w.txtBilledDays->text(), QStringLiteral("61"));
+    }
+
     void unitChoiceWritesRateCaptionAndDrivers()
     {
         Fixture f;

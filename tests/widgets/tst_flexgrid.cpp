@@ -171,6 +171,33 @@ private Q_SLOTS:
         QVERIFY2(px >= widest + 7 && px <= widest + 10, qPrintable(QStringLiteral("%1 for %2").arg(px).arg(widest)));
     }
 
+    // A cell shown right after the columns were sized to new texts comes into sight whole, under
+    // the fixed row that scrolls with it.
+    void showCellAfterAutoSize()
+    {
+        FlexGrid g;
+        g.resize(400, 200);
+        g.setCols(4);
+        g.setRows(0);
+        g.addItem(QStringLiteral("Owner\tTotal\tQBID\tResult"));
+        g.setFixedRows(1);
+        for (int r = 0; r < 3; ++r)
+            g.addItem(QStringLiteral("Hank\t10\t\t"));
+        g.autoSize(0, 3);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int r = 1; r < 4; ++r) {
+            g.setTextMatrix(r, 0, QStringLiteral("Hank Williams Touring Coaches and Sleeper Buses of Middle Tennessee"));
+            g.setTextMatrix(r, 3, QStringLiteral("Error 1234: Refused by the book"));
+        }
+        g.autoSize(0, 3);
+        g.showCell(1, 3);
+        QTableView* view = g.view();
+        const QRect cell = view->visualRect(view->model()->index(1, 3));
+        QVERIFY2(view->viewport()->rect().contains(cell), qPrintable(QStringLiteral("%1..%2 of %3").arg(cell.left()).arg(cell.right())
+                                                                        .arg(view->viewport()->width())));
+    }
+
     // A whole list in one step: one reset for the views, the header as the fixed row, the keys on
     // their rows, column settings kept and the shown columns sized to their texts. A second fill
     // replaces everything the first left, colours and outline marks included.

@@ -1,15 +1,20 @@
+#include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/MaskedPhoneBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
-// The length-limited text box, the masked phone box of the customer's role blocks and the
-// length-limited notes box.
+// The length-limited text box, the masked phone box of the customer's role blocks, the
+// length-limited notes box and the date box.
 class tst_textboxes : public QObject
 {
     Q_OBJECT
@@ -224,6 +229,79 @@ private Q_SLOTS:
         box.moveCursor(QTextCursor::End);
         box.insertPlainText(QString("c" + QString(QChar(u'\0')) + "d"));
         QCOMPARE(box.toPlainText(), QStringLiteral("abcd"));
+    }
+    void dateTyped_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QDate>("held");
+        QTest::addColumn<int>("start");   // where the typing begins: 0 Tab, 1 all selected, 2 the day, 3 the year
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("kept");
+        const QString twoDigit = QStringLiteral("MM/dd/yyyy"), oneDigit = QStringLiteral("M/d/yyyy");
+        const QDate dec15(2026, 12, 15);
+        for (const QString& format : {twoDigit, oneDigit}) {
+            const QString f = format == twoDigit ? QStringLiteral("MM/dd") : QStringLiteral("M/d");
+            QTest::addRow("%s zeros over a later month", qPrintable(f)) << format << dec15 << 0 << "11/01/2026" << QDate(2026, 11, 1);
+            QTest::addRow("%s no zeros", qPrintable(f)) << format << dec15 << 0 << "11/1/2026" << QDate(2026, 11, 1);
+            QTest::addRow("%s one-digit month and day", qPrintable(f)) << format << QDate(2024, 3, 9) << 0 << "1/5/2026" << QDate(2026, 1, 5);
+            QTest::addRow("%s zeros, earlier date held", qPrintable(f)) << format << QDate(2024, 3, 9) << 0 << "01/05/2026" << QDate(2026, 1, 5);
+            QTest::addRow("%s all selected", qPrintable(f)) << format << dec15 << 1 << "11/01/2026" << QDate(2026, 11, 1);
+            QTest::addRow("%s typed from the day", qPrintable(f)) << format << dec15 << 2 << "11/01/2026" << QDate(2026, 11, 1);
+            QTest::addRow("%s typed from the year", qPrintable(f)) << format << dec15 << 3 << "2/29/2028" << QDate(2028, 2, 29);
+            QTest::addRow("%s the day alone", qPrintable(f)) << format << dec15 << 2 << "3" << QDate(2026, 12, 3);
+            QTest::addRow("%s the year alone", qPrintable(f)) << format << dec15 << 3 << "2031" << QDate(2031, 12, 15);
+            QTest::addRow("%s no such day", qPrintable(f)) << format << QDate(2024, 3, 9) << 1 << "2/30/2026" << QDate(2024, 3, 9);
+            QTest::addRow("%s no such month", qPrintable(f)) << format << QDate(2024, 3, 9) << 0 << "13/01/2026" << QDate(2024, 3, 9);
+        }
+    }
+    // A date typed in full is the date the box keeps, however the box's parts took the keys.
+    void dateTyped()
+    {
+        QFETCH(QString, format);
+        QFETCH(QDate, held);
+        QFETCH(int, start);
+        QFETCH(QString, keys);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        QDateEdit* box = Controls::datePicker("dtStart", &window, format);
+        QVERIFY(qobject_cast<DateBox*>(box));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(held);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box->focusProxy() ? box->focusProxy() : box);
+        if (start == 1)
+            box->selectAll();
+        else if (start == 2)
+            box->setCurrentSection(QDateTimeEdit::DaySection);
+        else if (start == 3)
+            box->setCurrentSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTEST(box->date(), "kept");
+    }
+
+    // The arrow keys still step the part the cursor is in.
+    void dateStepped()
+    {
+        QWidget window;
+        QDateEdit* box = Controls::datePicker("dtStart", &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2026, 12, 15));
+        box->setFocus();
+        box->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->date(), QDate(2026, 12, 17));
+        QTest::keyClicks(box, "4");   // typing after the arrows replaces the part
+        QCOMPARE(box->date(), QDate(2026, 12, 4));
     }
 };
 
