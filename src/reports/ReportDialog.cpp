@@ -142,10 +142,10 @@ void ReportDialog::build()
         grid->addWidget(cmbBus, row++, 1, 1, span);
     }
     const bool beginEnd = form == Form::Statements || form == Form::Income;
-    m_startCaption = form == Form::OpenInvoices ? QStringLiteral("As Of")
-                     : beginEnd                 ? QStringLiteral("Begin Date")
-                                                : QStringLiteral("Start Date");
-    const QString startCaption = form == Form::OpenInvoices ? m_startCaption + QLatin1Char(':') : m_startCaption;
+    m_startName = form == Form::OpenInvoices ? QStringLiteral("As Of date")
+                  : beginEnd                 ? QStringLiteral("Begin Date")
+                                             : QStringLiteral("Start Date");
+    const QString startCaption = form == Form::OpenInvoices ? QStringLiteral("As Of:") : m_startName;
     if (dtStart && sideBySide) {
         grid->addWidget(rightLabel(startCaption, this), row, 0);
         grid->addWidget(dtStart, row, 1);
@@ -340,13 +340,13 @@ bool ReportDialog::datesAccepted()
         return false;
     };
     const QString end = QStringLiteral("End Date");
-    for (const auto& [box, caption] : {std::pair{dtStart, m_startCaption}, std::pair{dtEnd, end}}) {
+    for (const auto& [box, name] : {std::pair{dtStart, m_startName}, std::pair{dtEnd, end}}) {
         if (box && (!first.isValid() || box->date() < first || box->date() > last))
-            return refuse(box, QStringLiteral("The %1 must be a date from %2 to %3.")
-                                   .arg(caption, Reports::dateText(first), Reports::dateText(last)));
+            return refuse(box, QStringLiteral("The %1 must be between %2 and %3.")
+                                   .arg(name, Reports::dateText(first), Reports::dateText(last)));
     }
     if (dtEnd && dtEnd->date() < dtStart->date())
-        return refuse(dtEnd, QStringLiteral("The End Date must not be before the %1.").arg(m_startCaption));
+        return refuse(dtEnd, QStringLiteral("The End Date must not be before the %1.").arg(m_startName));
     return true;
 }
 

@@ -102,5 +102,5 @@ private:
     void closeWindow();
 
     const Spec& m_spec;
-    QString m_startCaption;  // "Start Date", "Begin Date" or "As Of"
+    QString m_startName;  // the start box in messages: "Start Date", "Begin Date" or "As Of date"
 };

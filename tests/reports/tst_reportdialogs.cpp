@@ -230,7 +230,7 @@ private Q_SLOTS:
         f.clock().set(QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
         fill(f);
         const QDate today(2024, 6, 12);
-        const QString outside = QStringLiteral("refused: The %1 must be a date from 01/01/2000 to 12/31/2060.");
+        const QString outside = QStringLiteral("refused: The %1 must be between 01/01/2000 and 12/31/2060.");
         struct Case {
             QString window;
             QDate start, end;
@@ -246,7 +246,7 @@ private Q_SLOTS:
                   << Case{w, QDate(2000, 1, 1), QDate(2000, 1, 1), "ran"} << Case{w, QDate(2060, 12, 31), QDate(2060, 12, 31), "ran"};
         }
         cases << Case{"frmIncomeReport", today, today.addDays(-1), "refused: The End Date must not be before the Begin Date."}
-              << Case{"frmOpenInvoicesReport", QDate(2061, 1, 1), QDate(), outside.arg("As Of")};
+              << Case{"frmOpenInvoicesReport", QDate(2061, 1, 1), QDate(), outside.arg("As Of date")};
         QStringList got, want;
         for (const Case& c : cases) {
             const QString run = c.window + QLatin1Char(' ') + c.start.toString(Qt::ISODate) + QLatin1Char(' ') + c.end.toString(Qt::ISODate);
