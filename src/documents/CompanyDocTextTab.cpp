@@ -59,11 +59,10 @@ QWidget* frmCompanyDocManager::makeTextTab()
     txtTXTID = new QLineEdit(tab);
     txtTXTID->setObjectName(QStringLiteral("txtTXTID"));
     txtTXTID->setVisible(false);
-    seMain = new SpellEditor(tab);
+    seMain = new SpellEditor(MainMod::ui(), tab);
     seMain->setObjectName(QStringLiteral("seMain"));
     seMain->setToolbarLayout(QStringLiteral("Cut Copy Paste | Undo Redo | SpellChecking | Object"));
     seMain->PrintTBShowsDlg = true;
-    seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name:"), tab), 0, 0);

@@ -45,13 +45,10 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     btnOK = new QPushButton(QStringLiteral("Ok"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    seMain = new SpellEditor(this);
+    btnCancel = Controls::button("btnCancel", QStringLiteral("Cancel"), this);
+    seMain = new SpellEditor(MainMod::ui(), this);
     seMain->setObjectName(QStringLiteral("seMain"));
     seMain->setVisible(false);
-    seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
     for (PickList* list : {cmbDocumentType, cmbDocument, cmbName})
         TypeAhead::EnableTypeAhead(list);
 

@@ -333,6 +333,40 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY2(pages.at(i).contains(QStringLiteral("Page %1 of 3").arg(i + 1)), qPrintable(pages.at(i)));
     }
+
+    // Setup, Preview and Print open the program's dialogs, not the editor's own: a refused print
+    // dialog prints nothing, and the preview shows the pages the print would print.
+    void theEditorAsksTheProgramsDialogs()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        frmCompanyDocManager w;
+        w.seMain->editor()->setPlainText(QStringLiteral("one"));
+        w.seMain->InsertPageBreak();
+        w.seMain->editor()->insertPlainText(QStringLiteral("two"));
+        QTemporaryDir out;
+        printTo(w.seMain, out.filePath(QStringLiteral("printed.pdf")));
+
+        f.ui().printerChosen = false;
+        w.btnPageSetup->click();
+        QCOMPARE(f.ui().pageSetups, 1);
+        w.btnPrint->click();
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("printed.pdf"))));
+        QCOMPARE(f.ui().count(), 0);
+
+        w.btnPreview->click();
+        QCOMPARE(f.ui().previews, 1);
+        QVERIFY(f.ui().previewPaint);
+        QPrinter shown(QPrinter::HighResolution);
+        shown.setOutputFormat(QPrinter::PdfFormat);
+        shown.setOutputFileName(out.filePath(QStringLiteral("preview.pdf")));
+        f.ui().previewPaint(shown);
+        const QStringList pages = pdfText(out.filePath(QStringLiteral("preview.pdf"))).split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages.at(1).contains(QStringLiteral("two")) && pages.at(1).contains(QStringLiteral("Page 2 of 2")),
+                 qPrintable(pages.at(1)));
+    }
 };
 
 QTEST_MAIN(tst_templateprint)
