@@ -70,7 +70,7 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     connect(cmbDocumentType, &PickList::choiceChanged, this, &frmPolicyBookTemplatePrint::typeChosen);
     connect(btnOK, &QPushButton::clicked, this, &frmPolicyBookTemplatePrint::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(qMax(6060 / 15, sizeHint().width()), sizeHint().height());
+    setFixedSize(qMax(6060 / Twips, sizeHint().width()), sizeHint().height());
 }
 
 void frmPolicyBookTemplatePrint::typeChosen()

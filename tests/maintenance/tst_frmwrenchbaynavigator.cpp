@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(g->rowText(0), QStringLiteral("Ticket\tDate\tStatus\tPriority\tBusID\tBus/Trailer\tCategory\tDriverID\t"
                                                "Driver\tLocation\tMiles\tDescription\tEntered\tEdited"));
         QVERIFY(g->colHidden(4) && g->colHidden(7) && !g->colHidden(5));
-        QVERIFY(qAbs(g->colWidth(11) - 5000) < FlexGrid::TwipsPerPixel);
+        QVERIFY(qAbs(g->colWidth(11) - 5000) < Twips);
         QCOMPARE(g->textDisplay(4, 1), QStringLiteral("03/01/2024"));
         QCOMPARE(g->rowText(4).section('\t', 2), QStringLiteral("Open\tHigh\t%1\tCoach 1\tEngine\t%2\tDan\tNashville\t120500.5\t"
                                                                 "Oil leak at O'Hare, hoses needed\tpm - 3/1/2024 9:00:00 AM\t - ")

@@ -117,7 +117,7 @@ private Q_SLOTS:
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
         const int pages = GridPrinter::print(g, printer);
-        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel > 2 * 10 * 96);  // over two pages wide
+        QVERIFY(g.colWidth(1) / Twips > 2 * 10 * 96);  // over two pages wide
         QVERIFY(pages >= 3);  // the notes on three pages or more, the value beside their end
         const QString all = pdfText(printer.outputFileName());
         QVERIFY(all.contains(QStringLiteral("w001")));
