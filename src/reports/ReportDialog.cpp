@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int Twips = 15;
 const QString InvalidSelection = QStringLiteral("Invalid Selection");
 
 QLabel* rightLabel(const QString& text, QWidget* parent)
