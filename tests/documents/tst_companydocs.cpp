@@ -339,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(again.isCorrect(QStringLiteral("Quillory")));
 
         // The editor underlines what is misspelt, and the dialog's change keeps the word's format.
-        SpellEditor editor(nullptr, &again);
+        RecordingUi ui;
+        SpellEditor editor(ui, nullptr, &again);
         editor.editor()->setHtml(QStringLiteral("<p>We <b>recieve</b> the Quillory buses.</p>"));
         QCoreApplication::processEvents();
         const QTextBlock block = editor.editor()->document()->begin();
