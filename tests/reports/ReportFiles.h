@@ -1,10 +1,8 @@
 #pragma once
+#include "PdfFiles.h"
 #include "reports/Paginator.h"
 #include "reports/Report.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 // The report tests' look at their output: a column of the bound rows as the report shows it, and
@@ -19,21 +17,23 @@ inline QStringList column(const Reports::RowSet& rows, const QString& field, con
     return v;
 }
 
-inline QString pdfText(const std::shared_ptr<const Reports::Report>& report, const QString& name)
+// Writes the report to NAME.pdf in a folder of the test's (kept too, see PdfFiles::keep); its
+// path, or an empty one when it could not be written.
+inline QString pdfFile(const std::shared_ptr<const Reports::Report>& report, const QString& name)
 {
     static QTemporaryDir dir;
     const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-    if (!Reports::writePdf(report, file))
+    if (!report || !Reports::writePdf(report, file))
         return QString();
-    if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QFile::remove(shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        QFile::copy(file, shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    PdfFiles::keep(file, name);
+    return file;
+}
+
+// The laid-out text of the report written to NAME.pdf.
+inline QString pdfText(const std::shared_ptr<const Reports::Report>& report, const QString& name)
+{
+    const QString file = pdfFile(report, name);
+    return file.isEmpty() ? QString() : PdfFiles::text(file);
 }
 
 } // namespace ReportFiles

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "billing/BillingHooks.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
@@ -116,17 +117,12 @@ class tst_reportprocedures : public QObject
             QCOMPARE(f.ui().last().text, notBuiltText(procedure));
         }
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 
