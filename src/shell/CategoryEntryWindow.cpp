@@ -45,16 +45,6 @@ void CategoryEntryWindow::finishCategory(const QString& editPermission, Deletion
     finish(Frame1, buttons);
 }
 
-void CategoryEntryWindow::LoadCategory()
-{
-    if (!cmbDriver->hasChoice()) {
-        ClearForm();
-        return;
-    }
-    const QVariant id = cmbDriver->currentIdValue();
-    MainMod::guarded([&] { LoadRecord(id); });
-}
-
 void CategoryEntryWindow::Delete()
 {
     if (!ReferenceListDelete::run(cmbDriver, m_editPermission, m_deletion.question, m_deletion.remove, m_deletion.inUse))

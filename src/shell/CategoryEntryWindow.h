@@ -36,8 +36,6 @@ public:
     QLineEdit* txtName;
     QPushButton* btnDelete = nullptr;
 
-    // Shows the category chosen in the list; empties the fields when none is chosen.
-    void LoadCategory();
     // Deletes the category chosen in the list, whatever the fields show, once the user agrees
     // (ReferenceListDelete); then nothing is chosen, the fields are empty and the list is read again.
     void Delete();
