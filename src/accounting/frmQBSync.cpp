@@ -25,7 +25,6 @@ using namespace Accounting;
 
 namespace {
 
-constexpr int Twips = FlexGrid::TwipsPerPixel;
 // The tab strip: controls inside a tab are placed below it. The buttons keep the row of the
 // design, the narrower "Refresh Grid" leaving room for the "Dated Before:" picker in the
 // window's width with the wider letters of today's screens.
@@ -114,9 +113,7 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     vsfgJournal2->setObjectName(QStringLiteral("vsfgJournal2"));
     vsfgJournal2->hide();
 
-    btnExit = new QPushButton(QStringLiteral("Exit"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAutoDefault(false);
+    btnExit = Controls::button("btnExit", QStringLiteral("Exit"), this);
     btnExit->setGeometry(px(13320), px(7200), px(1455), px(375));
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 

@@ -11,6 +11,7 @@
 #include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -28,13 +29,7 @@ enum { ColName, ColType, ColDocID, ColCatID, ColLinkID, ColCount };
 
 const QString FileErrorTitle = QStringLiteral("File Error");
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
+using Controls::button;
 
 QLineEdit* textBox(const QString& name, QWidget* parent)
 {
@@ -72,11 +67,10 @@ DocumentPanel::DocumentPanel(DocumentHost& host, DocumentPanelSettings settings,
 
 void DocumentPanel::buildControls()
 {
-    constexpr int twips = FlexGrid::TwipsPerPixel;
     fgTree = new FlexGrid(this);
     fgTree->setObjectName(QStringLiteral("fgTree"));
-    fgTree->setMinimumWidth(4695 / twips);
-    fgTree->setMaximumWidth(4695 / twips);
+    fgTree->setMinimumWidth(4695 / Twips);
+    fgTree->setMaximumWidth(4695 / Twips);
 
     txtDoc_FileName = textBox(QStringLiteral("txtDoc_FileName"), this);
     txtDoc_Name = textBox(QStringLiteral("txtDoc_Name"), this);
@@ -87,18 +81,18 @@ void DocumentPanel::buildControls()
     txtDoc_FileType = textBox(QStringLiteral("txtDoc_FileType"), this);
     txtDoc_FileType->setVisible(false);
 
-    btnBrowse = button(QStringLiteral("btnBrowse"), QStringLiteral("Browse"), this);
-    btnUpdateDocument = button(QStringLiteral("btnUpdateDocument"), QStringLiteral("Update"), this);
-    btnRemoveDocument = button(QStringLiteral("btnRemoveDocument"), QStringLiteral("Remove"), this);
-    btnPrintImage = button(QStringLiteral("btnPrintImage"), QStringLiteral("Print"), this);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("<"), this);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral(">"), this);
+    btnBrowse = button("btnBrowse", QStringLiteral("Browse"), this);
+    btnUpdateDocument = button("btnUpdateDocument", QStringLiteral("Update"), this);
+    btnRemoveDocument = button("btnRemoveDocument", QStringLiteral("Remove"), this);
+    btnPrintImage = button("btnPrintImage", QStringLiteral("Print"), this);
+    Command2 = button("Command2", QStringLiteral("<"), this);
+    Command1 = button("Command1", QStringLiteral(">"), this);
     for (QPushButton* b : {btnBrowse, btnUpdateDocument, btnRemoveDocument, btnPrintImage, Command2, Command1})
-        b->setFixedSize(1095 / twips, 375 / twips);
+        b->setFixedSize(1095 / Twips, 375 / Twips);
 
     gdViewer = new DocumentViewer(this);
     gdViewer->setObjectName(QStringLiteral("gdViewer"));
-    gdViewer->setMinimumSize(4815 / twips / 2, 6975 / twips / 2);
+    gdViewer->setMinimumSize(4815 / Twips / 2, 6975 / Twips / 2);
 
     auto* fields = new QGridLayout;
     const QStringList captions{QStringLiteral("File:"), QStringLiteral("Name:"), QStringLiteral("Category:")};
@@ -109,11 +103,11 @@ void DocumentPanel::buildControls()
         fields->addWidget(label, i, 0);
         fields->addWidget(boxes.at(i), i, 1);
     }
-    fields->setColumnMinimumWidth(0, (5760 - 4920) / twips);
+    fields->setColumnMinimumWidth(0, (5760 - 4920) / Twips);
     // The fields keep their width when the host grows; only the outline and the viewer follow it.
     for (QWidget* box : boxes)
-        box->setMaximumWidth(3855 / twips);
-    fields->setColumnMinimumWidth(1, 3750 / twips);
+        box->setMaximumWidth(3855 / Twips);
+    fields->setColumnMinimumWidth(1, 3750 / Twips);
     fields->setColumnStretch(2, 1);
 
     auto* commands = new QHBoxLayout;

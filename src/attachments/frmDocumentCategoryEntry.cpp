@@ -7,6 +7,7 @@
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 #include "widgets/TypeAhead.h"
+#include "widgets/Controls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -19,23 +20,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using Controls::button;
 
 frmDocumentCategoryEntry::frmDocumentCategoryEntry(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDocumentCategoryEntry"));
     setWindowTitle(QStringLiteral("Document Category Entry"));
-    setMinimumWidth(5880 / 15 - 8);
+    setMinimumWidth(5880 / Twips - 8);
 
     Label15 = new QLabel(QStringLiteral("Select a Document Category:"), this);
     Label15->setObjectName(QStringLiteral("Label15"));
@@ -65,10 +56,10 @@ frmDocumentCategoryEntry::frmDocumentCategoryEntry(QWidget* parent) : QWidget(pa
     info->addWidget(txtName, 1, 1);
     info->setColumnStretch(1, 1);
 
-    btnDelete = button(QStringLiteral("btnDelete"), QStringLiteral("Delete"), this);
-    btnNew = button(QStringLiteral("btnNew"), QStringLiteral("New"), this);
-    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("Save"), this);
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("Exit"), this);
+    btnDelete = button("btnDelete", QStringLiteral("Delete"), this);
+    btnNew = button("btnNew", QStringLiteral("New"), this);
+    btnSave = button("btnSave", QStringLiteral("Save"), this);
+    btnExit = button("btnExit", QStringLiteral("Exit"), this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label15);

@@ -29,8 +29,6 @@ namespace {
 
 using Controls::button;
 
-constexpr int Twips = 15;
-
 QLineEdit* shownBox(const char* name, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);

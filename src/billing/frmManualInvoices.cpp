@@ -50,7 +50,7 @@ frmManualInvoices::frmManualInvoices(QWidget* parent) : QWidget(parent), m_owner
     setObjectName(QStringLiteral("frmManualInvoices"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(10875 / 15, 8880 / 15);
+    resize(10875 / Twips, 8880 / Twips);
     makeControls();
 
     auto* layout = new QVBoxLayout(this);
@@ -141,8 +141,7 @@ void frmManualInvoices::makeControls()
     txtOrderField = box("txtOrderField", true, false);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        auto* b = Controls::button(name, caption, this);
         b->setMinimumWidth(81);
         return b;
     };

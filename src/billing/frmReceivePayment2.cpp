@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int Twips = 15;
 const QString MoneyCol = QStringLiteral("$#,##0.00");
 const QString DateCol = QStringLiteral("mm/dd/yyyy");
 const QStringList Headings{QString(),

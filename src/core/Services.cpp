@@ -28,3 +28,15 @@ bool RecordingUi::choosePrinter(QPrinter&)
 {
     return printerChosen;
 }
+
+bool RecordingUi::pageSetup(QPrinter&)
+{
+    ++pageSetups;
+    return printerChosen;
+}
+
+void RecordingUi::preview(QPrinter&, const std::function<void(QPrinter&)>& paint)
+{
+    ++previews;
+    previewPaint = paint;
+}

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QPrinter;
 class DbError;
@@ -23,6 +24,11 @@ public:
     virtual QString saveFile(const QString& title, const QString& filter, const QString& suggested = {}) = 0;
     // Lets the user choose the printer and its settings; false means cancelled.
     virtual bool choosePrinter(QPrinter& printer) = 0;
+    // Lets the user set the printer's paper, orientation and margins; false means cancelled.
+    virtual bool pageSetup(QPrinter& printer) = 0;
+    // Shows the pages that `paint` draws on the printer until the user closes the preview, from
+    // which they may print them.
+    virtual void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
 
     // Shortcuts.
     void info(const QString& title, const QString& text) { message(title, text, Icon::Information); }
@@ -72,12 +78,19 @@ public:
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& suggested) override;
     bool choosePrinter(QPrinter& printer) override;
+    // Answers as choosePrinter does.
+    bool pageSetup(QPrinter& printer) override;
+    // Counts the preview and keeps what it would paint; paints nothing.
+    void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
 
     QList<Shown> shown;
     QList<Answer> answers;      // taken in order; Ok or Yes when empty
     QStringList filesToOpen;    // taken in order; empty (cancel) when none left
     QStringList filesToSave;
     bool printerChosen = true;
+    int pageSetups = 0;
+    int previews = 0;
+    std::function<void(QPrinter&)> previewPaint;   // the last preview's
 
     void clear() { shown.clear(); }
     const Shown& last() const { return shown.back(); }

@@ -3,6 +3,7 @@
 #include "documents/RTFMod.h"
 #include "widgets/Printers.h"
 #include "shell/MainMod.h"
+#include "widgets/Controls.h"
 #include "widgets/KeywordMerge.h"
 #include "widgets/PickList.h"
 #include "widgets/RtfReader.h"
@@ -23,13 +24,9 @@
 
 namespace {
 
-constexpr int Twips = 15;
-
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    auto* b = Controls::button(name, caption, parent);
     b->setMinimumWidth(100);
     return b;
 }

@@ -5,6 +5,7 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
+#include "widgets/Controls.h"
 #include "widgets/PickList.h"
 #include "widgets/SpellEditor.h"
 #include "widgets/TextBox.h"
@@ -20,17 +21,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-namespace {
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using Controls::button;
 
 QWidget* frmCompanyDocManager::makeTextTab()
 {
@@ -59,11 +50,10 @@ QWidget* frmCompanyDocManager::makeTextTab()
     txtTXTID = new QLineEdit(tab);
     txtTXTID->setObjectName(QStringLiteral("txtTXTID"));
     txtTXTID->setVisible(false);
-    seMain = new SpellEditor(tab);
+    seMain = new SpellEditor(MainMod::ui(), tab);
     seMain->setObjectName(QStringLiteral("seMain"));
     seMain->setToolbarLayout(QStringLiteral("Cut Copy Paste | Undo Redo | SpellChecking | Object"));
     seMain->PrintTBShowsDlg = true;
-    seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name:"), tab), 0, 0);

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
+#include "widgets/Controls.h"
 #include "widgets/DocumentViewer.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
@@ -27,15 +28,7 @@
 
 namespace {
 
-constexpr int Twips = 15;
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using Controls::button;
 
 QLineEdit* hiddenBox(const char* name, QWidget* parent)
 {

@@ -1,14 +1,10 @@
 #pragma once
-#include "shell/ListEntryWindow.h"
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
+#include "shell/CategoryEntryWindow.h"
 
 // "Policy Book Category Entry": adds, renames and deletes the categories of the company document
-// library (ListEntryWindow: "Select Category", the ID and name, Delete, New, Save and Exit).
+// library (CategoryEntryWindow: "Select Category", the ID and name, Delete, New, Save and Exit).
 // Save and Delete take "Policy Book Category Entry/Edit"; a category in use is not deleted.
-class frmPolicyBookCategoryEntry : public ListEntryWindow
+class frmPolicyBookCategoryEntry : public CategoryEntryWindow
 {
     Q_OBJECT
 
@@ -20,19 +16,11 @@ public:
 
     explicit frmPolicyBookCategoryEntry(QWidget* parent = nullptr);
 
-    QGroupBox* Frame1;
-    QLineEdit* txtID;
-    QLineEdit* txtName;
-    QPushButton* btnDelete;
-
     void LoadCategoryList();
-    void Delete();
 
 protected:
     void LoadLists() override { LoadCategoryList(); }
     void LoadRecord(const QVariant& id) override;
-    void ClearForm() override;
     bool CheckRequired() override;
     void WriteRecord() override;
-    QWidget* firstField() const override;
 };

@@ -45,13 +45,10 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     btnOK = new QPushButton(QStringLiteral("Ok"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    seMain = new SpellEditor(this);
+    btnCancel = Controls::button("btnCancel", QStringLiteral("Cancel"), this);
+    seMain = new SpellEditor(MainMod::ui(), this);
     seMain->setObjectName(QStringLiteral("seMain"));
     seMain->setVisible(false);
-    seMain->choosePrinter = [](QPrinter& printer) { return MainMod::ui().choosePrinter(printer); };
     for (PickList* list : {cmbDocumentType, cmbDocument, cmbName})
         TypeAhead::EnableTypeAhead(list);
 
@@ -73,7 +70,7 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     connect(cmbDocumentType, &PickList::choiceChanged, this, &frmPolicyBookTemplatePrint::typeChosen);
     connect(btnOK, &QPushButton::clicked, this, &frmPolicyBookTemplatePrint::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    setFixedSize(qMax(6060 / 15, sizeHint().width()), sizeHint().height());
+    setFixedSize(qMax(6060 / Twips, sizeHint().width()), sizeHint().height());
 }
 
 void frmPolicyBookTemplatePrint::typeChosen()

@@ -1,5 +1,6 @@
 #pragma once
 #include "employees/TrackerRows.h"
+#include "widgets/Twips.h"
 
 #include <QWidget>
 
@@ -40,8 +41,6 @@ public:
     CalendarGrid* vsfgSched;
 
 protected:
-    static constexpr int Twips = 15;
-
     DayTrackerWindow(const QString& name, const QString& title, int dayWidthTwips, QWidget* parent);
     // The rows of the range (TrackerRows); called inside a guarded build.
     virtual QList<TrackerRows::Row> readRows(const CalendarSpan& span) = 0;

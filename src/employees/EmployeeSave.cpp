@@ -115,59 +115,51 @@ Result save(Database& db, const Employee& e, const EmployeeAccess& access, const
         return result;
     }
 
-    QStringList columns{
-        QStringLiteral("EditedDate"),   QStringLiteral("EditedBy"),      QStringLiteral("FirstName"),
-        QStringLiteral("MiddleName"),   QStringLiteral("LastName"),      QStringLiteral("Address1"),
-        QStringLiteral("Address2"),     QStringLiteral("City"),          QStringLiteral("State"),
-        QStringLiteral("Zip"),          QStringLiteral("Phone"),         QStringLiteral("Cell"),
-        QStringLiteral("Fax"),          QStringLiteral("Email"),         QStringLiteral("SSN"),
-        QStringLiteral("DLN"),          QStringLiteral("Gender"),        QStringLiteral("DOB"),
-        QStringLiteral("FamilyInfo"),   QStringLiteral("MedicalInfo"),   QStringLiteral("EmergencyInfo"),
-        QStringLiteral("Inactive"),     QStringLiteral("HireDate"),      QStringLiteral("ReleaseDate"),
-        QStringLiteral("JobTitle"),     QStringLiteral("PayType"),       QStringLiteral("PayRate"),
-        QStringLiteral("WorkResponsibilities"), QStringLiteral("SpecialSkills"), QStringLiteral("VacationDays"),
-        QStringLiteral("PersonalDays"), QStringLiteral("SickDays"),      QStringLiteral("Type"),
-        QStringLiteral("Username"),     QStringLiteral("WebPermission")};
-    QVariantList values{today,
-                        textValue(userName),
-                        textValue(e.FirstName),
-                        textValue(e.MiddleName),
-                        textValue(e.LastName),
-                        textValue(e.Address1),
-                        textValue(e.Address2),
-                        textValue(e.City),
-                        textValue(e.State),
-                        textValue(e.Zip),
-                        textValue(e.Phone),
-                        textValue(e.Cell),
-                        textValue(e.Fax),
-                        textValue(e.Email),
-                        textValue(e.SSN),
-                        textValue(e.DLN),
-                        textValue(e.Gender),
-                        DbValue::orNull(e.DOB),
-                        textValue(e.FamilyInfo),
-                        textValue(e.MedicalInfo),
-                        textValue(e.EmergencyInfo),
-                        e.Inactive ? 1 : 0,
-                        DbValue::orNull(e.HireDate),
-                        e.ReleaseDate ? DbValue::orNull(*e.ReleaseDate) : DbValue::null(),
-                        textValue(e.JobTitle),
-                        textValue(e.PayType),
-                        e.PayRate ? QVariant(*e.PayRate) : DbValue::null(),
-                        textValue(e.WorkResponsibilities),
-                        textValue(e.SpecialSkills),
-                        e.VacationDays,
-                        e.PersonalDays,
-                        e.SickDays,
-                        textValue(e.Type),
-                        textValue(userNameStored),
-                        textValue(WebAccess::stored(WebAccess::fromStored(e.WebPermission)))};
+    // Each column beside the value written to it.
+    QStringList columns;
+    QVariantList values;
+    const auto set = [&](const char* column, const QVariant& value) {
+        columns << QLatin1String(column);
+        values << value;
+    };
+    set("EditedDate", today);
+    set("EditedBy", textValue(userName));
+    set("FirstName", textValue(e.FirstName));
+    set("MiddleName", textValue(e.MiddleName));
+    set("LastName", textValue(e.LastName));
+    set("Address1", textValue(e.Address1));
+    set("Address2", textValue(e.Address2));
+    set("City", textValue(e.City));
+    set("State", textValue(e.State));
+    set("Zip", textValue(e.Zip));
+    set("Phone", textValue(e.Phone));
+    set("Cell", textValue(e.Cell));
+    set("Fax", textValue(e.Fax));
+    set("Email", textValue(e.Email));
+    set("SSN", textValue(e.SSN));
+    set("DLN", textValue(e.DLN));
+    set("Gender", textValue(e.Gender));
+    set("DOB", DbValue::orNull(e.DOB));
+    set("FamilyInfo", textValue(e.FamilyInfo));
+    set("MedicalInfo", textValue(e.MedicalInfo));
+    set("EmergencyInfo", textValue(e.EmergencyInfo));
+    set("Inactive", e.Inactive ? 1 : 0);
+    set("HireDate", DbValue::orNull(e.HireDate));
+    set("ReleaseDate", e.ReleaseDate ? DbValue::orNull(*e.ReleaseDate) : DbValue::null());
+    set("JobTitle", textValue(e.JobTitle));
+    set("PayType", textValue(e.PayType));
+    set("PayRate", e.PayRate ? QVariant(*e.PayRate) : DbValue::null());
+    set("WorkResponsibilities", textValue(e.WorkResponsibilities));
+    set("SpecialSkills", textValue(e.SpecialSkills));
+    set("VacationDays", e.VacationDays);
+    set("PersonalDays", e.PersonalDays);
+    set("SickDays", e.SickDays);
+    set("Type", textValue(e.Type));
+    set("Username", textValue(userNameStored));
+    set("WebPermission", textValue(WebAccess::stored(WebAccess::fromStored(e.WebPermission))));
     // A typed password replaces the stored one; a new employee without one gets an empty one.
-    if (e.Password || e.ID == 0) {
-        columns << QStringLiteral("Password");
-        values << textValue(LoginNames::trimmed(e.Password.value_or(QString())));
-    }
+    if (e.Password || e.ID == 0)
+        set("Password", textValue(LoginNames::trimmed(e.Password.value_or(QString()))));
 
     if (e.ID == 0) {
         result.id = db.insert(db.userTable(), QStringList{QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy")} + columns,

@@ -1,8 +1,6 @@
 #include "employees/EmployeeTime.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
-#include "core/RecordRows.h"
-#include "employees/EmployeeTimeRoster.h"
 #include "shell/Lookups.h"
 
 #include <QSqlRecord>
@@ -30,26 +28,12 @@ bool EmployeeTime::countsAgainstAllowance(const QString& type)
 
 std::optional<EmployeeTime> EmployeeTime::load(Database& db, qint64 id)
 {
-    const auto r = db.row(QStringLiteral("SELECT T.ID, T.EmployeeID, T.TranDate, T.TranType, T.Hours, T.Notes, T.EnteredBy, "
-                                         "T.EnteredDate, T.EditedBy, T.EditedDate, U.LastName, U.FirstName, U.ID "
-                                         "FROM EmployeeTime T LEFT JOIN %1 U ON U.ID = T.EmployeeID WHERE T.ID = ?")
-                              .arg(db.userTable()),
-                          {id});
-    if (!r)
-        return std::nullopt;
     EmployeeTime t;
-    t.ID = DbValue::toId(r->value(0));
-    t.EmployeeID = DbValue::toId(r->value(1));
-    t.TranDate = DbValue::toDate(r->value(2));
-    t.TranType = DbValue::toText(r->value(3));
-    t.Hours = DbValue::toDouble(r->value(4));
-    t.Notes = DbValue::toText(r->value(5));
-    t.EnteredBy = DbValue::toText(r->value(6));
-    t.EnteredDate = DbValue::toDateTime(r->value(7));
-    t.EditedBy = DbValue::toText(r->value(8));
-    t.EditedDate = DbValue::toDateTime(r->value(9));
-    if (!r->value(12).isNull())
-        t.EmployeeName = TimeRoster::displayName(DbValue::toText(r->value(10)), DbValue::toText(r->value(11)));
+    QSqlRecord r;
+    if (!EmployeeDay::load(db, Table, {QStringLiteral("TranType"), QStringLiteral("Hours")}, id, t, &r))
+        return std::nullopt;
+    t.TranType = DbValue::toText(r.value(QStringLiteral("TranType")));
+    t.Hours = DbValue::toDouble(r.value(QStringLiteral("Hours")));
     return t;
 }
 
@@ -64,11 +48,6 @@ Records::Refusal requiredRefusal()
 Records::Refusal goneRefusal()
 {
     return Records::goneRefusal(QStringLiteral("time entry"));
-}
-
-QString existsTitle()
-{
-    return QStringLiteral("Transaction Exists");
 }
 
 QString existsText()
@@ -99,12 +78,7 @@ QString deleteText()
 
 qint64 findEntryForDay(Database& db, const QDate& day, qint64 employeeId, qint64 editingId)
 {
-    const auto ids = db.rows(QStringLiteral("SELECT ID FROM EmployeeTime WHERE TranDate = ? AND EmployeeID = ? ORDER BY ID"),
-                             {day, employeeId});
-    for (const QSqlRecord& r : ids)
-        if (DbValue::toId(r.value(0)) != editingId)
-            return DbValue::toId(r.value(0));
-    return 0;
+    return EmployeeDay::findForDay(db, Table, day, employeeId, editingId);
 }
 
 bool allowanceUsed(qint64 employeeId, const QString& type)
@@ -119,24 +93,8 @@ bool allowanceUsed(qint64 employeeId, const QString& type)
 Written writeDay(Database& db, const EmployeeTime& entry, const QDate& day, const QString& userName,
                  const QDateTime& now, qint64* existingId)
 {
-    Transaction t(db);
-    db.lockForTransaction(DayLockBase + entry.EmployeeID);
-    if (const qint64 other = findEntryForDay(db, day, entry.EmployeeID, entry.ID)) {
-        if (existingId)
-            *existingId = other;
-        return Written::Exists;
-    }
-    qint64 id = entry.ID;
-    const auto result = Records::writeRow(
-        db, Table, id,
-        {QStringLiteral("EditedBy"), QStringLiteral("EditedDate"), QStringLiteral("TranDate"), QStringLiteral("EmployeeID"),
-         QStringLiteral("TranType"), QStringLiteral("Hours"), QStringLiteral("Notes")},
-        {userName, now, day, entry.EmployeeID, entry.TranType, entry.Hours, DbValue::textValue(entry.Notes)},
-        {QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate")}, {userName, now});
-    if (result == Records::SaveResult::Gone)
-        return Written::Gone;
-    t.commit();
-    return result == Records::SaveResult::Added ? Written::Added : Written::Changed;
+    return EmployeeDay::write(db, Table, DayLockBase, entry, day, {QStringLiteral("TranType"), QStringLiteral("Hours")},
+                              {entry.TranType, entry.Hours}, userName, now, existingId);
 }
 
 Outcome saveRange(Database& db, const EmployeeTime& entry, const QDate& first, const QDate& last,

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/RecordTypes.h"
+#include "employees/EmployeeDay.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,21 +13,11 @@ class Database;
 
 // One day of an employee's time (table EmployeeTime): worked hours, or a day off of one of the
 // kinds that count against a yearly allowance (vacation, personal, holiday, sick), or other.
-// An employee has at most one row a day, whatever its type (a unique key on both engines).
-struct EmployeeTime
+// An employee has at most one row a day, whatever its type (EmployeeDay).
+struct EmployeeTime : EmployeeDay
 {
-    qint64 ID = 0;   // 0 for an entry not saved yet
-    qint64 EmployeeID = 0;
-    QDate TranDate;
     QString TranType;
     double Hours = 0;
-    QString Notes;
-    QString EnteredBy;
-    QDateTime EnteredDate;
-    QString EditedBy;
-    QDateTime EditedDate;
-    // "LastName, FirstName" of the employee, read with the row (empty when the employee is gone).
-    QString EmployeeName;
 
     static constexpr int MaxNotesLength = 500;
 
@@ -44,15 +35,15 @@ struct EmployeeTime
 //   const auto outcome = TimeSave::saveRange(db, entry, first, last, user, now, {
 //       [&](const QString& type) { return ui.askDaysUsed(type); },   // Yes writes the day
 //       [&] { refreshTrackerIfOpen(); } });                          // after each day
-//   if (outcome.end == TimeSave::End::Exists) ...                     // "Transaction Exists"
+//   if (outcome.end == TimeSave::End::Exists) ...                     // EmployeeDay::existsTitle()
 namespace TimeSave {
 
 inline const QString EntryPermission = QStringLiteral("Employee Time Entry/Edit");
 
 Records::Refusal requiredRefusal();
 Records::Refusal goneRefusal();
-// The question of a day that holds another row of the employee (Yes opens that row).
-QString existsTitle();
+// The question of a day that holds another row of the employee (Yes opens that row), under
+// EmployeeDay::existsTitle().
 QString existsText();
 // The question of a day whose type's allowance is used up (Yes writes the day anyway).
 QString daysUsedTitle();
@@ -67,12 +58,10 @@ qint64 findEntryForDay(Database& db, const QDate& day, qint64 employeeId, qint64
 // allowance (an employee without one has 0). Always false for "Work" and "Other".
 bool allowanceUsed(qint64 employeeId, const QString& type);
 
-enum class Written { Added, Changed, Exists, Gone };
+using Written = EmployeeDay::Written;
 
-// Writes the entry on the day in one transaction: the row of entry.ID (Gone when another user
-// deleted it), or a new one with who entered it. Exists, and nothing written, when the employee
-// already has another row that day; two users saving the same employee's day at once find that
-// out in turn. `existingId` gets the row found.
+// Writes the entry on the day (EmployeeDay::write): the row of entry.ID, or a new one; Exists, and
+// nothing written, when the employee already has another row that day (`existingId` gets it).
 Written writeDay(Database& db, const EmployeeTime& entry, const QDate& day, const QString& userName,
                  const QDateTime& now, qint64* existingId = nullptr);
 

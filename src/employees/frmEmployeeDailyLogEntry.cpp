@@ -87,7 +87,7 @@ void frmEmployeeDailyLogEntry::Save()
         return;
     switch (written) {
     case DailyLogSave::Written::Exists:
-        if (ui.message(DailyLogSave::existsTitle(), DailyLogSave::existsText(), Ui::Icon::None, Ui::Buttons::YesNo)
+        if (ui.message(EmployeeDay::existsTitle(), DailyLogSave::existsText(), Ui::Icon::None, Ui::Buttons::YesNo)
             == Ui::Answer::Yes)
             LoadDailyLog(QString::number(existing));
         return;

@@ -16,12 +16,6 @@
 
 using namespace Controls;
 
-namespace {
-
-constexpr int Twips = 15;
-
-} // namespace
-
 frmEmployeeTaskEdit::frmEmployeeTaskEdit(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEmployeeTaskEdit"));

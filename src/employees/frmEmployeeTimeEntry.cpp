@@ -161,7 +161,7 @@ void frmEmployeeTimeEntry::Save()
         dtDate->setFocus();
         break;
     case TimeSave::End::Exists:
-        if (ui.message(TimeSave::existsTitle(), TimeSave::existsText(), Ui::Icon::None, Ui::Buttons::YesNo)
+        if (ui.message(EmployeeDay::existsTitle(), TimeSave::existsText(), Ui::Icon::None, Ui::Buttons::YesNo)
             == Ui::Answer::Yes)
             LoadTime(QString::number(outcome.existingId));
         break;

@@ -13,12 +13,6 @@
 
 using namespace Controls;
 
-namespace {
-
-constexpr int Twips = 15;
-
-} // namespace
-
 frmTaskEntry::frmTaskEntry(QWidget* parent) : EntryWindow(parent)
 {
     setObjectName(QStringLiteral("frmTaskEntry"));

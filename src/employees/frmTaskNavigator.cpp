@@ -31,7 +31,6 @@ using namespace Controls;
 
 namespace {
 
-constexpr int Twips = 15;
 const QStringList Headers{QStringLiteral("Category"), QStringLiteral("Action"),  QStringLiteral("Date"),
                           QStringLiteral("Description"), QStringLiteral("ID"), QStringLiteral("DateCalc")};
 

@@ -35,20 +35,12 @@ using namespace Controls;
 
 namespace {
 
-constexpr int Twips = 15;
 // The window's first size: its width as the office has always had it, its height low enough to
 // open whole in the main frame maximised on a laptop screen of 768 pixels.
 constexpr int WindowWidth = 10155;
 constexpr int WindowHeight = 9300;
 const QString EditPermission = QStringLiteral("Employee Entry/Edit");
 const QString PayrollPermission = QStringLiteral("Employee Payroll Info");
-
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QPlainTextEdit* longText(const char* name, QWidget* parent)
 {

@@ -67,20 +67,15 @@ QWidget* frmUserEntry::buildUserTab()
 
     auto* login = new QGridLayout;
     login->setVerticalSpacing(4);
-    auto label = [tab](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, tab);
-        l->setBuddy(buddy);
-        return l;
-    };
-    login->addWidget(label(QStringLiteral("Type"), cmbType), 0, 0);
+    login->addWidget(caption(QStringLiteral("Type"), cmbType, tab), 0, 0);
     login->addWidget(cmbType, 0, 1);
-    login->addWidget(label(QStringLiteral("Username"), txtUsername), 1, 0);
+    login->addWidget(caption(QStringLiteral("Username"), txtUsername, tab), 1, 0);
     login->addWidget(txtUsername, 1, 1);
-    login->addWidget(label(QStringLiteral("Password"), txtPassword), 2, 0);
+    login->addWidget(caption(QStringLiteral("Password"), txtPassword, tab), 2, 0);
     login->addWidget(txtPassword, 2, 1);
     login->setRowStretch(3, 1);
     auto* owners = new QVBoxLayout;
-    owners->addWidget(label(QStringLiteral("Owner"), lstOwner));
+    owners->addWidget(caption(QStringLiteral("Owner"), lstOwner, tab));
     owners->addWidget(lstOwner, 1);
     auto* upper = new QHBoxLayout;
     upper->addLayout(login, 1);

@@ -1,6 +1,7 @@
 #include "fleet/BusPicturePanel.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
+#include "widgets/Twips.h"
 #include "fleet/BusPictures.h"
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
@@ -33,7 +34,7 @@ BusPicturePanel::BusPicturePanel(std::function<qint64()> unitId, std::function<b
     Frame2->setObjectName(QStringLiteral("Frame2"));
     imgPic = new QLabel(Frame2);
     imgPic->setObjectName(QStringLiteral("imgPic"));
-    imgPic->setFixedSize(3735 / 15, 3735 / 15);
+    imgPic->setFixedSize(3735 / Twips, 3735 / Twips);
     imgPic->setAlignment(Qt::AlignCenter);
     imgPic->setFrameShape(QFrame::StyledPanel);
     auto* frameLayout = new QVBoxLayout(Frame2);

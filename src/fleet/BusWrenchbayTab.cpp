@@ -22,10 +22,10 @@ BusWrenchbayTab::BusWrenchbayTab(std::function<qint64()> unitId, std::function<b
     btnSaveWrenchbay = new QPushButton(QStringLiteral("Save"), this);
     btnSaveWrenchbay->setObjectName(QStringLiteral("btnSaveWrenchbay"));
     for (QPushButton* b : {btnPrintWrenchbay, btnSaveWrenchbay})
-        b->setMinimumWidth(1575 / FlexGrid::TwipsPerPixel);
+        b->setMinimumWidth(1575 / Twips);
 
     // The grid keeps its size when the window is resized.
-    vsfgWrenchbay->setFixedSize(9615 / FlexGrid::TwipsPerPixel, 7350 / FlexGrid::TwipsPerPixel);
+    vsfgWrenchbay->setFixedSize(9615 / Twips, 7350 / Twips);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnPrintWrenchbay);
@@ -76,7 +76,7 @@ void BusWrenchbayTab::fitNotes()
     for (int col = 0; col < ColNotes; ++col)
         if (!g->colHidden(col))
             used += g->colWidth(col);
-    const int room = (g->view()->viewport()->width() - 2) * FlexGrid::TwipsPerPixel - used;
+    const int room = (g->view()->viewport()->width() - 2) * Twips - used;
     const int width = qMax(m_notesWidth, room);
     if (g->colWidth(ColNotes) != width)
         g->setColWidth(ColNotes, width);

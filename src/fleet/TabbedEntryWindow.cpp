@@ -21,12 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int Twips = 15;
-
-} // namespace
-
 TabbedEntryWindow::TabbedEntryWindow(const QSize& size, const QString& editPermission, const Fleet::Refusal& refusal,
                                      QWidget* parent)
     : QWidget(parent), m_size(size), m_permission(editPermission), m_refusal(refusal)
@@ -99,9 +93,7 @@ TabbedEntryWindow::FieldGrid::FieldGrid(QWidget* tab, int columnWidth) : m_tab(t
 
 QLabel* TabbedEntryWindow::FieldGrid::caption(const QString& text, QWidget* buddy) const
 {
-    auto* label = new QLabel(text, m_tab);
-    label->setBuddy(buddy);
-    return label;
+    return Controls::caption(text, buddy, m_tab);
 }
 
 void TabbedEntryWindow::FieldGrid::add(const QString& text, QWidget* first, QWidget* second)

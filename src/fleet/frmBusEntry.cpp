@@ -33,7 +33,6 @@ namespace {
 
 using Controls::textBox;
 
-constexpr int Twips = 15;
 // The window's height: its fields, pictures and buttons whole, and low enough to open whole in
 // the main frame maximised on a laptop screen of 768 pixels; the notes box tight for it.
 constexpr int WindowHeight = 9360;

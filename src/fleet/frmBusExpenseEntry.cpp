@@ -110,9 +110,7 @@ frmBusExpenseEntry::frmBusExpenseEntry(QWidget* parent) : EntryWindow(parent)
     form->addRow(QStringLiteral("Entered Date"), lblEnteredDate);
 
     QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);
-    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnDelete->setAutoDefault(false);
+    btnDelete = Controls::button("btnDelete", QStringLiteral("Delete"), this);
     btnDelete->setMinimumWidth(80);
     buttons->insertWidget(0, btnDelete);   // Delete at the left, the others at the right
     setTabOrder(chkBillable, btnDelete);    // and first of the four in the Tab order too

@@ -26,8 +26,6 @@ namespace {
 
 using Controls::datePicker;
 
-constexpr int Twips = 15;
-
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
     auto* b = Controls::button(name, caption, parent);

@@ -11,6 +11,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
+#include "widgets/Twips.h"
 #include "widgets/TypeAhead.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int Twips = 15;
 // The window's height: its fields, photo and buttons whole, and low enough to open whole in the
 // main frame maximised on a laptop screen of 768 pixels.
 constexpr int WindowHeight = 9300;

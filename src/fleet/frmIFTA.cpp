@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 constexpr int RateWidth = 1200;   // twips: room to type a rate
 

@@ -27,8 +27,6 @@ namespace {
 using Controls::button;
 using Controls::textBox;
 
-constexpr int Twips = 15;
-
 const QString ActionPermission = QStringLiteral("Wrenchbay Action Entry/Edit");
 
 QLabel* valueLabel(const char* name, QWidget* parent)

@@ -1,68 +1,31 @@
 #include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/WrenchbayCategory.h"
-#include "shell/ReferenceListDelete.h"
-#include "widgets/Controls.h"
-#include "widgets/NotesBox.h"
-#include "widgets/PickList.h"
-#include "widgets/TextBox.h"
-#include "widgets/WaitCursor.h"
 #include "shell/MainMod.h"
+#include "widgets/NotesBox.h"
+#include "widgets/WaitCursor.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
-frmWrenchbayCategoryEntry::frmWrenchbayCategoryEntry(QWidget* parent) : ListEntryWindow(parent)
+frmWrenchbayCategoryEntry::frmWrenchbayCategoryEntry(QWidget* parent)
+    : CategoryEntryWindow(WrenchbayCategory::MaxNameLength, parent)
 {
     setObjectName(QStringLiteral("frmWrenchbayCategoryEntry"));
     setWindowTitle(Caption);
-    makeRecordList(QStringLiteral("Select Category"), 260);
-
-    Frame1 = new QGroupBox(QStringLiteral("Category Info"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtID = new QLineEdit(Frame1);
-    txtID->setObjectName(QStringLiteral("txtID"));
-    txtID->setEnabled(false);
-    txtID->setFixedWidth(110);
-    txtName = new TextBox(WrenchbayCategory::MaxNameLength, Frame1);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMinimumWidth(300);
-    selectAllOnFocus({txtName});
     txtNote = new NotesBox(WrenchbayCategory::MaxNotesLength, Frame1);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setFixedHeight(90);
-
-    auto* info = new QGridLayout(Frame1);
-    Controls::addLabelledRows(info, {{QStringLiteral("ID"), txtID, Qt::AlignLeft},
-                                     {QStringLiteral("Name"), txtName},
-                                     {QStringLiteral("Notes"), txtNote, {}, Qt::AlignTop}});
-    info->setColumnStretch(1, 1);
-
-    QHBoxLayout* buttons = makeButtons(Qt::AlignRight, 80);
-    btnDelete = ReferenceListDelete::makeButton(this, buttons);
-    connect(btnDelete, &QPushButton::clicked, this, &frmWrenchbayCategoryEntry::Delete);
-
-    setEditPermission(EditPermission);
-    finish(Frame1, buttons);
+    finishCategory(EditPermission,
+                   {QStringLiteral("Are you sure you want to permanently delete the selected Wrenchbay Category?"),
+                    [](qint64 id) { return WrenchbayCategory::remove(MainMod::db(), id); },
+                    WrenchbayCategory::inUseRefusal()},
+                   {{QStringLiteral("Notes"), txtNote, {}, Qt::AlignTop}});
 }
 
 void frmWrenchbayCategoryEntry::FillCategoryList()
 {
     WaitCursor wait;
     fillRecordList(WrenchbayCategory::list(MainMod::db()));
-}
-
-void frmWrenchbayCategoryEntry::LoadCategory()
-{
-    if (!cmbDriver->hasChoice()) {
-        ClearCategory();
-        return;
-    }
-    const QVariant id = cmbDriver->currentIdValue();
-    MainMod::guarded([&] { LoadRecord(id); });
 }
 
 void frmWrenchbayCategoryEntry::LoadRecord(const QVariant& id)
@@ -78,8 +41,7 @@ void frmWrenchbayCategoryEntry::LoadRecord(const QVariant& id)
 
 void frmWrenchbayCategoryEntry::ClearCategory()
 {
-    txtID->clear();
-    txtName->clear();
+    CategoryEntryWindow::ClearForm();
     txtNote->clear();
 }
 
@@ -93,20 +55,4 @@ void frmWrenchbayCategoryEntry::WriteRecord()
     WrenchbayCategory category{txtID->text().toLongLong(), txtName->text(), txtNote->toPlainText()};
     keepFormIfGone(category.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()),
                    WrenchbayCategory::goneRefusal());
-}
-
-QWidget* frmWrenchbayCategoryEntry::firstField() const
-{
-    return txtName;
-}
-
-void frmWrenchbayCategoryEntry::Delete()
-{
-    if (!ReferenceListDelete::run(
-            cmbDriver, EditPermission,
-            QStringLiteral("Are you sure you want to permanently delete the selected Wrenchbay Category?"),
-            [](qint64 id) { return WrenchbayCategory::remove(MainMod::db(), id); }, WrenchbayCategory::inUseRefusal()))
-        return;
-    ClearCategory();
-    MainMod::guarded([this] { FillCategoryList(); });
 }

@@ -1,17 +1,14 @@
 #pragma once
-#include "shell/ListEntryWindow.h"
+#include "shell/CategoryEntryWindow.h"
 
 class NotesBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
 
 // "Wrenchbay Category Entry": adds, changes and deletes the categories of maintenance tickets.
 // The list of categories at the top ("Select Category"), the category's ID, name and notes, and
-// Delete, New, Save and Exit (ListEntryWindow). Whoever may open the window reads the categories;
-// saving and deleting take "Expense Category Entry/Edit". A category that a ticket carries is
-// not deleted.
-class frmWrenchbayCategoryEntry : public ListEntryWindow
+// Delete, New, Save and Exit (CategoryEntryWindow). Whoever may open the window reads the
+// categories; saving and deleting take "Expense Category Entry/Edit". A category that a ticket
+// carries is not deleted.
+class frmWrenchbayCategoryEntry : public CategoryEntryWindow
 {
     Q_OBJECT
 
@@ -22,20 +19,12 @@ public:
 
     explicit frmWrenchbayCategoryEntry(QWidget* parent = nullptr);
 
-    QGroupBox* Frame1;
-    QLineEdit* txtID;
-    QLineEdit* txtName;
     NotesBox* txtNote;
-    QPushButton* btnDelete;
 
     // Refills the category list in name order; nothing is chosen afterwards.
     void FillCategoryList();
-    // Shows the category chosen in the list; empties the fields when none is (or it is gone).
-    void LoadCategory();
     // Empties the ID, name and notes.
     void ClearCategory();
-    // Deletes the category chosen in the list, whatever the fields show, after the user agrees.
-    void Delete();
 
 protected:
     void LoadLists() override { FillCategoryList(); }
@@ -43,5 +32,4 @@ protected:
     void ClearForm() override { ClearCategory(); }
     bool CheckRequired() override;
     void WriteRecord() override;
-    QWidget* firstField() const override;
 };

@@ -30,9 +30,9 @@ using namespace Maintenance;
 namespace {
 
 using Controls::button;
+using Controls::caption;
 using Controls::datePicker;
 
-constexpr int Twips = FlexGrid::TwipsPerPixel;
 constexpr int DescriptionTwips = 5000;
 
 // A drop-down list and, when asked, its hidden list of IDs that follows its choice.
@@ -187,26 +187,21 @@ void frmWrenchbayNavigator::buildCriteria()
     btnExit = button("btnExit", QStringLiteral("Exit"), fraCriteria);
 
     auto* criteria = new QGridLayout;
-    auto label = [this](const QString& caption, QWidget* buddy) {
-        auto* l = new QLabel(caption, fraCriteria);
-        l->setBuddy(buddy);
-        return l;
-    };
-    criteria->addWidget(label(QStringLiteral("Bus"), cmbBus), 0, 0);
+    criteria->addWidget(caption(QStringLiteral("Bus"), cmbBus, fraCriteria), 0, 0);
     criteria->addWidget(cmbBus, 0, 1);
-    criteria->addWidget(label(QStringLiteral("Driver"), cmbDriver), 1, 0);
+    criteria->addWidget(caption(QStringLiteral("Driver"), cmbDriver, fraCriteria), 1, 0);
     criteria->addWidget(cmbDriver, 1, 1);
-    criteria->addWidget(label(QStringLiteral("Category"), cmbCategory), 2, 0);
+    criteria->addWidget(caption(QStringLiteral("Category"), cmbCategory, fraCriteria), 2, 0);
     criteria->addWidget(cmbCategory, 2, 1);
-    criteria->addWidget(label(QStringLiteral("Status"), cmbStatus), 0, 2);
+    criteria->addWidget(caption(QStringLiteral("Status"), cmbStatus, fraCriteria), 0, 2);
     criteria->addWidget(cmbStatus, 0, 3);
-    criteria->addWidget(label(QStringLiteral("Priority"), cmbPriority), 1, 2);
+    criteria->addWidget(caption(QStringLiteral("Priority"), cmbPriority, fraCriteria), 1, 2);
     criteria->addWidget(cmbPriority, 1, 3);
-    criteria->addWidget(label(QStringLiteral("Owner"), cmbOwner), 2, 2);
+    criteria->addWidget(caption(QStringLiteral("Owner"), cmbOwner, fraCriteria), 2, 2);
     criteria->addWidget(cmbOwner, 2, 3);
-    criteria->addWidget(label(QStringLiteral("Ticket Number"), txtTicketNumber), 0, 4);
+    criteria->addWidget(caption(QStringLiteral("Ticket Number"), txtTicketNumber, fraCriteria), 0, 4);
     criteria->addWidget(txtTicketNumber, 0, 5);
-    criteria->addWidget(label(QStringLiteral("Search"), txtSearch), 1, 4);
+    criteria->addWidget(caption(QStringLiteral("Search"), txtSearch, fraCriteria), 1, 4);
     criteria->addWidget(txtSearch, 1, 5);
     criteria->addWidget(chkTicketDate, 2, 4);
     auto* range = new QHBoxLayout;

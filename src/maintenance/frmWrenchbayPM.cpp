@@ -16,8 +16,6 @@ using namespace Maintenance;
 
 namespace {
 
-constexpr int Twips = FlexGrid::TwipsPerPixel;
-
 enum Col { ColBusName, ColAction, ColTicketID, ColCount };
 const QStringList Headers{QStringLiteral("Bus Name"), QStringLiteral("Action"), QStringLiteral("Ticket ID")};
 

@@ -35,8 +35,6 @@ using Controls::idList;
 using Controls::textBox;
 using Controls::button;
 
-constexpr int Twips = 15;
-
 const QString StatusOpen = QStringLiteral("Open");
 const QString StatusClosed = QStringLiteral("Closed");
 const QString StatusVoid = QStringLiteral("Void");

@@ -27,7 +27,6 @@ using Controls::button;
 using Controls::datePicker;
 using Controls::grid;
 
-constexpr int Twips = 15;
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 const QString AmountFormat = QStringLiteral("$0.00");
 constexpr int DescriptionLimit = 500;

@@ -18,7 +18,6 @@ namespace {
 using Controls::button;
 using Controls::datePicker;
 
-constexpr int Twips = 15;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
 const QString PercentFormat = QStringLiteral("0.00%");
 

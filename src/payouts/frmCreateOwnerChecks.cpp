@@ -23,7 +23,6 @@ namespace {
 using Controls::datePicker;
 using Controls::button;
 
-constexpr int Twips = 15;
 const QString MoneyFormat = QStringLiteral("$#,##0.00");
 const QString DateFormat = QStringLiteral("mm/dd/yyyy");
 

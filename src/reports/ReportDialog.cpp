@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int Twips = 15;
 const QString InvalidSelection = QStringLiteral("Invalid Selection");
 const QString InvalidDate = QStringLiteral("Invalid Date");
 
@@ -208,7 +207,7 @@ void ReportDialog::fillSubjects()
         args = {state.CurrentUserID};
         sentinels.clear();
         selected = nullptr;
-    } else if (m_spec.lists == Lists::CommissionEmployees && !MainMod::HasPermission(QStringLiteral("Commission Manager"))) {
+    } else if (m_spec.lists == Lists::CommissionEmployees && !MainMod::permittedSilently(QStringLiteral("Commission Manager"))) {
         // Without the permission only the user's own commissions.
         sql = QStringLiteral("SELECT ID,FirstName,LastName FROM %1 WHERE %2 ORDER BY LastName NULLS FIRST,FirstName NULLS FIRST,ID")
                   .arg(db.userTable(), db.equalsNoCase(QStringLiteral("Username")));

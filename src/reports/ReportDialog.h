@@ -74,7 +74,6 @@ public:
     // the list does not hold (an inactive one) leaves the choice and says so.
     void SetEmployee(const QString& name);
 
-    const Spec& dialogSpec() const { return m_spec; }
     // The ID entry and the shown text of the choice.
     QString idEntry() const;
     QString shownText() const;

@@ -67,7 +67,6 @@ struct Style {
     static Style title() { return {Qt::AlignLeft, true, 14}; }
     static Style wrap() { return {Qt::AlignLeft, false, 9, true}; }
     Style& withSize(int points) { size = points; return *this; }
-    Style& withBold() { bold = true; return *this; }
 };
 
 using Compute = std::function<QString(const Scope&)>;

@@ -5,6 +5,7 @@
 #include "shell/PopupMenus.h"
 #include "shell/SharedProcedures.h"
 #include "tours/TourContacts.h"
+#include "widgets/Controls.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
@@ -77,7 +78,7 @@ frmCustomerNavigator::frmCustomerNavigator(QWidget* parent) : QWidget(parent)
                     showPopup(row, globalPos);
             });
 
-    resize(9705 / 15, 10245 / 15);
+    resize(9705 / Twips, 10245 / Twips);
 
     WaitCursor wait;
     MainMod::guarded([this] {
@@ -121,8 +122,7 @@ void frmCustomerNavigator::makeControls()
     txtNotes = box("txtNotes", 0);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        auto* b = Controls::button(name, caption, this);
         b->setFixedSize(97, 25);
         return b;
     };

@@ -28,7 +28,6 @@ namespace {
 using Controls::button;
 using Controls::datePicker;
 
-constexpr int Twips = 15;
 const QStringList Headers{"TourID", "TourLineID", "Row", "City, State", "Start Date", "End Date", "Miles"};
 enum Col { ColTour, ColBus, ColRow, ColPlace, ColStart, ColEnd, ColMiles, ColCount };
 

@@ -15,7 +15,7 @@
 frmScheduleNavigator::frmScheduleNavigator(QWidget* parent)
     : CalendarWindow(QStringLiteral("frmScheduleNavigator"), QStringLiteral("Schedule Navigator"), {855, 975}, parent)
 {
-    btnSave = makeButton(QStringLiteral("btnSave"), QStringLiteral("Save"), 975);
+    btnSave = makeButton("btnSave", QStringLiteral("Save"), 975);
     txtDriver = new QLineEdit(this);
     txtDriver->setObjectName(QStringLiteral("txtDriver"));
     txtDriver->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "shell/EntryWindow.h"
+#include "widgets/Controls.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/PickList.h"
 #include "widgets/FormattedBox.h"
@@ -34,18 +35,16 @@ QHBoxLayout* EntryWindow::makeButtons(Qt::Alignment side, int minimumWidth)
     auto* row = new QHBoxLayout;
     if (!(side & Qt::AlignLeft))
         row->addStretch(1);
-    auto make = [&](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
+    auto make = [&](const char* name, const QString& caption) {
+        auto* b = Controls::button(name, caption, this);
         if (minimumWidth > 0)
             b->setMinimumWidth(minimumWidth);
         row->addWidget(b);
         return b;
     };
-    btnNew = make(QStringLiteral("btnNew"), QStringLiteral("New"));
-    btnSave = make(QStringLiteral("btnSave"), QStringLiteral("Save"));
-    btnExit = make(QStringLiteral("btnExit"), QStringLiteral("Exit"));
+    btnNew = make("btnNew", QStringLiteral("New"));
+    btnSave = make("btnSave", QStringLiteral("Save"));
+    btnExit = make("btnExit", QStringLiteral("Exit"));
     connect(btnNew, &QPushButton::clicked, this, &EntryWindow::New);
     connect(btnSave, &QPushButton::clicked, this, &EntryWindow::Save);
     connect(btnExit, &QPushButton::clicked, this, &EntryWindow::Exit);

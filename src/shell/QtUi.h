@@ -11,6 +11,8 @@ public:
     QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& filter, const QString& suggested) override;
     bool choosePrinter(QPrinter& printer) override;
+    bool pageSetup(QPrinter& printer) override;
+    void preview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
     void setParent(QWidget* parent) { m_parent = parent; }
 
 private:

@@ -1,5 +1,6 @@
 #include "shell/ReferenceListDelete.h"
 #include "core/Database.h"
+#include "widgets/Controls.h"
 #include "widgets/PickList.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -11,9 +12,7 @@ namespace ReferenceListDelete {
 
 QPushButton* makeButton(QWidget* window, QHBoxLayout* buttons)
 {
-    auto* button = new QPushButton(QStringLiteral("Delete"), window);
-    button->setObjectName(QStringLiteral("btnDelete"));
-    button->setAutoDefault(false);
+    auto* button = Controls::button("btnDelete", QStringLiteral("Delete"), window);
     // As wide as New, Save and Exit; before them, after the stretch that keeps the row at the right.
     if (buttons->count() > 1)
         if (QWidget* next = buttons->itemAt(1)->widget())

@@ -3,16 +3,13 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "widgets/OwnerLock.h"
+#include "widgets/Twips.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-
-namespace {
-constexpr int Twips = 15;
-} // namespace
 
 frmLoadTourByID::frmLoadTourByID(frmRentalEntry* tourWindow, QWidget* parent)
     : QWidget(parent), m_tourWindow(tourWindow), m_ownerLock(new OwnerLock(this))

@@ -45,7 +45,6 @@ namespace {
 using Controls::button;
 using Controls::pickList;
 
-constexpr int Twips = 15;
 const QString RateOverride = QStringLiteral("Minimum Bus Rate Override");
 
 // The limit holds for typing only: a longer stored text loads and saves whole.

@@ -42,7 +42,6 @@ using namespace Tours;
 
 namespace {
 
-constexpr int Twips = 15;
 // The width of a column of responsibility options, under its two-line caption.
 constexpr int OptionWidth = 900 / Twips;
 // The room between a caption and its box.

@@ -5,6 +5,7 @@
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
+#include "widgets/Controls.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
@@ -60,7 +61,7 @@ frmTourContacts::frmTourContacts(QWidget* parent) : QWidget(parent), m_ownerLock
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(vsfgContacts, &FlexGrid::rowColChanged, this, [this](int row, int) { LoadRow(row); });
 
-    resize(9735 / 15, 8385 / 15);
+    resize(9735 / Twips, 8385 / Twips);
     SetupGrid();
 
     WaitCursor wait;
@@ -109,8 +110,7 @@ void frmTourContacts::makeControls()
     txtContactID->setVisible(false);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        auto* b = Controls::button(name, caption, this);
         b->setFixedSize(97, 25);
         return b;
     };

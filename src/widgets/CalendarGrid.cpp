@@ -639,7 +639,7 @@ void CalendarGrid::updateMetrics()
     const QFontMetrics fm(font());
     m_rowHeight = fm.height() + 6;
     m_dayWidth = std::max(fm.horizontalAdvance(QStringLiteral("28")) + 6,
-                          (m_dayWidthTwips + TwipsPerPixel / 2) / TwipsPerPixel);
+                          (m_dayWidthTwips + Twips / 2) / Twips);
     // The fixed columns fit their contents, header and data rows alike.
     QFont boldFont = font();
     boldFont.setBold(true);

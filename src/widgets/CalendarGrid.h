@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/CalendarSpan.h"
+#include "widgets/Twips.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -39,7 +40,6 @@ class CalendarGrid : public QAbstractScrollArea
 
 public:
     static constexpr int HeaderRows = 3;
-    static constexpr int TwipsPerPixel = 15;
     static constexpr int DayWidthTwips = 320;
     static constexpr quint32 NoColor = 0xFFFFFFFFu;
     // The system's highlight colour, as Windows names it (high bit set: a system colour).

@@ -1,4 +1,5 @@
 #include "widgets/CalendarWindow.h"
+#include "widgets/Controls.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/CalendarGrid.h"
 #include "widgets/DateBox.h"
@@ -17,17 +18,17 @@ CalendarWindow::CalendarWindow(const QString& name, const QString& title, Button
     setObjectName(name);
     setWindowTitle(title);
 
-    btnBack = makeButton(QStringLiteral("btnBack"), QStringLiteral("<<"), widths.step);
-    btnForward = makeButton(QStringLiteral("btnForward"), QStringLiteral(">>"), widths.step);
+    btnBack = makeButton("btnBack", QStringLiteral("<<"), widths.step);
+    btnForward = makeButton("btnForward", QStringLiteral(">>"), widths.step);
     lblJumpTo = new QLabel(QStringLiteral("Jump To"), this);
     dtJumpTo = new DateBox(this);
     dtJumpTo->setObjectName(QStringLiteral("dtJumpTo"));
     dtJumpTo->setCalendarPopup(true);
     dtJumpTo->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     dtJumpTo->setFixedWidth(1455 / Twips);
-    btnJumpTo = makeButton(QStringLiteral("btnJumpTo"), QStringLiteral("GO"), 975);
-    btnPrint = makeButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), widths.print);
-    btnExit = makeButton(QStringLiteral("btnExit"), QStringLiteral("Exit"), widths.print);
+    btnJumpTo = makeButton("btnJumpTo", QStringLiteral("GO"), 975);
+    btnPrint = makeButton("btnPrint", QStringLiteral("Print"), widths.print);
+    btnExit = makeButton("btnExit", QStringLiteral("Exit"), widths.print);
 
     vsfgSched = new CalendarGrid(this);
     vsfgSched->setObjectName(QStringLiteral("vsfgSched"));
@@ -61,10 +62,9 @@ CalendarWindow::CalendarWindow(const QString& name, const QString& title, Button
     connect(btnPrint, &QPushButton::clicked, this, [this] { printClicked(); });
 }
 
-QPushButton* CalendarWindow::makeButton(const QString& name, const QString& caption, int widthTwips)
+QPushButton* CalendarWindow::makeButton(const char* name, const QString& caption, int widthTwips)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    auto* b = Controls::button(name, caption, this);
     b->setFixedWidth(widthTwips / Twips);
     return b;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "widgets/Twips.h"
+
 #include <QDate>
 #include <QWidget>
 #include <functional>
@@ -55,12 +57,10 @@ public:
     CalendarGrid* vsfgSched;
 
 protected:
-    static constexpr int Twips = 15;
-
     CalendarWindow(const QString& name, const QString& title, ButtonWidths widths, QWidget* parent);
 
     // A toolbar button of the windows' own: its name, caption and width in twips.
-    QPushButton* makeButton(const QString& name, const QString& caption, int widthTwips);
+    QPushButton* makeButton(const char* name, const QString& caption, int widthTwips);
     // Marks today in the header and builds the grid around it; the last step of a window's
     // constructor (the rows need what the window set up before).
     void start(const QDate& today);

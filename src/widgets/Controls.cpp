@@ -23,6 +23,13 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QDateEdit* datePicker(const char* name, QWidget* parent)
 {
     return datePicker(name, parent, QStringLiteral("MM/dd/yyyy"));
@@ -104,9 +111,7 @@ void addLabelledRows(QGridLayout* grid, const QList<LabelledField>& rows)
     QWidget* parent = grid->parentWidget();
     for (int i = 0; i < rows.size(); ++i) {
         const LabelledField& row = rows.at(i);
-        auto* label = new QLabel(row.caption, parent);
-        label->setBuddy(row.field);
-        grid->addWidget(label, i, 0, row.labelAlign);
+        grid->addWidget(caption(row.caption, row.field, parent), i, 0, row.labelAlign);
         grid->addWidget(row.field, i, 1, row.fieldAlign);
     }
 }

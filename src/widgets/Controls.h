@@ -1,5 +1,6 @@
 #pragma once
 #include "core/RecordTypes.h"
+#include "widgets/Twips.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@ class PickList;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -36,6 +38,8 @@ W* named(W* widget, const char* name)
 
 // A push button that Enter in another control does not press.
 QPushButton* button(const char* name, const QString& caption, QWidget* parent);
+// A field's caption: a label whose buddy is the field (its mnemonic and a click on it reach the field).
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);
 // A date box (DateBox: a date typed in full is the date it keeps) with a drop-down calendar,
 // showing dates as 12/31/2026 unless told otherwise.
 QDateEdit* datePicker(const char* name, QWidget* parent);

@@ -19,7 +19,7 @@ constexpr int BoxSize = 9;  // the +/- box of a node
 
 int toPixels(int twips)
 {
-    return twips <= 0 ? 0 : std::max(1, (twips + FlexGrid::TwipsPerPixel / 2) / FlexGrid::TwipsPerPixel);
+    return twips <= 0 ? 0 : std::max(1, (twips + Twips / 2) / Twips);
 }
 } // namespace
 
@@ -477,7 +477,7 @@ int FlexGrid::colWidth(int col) const
     if (col < 0 || col >= cols())
         return 0;
     const int px = m_model->colInfo(col).width;
-    return (px >= 0 ? px : m_view->horizontalHeader()->defaultSectionSize()) * TwipsPerPixel;
+    return (px >= 0 ? px : m_view->horizontalHeader()->defaultSectionSize()) * Twips;
 }
 
 void FlexGrid::setColFormat(int col, const QString& format)
@@ -717,7 +717,7 @@ int FlexGrid::rowHeight(int row) const
     if (row < 0 || row >= rows())
         return 0;
     const int px = m_model->rowInfo(row).height;
-    return (px >= 0 ? px : m_view->verticalHeader()->defaultSectionSize()) * TwipsPerPixel;
+    return (px >= 0 ? px : m_view->verticalHeader()->defaultSectionSize()) * Twips;
 }
 
 void FlexGrid::setRowData(int row, const QVariant& data)

@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/FlexGridModel.h"
+#include "widgets/Twips.h"
 
 #include <QColor>
 #include <QPoint>
@@ -41,7 +42,6 @@ class FlexGrid : public QWidget
 public:
     enum class SelectionMode { Free, ByRow, ListBox };
     using SortKind = FlexGridModel::SortKind;
-    static constexpr int TwipsPerPixel = 15;
 
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;

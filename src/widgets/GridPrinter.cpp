@@ -72,8 +72,8 @@ public:
         m_bold.setBold(true);
     }
 
-    int width(int col) const { return m_grid.colWidth(col) / FlexGrid::TwipsPerPixel; }
-    int height(int row) const { return m_grid.rowHeight(row) / FlexGrid::TwipsPerPixel; }
+    int width(int col) const { return m_grid.colWidth(col) / Twips; }
+    int height(int row) const { return m_grid.rowHeight(row) / Twips; }
 
     // Paints the rows and columns from the page's top left corner; the columns after the first
     // fixedCount start skipX to the left, under the fixed ones (a slice of a wide column).

@@ -6,13 +6,11 @@
 #include "widgets/SpellHighlighter.h"
 #include "widgets/SpellingDialog.h"
 #include "widgets/KeywordMerge.h"
+#include "core/Services.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -21,8 +19,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-SpellEditor::SpellEditor(QWidget* parent, SpellChecker* checker)
-    : QWidget(parent), m_checker(checker ? *checker : SpellChecker::instance()), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+SpellEditor::SpellEditor(Ui& ui, QWidget* parent, SpellChecker* checker)
+    : QWidget(parent), m_ui(ui), m_checker(checker ? *checker : SpellChecker::instance()), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -39,10 +37,6 @@ SpellEditor::SpellEditor(QWidget* parent, SpellChecker* checker)
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_edit, 1);
-    choosePrinter = [this](QPrinter& p) {
-        QPrintDialog dialog(&p, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
     askSpelling = [this](const QString& word, const QStringList& suggestions, QString* replacement) {
         SpellingDialog dialog(this);
         dialog.setWord(word, suggestions);
@@ -57,7 +51,6 @@ SpellEditor::~SpellEditor() = default;
 
 void SpellEditor::setToolbarLayout(const QString& layout)
 {
-    m_layout = layout;
     m_toolBar->clear();
     const std::map<QString, std::pair<QString, std::function<void()>>> known{
         {QStringLiteral("Cut"), {QStringLiteral("Cut"), [this] { m_edit->cut(); }}},
@@ -128,11 +121,6 @@ void SpellEditor::setText(const QString& text)
     m_edit->setPlainText(text);
 }
 
-bool SpellEditor::Modified() const
-{
-    return m_edit->document()->isModified();
-}
-
 void SpellEditor::setModified(bool modified)
 {
     m_edit->document()->setModified(modified);
@@ -196,20 +184,17 @@ void SpellEditor::InsertPageBreak()
 
 void SpellEditor::ShowPageSetup()
 {
-    QPageSetupDialog dialog(m_printer.get(), this);
-    dialog.exec();
+    m_ui.pageSetup(*m_printer);
 }
 
 void SpellEditor::ShowPrintPreview()
 {
-    QPrintPreviewDialog dialog(m_printer.get(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
-    dialog.exec();
+    m_ui.preview(*m_printer, [this](QPrinter& p) { print(p); });
 }
 
 int SpellEditor::ShowPrintDialog()
 {
-    if (PrintTBShowsDlg && !choosePrinter(*m_printer))
+    if (PrintTBShowsDlg && !m_ui.choosePrinter(*m_printer))
         return 0;
     return print(*m_printer);
 }

@@ -9,18 +9,20 @@ class QTextEdit;
 class QToolBar;
 class SpellChecker;
 class SpellHighlighter;
+class Ui;
 
 // The rich-text editor of the company document library and its template print: a tool bar laid
 // out by a text ("Cut Copy Paste | Undo Redo | SpellChecking": the names of its buttons, "|" a
 // separator), the text with its misspelt words underlined in red (Hunspell, en_US and the user's
 // own words), the spelling dialog, page breaks, page setup, print preview and printing with a
 // header and footer on every page, keyword replacement, and rich-text files (RtfReader/RtfWriter;
-// a plain-text file opens as text).
+// a plain-text file opens as text). The print, page-setup and preview dialogs are the program's
+// (the Ui service given).
 class SpellEditor : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SpellEditor(QWidget* parent = nullptr, SpellChecker* checker = nullptr);
+    explicit SpellEditor(Ui& ui, QWidget* parent = nullptr, SpellChecker* checker = nullptr);
     ~SpellEditor() override;
 
     QTextEdit* editor() const { return m_edit; }
@@ -28,7 +30,6 @@ public:
     // The printer of preview, setup and print, one inch of margin all round at the start.
     QPrinter& printer() const { return *m_printer; }
 
-    QString ToolbarLayout() const { return m_layout; }
     void setToolbarLayout(const QString& layout);
     bool PrintTBShowsDlg = true;
 
@@ -40,7 +41,6 @@ public:
 
     QString Text() const;
     void setText(const QString& text);
-    bool Modified() const;
     void setModified(bool modified);
 
     // Header and footer texts of the first page and of the pages after it; "{PageNum}" and
@@ -53,7 +53,7 @@ public:
     void InsertPageBreak();
     void ShowPageSetup();
     void ShowPrintPreview();
-    // With PrintTBShowsDlg the print dialog first (choosePrinter); returns the pages printed.
+    // With PrintTBShowsDlg the print dialog first; returns the pages printed.
     int ShowPrintDialog();
     // Replaces every occurrence from nStart on, in the format of the text it replaces, without
     // regard to letter case; returns how many.
@@ -62,8 +62,6 @@ public:
     // Prints the text with the footer on the printer; what preview and print draw.
     int print(QPrinter& printer);
 
-    // The program's printer dialog (a test answers it); the Qt dialog by default.
-    std::function<bool(QPrinter&)> choosePrinter;
     // Asks about one misspelt word; the spelling dialog by default. Returns the SpellingDialog
     // choice and sets the replacement for a change.
     std::function<int(const QString& word, const QStringList& suggestions, QString* replacement)> askSpelling;
@@ -71,12 +69,12 @@ public:
 private:
     QString footerFor() const;
 
+    Ui& m_ui;
     QTextEdit* m_edit;
     QToolBar* m_toolBar;
     SpellChecker& m_checker;
     SpellHighlighter* m_highlighter;
     std::unique_ptr<QPrinter> m_printer;
-    QString m_layout;
     QString m_error;
     QString m_footer;
     int m_footerPoints = 10;

@@ -1,4 +1,5 @@
 #include "widgets/SpellingDialog.h"
+#include "widgets/Controls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,9 +19,7 @@ SpellingDialog::SpellingDialog(QWidget* parent) : QDialog(parent)
     lstSuggestions = new QListWidget(this);
     lstSuggestions->setObjectName(QStringLiteral("lstSuggestions"));
     auto makeButton = [this](const char* name, const QString& caption, Choice c) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = Controls::button(name, caption, this);
         connect(b, &QPushButton::clicked, this, [this, c] { choose(c); });
         return b;
     };

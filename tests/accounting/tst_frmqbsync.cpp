@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "accounting/SimulatedBook.h"
 #include "accounting/frmQBSync.h"
@@ -38,11 +39,6 @@ class tst_frmqbsync : public QObject
         for (int r = grid->fixedRows(); r < grid->rows(); ++r)
             result << rowKeys(*grid, r).id;
         return result;
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // An office on 1/31/2024: invoices, payments, owner checks and the deletion queues.
@@ -109,7 +105,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         Books::setCurrent(nullptr);
     }
 
@@ -124,7 +120,7 @@ private Q_SLOTS:
                 QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
                 QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
             }
-            closeAll();
+            closeAllWindows();
         }
     }
 
@@ -353,7 +349,7 @@ private Q_SLOTS:
         auto* tour = MDI::instance().child<frmRentalEntry>();
         QVERIFY(tour);
         QCOMPARE(tour->txtID->text(), QString::number(o.tour));
-        closeAll();
+        closeAllWindows();
         w = MDI::instance().load<frmQBSync>();
         // A deleted invoice's row, an invoice without a tour, the header: nothing opens.
         const int messages = f.ui().count();

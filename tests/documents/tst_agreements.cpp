@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
 #include "WindowChecks.h"
 #include "documents/AgreementMerge.h"
 #include "documents/DocumentsMenu.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -307,10 +307,7 @@ private Q_SLOTS:
         const QString pdf = Printers::lastOutput();
         QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("Front Desk-")), qPrintable(pdf));
         QCOMPARE(Printers::current(), QStringLiteral("Office Laser"));   // the printer before is current again
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(pdf, {});
         QVERIFY2(text.contains(QStringLiteral("Lease text to print")), qPrintable(text));
         QCOMPARE(text.count(QChar('\f')), 1);
     }

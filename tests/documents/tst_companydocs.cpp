@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
 #include "documents/PolicyBook.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -207,10 +207,8 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.filePath(QStringLiteral("scan.pdf")));
         w.gdViewer->print(printer);
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {out.filePath(QStringLiteral("scan.pdf"))});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))),
+        QVERIFY2(PdfFiles::about({QStringLiteral("pdfinfo")}, out.filePath(QStringLiteral("scan.pdf")))
+                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))),
                  "two pages printed");
     }
 
@@ -339,7 +337,8 @@ private Q_SLOTS:
         QVERIFY(again.isCorrect(QStringLiteral("Quillory")));
 
         // The editor underlines what is misspelt, and the dialog's change keeps the word's format.
-        SpellEditor editor(nullptr, &again);
+        RecordingUi ui;
+        SpellEditor editor(ui, nullptr, &again);
         editor.editor()->setHtml(QStringLiteral("<p>We <b>recieve</b> the Quillory buses.</p>"));
         QCoreApplication::processEvents();
         const QTextBlock block = editor.editor()->document()->begin();

@@ -1,4 +1,5 @@
 #include "widgets/KeywordMerge.h"
+#include "PdfFiles.h"
 #include "widgets/RichTextPrinter.h"
 #include "widgets/RtfReader.h"
 #include "widgets/RtfWriter.h"
@@ -38,16 +39,9 @@ class tst_richtext : public QObject
         c.setPosition(c.selectionStart() + 1);
         return c.charFormat();
     }
-    static QString pdfText(const QString& pdf, const QStringList& extra = {})
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), extra + QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     static int pdfPages(const QString& pdf)
     {
-        return int(pdfText(pdf).count(QChar('\f')));
+        return int(PdfFiles::text(pdf).count(QChar('\f')));
     }
 
     // What a reader sees of a character format: font, size, bold, italic, underline, colour.
@@ -512,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(printTo(shortText, QStringLiteral("short.pdf")), 1);
         QCOMPARE(pdfPages(dir.filePath(QStringLiteral("short.pdf"))), 1);
         // pdftotext -bbox: every word starts at least one inch (72 points) from the left and top edges.
-        const QString boxes = pdfText(dir.filePath(QStringLiteral("short.pdf")), {QStringLiteral("-bbox")});
+        const QString boxes = PdfFiles::text(dir.filePath(QStringLiteral("short.pdf")), {QStringLiteral("-bbox"), QStringLiteral("-layout")});
         static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
         int words = 0;
         for (auto m = word.globalMatch(boxes); m.hasNext();) {
@@ -526,7 +520,7 @@ private Q_SLOTS:
         QTextDocument broken;
         load("{\\rtf1\\ansi one\\par\\page two\\par}", &broken);
         QCOMPARE(printTo(broken, QStringLiteral("broken.pdf")), 2);
-        const QStringList pages = pdfText(dir.filePath(QStringLiteral("broken.pdf"))).split(QChar('\f'));
+        const QStringList pages = PdfFiles::text(dir.filePath(QStringLiteral("broken.pdf"))).split(QChar('\f'));
         QVERIFY(pages.value(0).contains(QStringLiteral("one")) && !pages.value(0).contains(QStringLiteral("two")));
         QVERIFY(pages.value(1).contains(QStringLiteral("two")));
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
 #include "documents/DocumentsMenu.h"
@@ -15,7 +16,6 @@
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -43,13 +43,6 @@ class tst_templateprint : public QObject
         for (int i = 0; i < list->count(); ++i)
             out << list->itemText(i);
         return out;
-    }
-    static QString pdfText(const QString& pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
     static void printTo(SpellEditor* editor, const QString& pdf)
     {
@@ -171,7 +164,7 @@ private Q_SLOTS:
         w.btnOK->click();
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(w.seMain->Text(), QStringLiteral("Dear Jane  Doe,\n1 Elm St\n\nSpringfield, IL 62701\nID N/A on 7/4/2024. [ NAME ] stays."));
-        const QString printed = pdfText(out.filePath(QStringLiteral("merged.pdf")));
+        const QString printed = PdfFiles::text(out.filePath(QStringLiteral("merged.pdf")));
         QVERIFY2(printed.contains(QStringLiteral("ID N/A on 7/4/2024. [ NAME ] stays.")), qPrintable(printed));
         QVERIFY(!printed.contains(QStringLiteral("Page 1")));   // no footer on the merge print
         // The template file is the same bytes as before.
@@ -328,10 +321,44 @@ private Q_SLOTS:
         QTemporaryDir out;
         printTo(w.seMain, out.filePath(QStringLiteral("pages.pdf")));
         w.btnPrint->click();
-        const QStringList pages = pdfText(out.filePath(QStringLiteral("pages.pdf"))).split(QChar('\f'), Qt::SkipEmptyParts);
+        const QStringList pages = PdfFiles::text(out.filePath(QStringLiteral("pages.pdf"))).split(QChar('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(pages.at(i).contains(QStringLiteral("Page %1 of 3").arg(i + 1)), qPrintable(pages.at(i)));
+    }
+
+    // Setup, Preview and Print open the program's dialogs, not the editor's own: a refused print
+    // dialog prints nothing, and the preview shows the pages the print would print.
+    void theEditorAsksTheProgramsDialogs()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        frmCompanyDocManager w;
+        w.seMain->editor()->setPlainText(QStringLiteral("one"));
+        w.seMain->InsertPageBreak();
+        w.seMain->editor()->insertPlainText(QStringLiteral("two"));
+        QTemporaryDir out;
+        printTo(w.seMain, out.filePath(QStringLiteral("printed.pdf")));
+
+        f.ui().printerChosen = false;
+        w.btnPageSetup->click();
+        QCOMPARE(f.ui().pageSetups, 1);
+        w.btnPrint->click();
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("printed.pdf"))));
+        QCOMPARE(f.ui().count(), 0);
+
+        w.btnPreview->click();
+        QCOMPARE(f.ui().previews, 1);
+        QVERIFY(f.ui().previewPaint);
+        QPrinter shown(QPrinter::HighResolution);
+        shown.setOutputFormat(QPrinter::PdfFormat);
+        shown.setOutputFileName(out.filePath(QStringLiteral("preview.pdf")));
+        f.ui().previewPaint(shown);
+        const QStringList pages = PdfFiles::text(out.filePath(QStringLiteral("preview.pdf"))).split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages.at(1).contains(QStringLiteral("two")) && pages.at(1).contains(QStringLiteral("Page 2 of 2")),
+                 qPrintable(pages.at(1)));
     }
 };
 

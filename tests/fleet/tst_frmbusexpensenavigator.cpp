@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusExpenseEntry.h"
@@ -16,7 +18,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,16 +43,11 @@ class tst_frmbusexpensenavigator : public QObject
         return f.add("BusExpense", {{"BusID", bus}, {"CategoryID", cat}, {"Description", desc},
                                     {"ExpenseDate", date}, {"Amount", amount}, {"Billable", billable}});
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void initTestCase() { Fleet::ConnectMenuCommands(); }
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
-    void cleanup() { closeAll(); }
+    void cleanup() { closeAllWindows(); }
 
     void menuCommandsTestTheirRights_data()
     {
@@ -132,10 +128,7 @@ private Q_SLOTS:
         w->Print(printer);
         QCOMPARE(printer.docName(), QStringLiteral("Bus Expense Navigator"));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished());
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = PdfFiles::text(pdf);
         QVERIFY2(printed.contains(QStringLiteral("$1,234.5")) && printed.contains(QStringLiteral("12/31/2030")),
                  qPrintable(printed));
         QFile::remove(pdf);

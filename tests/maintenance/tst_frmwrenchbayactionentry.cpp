@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "attachments/DocumentPanel.h"
 #include "core/DbValue.h"
@@ -156,18 +157,12 @@ class tst_frmwrenchbayactionentry : public QObject
         QCOMPARE(f.ui().last().text, text);
         QCOMPARE(f.ui().last().icon, icon);
     }
-    static void closeAll()
-    {
-        if (MDI* frame = MDI::existing())
-            frame->area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         MainMod::resetRun();
     }
 

@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/MaintenanceMenu.h"
@@ -14,7 +16,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -85,11 +86,6 @@ class tst_frmwrenchbaynavigator : public QObject
             out << QString::number(id);
         return out;
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // Records what the hooks were called with.
     struct Calls {
         QList<qint64> opened, newActions, openedActions, previewed, printed;
@@ -115,7 +111,7 @@ private Q_SLOTS:
         qInfo() << "engine:" << TestDb::engineName();
         hookCalls() = Calls();
     }
-    void cleanup() { closeAll(); }
+    void cleanup() { closeAllWindows(); }
 
     void menuCommand_data()
     {
@@ -275,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(g->rowText(0), QStringLiteral("Ticket\tDate\tStatus\tPriority\tBusID\tBus/Trailer\tCategory\tDriverID\t"
                                                "Driver\tLocation\tMiles\tDescription\tEntered\tEdited"));
         QVERIFY(g->colHidden(4) && g->colHidden(7) && !g->colHidden(5));
-        QVERIFY(qAbs(g->colWidth(11) - 5000) < FlexGrid::TwipsPerPixel);
+        QVERIFY(qAbs(g->colWidth(11) - 5000) < Twips);
         QCOMPARE(g->textDisplay(4, 1), QStringLiteral("03/01/2024"));
         QCOMPARE(g->rowText(4).section('\t', 2), QStringLiteral("Open\tHigh\t%1\tCoach 1\tEngine\t%2\tDan\tNashville\t120500.5\t"
                                                                 "Oil leak at O'Hare, hoses needed\tpm - 3/1/2024 9:00:00 AM\t - ")
@@ -411,10 +407,7 @@ private Q_SLOTS:
         w->PrintGrid(printer);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QVERIFY(!g->colHidden(12) && !g->colHidden(13));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished());
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = PdfFiles::text(pdf);
         QFile::remove(pdf);
         QVERIFY2(printed.contains("Shop Purchase Order") && printed.contains("Bus/Trailer"), qPrintable(printed));
         QVERIFY2(!printed.contains("Entered") && !printed.contains("pm - 3/1/2024"), qPrintable(printed));

@@ -1,4 +1,5 @@
 #include "CommissionFixture.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "payouts/PayoutsMenu.h"
 #include "payouts/frmCommissionTracker.h"
@@ -24,11 +25,6 @@ class tst_frmcommissiontracker : public QObject
 {
     Q_OBJECT
 
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static QStringList column(const FlexGrid* g, int col)
     {
         QStringList out;
@@ -78,7 +74,7 @@ class tst_frmcommissiontracker : public QObject
 private Q_SLOTS:
     void initTestCase() { Payouts::ConnectMenuCommands(); }
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
-    void cleanup() { closeAll(); }
+    void cleanup() { closeAllWindows(); }
 
     // Either "Commission Manager" or "Commission Tracker" opens both windows.
     void menuCommandsTestTheirRights()
@@ -96,7 +92,7 @@ private Q_SLOTS:
                 QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
                 QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
             }
-            closeAll();
+            closeAllWindows();
         }
     }
 

@@ -1,4 +1,5 @@
 #include "CommissionFixture.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "payouts/BusCommission.h"
 #include "payouts/frmCommissionTracker2.h"
@@ -17,11 +18,6 @@ class tst_frmcommissiontracker2 : public QObject
 {
     Q_OBJECT
 
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static QStringList labels(const frmCommissionTracker2& w)
     {
         return {w.lblSales->text(),      w.lblPaid->text(),      w.lblUtilization->text(),
@@ -52,7 +48,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         BusCommission::setPrintCommissionTrackerReport({});
     }
 

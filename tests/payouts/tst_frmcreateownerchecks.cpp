@@ -1,4 +1,5 @@
 #include "OwnerPayFixture.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/PayoutsMenu.h"
@@ -33,11 +34,6 @@ class tst_frmcreateownerchecks : public QObject
         QVERIFY(grid->model()->flags(grid->model()->index(row, col))
                 & (role == Qt::EditRole ? Qt::ItemIsEditable : Qt::ItemIsUserCheckable));
         grid->model()->setData(grid->model()->index(row, col), value, role);
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Three owners' buses billed in March: Ann's paid in full, Bob's unpaid, Cy's overpaid.
@@ -76,7 +72,7 @@ class tst_frmcreateownerchecks : public QObject
 private Q_SLOTS:
     void initTestCase() { Payouts::ConnectMenuCommands(); }
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
-    void cleanup() { closeAll(); }
+    void cleanup() { closeAllWindows(); }
 
     void menuCommandTestsItsRight()
     {
@@ -89,7 +85,7 @@ private Q_SLOTS:
                 QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
                 QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
             }
-            closeAll();
+            closeAllWindows();
         }
     }
 

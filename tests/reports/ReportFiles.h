@@ -1,10 +1,8 @@
 #pragma once
+#include "PdfFiles.h"
 #include "reports/Paginator.h"
 #include "reports/Report.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,30 +19,23 @@ inline QStringList column(const Reports::RowSet& rows, const QString& field, con
     return v;
 }
 
-// The report written to a PDF file named `name`; empty when it could not be written.
+// Writes the report to NAME.pdf in a folder of the test's (kept too, see PdfFiles::keep); its
+// path, or an empty one when it could not be written.
 inline QString pdfFile(const std::shared_ptr<const Reports::Report>& report, const QString& name)
 {
     static QTemporaryDir dir;
     const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-    if (!Reports::writePdf(report, file))
+    if (!report || !Reports::writePdf(report, file))
         return QString();
-    if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QFile::remove(shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        QFile::copy(file, shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-    }
+    PdfFiles::keep(file, name);
     return file;
 }
 
+// The laid-out text of the report written to NAME.pdf.
 inline QString pdfText(const std::shared_ptr<const Reports::Report>& report, const QString& name)
 {
     const QString file = pdfFile(report, name);
-    if (file.isEmpty())
-        return QString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return file.isEmpty() ? QString() : PdfFiles::text(file);
 }
 
 // The words of a PDF file's first page with their boxes, in points from the page's top left.
@@ -54,14 +45,12 @@ struct PdfWord {
 };
 inline QList<PdfWord> pdfWords(const QString& file)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                          QStringLiteral("1"), file, QStringLiteral("-")});
-    p.waitForFinished();
+    const QString boxes = PdfFiles::text(file, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("1")});
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> words;
-    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});

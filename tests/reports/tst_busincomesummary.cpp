@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "billing/ManualInvoice.h"
@@ -24,11 +25,6 @@ class tst_busincomesummary : public QObject
 
     static const inline QDateTime Now{QDate(2024, 6, 20), QTime(10, 0)};
     static QDate june(int day) { return QDate(2024, 6, day); }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // A manual invoice of one unit line billing the item's days.
     static qint64 bill(Fixture& f, qint64 tour, qint64 customer, qint64 bus, int item, const QDate& from, const QDate& to, double amount)
     {
@@ -98,7 +94,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "reports/Output.h"
@@ -19,11 +20,6 @@ class tst_driverreports : public QObject
 {
     Q_OBJECT
 
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     struct Crew {
         qint64 ann = 0, bob = 0, cal = 0, gone = 0;
@@ -75,7 +71,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

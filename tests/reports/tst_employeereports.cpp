@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "employees/EmployeeReportHooks.h"
 #include "employees/EmployeeTask.h"
 #include "employees/EmployeeWorkNote.h"
@@ -11,7 +13,6 @@
 #include "reports/Viewer.h"
 #include "shell/MDI.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,11 +33,6 @@ class tst_employeereports : public QObject
         return v;
     }
     static const RowSet& rows() { return lastReport()->rows(); }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static qint64 employee(Fixture& f, const QString& first, const QString& last, bool inactive = false)
     {
         return f.add(f.db().userTable(), {{"FirstName", first}, {"LastName", last}, {"Inactive", inactive ? 1 : 0}, {"SSN", "123-45-6789"},
@@ -79,7 +75,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 
@@ -144,10 +140,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("commission.pdf"));
         QVERIFY(writePdf(lastReport(), file));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(file);
         for (const char* want : {"Bus Commission Report", "06/01/2024 - 06/30/2024", "Zed Coach", "$6,000.00", "70.00%", "$900.00"})
             QVERIFY2(text.contains(QLatin1String(want)), want);
         QVERIFY(text.indexOf(QStringLiteral("Zed Coach")) < text.indexOf(QStringLiteral("Alpha Coach")));
@@ -258,16 +251,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("evaluation.pdf"));
         QVERIFY(writePdf(report, file));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(file);
         for (const char* want : {"Employee Evaluation Report", "Ann Baker", "Agent", "Kept the books", "Payroll Notes", "Log In"})
             QVERIFY2(text.contains(QLatin1String(want)), want);
         for (const char* secret : {"123-45-6789", "secret", "allergic"})
             QVERIFY2(!text.contains(QLatin1String(secret)), secret);
-        if (!qEnvironmentVariableIsEmpty("QUILLORY_KEEP_PDF"))
-            QFile::copy(file, qEnvironmentVariable("QUILLORY_KEEP_PDF") + QStringLiteral("/evaluation.pdf"));
+        PdfFiles::keep(file, QStringLiteral("evaluation"));
 
         PrintEmployeeEvaluationReport(QStringLiteral("99999"), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"));
         QCOMPARE(lastReport()->rows().size(), 0);

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "billing/ManualInvoice.h"
@@ -58,17 +59,12 @@ class tst_incomereports : public QObject
         p.PaymentMethod = QStringLiteral("Check");
         QVERIFY(p.save(f.db(), {PaymentShare{0, 0, invoiceId, amount}}, QStringLiteral("anna"), Now));
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "billing/BillingHooks.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
@@ -7,7 +9,6 @@
 #include "shell/MDI.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,25 +19,12 @@ class tst_invoicereport : public QObject
 {
     Q_OBJECT
 
-    static QString pdfText(const QString& file, int page)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                              QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     static QStringList column(const RowSet& rows, const QString& field)
     {
         QStringList v;
         for (int r = 0; r < rows.size(); ++r)
             v << displayText(rows.value(r, field));
         return v;
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Invoice 101 of two lines (printed by OrderField, then description) and 105 of one; 103
     // has no lines and no tour.
@@ -64,7 +52,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
         setPrintSink({});
     }
@@ -142,8 +130,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("invoices.pdf"));
         QVERIFY(writePdf(lastReport(), file));
-        const QString one = pdfText(file, 1);
-        const QString two = pdfText(file, 2);
+        const QString one = PdfFiles::pageText(file, 1);
+        const QString two = PdfFiles::pageText(file, 2);
         for (const char* want : {"INVOICE", "Invoice #", "101", "Acme Touring LLC", "1 Stage Rd", "Austin, TX 78701", "Coach A",
                                  "Driver", "$1,500.00", "$500.00", "$1,000.00", "Thank you"})
             QVERIFY2(one.contains(QLatin1String(want)), want);
@@ -153,10 +141,7 @@ private Q_SLOTS:
             QVERIFY2(two.contains(QLatin1String(want)), want);
         QVERIFY(two.contains(QRegularExpression(QStringLiteral("Balance Due\\s+\\$216.50"))));
         QVERIFY(one.contains(QRegularExpression(QStringLiteral("Balance Due\\s+\\$1,000.00"))));
-        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QFile::copy(file, shots + QStringLiteral("/invoices.pdf"));
-        }
+        PdfFiles::keep(file, QStringLiteral("invoices"));
     }
 
     // The route sheet: the saved legs of the unit on the tour, in row order.

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "billing/ManualInvoice.h"
@@ -20,11 +21,6 @@ class tst_ownerincome : public QObject
     Q_OBJECT
 
     static QDate june(int day) { return QDate(2024, 6, day); }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     struct Line {
         qint64 bus;
         double rate;
@@ -92,7 +88,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

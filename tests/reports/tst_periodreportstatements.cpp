@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "billing/ManualInvoice.h"
 #include "reports/Output.h"
@@ -17,11 +18,6 @@ class tst_periodreportstatements : public QObject
 {
     Q_OBJECT
 
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // `units` owned buses, each on a contract tour with a driver from June 1 for ten days,
     // invoiced daily at two rates.
@@ -84,7 +80,7 @@ class tst_periodreportstatements : public QObject
             f.db().resetStatementCount();
             report();
             counts.append({f.db().statementCount(), Reports::lastReport() ? Reports::lastReport()->rows().size() : -1});
-            closeAll();
+            closeAllWindows();
             Reports::forgetLastReport();
         }
         return counts;
@@ -94,7 +90,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         Reports::forgetLastReport();
     }
 

@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "billing/BillingHooks.h"
 #include "employees/frmUserEntry.h"
 #include "reports/ReportDialog.h"
@@ -16,7 +18,6 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,15 +39,7 @@ class tst_printcallers : public QObject
         m_pdfs << file;
         if (!report || !writePdf(report, file))
             return QString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return PdfFiles::text(file);
     }
     struct Rows {
         qint64 tour = 0, bus = 0, owner = 0;
@@ -79,7 +72,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
         setPrintSink({});
     }

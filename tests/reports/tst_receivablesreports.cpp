@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "billing/ManualInvoice.h"
 #include "billing/Payment.h"
 #include "reports/Output.h"
@@ -10,7 +12,6 @@
 #include "reports/Viewer.h"
 #include "shell/MDI.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,11 +31,6 @@ class tst_receivablesreports : public QObject
         for (int r = 0; r < rows.size(); ++r)
             v << displayText(rows.value(r, field));
         return v;
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static qint64 invoice(Fixture& f, qint64 customer, qint64 tour, const QDate& date, double total, const QString& notes = {})
     {
@@ -108,7 +104,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 
@@ -291,23 +287,15 @@ private Q_SLOTS:
         {
             // A customer total for each of the four customers with invoices up to the day and
             // for each "Twin".
-            QProcess o;
-            o.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), open, QStringLiteral("-")});
-            o.waitForFinished();
-            QCOMPARE(QString::fromUtf8(o.readAllStandardOutput()).count(QStringLiteral("Customer Total")), 5);
+            QCOMPARE(PdfFiles::text(open).count(QStringLiteral("Customer Total")), 5);
         }
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), statements, QStringLiteral("-")});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(statements);
         for (const char* want : {"STATEMENT", "Summer Run", "Balance Forward", "$600.00", "$1,100.00", "$900.00",
                                  "Visa A9(Invoice:"})
             QVERIFY2(text.contains(QLatin1String(want)), want);
         QVERIFY(!text.contains(QStringLiteral("Cora")));
-        if (!qEnvironmentVariableIsEmpty("QUILLORY_KEEP_PDF")) {
-            QFile::copy(statements, qEnvironmentVariable("QUILLORY_KEEP_PDF") + QStringLiteral("/statements.pdf"));
-            QFile::copy(open, qEnvironmentVariable("QUILLORY_KEEP_PDF") + QStringLiteral("/open.pdf"));
-        }
+        PdfFiles::keep(statements, QStringLiteral("statements"));
+        PdfFiles::keep(open, QStringLiteral("open"));
         Q_UNUSED(b);
     }
 };

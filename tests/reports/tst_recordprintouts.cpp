@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
+#include "ReportFiles.h"
 #include "maintenance/TicketHooks.h"
 #include "payouts/OwnerCheck.h"
 #include "reports/Output.h"
@@ -10,7 +12,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,36 +30,20 @@ class tst_recordprintouts : public QObject
             v << displayText(rows.value(r, field));
         return v;
     }
+    // The report's text, or what `tool` (pdfimages -list) says of it.
     static QString pdf(const std::shared_ptr<const Report>& report, const QString& name, const QStringList& tool = {})
     {
-        static QTemporaryDir dir;
-        const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-        if (!writePdf(report, file))
+        const QString file = ReportFiles::pdfFile(report, name);
+        if (file.isEmpty())
             return QString();
-        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QFile::remove(shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-            QFile::copy(file, shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        }
-        QProcess p;
-        if (tool.isEmpty())
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        else
-            p.start(tool.first(), tool.mid(1) << file);
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tool.isEmpty() ? PdfFiles::text(file) : PdfFiles::about(tool, file);
     }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "reports/Output.h"
 #include "reports/ReportDialog.h"
@@ -56,11 +57,6 @@ class tst_reportdialogs : public QObject
     {
         return list ? WindowChecks::entries(list) : QStringList();
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static const QStringList& unitSentinels()
     {
         static const QStringList s{"***All Buses And Trailers***", "***All Buses***", "***All Trailers***", "***All Sub-Lease Buses***"};
@@ -71,7 +67,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         Reports::forgetLastReport();
     }
 
@@ -336,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(entries(d->cmbSubject), QStringList{"Zimmer, Zoe"});
         QCOMPARE(d->shownText(), QStringLiteral("Zimmer, Zoe"));
         QCOMPARE(d->idEntry(), QString::number(MainMod::run().CurrentUserID));
-        closeAll();
+        closeAllWindows();
         MainMod::run().CurrentUserName = QStringLiteral("nobody");
         d = ReportDialog::open(QStringLiteral("frmEmployeeCommissionReport"));
         QVERIFY(entries(d->cmbSubject).isEmpty());

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
 #include "reports/IdList.h"
 #include "reports/Paginator.h"
 #include "reports/ReportTexts.h"
@@ -6,7 +7,6 @@
 #include <QImage>
 #include <QBuffer>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,20 +19,9 @@ class tst_reportlayer : public QObject
 {
     Q_OBJECT
 
-    static QString pdfText(const QString& file, int page)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                              QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     static int pdfPages(const QString& file)
     {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {file});
-        p.waitForFinished();
-        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QString info = PdfFiles::about({QStringLiteral("pdfinfo")}, file);
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
@@ -268,18 +257,15 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("sample.pdf"));
         QVERIFY(writePdf(report, file));
         QCOMPARE(pdfPages(file), 2);
-        const QString one = pdfText(file, 1);
-        const QString two = pdfText(file, 2);
+        const QString one = PdfFiles::pageText(file, 1);
+        const QString two = PdfFiles::pageText(file, 2);
         for (const char* text : {"Quillory Coaches", "Unit Coach A", "Oil change", "New tyres", "Coach A total", "$300.50", "Page 1"})
             QVERIFY2(one.contains(QLatin1String(text)), text);
         QVERIFY(!one.contains(QStringLiteral("Coach B")));
         for (const char* text : {"Unit Coach B", "$50.25", "Grand total", "$350.75", "Page 2"})
             QVERIFY2(two.contains(QLatin1String(text)), text);
         QVERIFY(!two.contains(QStringLiteral("Elsewhere")) && !one.contains(QStringLiteral("Elsewhere")));
-        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QFile::copy(file, shots + QStringLiteral("/report-sample.pdf"));
-        }
+        PdfFiles::keep(file, QStringLiteral("report-sample"));
     }
 
     // A run without rows gives one page with its headers; a hidden section takes no room.
@@ -320,10 +306,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("photos.pdf"));
         QVERIFY(writePdf(report, file));
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-        p.waitForFinished();
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = PdfFiles::about({QStringLiteral("pdfimages"), QStringLiteral("-list")}, file)
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size() - 2, 1);  // two header lines, one image
     }
 

@@ -1,5 +1,6 @@
 #include "ReportFiles.h"
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "billing/BillingHooks.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
@@ -110,17 +111,12 @@ class tst_reportprocedures : public QObject
         QVERIFY2(lastReport(), qPrintable(procedure));
         QCOMPARE(lastReport()->layout().name, layouts.value(procedure));
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
+#include "ReportFiles.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
 #include "reports/Reports.h"
@@ -10,7 +12,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,36 +79,20 @@ class tst_tourpaperwork : public QObject
             v << displayText(rows.value(r, field));
         return v;
     }
+    // The report's text, or with `images` its pictures (pdfimages -list).
     static QString pdf(const std::shared_ptr<const Report>& report, const QString& name, bool images = false)
     {
-        static QTemporaryDir dir;
-        const QString file = dir.filePath(name + QStringLiteral(".pdf"));
-        if (!writePdf(report, file))
+        const QString file = ReportFiles::pdfFile(report, name);
+        if (file.isEmpty())
             return QString();
-        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QFile::remove(shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-            QFile::copy(file, shots + QLatin1Char('/') + name + QStringLiteral(".pdf"));
-        }
-        QProcess p;
-        if (images)
-            p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-        else
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return images ? PdfFiles::about({QStringLiteral("pdfimages"), QStringLiteral("-list")}, file) : PdfFiles::text(file);
     }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,5 @@
 #include "ReportFiles.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "billing/InvoiceLines.h"
 #include "billing/InvoiceRun.h"
@@ -53,17 +54,12 @@ class tst_tourpl : public QObject
         InvoiceRun::Write(f.db(), {tour, customer, Billing::DailyType, c.bills, 0, QStringLiteral("anna"),
                                    QDateTime(first, QTime(9, 0))});
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "reports/Output.h"
@@ -19,11 +20,6 @@ class tst_unitreports : public QObject
 {
     Q_OBJECT
 
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static RouteLeg leg(const QString& place, const QDate& start, const QDate& end, int miles)
     {
         RouteLeg l;
@@ -87,7 +83,7 @@ private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         forgetLastReport();
     }
 

@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "TourFixture.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
@@ -8,7 +10,6 @@
 #include "shell/MDI.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,17 +32,12 @@ class tst_utilizationsummary : public QObject
         return tour;
     }
     static double fig(const Unit& u, int year, int month, int figure) { return u.month[monthIndex(year, month, figure)]; }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         Reports::forgetLastReport();
     }
 
@@ -324,17 +320,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("utilization.pdf"));
         QVERIFY(Reports::writePdf(printed, file));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(file);
         for (const char* want : {"Quillory Coaches", "Utilization Summary Report", "2023 - 2024", "Coach 1", "Trailer Totals",
                                  "All Units", "$1,650.00"})
             QVERIFY2(text.contains(QLatin1String(want)), want);
-        if (const QString shots = qEnvironmentVariable("QUILLORY_SHOT_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QFile::copy(file, shots + QStringLiteral("/utilization-summary.pdf"));
-        }
+        PdfFiles::keep(file, QStringLiteral("utilization-summary"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
@@ -51,17 +52,12 @@ class tst_viewer : public QObject
             n += qobject_cast<Viewer*>(sub->widget()) ? 1 : 0;
         return n;
     }
-    static void closeAll()
-    {
-        MDI::instance().area()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         setPrintSink({});
         forgetLastReport();
     }

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "PdfFiles.h"
 #include "schedule/ScheduleBoard.h"
 #include "schedule/ScheduleMenu.h"
 #include "schedule/frmScheduleNavigator.h"
@@ -10,7 +11,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -250,10 +250,7 @@ private Q_SLOTS:
         frmScheduleNavigator w;
         w.PrintBoard(&printer);
         QCOMPARE(f.ui().count(), 0);
-        QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath("board.pdf"), "-"});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(dir.filePath("board.pdf"));
         QVERIFY(text.contains("Acme - Spring"));
         QVERIFY(text.contains("February 2008"));
         QVERIFY(text.contains("Contracts"));

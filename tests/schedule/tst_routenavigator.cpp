@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "PdfFiles.h"
 #include "schedule/NavigatorMenu.h"
 #include "schedule/RouteNavigator.h"
 #include "schedule/frmRouteEntry.h"
@@ -13,7 +14,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -247,10 +247,7 @@ private Q_SLOTS:
         printer.setOutputFileName(dir.filePath("routes.pdf"));
         frmRouteNavigator w;
         w.PrintGrid(&printer);
-        QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath("routes.pdf"), "-"});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(dir.filePath("routes.pdf"));
         QVERIFY(text.contains("Coach 7"));
         QVERIFY(text.contains("April 2008"));
         QCOMPARE(f.ui().count(), 0);

@@ -1,8 +1,8 @@
 #include "widgets/CalendarGrid.h"
+#include "PdfFiles.h"
 #include "core/Services.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -280,10 +280,7 @@ private Q_SLOTS:
         QVERIFY(g.printWithDialog(printer, ui));
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QCOMPARE(printer.pageLayout().margins(QPageLayout::Inch).left(), 0.25);
-        QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath("board.pdf"), "-"});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(dir.filePath("board.pdf"));
         const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
         QVERIFY(pages.size() >= 5);
         for (const QString& page : pages)
@@ -313,10 +310,7 @@ private Q_SLOTS:
         printer.setOutputFileName(dir.filePath("empty.pdf"));
         printer.setPageOrientation(QPageLayout::Landscape);
         QVERIFY(g.print(printer) > 1);
-        QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath("empty.pdf"), "-"});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(dir.filePath("empty.pdf"));
         for (const char* month : {"February 2008", "March 2008", "April 2008", "May 2008", "June 2008"})
             QVERIFY2(text.contains(month), month);
     }
@@ -336,10 +330,7 @@ private Q_SLOTS:
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 2);
         QVERIFY(g.print(printer) > 2);
-        QProcess p;
-        p.start("pdftotext", {"-layout", dir.filePath("second.pdf"), "-"});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfFiles::text(dir.filePath("second.pdf"));
         QCOMPARE(text.split(QChar('\f'), Qt::SkipEmptyParts).size(), 1);
         QVERIFY(text.contains("Unit 1"));
         QVERIFY(!text.contains("February 2008"));

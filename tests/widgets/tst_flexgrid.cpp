@@ -167,7 +167,7 @@ private Q_SLOTS:
         for (int r = 0; r < texts.size(); ++r)
             widest = std::max(widest, QFontMetrics(r == boldRow ? boldFont : g.font()).horizontalAdvance(texts.at(r)));
         g.autoSize(0);
-        const int px = g.colWidth(0) / FlexGrid::TwipsPerPixel;
+        const int px = g.colWidth(0) / Twips;
         QVERIFY2(px >= widest + 7 && px <= widest + 10, qPrintable(QStringLiteral("%1 for %2").arg(px).arg(widest)));
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(!g.view()->isColumnHidden(1));
         QVERIFY(!g.isNode(3));
         QCOMPARE(g.cellBackColor(2, 1), g.cellBackColor(2, 2));
-        const int px = g.colWidth(1) / FlexGrid::TwipsPerPixel;
+        const int px = g.colWidth(1) / Twips;
         QVERIFY(px >= g.fontMetrics().horizontalAdvance(wide) + 7);
         QCOMPARE(g.view()->columnWidth(1), px);
         // Refilled with fewer columns and no rows: just the header.
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(g.cols(), 2);
         QCOMPARE(g.fixedRows(), 1);
         QCOMPARE(g.textMatrix(0, 1), QStringLiteral("Opened"));
-        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel >= g.fontMetrics().horizontalAdvance(QStringLiteral("Opened")) + 7);
+        QVERIFY(g.colWidth(1) / Twips >= g.fontMetrics().horizontalAdvance(QStringLiteral("Opened")) + 7);
     }
 
     // A row's texts beyond the columns are dropped, and stay dropped when columns are added; a

@@ -1,10 +1,10 @@
 #include "widgets/FlexGrid.h"
+#include "PdfFiles.h"
 #include "widgets/GridPrinter.h"
 #include "shell/SharedProcedures.h"
 #include "shell/MainMod.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,13 +19,7 @@ class tst_gridprinter : public QObject
 
     static QString pdfText(const QString& file, int page = 0)
     {
-        QStringList args {QStringLiteral("-layout")};
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), args << file << QStringLiteral("-"));
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return page > 0 ? PdfFiles::pageText(file, page) : PdfFiles::text(file);
     }
 
     static void fill(FlexGrid& g, int rows)
@@ -117,7 +111,7 @@ private Q_SLOTS:
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
         const int pages = GridPrinter::print(g, printer);
-        QVERIFY(g.colWidth(1) / FlexGrid::TwipsPerPixel > 2 * 10 * 96);  // over two pages wide
+        QVERIFY(g.colWidth(1) / Twips > 2 * 10 * 96);  // over two pages wide
         QVERIFY(pages >= 3);  // the notes on three pages or more, the value beside their end
         const QString all = pdfText(printer.outputFileName());
         QVERIFY(all.contains(QStringLiteral("w001")));
@@ -161,10 +155,7 @@ private Q_SLOTS:
         printer.setOutputFileName(dir.filePath(QStringLiteral("size.pdf")));
         QCOMPARE(GridPrinter::print(g, printer), 1);
         // The word's width on paper (points) against its width in the grid (pixels of 1/96 inch).
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), printer.outputFileName(), QStringLiteral("-")});
-        QVERIFY(p.waitForFinished());
-        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const QString html = PdfFiles::text(printer.outputFileName(), {QStringLiteral("-bbox")});
         const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>Wolfgang<"));
         const QRegularExpressionMatch m = word.match(html);
         QVERIFY2(m.hasMatch(), qPrintable(html));
