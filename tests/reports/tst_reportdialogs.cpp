@@ -263,7 +263,7 @@ private Q_SLOTS:
             else
                 outcome = QStringLiteral("%1 messages, report %2").arg(f.ui().count()).arg(Reports::lastReport() ? "run" : "not run");
             got << run + QStringLiteral(": ") + outcome;
-            closeAll();
+            closeAllWindows();
             Reports::forgetLastReport();
         }
         QCOMPARE(got, want);

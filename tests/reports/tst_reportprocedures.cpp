@@ -374,7 +374,7 @@ private Q_SLOTS:
             QVERIFY2(lastReport(), procedure);
             QVERIFY2(lastReport()->rows().contract() == it.value().second, procedure);
             QVERIFY2(lastReport()->rows().size() == 1, procedure);
-            closeAll();
+            closeAllWindows();
         }
     }
 
