@@ -69,5 +69,7 @@ void runInvoicePrint(QTextStream& out, int runs);
 // the company document library of 2,000 entries in 50 categories, and a print of 200 pages
 // (--documents; needs a logged-in user).
 void runDocuments(Database& db, QTextStream& out, int runs);
+// the rich-text reader on files of deeply nested groups and of many tab stops (--rtf).
+void runRichText(QTextStream& out);
 
 } // namespace Bench

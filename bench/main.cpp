@@ -54,6 +54,8 @@ int main(int argc, char* argv[])
     parser.addOption(employeeTrackers);
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Only the company document library and a long print, on an empty database (with --fresh on SQLite)."));
     parser.addOption(documents);
+    const QCommandLineOption richText(QStringLiteral("rtf"), QStringLiteral("Only the rich-text reader: files of deeply nested groups and of many tab stops."));
+    parser.addOption(richText);
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
                                   QStringLiteral("text"));
     parser.addOption(only);
@@ -67,6 +69,12 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
             return 1;
         }
+        return 0;
+    }
+
+    if (parser.isSet(richText)) {
+        QTextStream out(stdout);
+        Bench::runRichText(out);
         return 0;
     }
 

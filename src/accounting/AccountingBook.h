@@ -42,6 +42,10 @@ public:
     // an invoice's or credit memo's RefNumber (the invoice number), a journal entry's RefNumber
     // ("IN:" and the invoice number), a payment's or check's Memo. Empty when there is none.
     virtual QStringList findByKey(RecordKind kind, const QString& key) = 0;
+
+    // Lines for the office about what reaching the book took since they were last taken (a lock
+    // left by a program that no longer runs, broken); the run shows them with the record worked.
+    virtual QStringList takeNotices() { return {}; }
 };
 
 // Where the link finds its book. The book is opened when first asked for (so that opening the

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <utility>
 
 namespace Accounting {
 
@@ -141,6 +142,8 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             if (!line.startsWith('{'))
                 continue;
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
+            if (const QString notice = answer.value(QStringLiteral("notice")).toString(); !notice.isEmpty())
+                m_notices << notice;
             if (answer.value(QStringLiteral("ok")).toBool())
                 return answer;
             throw LinkError(errorNumberOf(answer.value(QStringLiteral("error")).toString()),
@@ -396,5 +399,7 @@ QStringList GnuCashBook::findByKey(RecordKind kind, const QString& key)
         ids << v.toString();
     return ids;
 }
+
+QStringList GnuCashBook::takeNotices() { return std::exchange(m_notices, {}); }
 
 } // namespace Accounting

@@ -55,6 +55,7 @@ public:
     CheckRecord getCheck(const QString& refId) override;
     void deleteRecord(RecordKind kind, const QString& refId) override;
     QStringList findByKey(RecordKind kind, const QString& key) override;
+    QStringList takeNotices() override;
 
     // The record's values as the bridge takes them, and back (dates as "yyyy-mm-dd" there,
     // "mm/dd/yyyy" here). Raise ErrInvalidValue for a date that cannot be read.
@@ -76,6 +77,7 @@ private:
     QStringList m_bridgePlaces;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_pending;
+    QStringList m_notices;
     QTimer m_idle;
     int m_idleMs = 10000;
 };

@@ -206,7 +206,7 @@ void applyUpdate(InvoiceControl& control, const InvoiceHead& head, const QList<I
 JournalEntryRecord buildJournalEntry(const InvoiceHead& head, const QList<OwnerShare>& shares)
 {
     JournalEntryRecord je;
-    je.RefNumber = QStringLiteral("IN:") + QString::number(head.id);
+    je.RefNumber = journalKey(head.id);
     je.TransactionDate = listDate(head.invoiceDate);
     for (const OwnerShare& s : shares) {
         const qint32 c = cents(std::abs(s.amount));

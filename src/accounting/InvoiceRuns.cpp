@@ -49,7 +49,9 @@ void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid,
     if (!oldQbid.isEmpty() && oldQbid != qbid)
         forgetSentKind(db, oldQbid);
     noteSentKind(db, qbid, kind);
-    clearSending(db, kind, head.id);
+    // The invoice has one record in the book now, whichever kind earlier runs marked.
+    clearSending(db, RecordKind::Invoice, head.id);
+    clearSending(db, RecordKind::CreditMemo, head.id);
 }
 
 // Sends the invoice's owner-share journal entry in place of the one it had (if any) and stores
@@ -90,9 +92,12 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
     try {
         je.Add();
     } catch (const LinkError& e) {
+        // A lost bridge: the book may have taken the new entry, so nothing is put back beside it;
+        // the mark stays, and the next run finds by the key what is there.
+        if (e.number() == ErrBookUnavailable)
+            throw;
         if (!old) {
-            if (e.number() != ErrBookUnavailable)
-                clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
+            clearSendingQuietly(db, RecordKind::JournalEntry, head.id);
             throw;
         }
         // The old entry goes back under the mark the new one was sent under.
@@ -140,12 +145,14 @@ QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& bui
     return qbid;
 }
 
-// Clears both identifiers of an invoice the book no longer holds, so it goes out as new again.
+// Clears the identifier of an invoice the book no longer holds, so it goes out as new again. Its
+// journal entry's identifier is kept: the entry was not found missing, and sending the invoice
+// again replaces the entry it names instead of adding a second one beside it.
 RowOutcome notFound(RunRow& row, const InvoiceHead& head)
 {
     Database& db = MainMod::db();
     Transaction tx(db);
-    UpdateInvoiceQBID(db, head.id, QString(), QString());
+    UpdateInvoiceQBID(db, head.id, QString(), head.gjqbid);
     if (!head.qbid.isEmpty())
         forgetSentKind(db, head.qbid);
     tx.commit();
@@ -177,8 +184,11 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         }
         return true;
     };
+    // Marks left by a run that stopped while it replaced the invoice's record: the record it took
+    // out is missing from the book by the run's own doing, and what it put in is under the key.
+    const bool stopped = isInvoiceMarkedSending(db, head.id);
     QString qbid;
-    if (was == RecordKind::Invoice && built.kind == RecordKind::Invoice) {
+    if (was == RecordKind::Invoice && built.kind == RecordKind::Invoice && !stopped) {
         InvoiceControl& inv = row.controls().Invoice1;
         if (!lookUp(inv))
             return notFound(row, head);
@@ -190,25 +200,61 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
                     [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
     } else {
         // A credit memo, or an invoice whose total crossed zero: the record of the kind it went
-        // as is replaced by a new one of the kind it is now, built whole beforehand; when the new
-        // one cannot be added, the old one is put back.
+        // as is replaced by a new one of the kind it is now, built whole beforehand.
         InvoiceControl& old = controlFor(row.controls(), was);
-        if (!lookUp(old))
+        const bool present = lookUp(old);
+        if (!present && !stopped)
             return notFound(row, head);
-        const InvoiceRecord kept = old;
-        old.Delete();
+        std::optional<InvoiceRecord> kept;
+        if (present)
+            kept = static_cast<const InvoiceRecord&>(old);
+        // Marked before anything is taken out, and kept until the new identifier is stored: a run
+        // that stops in between leaves the mark, and the next one takes out by the invoice's key
+        // whatever this one put in, before it adds the record once.
+        const bool markedHere = !isMarkedSending(db, built.kind, head.id);
+        if (markedHere)
+            markSending(db, built.kind, head.id);
+        if (present) {
+            try {
+                old.Delete();
+            } catch (const LinkError& e) {
+                // Refused: nothing was taken out, and the mark set for it goes again. A lost
+                // bridge keeps it: the book may have taken the record out before the answer was lost.
+                if (markedHere && e.number() != ErrBookUnavailable)
+                    clearSendingQuietly(db, built.kind, head.id);
+                throw;
+            }
+        }
+        if (stopped)
+            takeOutInvoicesByKey(row.controls(), head.id);
+        InvoiceControl& fresh = controlFor(row.controls(), built.kind);
+        fresh.Reset();
+        static_cast<InvoiceRecord&>(fresh) = built.record;
         try {
-            qbid = addInvoice(row, head, built, pending);
-        } catch (const LinkError&) {
+            fresh.Add();
+        } catch (const LinkError& e) {
+            // Nothing is put back when an earlier run took the old record out, nor when the
+            // bridge was lost (the book may have taken the new record): the mark stays, and the
+            // next run finds by the key what is there.
+            if (!kept || e.number() == ErrBookUnavailable)
+                throw;
+            // The old record goes back, under the mark of its kind, and its new identifier is
+            // stored; when that fails too, the marks stay for the next run.
             old.Reset();
-            static_cast<InvoiceRecord&>(old) = kept;
-            addBack(db, old, was, head.id);
+            static_cast<InvoiceRecord&>(old) = *kept;
+            if (!isMarkedSending(db, was, head.id))
+                markSending(db, was, head.id);
+            old.Add();
             const QString back = old.RefId();
             row.noteRefId(back);
             storeOrUndo(invoiceName(was, head.id),
                         [&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, {});
             throw;
         }
+        qbid = fresh.RefId();
+        row.noteRefId(qbid);
+        storeOrUndo(invoiceName(built.kind, head.id),
+                    [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, built.kind, head.gjqbid, pending); }, {});
     }
     if (pending)
         replaceJournalEntry(row, head, qbid, built.shares);

@@ -9,6 +9,13 @@
 // record just added is taken out of the book again, so that a later run never adds it twice; when
 // the journal entry fails, the invoice keeps its identifier and stays marked changed, so the
 // "Update Invoices" run sends the journal entry.
+//
+// Every record is marked as being sent (LinkStore.h) before the book is asked to change it, and
+// the mark goes when the identifier is stored. A credit memo, or an invoice whose total crossed
+// zero, is replaced: the mark is set before the old record is taken out, so a run that stops
+// before the new identifier is stored leaves it, and the next run neither takes the missing old
+// record for one lost from the book ("Not Found In QB") nor adds beside what the stopped run put
+// in: it takes out what the invoice's key finds and adds the record once.
 namespace Accounting {
 
 RowOutcome SendNewInvoice(RunRow& row);

@@ -78,6 +78,8 @@ AccountingBook& LinkControl::book() const { return m_source(); }
 
 QStringList LinkControl::FindByKey(const QString& key) const { return book().findByKey(m_kind, key); }
 
+QStringList LinkControl::TakeNotices() const { return book().takeNotices(); }
+
 void LinkControl::requireLoaded() const
 {
     if (!m_loaded)
@@ -267,6 +269,15 @@ void CheckControl::setExpenseCount(qint16 count)
 {
     checkCount(count);
     Expenses.resize(count);
+}
+
+QStringList LinkControls::TakeBookNotices() const
+{
+    try {
+        return Invoice1.TakeNotices();
+    } catch (const LinkError&) {
+        return {};
+    }
 }
 
 LinkControls::LinkControls(BookSource source)

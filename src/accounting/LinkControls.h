@@ -28,6 +28,8 @@ public:
     // The identifiers of the records of the control's kind that carry the office's key (see
     // AccountingBook::findByKey); the control's properties stay as they are.
     QStringList FindByKey(const QString& key) const;
+    // The book's notices since they were last taken (AccountingBook::takeNotices).
+    QStringList TakeNotices() const;
 
 protected:
     AccountingBook& book() const;
@@ -97,6 +99,8 @@ public:
 struct LinkControls
 {
     explicit LinkControls(BookSource source = {});
+    // The book's notices (AccountingBook::takeNotices); none when no book can be had.
+    QStringList TakeBookNotices() const;
     InvoiceControl Invoice1;
     InvoiceControl CreditMemo1;
     JournalEntryControl JournalEntry1;

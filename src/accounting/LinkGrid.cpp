@@ -28,7 +28,7 @@ RunSummary runRows(FlexGrid& grid, RunKind kind, const RunColumns& columns, Link
     WaitCursor wait;
     const int rows = grid.rows();
     for (int r = grid.fixedRows(); r < rows; ++r) {
-        if (!isTicked(grid.textMatrix(r, 0)) || grid.textMatrix(r, columns.result) == ResultSuccessful)
+        if (!isTicked(grid.textMatrix(r, 0)) || readsSuccessful(grid.textMatrix(r, columns.result)))
             continue;
         ++summary.worked;
         const RecordOutcome out = runRecord(kind, rowKeys(grid, r), controls, work);
@@ -36,8 +36,14 @@ RunSummary runRows(FlexGrid& grid, RunKind kind, const RunColumns& columns, Link
             grid.setTextMatrix(r, columns.refId, *out.refId);
         if (out.journalRefId && columns.journalRefId >= 0)
             grid.setTextMatrix(r, columns.journalRefId, *out.journalRefId);
-        if (out.result)
+        if (out.result) {
             grid.setTextMatrix(r, columns.result, *out.result);
+            // The lines of the book's notices below the outcome are shown too.
+            if (const int lines = int(out.result->count(QLatin1Char('\n'))) + 1; lines > 1) {
+                grid.setRowHeight(r, -1);
+                grid.setRowHeight(r, grid.rowHeight(r) * lines);
+            }
+        }
         if (out.failed)
             ++summary.failed;
         if (out.stop) {

@@ -8,9 +8,10 @@ class FlexGrid;
 // row's cells, under the run conventions every run button follows:
 //
 // the data rows are visited from first to last (the row count read once); a row is worked when
-// its "Transfer" cell reads true and its "Result" is not exactly "Successful", others are passed
-// over untouched; "Result" gets the outcome's text, and the identifier cells the identifiers the
-// work noted; a sending run stops at its first error, a removing run goes on.
+// its "Transfer" cell reads true and its "Result" does not read "Successful" (on its first line:
+// lines of the book's notices may follow), others are passed over untouched; "Result" gets the
+// outcome's text, and the identifier cells the identifiers the work noted; a sending run stops at
+// its first error, a removing run goes on.
 namespace Accounting {
 
 RowKeys rowKeys(const FlexGrid& grid, int row);

@@ -35,6 +35,11 @@ QString errorText(int number, const QString& description)
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + description;
 }
 
+bool readsSuccessful(const QString& result)
+{
+    return result.section(QLatin1Char('\n'), 0, 0) == ResultSuccessful;
+}
+
 bool isTicked(const QString& cell)
 {
     const QString t = cell.trimmed();
@@ -64,6 +69,10 @@ RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& control
         out.result = failure;
         out.failed = true;
         out.stop = kind == RunKind::Sending;
+    }
+    if (const QStringList notices = controls.TakeBookNotices(); !notices.isEmpty()) {
+        const QString lines = notices.join(QLatin1Char('\n'));
+        out.result = out.result ? *out.result + QLatin1Char('\n') + lines : lines;
     }
     out.refId = row.refId();
     out.journalRefId = row.journalRefId();

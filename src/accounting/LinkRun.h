@@ -52,6 +52,8 @@ inline const QString ResultSuccessful = QStringLiteral("Successful");
 inline const QString ResultRemoved = QStringLiteral("Removed");
 // "Error 1234: Refused".
 QString errorText(int number, const QString& description);
+// A "Result" reads "Successful" on its first line (a line the book's notices added may follow).
+bool readsSuccessful(const QString& result);
 // The number a database error shows in "Result" (a database error carries text only).
 constexpr int DatabaseErrorNumber = -2147467259;
 // A tick cell reads true: "True" (any case) or a non-zero number.
@@ -107,6 +109,7 @@ struct RecordOutcome
 
 // Works one record: LinkError and DbError become "Error <number>: <description>" (a database's
 // message cut to its first line), after which a sending run stops and a removing run goes on.
+// The book's notices while the record was worked follow the outcome's text, a line each.
 RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& controls, const RowWork& work);
 
 } // namespace Accounting

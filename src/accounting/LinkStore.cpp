@@ -39,6 +39,27 @@ void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
     clearSending(db, RecordKind::Check, checkId);
 }
 
+bool isInvoiceMarkedSending(Database& db, qint64 invoiceId)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBSending WHERE Kind IN (?, ?) AND RecordID = ?"),
+                     {kindName(RecordKind::Invoice), kindName(RecordKind::CreditMemo), invoiceId})
+               .toInt()
+           > 0;
+}
+
+void takeOutInvoicesByKey(LinkControls& controls, qint64 invoiceId)
+{
+    for (InvoiceControl* control : {&controls.Invoice1, &controls.CreditMemo1})
+        for (const QString& id : control->FindByKey(QString::number(invoiceId)))
+            removeFromBook(*control, id);
+}
+
+void takeOutJournalEntriesByKey(LinkControls& controls, qint64 invoiceId)
+{
+    for (const QString& id : controls.JournalEntry1.FindByKey(journalKey(invoiceId)))
+        removeFromBook(controls.JournalEntry1, id);
+}
+
 bool isMarkedSending(Database& db, RecordKind kind, qint64 recordId)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBSending WHERE Kind = ? AND RecordID = ?"),

@@ -1,6 +1,8 @@
 #pragma once
 #include "accounting/LinkControls.h"
 
+#include "accounting/LinkValues.h"
+
 #include <QString>
 #include <functional>
 
@@ -65,6 +67,33 @@ void addOnce(Database& db, Control& control, qint64 recordId, const QString& key
     }
     addMarked(db, control, kind, recordId);
 }
+
+// Reset; Get; Delete. A record the book does not hold (or an identifier that names none) is
+// already gone.
+template <typename Control>
+void removeFromBook(Control& control, const QString& refId)
+{
+    if (!isBookId(refId))
+        return;
+    control.Reset();
+    try {
+        control.Get(refId);
+    } catch (const LinkError& e) {
+        if (e.number() == ErrNotFound)
+            return;
+        throw;
+    }
+    control.Delete();
+}
+
+// Whether the invoice's record (an invoice or a credit memo) is marked as being sent: a run that
+// stopped may have left one in the book under the invoice's key, or taken the stored one out.
+bool isInvoiceMarkedSending(Database& db, qint64 invoiceId);
+// Takes out of the book every invoice and credit memo under the invoice's key ("N"), or every
+// journal entry under its journal key ("IN:N"): what runs that stopped put in without storing
+// its identifier. Only for an invoice whose marks say so: the key is the office's own.
+void takeOutInvoicesByKey(LinkControls& controls, qint64 invoiceId);
+void takeOutJournalEntriesByKey(LinkControls& controls, qint64 invoiceId);
 
 // Runs a store step in its own transaction. When it fails, `undo` (when given) takes back what
 // the book was just given (a failure of the undo itself is not what the caller reports), and a

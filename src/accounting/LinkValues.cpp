@@ -35,6 +35,8 @@ QString paymentKey(qint64 paymentId) { return QStringLiteral("Quillory payment %
 
 QString checkKey(qint64 checkId) { return QStringLiteral("Quillory owner check %1").arg(checkId); }
 
+QString journalKey(qint64 invoiceId) { return QStringLiteral("IN:") + QString::number(invoiceId); }
+
 bool isBookId(const QString& stored)
 {
     const QString t = stored.trimmed();

@@ -28,6 +28,9 @@ bool isBookId(const QString& stored);
 // which a record sent by a run that was stopped before it stored the identifier is found again.
 QString paymentKey(qint64 paymentId);   // "Quillory payment 17"
 QString checkKey(qint64 checkId);       // "Quillory owner check 5"
+// An invoice's owner-share journal entry goes under its reference number, "IN:" and the invoice
+// number (the invoice or credit memo under the invoice number itself).
+QString journalKey(qint64 invoiceId);   // "IN:1520"
 
 // The texts the runs write of their own.
 inline const QString ResultNotFound = QStringLiteral("Not Found In QB");

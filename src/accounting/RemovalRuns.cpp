@@ -8,27 +8,6 @@
 
 namespace Accounting {
 
-namespace {
-
-// Reset; Get; Delete. A record the book does not hold is already gone.
-template <typename Control>
-void deleteFromBook(Control& control, const QString& refId)
-{
-    if (!isBookId(refId))
-        return;
-    control.Reset();
-    try {
-        control.Get(refId);
-    } catch (const LinkError& e) {
-        if (e.number() == ErrNotFound)
-            return;
-        throw;
-    }
-    control.Delete();
-}
-
-} // namespace
-
 RowOutcome RemoveOldInvoice(RunRow& row)
 {
     Database& db = MainMod::db();
@@ -39,10 +18,20 @@ RowOutcome RemoveOldInvoice(RunRow& row)
         return RowOutcome::successful();
     const QString gjqbid = DbValue::toText(queued->value("GJQBID"));
     LinkControls& c = row.controls();
-    deleteFromBook(sentKind(db, k.qbid) == RecordKind::CreditMemo ? c.CreditMemo1 : c.Invoice1, k.qbid);
-    deleteFromBook(c.JournalEntry1, gjqbid);
+    removeFromBook(sentKind(db, k.qbid) == RecordKind::CreditMemo ? c.CreditMemo1 : c.Invoice1, k.qbid);
+    removeFromBook(c.JournalEntry1, gjqbid);
+    // A run that stopped while it sent or replaced the invoice's records may have left some in the
+    // book without their identifiers: its marks say so, and the invoice's keys find them.
+    const bool gone = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE ID = ?"), {k.id}).toInt() == 0;
+    if (gone && isInvoiceMarkedSending(db, k.id))
+        takeOutInvoicesByKey(c, k.id);
+    if (gone && isMarkedSending(db, RecordKind::JournalEntry, k.id))
+        takeOutJournalEntriesByKey(c, k.id);
     Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM QBInvoicesToBeDeleted WHERE InvoiceID = ? AND QBID = ?"), {k.id, k.qbid});
+    if (gone)
+        for (RecordKind kind : {RecordKind::Invoice, RecordKind::CreditMemo, RecordKind::JournalEntry})
+            clearSending(db, kind, k.id);
     // The identifier may still be an invoice's of the office (the queue keeps what was deleted
     // here); its kind goes only with the last mention.
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE QBID = ?"), {k.qbid}).toInt() == 0)
@@ -59,7 +48,7 @@ RowOutcome RemoveOldPayment(RunRow& row)
                                       {k.id, k.qbid});
     if (queued.toInt() == 0)
         return RowOutcome::successful();
-    deleteFromBook(row.controls().ReceivePayment1, k.qbid);
+    removeFromBook(row.controls().ReceivePayment1, k.qbid);
     Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM QBPaymentsToBeDeleted WHERE PaymentID = ? AND QBID = ?"), {k.id, k.qbid});
     tx.commit();
@@ -76,7 +65,7 @@ RowOutcome RemoveOldCheck(RunRow& row)
     if (!DbValue::toFlag(check->value("ToDelete")))
         throw LinkError(ErrInvalidValue, QStringLiteral("The check is no longer marked for deletion."));
     const QString qbid = DbValue::toText(check->value("QBID"));
-    deleteFromBook(row.controls().Check1, qbid);
+    removeFromBook(row.controls().Check1, qbid);
     Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM OwnerCheckDetail WHERE CheckID = ?"), {id});
     db.execute(QStringLiteral("DELETE FROM OwnerChecks WHERE ID = ?"), {id});

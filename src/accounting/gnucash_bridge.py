@@ -16,7 +16,15 @@ one JSON line on stdout:
 
 The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
 program turns the names into its error numbers. After a failure the bridge did not foresee, the
-book's session is dropped without saving, and the next request opens the book again.
+book's session is dropped without saving, and the next request opens the book again. An answer
+may carry a "notice" besides: a line for the office about what opening the book took.
+
+The book is opened at the first request after "open". A book that GnuCash finds locked is opened
+all the same when every lock names this machine and a process that no longer runs (a bridge that
+was killed), as GnuCash lets its user do; the answer's notice says so. A lock of a running
+program, or of another machine, refuses the book. The bridge ends the book's session, and so its
+lock, however it ends: at the end of its input, when the program's end of the pipe is gone, and
+on SIGTERM or SIGHUP (after the request in hand).
 
 Kinds: invoice, creditmemo, journal, payment, check. Money is whole cents, quantities and rates
 decimal text, dates "yyyy-mm-dd". Record values are only ever data: they name customers, accounts
@@ -45,11 +53,16 @@ Where the records live in the book:
 credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo.
 """
 
+import ctypes
 import json
 import os
+import signal
+import socket
+import sqlite3
 import sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, ROUND_HALF_EVEN
+from urllib.parse import quote
 
 # What the bridge speaks: the program checks the version that "open" answers with.
 PROTOCOL = 2
@@ -177,6 +190,9 @@ class Book:
         self.uri = uri
         self.session = None
         self.xml = True
+        # A line for the office about what opening the book took (a broken lock), sent with the
+        # next answer.
+        self.notice = None
 
     def open(self):
         if self.session is not None:
@@ -188,7 +204,19 @@ class Book:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
             errors = list(getattr(e, "errors", None) or [])
-            raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
+            holders = lock_holders(self.uri) if is_locked(errors) else None
+            if not holders or not all(left_behind(host, pid) for host, pid in holders):
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
+            # The lock names a process of this machine that no longer runs (a bridge that was
+            # killed): nothing holds the book, so the lock is broken, as GnuCash lets its user
+            # open such a book anyway.
+            try:
+                self.session = Session(self.uri, SessionOpenMode.SESSION_BREAK_LOCK)
+            except Exception as again:
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE,
+                                  open_failure(path, list(getattr(again, "errors", None) or [])))
+            self.notice = ("Quillory broke the accounting book's lock, left by process %s on %s, which no "
+                           "longer runs." % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
         self.xml = is_xml_book(self.uri)
         self.book = self.session.book
         self.root = self.book.get_root_account()
@@ -677,6 +705,91 @@ def check_book_file(path):
                                                 "lock and backup files beside the book)." % (where, folder))
 
 
+def is_locked(errors):
+    return any(getattr(C, n, None) in errors for n in ("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"))
+
+
+def lock_holders(uri):
+    """Who holds the lock of a book kept in a database: GnuCash's lock rows, each a host name and
+    a process number. None when they cannot be read; an XML book's lock file names nobody."""
+    try:
+        if uri.startswith(("postgres://", "postgresql://")):
+            rows = postgres_rows(uri, "SELECT hostname, pid FROM gnclock")
+        else:
+            path = book_path(uri)
+            if path is None or is_xml_book(uri):
+                return None
+            con = sqlite3.connect("file:%s?mode=ro" % quote(path), uri=True, timeout=10)
+            try:
+                rows = con.execute("SELECT Hostname, PID FROM gnclock").fetchall()
+            finally:
+                con.close()
+        return [(str(host or ""), int(pid)) for host, pid in rows]
+    except Exception:
+        return None
+
+
+def postgres_rows(uri, sql):
+    """The rows of a query on the book's PostgreSQL database, through libpq (which GnuCash's own
+    PostgreSQL driver uses), connecting as GnuCash does: postgres://user:password@host:port/name."""
+    rest = uri.split("://", 1)[1]
+    user, _, where = rest.rpartition("@")
+    user, _, password = user.partition(":")
+    where, _, dbname = where.partition("/")
+    host, _, port = where.partition(":")
+
+    def quoted(value):
+        return "'" + value.replace("\\", "\\\\").replace("'", "\\'") + "'"
+    settings = [("host", host), ("port", port), ("user", user), ("password", password), ("dbname", dbname),
+                ("connect_timeout", "10")]
+    conninfo = " ".join("%s=%s" % (k, quoted(v)) for k, v in settings if v)
+    pq = ctypes.CDLL("libpq.so.5")
+    pq.PQconnectdb.restype = ctypes.c_void_p
+    pq.PQconnectdb.argtypes = [ctypes.c_char_p]
+    pq.PQstatus.argtypes = [ctypes.c_void_p]
+    pq.PQfinish.argtypes = [ctypes.c_void_p]
+    pq.PQexec.restype = ctypes.c_void_p
+    pq.PQexec.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    pq.PQresultStatus.argtypes = [ctypes.c_void_p]
+    pq.PQntuples.argtypes = [ctypes.c_void_p]
+    pq.PQnfields.argtypes = [ctypes.c_void_p]
+    pq.PQgetvalue.restype = ctypes.c_char_p
+    pq.PQgetvalue.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    pq.PQclear.argtypes = [ctypes.c_void_p]
+    conn = pq.PQconnectdb(conninfo.encode())
+    try:
+        if pq.PQstatus(conn) != 0:  # CONNECTION_OK
+            raise OSError("cannot connect")
+        result = pq.PQexec(conn, sql.encode())
+        try:
+            if pq.PQresultStatus(result) != 2:  # PGRES_TUPLES_OK
+                raise OSError("query failed")
+            return [tuple(pq.PQgetvalue(result, r, c).decode() for c in range(pq.PQnfields(result)))
+                    for r in range(pq.PQntuples(result))]
+        finally:
+            pq.PQclear(result)
+    finally:
+        pq.PQfinish(conn)
+
+
+def left_behind(host, pid):
+    """A lock of this machine whose process no longer runs (or has ended and waits to be reaped).
+    A lock of another machine never counts as one: whether its program runs cannot be seen here."""
+    if host != socket.gethostname() or pid <= 0:
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    except OSError:
+        return False  # it runs, under another user
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rpartition(")")[2].split()[0] in ("Z", "X")
+    except (OSError, IndexError):
+        return False
+
+
 def open_failure(path, errors):
     """The reason GnuCash gave for not opening the book, in the office's words."""
     where = "The accounting book %s" % path if path is not None else "The accounting book on its database server"
@@ -833,31 +946,71 @@ def handle(state, request):
     raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
 
 
+class Stop(BaseException):
+    """The bridge is told to end (SIGTERM, SIGHUP): not a failure of a request."""
+
+
 def main():
     state = {}
     out = sys.stdout
     # GnuCash writes its own log lines; keep them off the answers.
     sys.stdout = sys.stderr
-    for line in sys.stdin:
-        line = line.strip()
-        if not line:
-            continue
-        try:
-            answer = handle(state, json.loads(line))
-        except LinkFailure as f:
-            answer = {"ok": False, "error": f.error, "text": f.text}
-        except json.JSONDecodeError:
-            answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
-        except Exception as e:
-            # What is half done is not kept: an XML book is not saved, and the next request
-            # reads the book again.
-            if state.get("book"):
-                state["book"].drop()
-            answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
-        out.write(json.dumps(answer) + "\n")
-        out.flush()
-    if state.get("book"):
-        state["book"].close()
+    # A signal to end waits for the request in hand, so that no record is left half written; a
+    # second one, or one while the bridge waits for a request, ends it at once.
+    working = {"now": False, "stop": False}
+
+    def on_signal(signum, frame):
+        if working["now"] and not working["stop"]:
+            working["stop"] = True
+        else:
+            raise Stop()
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGHUP, on_signal)
+    # A parent that blocked these signals (a terminal multiplexer, a service manager) hands the
+    # block down: the bridge must still hear them, or it would keep the book's lock.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM, signal.SIGHUP})
+    try:
+        for line in sys.stdin:
+            line = line.strip()
+            if not line:
+                continue
+            working["now"] = True
+            try:
+                answer = handle(state, json.loads(line))
+            except LinkFailure as f:
+                answer = {"ok": False, "error": f.error, "text": f.text}
+            except json.JSONDecodeError:
+                answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
+            except Exception as e:
+                # What is half done is not kept: an XML book is not saved, and the next request
+                # reads the book again.
+                if state.get("book"):
+                    state["book"].drop()
+                answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
+            finally:
+                working["now"] = False
+            book = state.get("book")
+            if book is not None and book.notice:
+                answer["notice"] = book.notice
+                book.notice = None
+            try:
+                out.write(json.dumps(answer) + "\n")
+                out.flush()
+            except OSError:
+                # The program went away (a broken pipe): no one waits for another answer. What
+                # could not be written goes nowhere when Python ends.
+                os.dup2(os.open(os.devnull, os.O_WRONLY), out.fileno())
+                break
+            if working["stop"]:
+                break
+    except Stop:
+        pass
+    finally:
+        # However the bridge ends, the book's session ends with it, and so does its lock; what
+        # a request left half done is not saved.
+        if state.get("book"):
+            state["book"].drop()
 
 
 if __name__ == "__main__":

@@ -17,6 +17,11 @@ namespace {
 
 // Lengths in rich text are twips; the document counts in pixels of 1/96 inch.
 constexpr double TwipsPerPixel = 15.0;
+// More tab stops than any paragraph needs; further ones are dropped, so that a paragraph's format
+// (copied into every group and every paragraph that follows) stays small whatever the file says.
+constexpr int MaxTabStops = 64;
+// Numeric parameters are held within this; a longer number counts as this large.
+constexpr qint64 MaxParameter = 1000000000;
 
 enum class Dest { Text, Skip, FontTable, ColorTable };
 
@@ -132,17 +137,18 @@ private:
         const QByteArray word = m_data.mid(start, m_pos - start);
         bool hasParam = false;
         int param = 0;
-        const qsizetype numStart = m_pos;
-        if (m_pos < m_data.size() && m_data.at(m_pos) == '-')
+        const bool negative = m_pos + 1 < m_data.size() && m_data.at(m_pos) == '-'
+                              && std::isdigit(static_cast<unsigned char>(m_data.at(m_pos + 1)));
+        if (negative)
             ++m_pos;
-        while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data.at(m_pos))))
-            ++m_pos;
-        if (m_pos > numStart && !(m_pos == numStart + 1 && m_data.at(numStart) == '-')) {
+        qint64 value = 0;
+        while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data.at(m_pos)))) {
             hasParam = true;
-            param = int(std::clamp<qint64>(m_data.mid(numStart, m_pos - numStart).toLongLong(), -1000000000, 1000000000));
-        } else {
-            m_pos = numStart;
+            value = qMin(value * 10 + (m_data.at(m_pos) - '0'), MaxParameter);
+            ++m_pos;
         }
+        if (hasParam)
+            param = int(negative ? -value : value);
         if (m_pos < m_data.size() && m_data.at(m_pos) == ' ')
             ++m_pos;
         if (word == "bin") {   // binary data: skipped whole
@@ -162,12 +168,19 @@ private:
     void symbol(char c)
     {
         if (c == '\'') {
-            if (m_pos + 2 > m_data.size())
-                return;
-            bool ok = false;
-            const int value = m_data.mid(m_pos, 2).toInt(&ok, 16);
-            m_pos += 2;
-            if (ok)
+            // Two hex digits; a malformed escape stands for nothing and takes no more than its
+            // digits, so that a control word behind it is still read as one.
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && m_pos < m_data.size()) {
+                const int d = hexDigit(m_data.at(m_pos));
+                if (d < 0)
+                    break;
+                value = value * 16 + d;
+                ++digits;
+                ++m_pos;
+            }
+            if (digits == 2)
                 byte(char(value));
             return;
         }
@@ -192,6 +205,17 @@ private:
         case '_': text(QString(QChar(0x2011))); return;
         default: return;
         }
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
 
     void keyword(const QByteArray& w, bool hasParam, int p)
@@ -228,8 +252,14 @@ private:
         if (w == "tab") { text(QStringLiteral("\t")); return; }
         if (w == "page") { pageBreak(); return; }
         if (w == "u") {
-            const int code = p < 0 ? p + 65536 : p;
-            text(QString(QChar(char16_t(code))));
+            // A signed 16-bit number: below 0 it counts from 65536 (\u-4064 is U+F020); a number
+            // beyond those 16 bits names no character.
+            char16_t code = QChar::ReplacementCharacter;
+            if (p >= -32768 && p < 0)
+                code = char16_t(p + 65536);
+            else if (p >= 0 && p <= 0xFFFF)
+                code = char16_t(p);
+            text(QString(QChar(code)));
             m_skip = g.uc;
             return;
         }
@@ -276,10 +306,18 @@ private:
         if (w == "tqc") { para.nextTabType = QTextOption::CenterTab; return; }
         if (w == "tqdec") { para.nextTabType = QTextOption::DelimiterTab; return; }
         if (w == "tx" || w == "tb") {
-            QTextOption::Tab tab(p / TwipsPerPixel, para.nextTabType,
-                                 para.nextTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
-            para.tabs.append(tab);
+            const QTextOption::Tab tab(p / TwipsPerPixel, para.nextTabType,
+                                       para.nextTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
             para.nextTabType = QTextOption::LeftTab;
+            // A stop where one stands already takes its place.
+            const auto same = std::find_if(para.tabs.cbegin(), para.tabs.cend(),
+                                           [&](const QTextOption::Tab& t) { return t.position == tab.position; });
+            if (same != para.tabs.cend()) {
+                if (*same != tab)
+                    para.tabs[same - para.tabs.cbegin()] = tab;
+            } else if (para.tabs.size() < MaxTabStops) {
+                para.tabs.append(tab);
+            }
             return;
         }
     }
@@ -333,8 +371,10 @@ private:
         }
     }
 
-    void text(const QString& t)
+    void text(QString t)
     {
+        // Control characters (NUL and the like, from \'00 or \u0) are no text; a tab is.
+        t.removeIf([](QChar ch) { return ch != u'\t' && ch.category() == QChar::Other_Control; });
         switch (top().dest) {
         case Dest::Skip:
         case Dest::ColorTable: return;
@@ -423,9 +463,9 @@ private:
         if (p.pageBefore || m_blockPageBreak)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_cursor.setBlockFormat(f);
-        // The paragraph mark carries the character format too: an empty paragraph keeps its size.
-        if (!m_hasContent)
-            m_cursor.setBlockCharFormat(charFormat());
+        // The paragraph mark carries the character format in force at \par: an empty paragraph
+        // keeps its size, and what is typed into it takes that format.
+        m_cursor.setBlockCharFormat(charFormat());
     }
 
     const QByteArray& m_data;

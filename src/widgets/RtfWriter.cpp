@@ -105,13 +105,16 @@ private:
                 out += "\\tqdec";
             out += "\\tx" + QByteArray::number(twips(tab.position));
         }
-        out += "\\plain" + characterWords(block.charFormat()) + "\n";
+        // Each run is a group over the plain format, so that it carries its own format and nothing
+        // of the run or the paragraph mark before it. The mark's format is the one in force at
+        // \par, as word processors read it.
+        out += "\\plain\n";
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
                 out += "{" + characterWords(fragment.charFormat()) + " " + escape(fragment.text()) + "}";
         }
-        return out + "\\par\n";
+        return out + "\\plain" + characterWords(block.charFormat()) + "\\par\n";
     }
 
     QByteArray characterWords(const QTextCharFormat& f)

@@ -1,12 +1,21 @@
+#include "LinkTestBook.h"
 #include "accounting/BookSetting.h"
 #include "accounting/GnuCashBook.h"
 #include "accounting/LinkControls.h"
+#include "accounting/LinkRun.h"
 
+#include <QJsonDocument>
+#include <QSysInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <memory>
 
 using namespace Accounting;
+using LinkTest::TestBook;
+
 
 // The link against a real GnuCash book, made fresh for each case by make_test_book.py.
 class tst_gnucashbook : public QObject
@@ -14,6 +23,9 @@ class tst_gnucashbook : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+
+    // The book of the lock tests, on the test's engine, made once.
+    std::unique_ptr<TestBook> lockBook;
 
     QString makeBook(const QString& name, const QString& scheme = QStringLiteral("sqlite3"))
     {
@@ -275,6 +287,112 @@ private Q_SLOTS:
         QCOMPARE(errorNumber([&] { second.getPayment(id); }), int(ErrBookUnavailable));
         first.close();
         QCOMPARE(second.getPayment(id).Amount, 2147483647);
+    }
+
+    // However the bridge ends, it ends the book's session and so releases GnuCash's lock: at the
+    // end of its input, when Quillory's end of the pipe is gone as it answers, on SIGTERM and on
+    // SIGHUP.
+    void bridgeReleasesTheLockHoweverItEnds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("end of input") << "input";
+        QTest::newRow("broken pipe") << "pipe";
+        QTest::newRow("SIGTERM") << "term";
+        QTest::newRow("SIGHUP") << "hup";
+    }
+    void bridgeReleasesTheLockHoweverItEnds()
+    {
+        QFETCH(QString, way);
+        if (!lockBook)
+            lockBook = std::make_unique<TestBook>(QFINDTESTDATA("make_test_book.py"));
+        // For the broken pipe, the bridge answers into a reader that goes after two answers.
+        QProcess bridge, reader;
+        QProcess* answers = &bridge;
+        if (way == QLatin1String("pipe")) {
+            bridge.setStandardOutputProcess(&reader);
+            answers = &reader;
+        }
+        bridge.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces())});
+        QVERIFY(bridge.waitForStarted());
+        if (answers == &reader) {
+            reader.start(QStringLiteral("/usr/bin/head"), {QStringLiteral("-n"), QStringLiteral("2")});
+            QVERIFY(reader.waitForStarted());
+        }
+        const QByteArray find = R"({"op": "find", "kind": "check", "key": "-"})" "\n";
+        auto answer = [&] {
+            while (!answers->canReadLine())
+                if (!answers->waitForReadyRead(60000))
+                    return QJsonObject();
+            return QJsonDocument::fromJson(answers->readLine()).object();
+        };
+        bridge.write(QJsonDocument(QJsonObject{{"op", "open"}, {"book", lockBook->uri()}}).toJson(QJsonDocument::Compact) + '\n');
+        bridge.write(find);
+        QVERIFY(bridge.waitForBytesWritten(10000));
+        QVERIFY(answer().value("ok").toBool());
+        QVERIFY(answer().value("ok").toBool());
+        QCOMPARE(lockBook->locks(), (QList<std::pair<QString, qint64>>{{QSysInfo::machineHostName(), bridge.processId()}}));
+
+        if (way == QLatin1String("input")) {
+            bridge.closeWriteChannel();
+        } else if (way == QLatin1String("pipe")) {
+            QVERIFY(reader.waitForFinished(60000));
+            bridge.write(find);
+            QVERIFY(bridge.waitForBytesWritten(10000));
+        } else {
+            ::kill(pid_t(bridge.processId()), way == QLatin1String("term") ? SIGTERM : SIGHUP);
+        }
+        QVERIFY(bridge.waitForFinished(60000));
+        QCOMPARE(bridge.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lockBook->locks(), (QList<std::pair<QString, qint64>>{}));
+    }
+
+    // A lock that a killed bridge left names a process of this machine that no longer runs: the
+    // next request breaks it, and the run shows that in a line of the record's "Result". A lock
+    // held by a running program, or one of another machine, still refuses the book.
+    void lockOfAKilledBridgeBroken()
+    {
+        TestBook book(QFINDTESTDATA("make_test_book.py"));
+        GnuCashBook holder(book.uri());
+        holder.setIdleMilliseconds(0);
+        holder.findByKey(RecordKind::Check, QStringLiteral("-"));
+        const auto held = book.locks();
+        QCOMPARE(held.size(), 1);
+        const qint64 pid = held.first().second;
+        auto refusal = [](GnuCashBook& other) {
+            try {
+                other.findByKey(RecordKind::Check, QStringLiteral("-"));
+            } catch (const LinkError& e) {
+                return QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+            return QString();
+        };
+
+        GnuCashBook next(book.uri());
+        next.setIdleMilliseconds(0);
+        QCOMPARE(refusal(next), QStringLiteral("20130: The accounting book is open in another program."));
+        QCOMPARE(next.takeNotices(), QStringList());
+        QCOMPARE(book.locks(), held);
+
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(LinkTest::processEnded(pid), 10000);
+        LinkControls c([&]() -> AccountingBook& { return next; });
+        const RecordOutcome out = runRecord(RunKind::Sending, RowKeys{}, c, [](RunRow& row) {
+            row.controls().Check1.FindByKey(QStringLiteral("-"));
+            return RowOutcome::successful();
+        });
+        const QString line = QStringLiteral("Quillory broke the accounting book's lock, left by process %1 on %2, which no longer runs.")
+                                 .arg(pid)
+                                 .arg(QSysInfo::machineHostName());
+        QCOMPARE(out.result, std::optional<QString>(ResultSuccessful + QLatin1Char('\n') + line));
+        QVERIFY(readsSuccessful(*out.result));
+        QCOMPARE(book.locks().size(), 1);
+        QVERIFY(book.locks().first().second != pid);
+
+        // A lock of another machine: whether its program runs cannot be seen from here.
+        next.close();
+        book.setLock(QStringLiteral("elsewhere"), pid);
+        GnuCashBook third(book.uri());
+        QCOMPARE(refusal(third), QStringLiteral("20130: The accounting book is open in another program."));
     }
 
     void setting()

@@ -307,8 +307,10 @@ private Q_SLOTS:
         QVERIFY(f.db().scalar(QStringLiteral("SELECT NeedsUpdated FROM Invoice WHERE ID = ?"), {id}).isNull());
     }
 
-    // Not found in the book: "Not Found In QB", both identifiers cleared, the run stops there;
-    // a second run passes the rows done and stops there again.
+    // Not found in the book: "Not Found In QB", the invoice's identifier cleared, the run stops
+    // there; a second run passes the rows done and stops there again. The journal entry's
+    // identifier is kept, so that sending the invoice again replaces that entry: the book keeps
+    // one "IN:N".
     void notFoundClearsTheIdentifiersAndStops()
     {
         Fixture f;
@@ -325,6 +327,7 @@ private Q_SLOTS:
         send(grid, c);
         f.db().execute(QStringLiteral("UPDATE Invoice SET NeedsUpdated = 'YES'"));
         book->deleteRecord(RecordKind::Invoice, b.text("SELECT QBID FROM Invoice WHERE ID = ?", {ids[2]}));
+        const QString entry = b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {ids[2]});
         const QString fourth = b.text("SELECT QBID FROM Invoice WHERE ID = ?", {ids[3]});
         book->clearLog();
 
@@ -333,7 +336,7 @@ private Q_SLOTS:
         update(list, c);
         QCOMPARE(column(list, InvoiceCols::Result), (QStringList{"Successful", "Successful", "Not Found In QB", ""}));
         QCOMPARE(b.text("SELECT COALESCE(QBID, 'null') || '|' || COALESCE(GJQBID, 'null') FROM Invoice WHERE ID = ?", {ids[2]}),
-                 QStringLiteral("|"));
+                 QStringLiteral("|") + entry);
         QVERIFY(f.db().scalar(QStringLiteral("SELECT NeedsUpdated FROM Invoice WHERE ID = ?"), {ids[2]}).isNull());
         QCOMPARE(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {ids[3]}), fourth);
         QCOMPARE(b.text("SELECT NeedsUpdated FROM Invoice WHERE ID = ?", {ids[3]}), QStringLiteral("YES"));
@@ -342,6 +345,14 @@ private Q_SLOTS:
         update(list, c);
         QCOMPARE(column(list, InvoiceCols::Result), (QStringList{"Successful", "Successful", "Not Found In QB", ""}));
         QCOMPARE(book->calls().size(), calls);   // the cleared invoice is not looked up again
+
+        FlexGrid again;
+        fillGrid(again, InvoiceCols::Count, keys({ids[2]}));
+        send(again, c);
+        QCOMPARE(column(again, InvoiceCols::Result), QStringList{"Successful"});
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, QStringLiteral("IN:%1").arg(ids[2])),
+                 QStringList{b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {ids[2]})});
+        QVERIFY(!book->journalEntries().count(entry));
     }
 
     // A credit memo is replaced whole: the old one fetched and deleted, the new one added under a

@@ -1,3 +1,4 @@
+#include "LinkTestBook.h"
 #include "LinkTestRows.h"
 #include "accounting/AccountingRuns.h"
 #include "accounting/GnuCashBook.h"
@@ -5,12 +6,16 @@
 #include "accounting/LinkStore.h"
 #include "accounting/LinkValues.h"
 #include "accounting/PaymentRuns.h"
+#include "accounting/RemovalRuns.h"
+#include "billing/Invoice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace Accounting;
@@ -52,6 +57,80 @@ private:
     RecordKind m_kind;
 };
 
+// The office's GnuCash book, counting the requests of a run and noting what the database was sent
+// between them; just before or just after the request numbered stopAt (from 1; 0: never) it ends
+// the program on the spot, or (lost) answers as a bridge that stopped without an answer.
+class SteppingBook : public AccountingBook
+{
+public:
+    SteppingBook(std::shared_ptr<AccountingBook> book, int stopAt, bool after, bool lost = false)
+        : m_book(std::move(book)), m_stopAt(stopAt), m_after(after), m_lost(lost)
+    {
+    }
+
+private:
+    template <typename Request>
+    auto step(const QString& name, Request request)
+    {
+        const quint64 sent = MainMod::db().statementCount();
+        storedBefore << (sent != m_sentAfterLast);
+        requests << name;
+        const bool stopHere = requests.size() == m_stopAt;
+        if (stopHere && !m_after)
+            stop();
+        auto answer = request();
+        if (stopHere && m_after)
+            stop();
+        m_sentAfterLast = MainMod::db().statementCount();
+        return answer;
+    }
+    void stop()
+    {
+        if (m_lost)
+            throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
+        // The bridges this program started, for the test to wait on.
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+            if (fields.size() > 1 && fields.at(1).toLongLong() == ::getpid())
+                std::fprintf(stdout, "bridge %s\n", qPrintable(pid));
+        }
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+    }
+
+public:
+    // Each request ("delete Credit Memo"), and whether the database was sent anything since the
+    // answer to the one before.
+    QStringList requests;
+    QList<bool> storedBefore;
+
+    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return step(QStringLiteral("add ") + kindName(kind), [&] { return m_book->addInvoice(kind, r); }); }
+    InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return step(QStringLiteral("get ") + kindName(kind), [&] { return m_book->getInvoice(kind, id); }); }
+    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return step(QStringLiteral("update Invoice"), [&] { return m_book->updateInvoice(id, r); }); }
+    QString addJournalEntry(const JournalEntryRecord& r) override { return step(QStringLiteral("add Journal Entry"), [&] { return m_book->addJournalEntry(r); }); }
+    JournalEntryRecord getJournalEntry(const QString& id) override { return step(QStringLiteral("get Journal Entry"), [&] { return m_book->getJournalEntry(id); }); }
+    QString addPayment(const PaymentRecord& r) override { return step(QStringLiteral("add Payment"), [&] { return m_book->addPayment(r); }); }
+    PaymentRecord getPayment(const QString& id) override { return step(QStringLiteral("get Payment"), [&] { return m_book->getPayment(id); }); }
+    QString addCheck(const CheckRecord& r) override { return step(QStringLiteral("add Check"), [&] { return m_book->addCheck(r); }); }
+    CheckRecord getCheck(const QString& id) override { return step(QStringLiteral("get Check"), [&] { return m_book->getCheck(id); }); }
+    void deleteRecord(RecordKind kind, const QString& id) override
+    {
+        step(QStringLiteral("delete ") + kindName(kind), [&] { m_book->deleteRecord(kind, id); return 0; });
+    }
+    QStringList findByKey(RecordKind kind, const QString& key) override { return step(QStringLiteral("find ") + kindName(kind), [&] { return m_book->findByKey(kind, key); }); }
+
+private:
+    std::shared_ptr<AccountingBook> m_book;
+    int m_stopAt;
+    bool m_after;
+    bool m_lost;
+    quint64 m_sentAfterLast = 0;
+};
+
 RowWork workOf(LinkTab tab) { return runOf(tab); }
 
 // The record worked by its keys alone, as the window's run works each row.
@@ -71,6 +150,18 @@ int sendAndDie(const QStringList& args)
     Books::setCurrent(std::make_shared<DyingBook>(std::make_shared<GnuCashBook>(args.at(3)), RecordKind(args.at(4).toInt())));
     const QString result = runTab(LinkTab(args.at(5).toInt()), args.at(6).toLongLong());
     QTextStream(stderr) << "The run ended without dying: " << result << '\n';
+    return 3;
+}
+
+// --update-and-stop CONNECTION BOOK ID STEP AFTER: the "Update Invoices" run of the invoice,
+// ended on the spot before (AFTER 0) or after (AFTER 1) the book's request numbered STEP.
+int updateAndStop(const QStringList& args)
+{
+    MainMod::run().DbConnection = Database::connect(args.at(2));
+    Books::setCurrent(std::make_shared<SteppingBook>(std::make_shared<GnuCashBook>(args.at(3)), args.at(5).toInt(),
+                                                     args.at(6) == QLatin1String("1")));
+    const QString result = runTab(LinkTab::UpdateInvoices, args.at(4).toLongLong());
+    QTextStream(stderr) << "The run ended without stopping: " << result << '\n';
     return 3;
 }
 
@@ -197,6 +288,143 @@ private Q_SLOTS:
         QCOMPARE(b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id}), entries.first());
         QVERIFY(f.db().scalar(QStringLiteral("SELECT NeedsUpdated FROM Invoice WHERE ID = ?"), {id}).isNull());
     }
+
+    // The update of a credit memo (or of an invoice whose total crossed zero) replaces the record
+    // and its owner-share journal entry. The program is ended before and after each of the book's
+    // requests of that update (or the bridge is lost there), one invoice each, on one book: the
+    // next "Update Invoices" run and "Send New Invoices" leave exactly one invoice or credit memo
+    // and one "IN:N" per invoice in the book, as stored, and once the invoices are deleted, the
+    // removal run leaves nothing of them there. An invoice deleted right after its run was ended
+    // (the records that run put in not stored yet) leaves nothing either.
+    void updateStoppedAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("crossing");
+        QTest::newRow("credit memo with an owner share") << false;
+        QTest::newRow("invoice turned credit memo") << true;
+    }
+    void updateStoppedAtEveryStep()
+    {
+        QFETCH(bool, crossing);
+        Fixture f;
+        Booking b(f);
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        // Sent as a credit memo of 2 days (or an invoice of 10), then changed to a credit memo of
+        // 3 days: its update replaces the record and the journal entry.
+        QString sent;
+        auto sentAndChanged = [&] {
+            const qint64 id = b.invoice(crossing ? 5000 : -1000);
+            b.line(id, 1, QStringLiteral("Bus"), crossing ? 10 : 2, crossing ? 500 : -500);
+            sent = runTab(LinkTab::NewInvoices, id);
+            f.db().execute(QStringLiteral("UPDATE InvoiceItems SET Qty2 = 3, Rate = -500, PriceExt = -1500 WHERE InvoiceID = ?"), {id});
+            f.db().execute(QStringLiteral("UPDATE Invoice SET InvoiceTotal = -1500, NeedsUpdated = 'YES' WHERE ID = ?"), {id});
+            return sent == ResultSuccessful ? id : 0;
+        };
+
+        // The requests of the update, learnt from a first invoice updated whole.
+        const qint64 first = sentAndChanged();
+        QVERIFY2(first, qPrintable(sent));
+        auto counting = std::make_shared<SteppingBook>(gnucash, 0, false);
+        Books::setCurrent(counting);
+        QCOMPARE(runTab(LinkTab::UpdateInvoices, first), ResultSuccessful);
+        Books::setCurrent(gnucash);
+        const QString was = crossing ? QStringLiteral("Invoice") : QStringLiteral("Credit Memo");
+        QCOMPARE(counting->requests, (QStringList{"get " + was, "delete " + was, "add Credit Memo", "get Journal Entry",
+                                                  "delete Journal Entry", "add Journal Entry"}));
+
+        // Where the run stops: after each request, and before each one that follows something
+        // sent to the database; the program ended there, or the bridge lost; after each add also
+        // with the invoice deleted at once.
+        enum class How { Killed, KilledThenDeleted, Lost };
+        struct Stop
+        {
+            int step;
+            bool after;
+            How how;
+            qint64 id;
+        };
+        QList<Stop> stops;
+        for (int step = 1; step <= counting->requests.size(); ++step) {
+            for (How how : {How::Killed, How::Lost}) {
+                if (step > 1 && counting->storedBefore.at(step - 1))
+                    stops.append({step, false, how, 0});
+                stops.append({step, true, how, 0});
+            }
+            if (counting->requests.at(step - 1).startsWith(QLatin1String("add ")))
+                stops.append({step, true, How::KilledThenDeleted, 0});
+        }
+        for (Stop& stop : stops) {
+            stop.id = sentAndChanged();
+            QVERIFY2(stop.id, qPrintable(sent));
+        }
+        for (const Stop& stop : stops) {
+            if (stop.how != How::Lost)
+                continue;
+            Books::setCurrent(std::make_shared<SteppingBook>(gnucash, stop.step, stop.after, true));
+            QCOMPARE(runTab(LinkTab::UpdateInvoices, stop.id),
+                     QStringLiteral("Error 20130: The GnuCash bridge stopped without an answer."));
+        }
+        Books::setCurrent(gnucash);
+        gnucash->close();
+        for (const Stop& stop : stops) {
+            if (stop.how == How::Lost)
+                continue;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--update-and-stop"), f.connectionString(), book.uri(), QString::number(stop.id),
+                         QString::number(stop.step), stop.after ? QStringLiteral("1") : QStringLiteral("0")});
+            QVERIFY(child.waitForFinished(180000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            // Its bridge lets the book go once its input has ended (the book is not read
+            // meanwhile: a reader would keep GnuCash from taking its lock away).
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith("bridge "))
+                    QTRY_VERIFY_WITH_TIMEOUT(processEnded(line.mid(7).toLongLong()), 60000);
+            QCOMPARE(book.locks(), (QList<std::pair<QString, qint64>>{}));
+        }
+
+        QList<qint64> kept{first}, deleted;
+        for (const Stop& stop : stops)
+            (stop.how == How::KilledThenDeleted ? deleted : kept) << stop.id;
+        for (qint64 id : deleted)
+            QVERIFY(Invoice::remove(f.db(), id));
+        // The next runs: "Update Invoices", then "Send New Invoices", each on its list.
+        auto listed = [&](const char* where) {
+            QList<qint64> ids;
+            for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM Invoice WHERE %1 ORDER BY ID").arg(QLatin1String(where))))
+                ids << r.value(0).toLongLong();
+            return ids;
+        };
+        for (qint64 id : listed("NeedsUpdated <> '' AND QBID <> ''"))
+            QCOMPARE(runTab(LinkTab::UpdateInvoices, id), ResultSuccessful);
+        for (qint64 id : listed("QBID = '' OR QBID IS NULL"))
+            QCOMPARE(runTab(LinkTab::NewInvoices, id), ResultSuccessful);
+
+        auto inBook = [&](qint64 id) {
+            return QList<QStringList>{gnucash->findByKey(RecordKind::Invoice, QString::number(id)),
+                                      gnucash->findByKey(RecordKind::CreditMemo, QString::number(id)),
+                                      gnucash->findByKey(RecordKind::JournalEntry, journalKey(id))};
+        };
+        for (qint64 id : kept) {
+            QCOMPARE(b.text("SELECT NeedsUpdated FROM Invoice WHERE ID = ?", {id}), QString());
+            QCOMPARE(inBook(id), (QList<QStringList>{{}, {b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id})},
+                                                     {b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id})}}));
+            QVERIFY(Invoice::remove(f.db(), id));
+        }
+        // Deleted here, removed there: nothing of any of them is left in the book.
+        LinkControls c;
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted")))
+            QCOMPARE(runRecord(RunKind::Removing, RowKeys{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()},
+                               c, RemoveOldInvoice)
+                         .result,
+                     std::optional<QString>(ResultSuccessful));
+        for (qint64 id : kept + deleted)
+            QCOMPARE(inBook(id), (QList<QStringList>{{}, {}, {}}));
+        QCOMPARE(f.count(QStringLiteral("QBSending")), 0);
+        QCOMPARE(f.count(QStringLiteral("QBInvoicesToBeDeleted")), 0);
+    }
 };
 
 int main(int argc, char* argv[])
@@ -204,6 +432,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--send-and-die") == 0)
         return sendAndDie(app.arguments());
+    if (argc > 1 && qstrcmp(argv[1], "--update-and-stop") == 0)
+        return updateAndStop(app.arguments());
     tst_linkkill test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 // The rich-text core: reading templates that word processors wrote, writing what reads back the
@@ -47,6 +48,87 @@ class tst_richtext : public QObject
     static int pdfPages(const QString& pdf)
     {
         return int(pdfText(pdf).count(QChar('\f')));
+    }
+
+    // What a reader sees of a character format: font, size, bold, italic, underline, colour.
+    static QString looks(const QTextCharFormat& f, const QTextDocument& doc)
+    {
+        const QStringList families = f.fontFamilies().toStringList();
+        QTextCharFormat::UnderlineStyle underline = f.underlineStyle();
+        if (underline == QTextCharFormat::SpellCheckUnderline || underline == QTextCharFormat::WaveUnderline)
+            underline = QTextCharFormat::NoUnderline;   // spelling marks are not saved
+        return QStringLiteral("%1 %2pt%3%4 ul%5 %6")
+            .arg(families.isEmpty() ? doc.defaultFont().family() : families.first())
+            .arg(f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF())
+            .arg(f.fontWeight() >= QFont::DemiBold ? QStringLiteral(" bold") : QString())
+            .arg(f.fontItalic() ? QStringLiteral(" italic") : QString())
+            .arg(int(underline))
+            .arg(f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush
+                     ? f.foreground().color().name()
+                     : QStringLiteral("auto"));
+    }
+    // Paragraph by paragraph: the paragraph mark's format, then each run of text in one format.
+    static QStringList runsOf(const QTextDocument& doc)
+    {
+        QStringList out;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            out << QStringLiteral("mark: ") + looks(block.charFormat(), doc);
+            QString text, format;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QString f = looks(it.fragment().charFormat(), doc);
+                if (f != format && !text.isEmpty()) {
+                    out << text + QStringLiteral(" | ") + format;
+                    text.clear();
+                }
+                format = f;
+                text += it.fragment().text();
+            }
+            if (!text.isEmpty())
+                out << text + QStringLiteral(" | ") + format;
+        }
+        return out;
+    }
+    // The bold words of a document, in order.
+    static QStringList boldWords(const QTextDocument& doc)
+    {
+        QString bold;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                bold += it.fragment().charFormat().fontWeight() >= QFont::DemiBold ? it.fragment().text() : QStringLiteral(" ");
+            bold += QChar(' ');
+        }
+        static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+        return bold.split(space, Qt::SkipEmptyParts);
+    }
+    static QByteArray fixture(const char* name)
+    {
+        QFile file(QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The lease template in the agreement's text box, changed as a user changes it there: lines
+    // typed behind a bold title and behind a red line, a paragraph emptied, words given bold and a
+    // colour, rich text pasted.
+    static void editTheLease(QTextEdit& edit)
+    {
+        load(fixture("lease_template.rtf"), edit.document());
+        auto placeAfter = [&](const QString& text) {
+            QTextCursor c = edit.document()->find(text);
+            c.clearSelection();
+            edit.setTextCursor(c);
+        };
+        placeAfter(QStringLiteral("AGREEMENT"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClicks(&edit, QStringLiteral("for the spring tour"));
+        placeAfter(QStringLiteral("[COACH_DESCRIPTION]"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClicks(&edit, QStringLiteral("Extra coach"));
+        edit.setTextCursor(edit.document()->find(QStringLiteral("Payments: [PAYMENT_SCHEDULE]")));
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        edit.setTextCursor(edit.document()->find(QStringLiteral("between the company")));
+        edit.setFontWeight(QFont::Bold);
+        edit.setTextColor(QColor(0, 0, 255));
+        placeAfter(QStringLiteral("Signed:"));
+        edit.insertHtml(QStringLiteral("<b>Initials</b> <i>here</i> <span style=\"color:#008000\">green</span> "));
     }
 
 private Q_SLOTS:
@@ -125,6 +207,14 @@ private Q_SLOTS:
         QTest::newRow("binary data") << head + "a{\\*\\blob\\bin3 }}}}b}" << QStringLiteral("ab");
         QTest::newRow("no final paragraph mark") << head + "last}" << QStringLiteral("last");
         QTest::newRow("truncated file") << head + "cut off \\b bold" << QStringLiteral("cut off bold");
+        // \uN is a signed 16-bit number: what lies beyond names no character.
+        QTest::newRow("unicode beyond 16 bits")
+            << head + "a\\u70000?b\\u4294967296?c\\u12345678901234567890?d\\u-32769?e\\u-4064?f\\u-10179?\\u-8704?g\\par}"
+            << QString::fromUtf8("a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uF020f\U0001F600g");
+        QTest::newRow("control characters") << head + "a\\'00b\\u0?c\\'07d\\u27?e\x01" "f\\'0dg\\u9?h\\par}"
+                                            << QStringLiteral("abcdefg\th");
+        QTest::newRow("malformed hex escape") << head + "x\\'4\\par y\\'\\par z\\'4g\\'e9\\'E9\\par}"
+                                              << QString::fromUtf8("x\ny\nzgéé");
     }
     void textOfTheRichText()
     {
@@ -178,6 +268,44 @@ private Q_SLOTS:
         QVERIFY(!RtfReader::readFile(QStringLiteral("/nonexistent/Std.rtf"), &doc, &error));
         QVERIFY2(error.contains(QStringLiteral("/nonexistent/Std.rtf")), qPrintable(error));
         QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+    }
+
+    // Every group starts with the state of the group around it, tab stops included; a file of
+    // deeply nested groups that each add a stop must not multiply them.
+    void deepGroupsAndManyTabStops()
+    {
+        constexpr int Depth = 20000;
+        QByteArray same = "{\\rtf1\\ansi ";
+        QByteArray apart = same;
+        for (int i = 1; i <= Depth; ++i) {
+            same += "{\\tx100";
+            apart += "{\\tx" + QByteArray::number(i * 15);
+        }
+        for (QByteArray* rtf : {&same, &apart})
+            *rtf += " deep\\par" + QByteArray(Depth, '}') + "after\\par}";
+        QTextDocument doc;
+        load(same, &doc);
+        QCOMPARE(doc.toPlainText(), QStringLiteral("deep\nafter"));
+        // One stop, however often it is set; none left when the groups have closed.
+        QCOMPARE(doc.begin().blockFormat().tabPositions().size(), 1);
+        QCOMPARE(doc.begin().blockFormat().tabPositions().at(0).position, 100 / 15.0);
+        QVERIFY(doc.lastBlock().blockFormat().tabPositions().isEmpty());
+
+        load(apart, &doc);
+        QCOMPARE(doc.toPlainText(), QStringLiteral("deep\nafter"));
+        const QList<QTextOption::Tab> tabs = doc.begin().blockFormat().tabPositions();
+        QCOMPARE(tabs.size(), 64);   // the first 64 stops, one a pixel apart
+        QCOMPARE(tabs.first().position, 1.0);
+        QCOMPARE(tabs.last().position, 64.0);
+
+        // Stops added paragraph after paragraph, with no \pard between.
+        QByteArray growing = "{\\rtf1\\ansi ";
+        for (int i = 1; i <= Depth; ++i)
+            growing += "\\tx" + QByteArray::number(i * 15) + " p\\par";
+        load(growing + "}", &doc);
+        QCOMPARE(doc.blockCount(), Depth);
+        QCOMPARE(doc.findBlockByNumber(9).blockFormat().tabPositions().size(), 10);
+        QCOMPARE(doc.lastBlock().blockFormat().tabPositions().size(), 64);
     }
 
     void whatIsWrittenReadsBackTheSame()
@@ -272,6 +400,61 @@ private Q_SLOTS:
         static const QRegularExpression tabbed(QString::fromUtf8("Müller\\s{3,}Café €5 — Ωmega 日本\\s{3,}red line"));
         QVERIFY2(seen.contains(tabbed), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("second page")), qPrintable(seen));
+    }
+
+    // A saved document reads back with every run and paragraph mark in its own format, and a save
+    // of what was read is the same file again: nothing spreads from one save to the next. Debian's
+    // unrtf shows bold where the document has it and nowhere else.
+    void aSavedDocumentReadsBackRunByRun_data()
+    {
+        QTest::addColumn<QString>("source");
+        for (const char* row : {"lease template", "purchase template", "purchase agreement", "lease edited in the window"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void aSavedDocumentReadsBackRunByRun()
+    {
+        QFETCH(QString, source);
+        QTextEdit edit;
+        QTextDocument& doc = *edit.document();
+        if (source == QLatin1String("lease template")) {
+            load(fixture("lease_template.rtf"), &doc);
+        } else if (source == QLatin1String("lease edited in the window")) {
+            editTheLease(edit);
+            QCOMPARE(formatAt(doc, QStringLiteral("between")).foreground().color(), QColor(0, 0, 255));
+            QVERIFY(doc.toPlainText().contains(QStringLiteral("AGREEMENT\nfor the spring tour\n")));
+            QVERIFY(doc.toPlainText().contains(QStringLiteral("Extra coach\n\n")));
+        } else {
+            load(fixture("purchase_template.rtf"), &doc);
+            if (source == QLatin1String("purchase agreement")) {
+                const QList<std::pair<QString, QString>> values{
+                    {QStringLiteral("[DATE]"), QStringLiteral("2/29/2024")},
+                    {QStringLiteral("[BUS_NAME]"), QStringLiteral("Coach A")},
+                    {QStringLiteral("[BUS_YEAR_MODEL]"), QStringLiteral("2008 Bus")},
+                    {QStringLiteral("[BUS_OWNER_ADDRESS]"), QStringLiteral("12 Main St\r\nSuite 4, Nashville, TN 37201")}};
+                for (const auto& [keyword, value] : values)
+                    QCOMPARE(KeywordMerge::replaceAll(&doc, keyword, value, Qt::CaseInsensitive), 1);
+            }
+        }
+        QVERIFY(!doc.isEmpty());
+
+        const QByteArray rtf = RtfWriter::write(doc);
+        QTextDocument back;
+        load(rtf, &back);
+        QCOMPARE(runsOf(back), runsOf(doc));
+        QCOMPARE(RtfWriter::write(back), rtf);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.rtf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size());
+        file.close();
+        QProcess unrtf;
+        unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), path});
+        QVERIFY(unrtf.waitForFinished(30000));
+        QTextDocument html;
+        html.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
+        QVERIFY(!boldWords(doc).isEmpty());
+        QCOMPARE(boldWords(html), boldWords(doc));
     }
 
     void keywordsAreReplacedInTheirOwnFormat()
