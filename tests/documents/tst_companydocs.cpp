@@ -89,10 +89,10 @@ class tst_companydocs : public QObject
     static void refuseCommits(Fixture& f)
     {
         if (TestDb::usingPostgres()) {
-            f.db().execute("CREATE FUNCTION refused() RETURNS trigger LANGUAGE plpgsql AS "
-                           "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$");
-            f.db().execute("CREATE CONSTRAINT TRIGGER refused AFTER INSERT OR UPDATE ON PolicyBook "
-                           "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refused()");
+            f.db().exec("CREATE FUNCTION refused() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$");
+            f.db().exec("CREATE CONSTRAINT TRIGGER refused AFTER INSERT OR UPDATE ON PolicyBook "
+                        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refused()");
         } else {
             f.db().execute("PRAGMA foreign_keys = ON");
             f.db().execute("CREATE TABLE Refused (Ref INTEGER REFERENCES PolicyBookCategory(ID) DEFERRABLE INITIALLY DEFERRED)");
