@@ -114,15 +114,17 @@ void AgreementWindow::LoadLease(qint64 id, bool)
         return;
     txtID->setText(QString::number(id));
     const QString path = MainMod::run().AgreementFolder + agreementFileName(id);
+    // Another record's text must not stay under this record's ID, where Save to DB would store it
+    // as this record's agreement: without a file of its own that can be read, the box is empty.
     if (!QFileInfo::exists(path)) {
-        // Another record's text must not stay under this record's ID, where Save to DB would
-        // store it as this record's agreement.
         rtbLease->clear();
         return;
     }
     QString error;
-    if (!RtfReader::readFile(path, rtbLease->document(), &error))
+    if (!RtfReader::readFile(path, rtbLease->document(), &error)) {
+        rtbLease->clear();
         tell(QStringLiteral("File Not Read"), error);
+    }
 }
 
 void AgreementWindow::Recreate()

@@ -24,7 +24,8 @@ public:
     static constexpr bool FixedBorder = true;
     static constexpr int Margin = 1440;   // twips: one inch
 
-    // The record's ID (0 does nothing): shows its agreement file, or an empty text when it has none.
+    // The record's ID (0 does nothing): shows its agreement file, or an empty text when it has none
+    // or it cannot be read.
     void LoadLease(qint64 id, bool unused = false);
     // Builds the agreement from the chosen template (no question).
     void CreateLease();

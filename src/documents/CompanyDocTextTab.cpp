@@ -165,6 +165,10 @@ void frmCompanyDocManager::UpdateTemplate()
                               QStringLiteral("You must Enter a File Name, select a category, and Enter some text before saving."));
         return;
     }
+    if (const auto refusal = PolicyBook::nameRefusal(txtTXTName->text(), QStringLiteral("Name"))) {
+        MainMod::ui().message(refusal->title, refusal->text);
+        return;
+    }
     WaitCursor wait;
     SetStandardFooter();
     try {

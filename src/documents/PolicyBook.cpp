@@ -20,48 +20,95 @@ const QStringList FlagColumns{QStringLiteral("EmployeeDoc"), QStringLiteral("Dri
     throw std::runtime_error(text.toStdString());
 }
 
-// Writes the row in one transaction with the file: `place(id)` puts the file in place (or throws);
-// a failure of either leaves both as they were.
+// A new file put in place of an entry's file while the entry's row is written. The file it
+// replaces is kept aside, under a name of its own beside it, until the row's commit holds: keep()
+// then lets it go. Until then, however the command ends (a failed statement, a refused commit), the
+// new file goes and the old one comes back.
+class PlacedFile
+{
+public:
+    PlacedFile() = default;
+    PlacedFile(const PlacedFile&) = delete;
+    PlacedFile& operator=(const PlacedFile&) = delete;
+    ~PlacedFile()
+    {
+        if (!m_placed || m_kept)
+            return;
+        QFile::remove(m_target);
+        if (!m_aside.isEmpty())
+            QFile::rename(m_aside, m_target);
+    }
+
+    // Moves `temporary` to `target`; throws when either rename fails, with the old file in place.
+    void place(const QString& temporary, const QString& target)
+    {
+        m_target = target;
+        if (QFile::exists(target)) {
+            m_aside = asideName(target);
+            if (m_aside.isEmpty() || !QFile::rename(target, m_aside)) {
+                m_aside.clear();
+                fileFailure(QStringLiteral("%1 could not be replaced.").arg(target));
+            }
+        }
+        if (!QFile::rename(temporary, target)) {
+            if (!m_aside.isEmpty())
+                QFile::rename(m_aside, target);
+            m_aside.clear();
+            fileFailure(QStringLiteral("%1 could not be written.").arg(target));
+        }
+        m_placed = true;
+    }
+
+    void keep()
+    {
+        m_kept = true;
+        if (!m_aside.isEmpty())
+            QFile::remove(m_aside);
+    }
+
+private:
+    // A name no other file has, beside the target (two users replacing one entry's file never
+    // share it).
+    static QString asideName(const QString& target)
+    {
+        QTemporaryFile aside(target + QStringLiteral(".old-XXXXXX"));
+        if (!aside.open())
+            return {};
+        return aside.fileName();   // removed as `aside` goes, so that the rename can take the name
+    }
+
+    QString m_target;
+    QString m_aside;
+    bool m_placed = false;
+    bool m_kept = false;
+};
+
+// Writes the row and puts the file in place (`temporary`, when given, becomes the file that
+// `target(id)` names) in one transaction: a failure of either, the commit's included, leaves both
+// as they were.
 qint64 storeRow(Database& db, qint64 id, const QStringList& columns, const QVariantList& values,
-                const QString& userName, const QDateTime& now, const std::function<void(qint64)>& place)
+                const QString& userName, const QDateTime& now, const QString& temporary,
+                const std::function<QString(qint64)>& target)
 {
     QStringList cols = columns;
     QVariantList vals = values;
     cols << QStringLiteral("EditedBy") << QStringLiteral("EditedDate") << QStringLiteral("FileName")
          << QStringLiteral("FileLocation") << QStringLiteral("Deleted");
     vals << DbValue::textValue(userName) << now << QString(QLatin1String("")) << QString(QLatin1String("")) << 0;
-    db.begin();
-    try {
-        if (id == 0) {
-            cols << QStringLiteral("EnteredBy") << QStringLiteral("EnteredDate");
-            vals << DbValue::textValue(userName) << now;
-            id = db.insert(QStringLiteral("PolicyBook"), cols, vals);
-        } else if (db.updateById(QStringLiteral("PolicyBook"), id, cols, vals) == 0) {
-            fileFailure(QStringLiteral("This document no longer exists: another user has deleted it. Nothing was saved."));
-        }
-        place(id);
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
+    PlacedFile file;   // declared first: the transaction rolls back before the file comes back
+    Transaction transaction(db);
+    if (id == 0) {
+        cols << QStringLiteral("EnteredBy") << QStringLiteral("EnteredDate");
+        vals << DbValue::textValue(userName) << now;
+        id = db.insert(QStringLiteral("PolicyBook"), cols, vals);
+    } else if (db.updateById(QStringLiteral("PolicyBook"), id, cols, vals) == 0) {
+        fileFailure(QStringLiteral("This document no longer exists: another user has deleted it. Nothing was saved."));
     }
+    if (!temporary.isEmpty())
+        file.place(temporary, target(id));
+    transaction.commit();
+    file.keep();
     return id;
-}
-
-// Replaces `target` by the temporary file; the old file is kept aside until the rename holds.
-void renameInto(const QString& temporary, const QString& target)
-{
-    const QString aside = target + QStringLiteral(".old");
-    QFile::remove(aside);
-    const bool hadOld = QFile::exists(target);
-    if (hadOld && !QFile::rename(target, aside))
-        fileFailure(QStringLiteral("%1 could not be replaced.").arg(target));
-    if (!QFile::rename(temporary, target)) {
-        if (hadOld)
-            QFile::rename(aside, target);
-        fileFailure(QStringLiteral("%1 could not be written.").arg(target));
-    }
-    QFile::remove(aside);
 }
 
 } // namespace
@@ -189,10 +236,8 @@ qint64 storeDocument(Database& db, const QString& folder, qint64 id, const QStri
         vals << 0;
     }
     try {
-        id = storeRow(db, id, cols, vals, userName, now, [&](qint64 stored) {
-            if (!temporary.isEmpty())
-                renameInto(temporary, documentPath(folder, stored, fileType));
-        });
+        id = storeRow(db, id, cols, vals, userName, now, temporary,
+                      [&](qint64 stored) { return documentPath(folder, stored, fileType); });
     } catch (...) {
         if (!temporary.isEmpty())
             QFile::remove(temporary);
@@ -226,12 +271,21 @@ qint64 storeTemplate(Database& db, const QString& folder, qint64 id, const QStri
         vals << (code.at(i) == QChar('1') ? 1 : 0);
     }
     try {
-        return storeRow(db, id, cols, vals, userName, now,
-                        [&](qint64 stored) { renameInto(temporary, templatePath(folder, stored)); });
+        return storeRow(db, id, cols, vals, userName, now, temporary,
+                        [&](qint64 stored) { return templatePath(folder, stored); });
     } catch (...) {
         QFile::remove(temporary);
         throw;
     }
+}
+
+std::optional<Records::Refusal> nameRefusal(const QString& name, const QString& box)
+{
+    if (!name.contains(QChar(u'\0')))
+        return std::nullopt;
+    return Records::Refusal{QStringLiteral("Invalid Entry"),
+                            QStringLiteral("%1 holds a NUL character (code 0), which cannot be stored. Remove it and try "
+                                           "again.").arg(box)};
 }
 
 void remove(Database& db, const QString& filePath, qint64 id)

@@ -48,8 +48,9 @@ QString templatePath(const QString& folder, qint64 id);
 
 // Stores a document: the row (new when id is 0) and, when sourceFile is given, its file copied to
 // "<ID>.<type>" in the folder, both or neither: the copy goes to a temporary file in the folder
-// first, which is renamed into place only once the row is written, and a failure undoes the row.
-// A replaced file of another type is removed. Returns the entry's ID; throws DbError on a
+// first, which is renamed into place once the row is written; the file it replaces stays aside
+// until the commit holds, and a failure of either, the commit's included, puts both back.
+// A replaced file of another type is removed once the commit holds. Returns the entry's ID; throws DbError on a
 // database failure and std::runtime_error (with the file and the reason) on a file failure.
 qint64 storeDocument(Database& db, const QString& folder, qint64 id, const QString& name, qint64 categoryId,
                      const QString& fileType, const QString& sourceFile, const QString& userName, const QDateTime& now);
@@ -59,6 +60,10 @@ qint64 storeDocument(Database& db, const QString& folder, qint64 id, const QStri
 qint64 storeTemplate(Database& db, const QString& folder, qint64 id, const QString& name, qint64 categoryId,
                      const QString& appliesTo, const std::function<QString(const QString& path)>& write,
                      const QString& userName, const QDateTime& now);
+
+// Why an entry's name cannot be stored, naming the box it was typed in; nothing when it can.
+// A NUL character (code 0) is the one a name cannot hold.
+std::optional<Records::Refusal> nameRefusal(const QString& name, const QString& box);
 
 // Deletes the row, then its file when it is there.
 void remove(Database& db, const QString& filePath, qint64 id);

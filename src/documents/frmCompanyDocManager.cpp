@@ -307,6 +307,10 @@ void frmCompanyDocManager::UpdateDocument()
                               QStringLiteral("You must select a File, Enter a File Name, and select a category before saving."));
         return;
     }
+    if (const auto refusal = PolicyBook::nameRefusal(txtDoc_Name->text(), QStringLiteral("Name"))) {
+        MainMod::ui().message(refusal->title, refusal->text);
+        return;
+    }
     try {
         const bool stored = MainMod::guarded([this] {
             const qint64 id = PolicyBook::storeDocument(

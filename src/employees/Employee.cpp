@@ -1,9 +1,25 @@
 #include "employees/Employee.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
 #include "shell/Login.h"
 
 #include <QSqlRecord>
+
+std::optional<double> Employee::readPayRate(const QString& text)
+{
+    const std::optional<double> rate = Numbers::readAmount(text);
+    if (!rate || *rate < 0 || Numbers::roundHalfEven(*rate, 4) != *rate)
+        return std::nullopt;
+    return rate;
+}
+
+Records::Refusal Employee::payRateRefusal()
+{
+    return {QStringLiteral("Invalid Entry"),
+            QStringLiteral("Pay Rate must be an amount between 0 and 999,999,999,999,999, with at most four decimal "
+                           "places.")};
+}
 
 std::optional<Employee> Employee::load(Database& db, qint64 id)
 {

@@ -61,6 +61,13 @@ struct Employee
     static inline const QString OwnerType = QStringLiteral("Owner");
     static inline const QString UserType = QStringLiteral("User");
 
+    // A pay rate as typed into its box ("$1,250.50"): an amount of 0 or more that the money column
+    // keeps as typed, to four decimal places. Nothing for a negative ("-12", "(12.00)"), for more
+    // places than the column keeps ("12.34567"; "1e-300", which the server would keep as 0) and
+    // for a number past the column's size ("1e20").
+    static std::optional<double> readPayRate(const QString& text);
+    static Records::Refusal payRateRefusal();
+
     // The employee of this ID without the password; nothing when there is none. One statement.
     static std::optional<Employee> load(Database& db, qint64 id);
 

@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
+#include "core/Numbers.h"
 
 #include <QSqlRecord>
 
@@ -18,6 +19,22 @@ QString stamp(const QVariant& by, const QVariant& at)
 }
 
 } // namespace
+
+std::optional<double> readRate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> rate = Numbers::readStrict(text);
+    if (!rate || *rate < 0)
+        return std::nullopt;
+    return rate;
+}
+
+Records::Refusal rateRefusal(const QString& typeName)
+{
+    return {QStringLiteral("Invalid Entry"),
+            QStringLiteral("The rate of %1 must be a number between 0 and 999,999,999,999,999.").arg(typeName)};
+}
 
 QList<Rate> list(Database& db, qint64 employeeId)
 {

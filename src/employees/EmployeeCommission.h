@@ -1,7 +1,10 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -22,6 +25,13 @@ struct Rate {
 
 // Every commission type in its order (OrderBy, then name) with the employee's rate. One statement.
 QList<Rate> list(Database& db, qint64 employeeId);
+
+// A rate as typed into the grid: a plain number of 0 or more ("0.05"), an empty cell being 0.
+// Nothing for a negative, for what is no plain number ("(0.05)", "5%") and for a number past the
+// columns' size.
+std::optional<double> readRate(const QString& text);
+// The refusal of such a rate, naming the type's cell.
+Records::Refusal rateRefusal(const QString& typeName);
 
 // What the window's grid holds at Save: the type and the rate typed, and whether a row exists.
 struct Typed {

@@ -488,9 +488,9 @@ std::optional<Employee> frmUserEntry::gathered()
     e.WebPermission = WebAccess::stored(webLevel());
 
     if (!txtPayRate->plainText().trimmed().isEmpty()) {
-        const auto rate = Numbers::readAmount(txtPayRate->plainText());
+        const auto rate = Employee::readPayRate(txtPayRate->plainText());
         if (!rate) {
-            MainMod::ui().message(QStringLiteral("Invalid Entry"), Numbers::unstorableText(QStringLiteral("Pay Rate")));
+            MainMod::ui().message(Employee::payRateRefusal().title, Employee::payRateRefusal().text);
             return std::nullopt;
         }
         e.PayRate = *rate;

@@ -264,10 +264,10 @@ void frmUserEntry::SaveCommission()
     QList<EmployeeCommission::Typed> typed;
     for (int row = 1; row < vsfgCommission->rows(); ++row) {
         const QString text = vsfgCommission->textMatrix(row, 2);
-        const auto rate = text.trimmed().isEmpty() ? std::optional<double>(0) : Numbers::readStrict(text);
+        const auto rate = EmployeeCommission::readRate(text);
         if (!rate) {
-            MainMod::ui().message(QStringLiteral("Invalid Entry"),
-                                  Numbers::unstorableText(QStringLiteral("The rate of ") + vsfgCommission->textMatrix(row, 1)));
+            const Records::Refusal refusal = EmployeeCommission::rateRefusal(vsfgCommission->textMatrix(row, 1));
+            MainMod::ui().message(refusal.title, refusal.text);
             return;
         }
         typed.append({vsfgCommission->textMatrix(row, 5).toLongLong(), vsfgCommission->textMatrix(row, 0).toLongLong() != 0,

@@ -296,6 +296,37 @@ private Q_SLOTS:
         QCOMPARE(copy.toPlainText(), QStringLiteral("kept words"));
     }
 
+    // A record whose agreement file cannot be read shows an empty box, not the agreement shown
+    // before it: Save to DB then stores nothing of the other record under this one's ID.
+    void anUnreadableAgreementShowsNoOther_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("no rich text") << QByteArray("Dear Blue Notes, plain words.");
+    }
+    void anUnreadableAgreementShowsNoOther()
+    {
+        QFETCH(QByteArray, content);
+        Fixture f;
+        MainMod::run().AgreementFolder = folder();
+        writeTemplate(QStringLiteral("31.rtf"), "{\\rtf1\\ansi Lease of Blue Notes LLC at $1,250.00 a day\\par}");
+        writeTemplate(QStringLiteral("32.rtf"), content);
+        frmLeaseAgreement w;
+        w.LoadLease(31, false);
+        QCOMPARE(w.rtbLease->toPlainText(), QStringLiteral("Lease of Blue Notes LLC at $1,250.00 a day"));
+        f.ui().clear();
+        w.LoadLease(32, false);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("File Not Read"));
+        QVERIFY2(f.ui().last().text.contains(folder() + QStringLiteral("32.rtf")), qPrintable(f.ui().last().text));
+        QCOMPARE(w.txtID->text(), QStringLiteral("32"));
+        QVERIFY(w.rtbLease->document()->isEmpty());
+        w.btnSave->click();
+        QTextDocument saved;
+        QVERIFY(RtfReader::readFile(folder() + QStringLiteral("32.rtf"), &saved));
+        QCOMPARE(saved.toPlainText(), QString());
+    }
+
     void printingOnTheChosenPrinter()
     {
         Fixture f;

@@ -84,6 +84,31 @@ class tst_companydocs : public QObject
                 return r;
         return -1;
     }
+    // From here on every commit that has written a PolicyBook row fails, as a deferred constraint
+    // that only the commit checks makes it fail.
+    static void refuseCommits(Fixture& f)
+    {
+        if (TestDb::usingPostgres()) {
+            f.db().exec("CREATE FUNCTION refused() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$");
+            f.db().exec("CREATE CONSTRAINT TRIGGER refused AFTER INSERT OR UPDATE ON PolicyBook "
+                        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refused()");
+        } else {
+            f.db().execute("PRAGMA foreign_keys = ON");
+            f.db().execute("CREATE TABLE Refused (Ref INTEGER REFERENCES PolicyBookCategory(ID) DEFERRABLE INITIALLY DEFERRED)");
+            f.db().execute("CREATE TRIGGER RefusedAdd AFTER INSERT ON PolicyBook BEGIN INSERT INTO Refused VALUES (-1); END");
+            f.db().execute("CREATE TRIGGER RefusedChange AFTER UPDATE ON PolicyBook BEGIN INSERT INTO Refused VALUES (-1); END");
+        }
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
     struct Library {
         QTemporaryDir dir;
         QString folder() const { return dir.path() + QStringLiteral("/docs/"); }
@@ -186,6 +211,120 @@ private Q_SLOTS:
         QCOMPARE(f.count("PolicyBook"), 0);
         QVERIFY(!QFile::exists(lib.folder() + QStringLiteral("%1.PNG").arg(id)));
         QCOMPARE(w.fgTree->rows(), 1);
+    }
+
+    // A commit that fails after the row was written leaves the row and the file as they were:
+    // the replaced file comes back, and a new entry leaves no file behind.
+    void aRefusedCommitKeepsTheDocument()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        f.clock().set(QDateTime(QDate(2024, 4, 2), QTime(11, 0)));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        frmCompanyDocManager w;
+        f.ui().filesToOpen = {makePdf(lib.scans() + QStringLiteral("Plan.pdf"), 3)};
+        w.btnBrowse->click();
+        w.cmbDoc_Category->selectById(forms);
+        w.btnUpdateDocument->click();
+        const qint64 id = f.db().scalar("SELECT ID FROM PolicyBook").toLongLong();
+        const QString stored = lib.folder() + QStringLiteral("%1.pdf").arg(id);
+        const QByteArray before = contentOf(stored);
+        QVERIFY(!before.isEmpty());
+
+        refuseCommits(f);
+        f.clock().set(QDateTime(QDate(2024, 4, 3), QTime(9, 0)));
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Plan")));
+        Q_EMIT w.gdViewer->fileDropped(makePdf(lib.scans() + QStringLiteral("Other.pdf"), 1));
+        w.txtDoc_Name->setText(QStringLiteral("Other plan"));
+        f.ui().clear();
+        w.btnUpdateDocument->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.count("PolicyBook", "ID = ? AND Name = 'Plan' AND FileType = 'pdf'", {id}), 1);
+        QCOMPARE(DbValue::toDateTime(f.db().scalar("SELECT EditedDate FROM PolicyBook WHERE ID = ?", {id})),
+                 QDateTime(QDate(2024, 4, 2), QTime(11, 0)));
+        QCOMPARE(contentOf(stored), before);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.pdf").arg(id)});
+        QCOMPARE(w.txtDoc_Name->text(), QStringLiteral("Other plan"));   // the window keeps what was typed
+
+        f.ui().filesToOpen = {lib.scans() + QStringLiteral("Other.pdf")};
+        w.btnBrowse->click();
+        w.cmbDoc_Category->selectById(forms);
+        w.btnUpdateDocument->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.count("PolicyBook"), 1);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.pdf").arg(id)});
+    }
+
+    void aRefusedCommitKeepsTheTemplate()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 letters = f.add("PolicyBookCategory", {{"Name", "Letters"}});
+        frmCompanyDocManager w;
+        w.txtTXTName->setText(QStringLiteral("Welcome"));
+        w.cmbTxtCategory->selectById(letters);
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], welcome aboard."));
+        w.btnTXTUpdate->click();
+        const qint64 id = f.db().scalar("SELECT ID FROM PolicyBook").toLongLong();
+        const QString stored = lib.folder() + QStringLiteral("%1.rtf").arg(id);
+        const QByteArray before = contentOf(stored);
+        QVERIFY(before.contains("welcome aboard"));
+
+        refuseCommits(f);
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Welcome")));
+        QCOMPARE(w.txtTXTID->text(), QString::number(id));
+        w.txtTXTName->setText(QStringLiteral("Farewell"));
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], farewell."));
+        f.ui().clear();
+        w.btnTXTUpdate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.count("PolicyBook", "ID = ? AND Name = 'Welcome'", {id}), 1);
+        QCOMPARE(contentOf(stored), before);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.rtf").arg(id)});
+        QCOMPARE(w.seMain->Text(), QStringLiteral("Dear [NAME], farewell."));
+
+        w.btnTXTNew->click();
+        w.txtTXTName->setText(QStringLiteral("Reminder"));
+        w.cmbTxtCategory->selectById(letters);
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], a reminder."));
+        w.btnTXTUpdate->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.count("PolicyBook"), 1);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.rtf").arg(id)});
+    }
+
+    // A name holding a NUL character is refused naming its box, on either tab; nothing is written.
+    void aNameHoldingNulIsRefused()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const QString name = QStringLiteral("Pl") + QChar(u'\0') + QStringLiteral("an");
+        const QString refusal = QStringLiteral("Name holds a NUL character (code 0), which cannot be stored. Remove it and try again.");
+        frmCompanyDocManager w;
+        f.ui().filesToOpen = {makePdf(lib.scans() + QStringLiteral("Plan.pdf"), 1)};
+        w.btnBrowse->click();
+        w.cmbDoc_Category->selectById(forms);
+        w.txtDoc_Name->setText(name);
+        f.ui().clear();
+        w.btnUpdateDocument->click();
+        w.txtTXTName->setText(name);
+        w.cmbTxtCategory->selectById(forms);
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME]"));
+        w.btnTXTUpdate->click();
+        QCOMPARE(f.ui().count(), 2);
+        for (const auto& shown : f.ui().shown) {
+            QCOMPARE(shown.title, QStringLiteral("Invalid Entry"));
+            QCOMPARE(shown.text, refusal);
+        }
+        QCOMPARE(f.count("PolicyBook"), 0);
+        QCOMPARE(filesIn(lib.folder()), QStringList());
+        QCOMPARE(w.txtDoc_Name->text(), name);
     }
 
     void aPictureOfTwoFramesPagesAndPrints()

@@ -97,13 +97,23 @@ private Q_SLOTS:
         QCOMPARE(f.count("EmployeeCommissionRate", "TypeID = ? AND Rate = 5", {driver}), 1);
         QCOMPARE(f.count("EmployeeCommissionRate", "TypeID = ? AND Rate = 0", {bus}), 1);
 
-        // A rate that is no number is refused and nothing is written.
-        g->setTextMatrix(1, 2, "ten");
+        // A rate that is no plain number of 0 or more is refused, naming its type, and nothing is
+        // written.
+        for (const char* typed : {"ten", "-0.05", "(0.05)", "1e20"}) {
+            g->setTextMatrix(1, 2, typed);
+            f.ui().clear();
+            w.btnSaveCommissoin->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("The rate of Bus must be a number between 0 and 999,999,999,999,999."));
+            QCOMPARE(f.count("EmployeeCommissionRate", "TypeID = ? AND Rate = 0", {bus}), 1);
+        }
+        // The rate column keeps even the smallest rate as typed, on both engines.
+        g->setTextMatrix(1, 2, "1e-300");
+        f.ui().clear();
         w.btnSaveCommissoin->click();
-        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
-        QCOMPARE(f.ui().last().text, QStringLiteral("The rate of Bus must be a number between -999,999,999,999,999 and "
-                                                    "999,999,999,999,999."));
-        QCOMPARE(f.count("EmployeeCommissionRate", "TypeID = ? AND Rate = 0", {bus}), 1);
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toDouble(f.db().scalar("SELECT Rate FROM EmployeeCommissionRate WHERE TypeID = ?", {bus})), 1e-300);
     }
 
     // Only the rate cells can be edited.

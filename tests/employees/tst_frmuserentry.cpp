@@ -200,14 +200,14 @@ private Q_SLOTS:
         QCOMPARE(w.txtPhone->text(), QStringLiteral("(615) 555-0101"));   // without the focus
 
         // Changed: a pay rate and a termination.
-        w.txtPayRate->setPlainText("$1,250.50");
+        w.txtPayRate->setPlainText("$1,250.5025");
         w.chkTerminated->setChecked(true);
         w.dtTerminationDate->setDate(QDate(2026, 4, 1));
         w.chkInactive->setChecked(true);
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(f.count(f.db().userTable()), 2);
-        QCOMPARE(DbValue::toMoney(column(f, "PayRate", id)), 1250.5);
+        QCOMPARE(DbValue::toMoney(column(f, "PayRate", id)), 1250.5025);   // four places kept on both engines
         QCOMPARE(DbValue::toDate(column(f, "ReleaseDate", id)), QDate(2026, 4, 1));
         QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Password = ? AND Inactive = 1", {id, QStringLiteral("pa's")}), 1);
         QVERIFY(w.chkInactive->isChecked());
@@ -273,12 +273,12 @@ private Q_SLOTS:
         QTest::newRow("no type") << "Ann" << "Lee" << "" << "" << "" << "Required Fields" << required;
         QTest::newRow("no first name") << "" << "Lee" << "User" << "" << "" << "Required Fields" << required;
         QTest::newRow("no last name") << "Ann" << "" << "User" << "" << "" << "Required Fields" << required;
-        QTest::newRow("pay rate not a number")
-            << "Ann" << "Lee" << "User" << "12abc" << "" << "Invalid Entry"
-            << "Pay Rate must be a number between -999,999,999,999,999 and 999,999,999,999,999.";
-        QTest::newRow("pay rate too large") << "Ann" << "Lee" << "User" << "1e20" << "" << "Invalid Entry"
-                                            << "Pay Rate must be a number between -999,999,999,999,999 and "
-                                               "999,999,999,999,999.";
+        // A pay rate is 0 or more, and what the money column keeps (four places) as typed: the
+        // server would keep "1e-300" as 0.
+        const QString payRate =
+            QStringLiteral("Pay Rate must be an amount between 0 and 999,999,999,999,999, with at most four decimal places.");
+        for (const char* typed : {"12abc", "1e20", "(12.00)", "-12", "1e-300", "12.34567"})
+            QTest::addRow("pay rate %s", typed) << "Ann" << "Lee" << "User" << typed << "" << "Invalid Entry" << payRate;
         QTest::newRow("days not whole") << "Ann" << "Lee" << "User" << "" << "2.5" << "Invalid Entry"
                                         << "Vacation Days Per Year must be a number between -2,147,483,647 and "
                                            "2,147,483,647.";
