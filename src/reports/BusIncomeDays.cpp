@@ -343,10 +343,25 @@ ChecksByUnitAndDay checksByUnitAndDay(const Input& in)
     return checks;
 }
 
-// The rows of one unit's days, written field by field into the rows being built.
+// The rows of one unit's days, written field by field into the rows being built, in the order
+// of Order (checked against the contract once, before any row is written).
 class DayWriter
 {
 public:
+    static constexpr const char* Order[] = {"ID",          "TheDate",     "B_Name",       "B_ID",         "O_Name",
+                                            "O_ID",        "D_Name",      "D_ID",         "C_Name",       "C_ID",
+                                            "T_TourName",  "T_ID",        "TI_ID",        "TI_DailyRate", "TI_CommissionRate",
+                                            "Invoice",     "InvoiceDate", "InvoiceTotal", "Paid",         "PaidDate",
+                                            "CheckNumber", "CheckAmount", "CheckMemo"};
+    static void checkOrder(const Reports::Contract& contract)
+    {
+        const qsizetype count = qsizetype(std::size(Order));
+        for (qsizetype i = 0; i < std::max(count, contract.size()); ++i)
+            if (i >= count || i >= contract.size() || contract.at(i).name != QLatin1String(Order[i]))
+                throw Reports::ReportError(QStringLiteral("The unit income summary writes its fields in an order its layout "
+                                                          "no longer has (field %1).").arg(i + 1));
+    }
+
     DayWriter(RowSet::Builder& out, const ChecksByUnitAndDay& checks) : m_out(out), m_checks(checks) {}
 
     void unit(const Unit& u)
@@ -452,6 +467,7 @@ Reports::RowSet rows(const Input& in, const QDate& start, const QDate& end)
     attachLines(held, lines);
     const ChecksByUnitAndDay checks = checksByUnitAndDay(in);
 
+    DayWriter::checkOrder(fields());
     RowSet::Builder out(fields());
     DayWriter write(out, checks);
     const QList<Held> noneHeld;
