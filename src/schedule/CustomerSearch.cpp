@@ -3,6 +3,7 @@
 #include "core/DbValue.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <utility>
 
 namespace CustomerSearch {
@@ -77,7 +78,7 @@ QString addressLine(const QString& address, const QString& city, const QString& 
 
 QList<Row> run(Database& db, const Boxes& boxes)
 {
-    QList<Row> contacts, customers;
+    QList<Row> contacts;
 
     // The tours with their contacts: one row per contact, one row with empty contact columns
     // for a tour without any.
@@ -117,6 +118,8 @@ QList<Row> run(Database& db, const Boxes& boxes)
                               "TourContacts.Name NULLS FIRST, TourContacts.Contact NULLS FIRST, TourContacts.ID");
         // The columns by their places in the statement above.
         QSqlQuery r = db.exec(sql, args);
+        if (r.size() > 0)
+            contacts.reserve(r.size());
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
             contacts.append({id(r.value(4)), id(r.value(1)), id(r.value(0)), t(2), t(3), t(5), t(6), t(7),
@@ -125,6 +128,8 @@ QList<Row> run(Database& db, const Boxes& boxes)
     }
 
     // The tours with their customers: one row per tour, showing the customer's own block.
+    QList<Row> result;
+    qsizetype c = 0;
     {
         // Likewise a box that only customer columns answer: the customers first, then their tours.
         const bool customerOnly = !boxes.company.isEmpty() || !boxes.contact.isEmpty() || !boxes.city.isEmpty()
@@ -150,25 +155,22 @@ QList<Row> run(Database& db, const Boxes& boxes)
         addConditions(db, sql, customerOnly, args, boxes, conditions);
         sql += QStringLiteral(" ORDER BY Customer.ID NULLS FIRST, Tour.ID");
         QSqlQuery r = db.exec(sql, args);
+        // Both searches come in the list's order: each customer row is merged in as it is read,
+        // after the contacts of its tour and those before it.
+        result.reserve(contacts.size() + std::max<qsizetype>(r.size(), contacts.size()));
+        auto key = [](const Row& row) { return std::pair{row.customerId, row.tourId}; };
         while (r.next()) {
             auto t = [&r](int column) { return DbValue::toText(r.value(column)); };
             const QString name = t(1);
-            customers.append({0, id(r.value(0)), id(r.value(3)), name, t(2), QStringLiteral("Customer"), name, t(4),
-                           addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)});
+            Row customer{0, id(r.value(0)), id(r.value(3)), name, t(2), QStringLiteral("Customer"), name, t(4),
+                         addressLine(t(5), t(6), t(7), t(8)), t(9), QString(), t(10), t(11)};
+            while (c < contacts.size() && key(contacts.at(c)) <= key(customer))
+                result.append(std::move(contacts[c++]));
+            result.append(std::move(customer));
         }
     }
-
-    // Both read in the list's order: merged, a tour's contacts come before its customer row.
-    QList<Row> result;
-    result.reserve(contacts.size() + customers.size());
-    auto key = [](const Row& r) { return std::pair{r.customerId, r.tourId}; };
-    qsizetype c = 0, k = 0;
-    while (c < contacts.size() || k < customers.size()) {
-        if (k == customers.size() || (c < contacts.size() && key(contacts.at(c)) <= key(customers.at(k))))
-            result.append(std::move(contacts[c++]));
-        else
-            result.append(std::move(customers[k++]));
-    }
+    while (c < contacts.size())
+        result.append(std::move(contacts[c++]));
     return result;
 }
 

@@ -59,3 +59,7 @@ QString addressLine(const QString& address, const QString& city, const QString& 
 QList<Row> run(Database& db, const Boxes& boxes);
 
 } // namespace CustomerSearch
+
+// A row moves in memory as its bytes (every member does): a growing list of 100,000 rows is not
+// copied row by row.
+Q_DECLARE_TYPEINFO(CustomerSearch::Row, Q_RELOCATABLE_TYPE);

@@ -22,28 +22,29 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
 // A found row as the list shows it: an ID of 0 empty, every cell on one line (its tabs and line
 // ends as blanks).
-QStringList cells(const CustomerSearch::Row& r)
+QStringList cells(CustomerSearch::Row&& r)
 {
     auto id = [](qint64 v) { return v ? QString::number(v) : QString(); };
     QStringList c(CustomerSearch::ColumnCount);
     c[CustomerSearch::TourContactID] = id(r.tourContactId);
     c[CustomerSearch::CustomerID] = id(r.customerId);
     c[CustomerSearch::TourID] = id(r.tourId);
-    c[CustomerSearch::CustomerName] = r.customerName;
-    c[CustomerSearch::TourName] = r.tourName;
-    c[CustomerSearch::Type] = r.type;
-    c[CustomerSearch::Company] = r.company;
-    c[CustomerSearch::Contact] = r.contact;
-    c[CustomerSearch::Address] = r.address;
-    c[CustomerSearch::Phone] = r.phone;
-    c[CustomerSearch::Cell] = r.cell;
-    c[CustomerSearch::Fax] = r.fax;
-    c[CustomerSearch::Email] = r.email;
+    c[CustomerSearch::CustomerName] = std::move(r.customerName);
+    c[CustomerSearch::TourName] = std::move(r.tourName);
+    c[CustomerSearch::Type] = std::move(r.type);
+    c[CustomerSearch::Company] = std::move(r.company);
+    c[CustomerSearch::Contact] = std::move(r.contact);
+    c[CustomerSearch::Address] = std::move(r.address);
+    c[CustomerSearch::Phone] = std::move(r.phone);
+    c[CustomerSearch::Cell] = std::move(r.cell);
+    c[CustomerSearch::Fax] = std::move(r.fax);
+    c[CustomerSearch::Email] = std::move(r.email);
     for (QString& text : c)
         text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return c;
@@ -206,11 +207,12 @@ void frmCustomerNavigator::FillForm()
 {
     WaitCursor wait;
     MainMod::guarded([this] {
-        const QList<CustomerSearch::Row> found = CustomerSearch::run(MainMod::db(), boxes());
+        QList<CustomerSearch::Row> found = CustomerSearch::run(MainMod::db(), boxes());
         QList<QStringList> rows;
         rows.reserve(found.size());
-        for (const CustomerSearch::Row& r : found)
-            rows << cells(r);
+        for (CustomerSearch::Row& r : found)
+            rows << cells(std::move(r));
+        found.clear();
         vsfgContacts->setFixedCols(0);
         vsfgContacts->fill(CustomerSearch::headers(), rows);
         vsfgContacts->setFixedCols(3);

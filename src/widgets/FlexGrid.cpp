@@ -325,12 +325,7 @@ void FlexGrid::fill(const QStringList& headers, const QList<QStringList>& rows, 
         m_model->rowInfo(i + 1).data = keys.at(i);
     // The reset gave the views fresh sections: every column is laid out again, the shown ones
     // sized to their texts.
-    for (int c = 0; c < cols(); ++c) {
-        if (colHidden(c))
-            applyColumn(c);
-        else
-            autoSize(c);
-    }
+    sizeColumns(0, cols() - 1, true);
     markMergeDirty();
     setRedraw(true);
 }
@@ -555,8 +550,11 @@ QVariant FlexGrid::colData(int col) const
 
 void FlexGrid::autoSize(int col1, int col2)
 {
-    if (col2 < 0)
-        col2 = col1;
+    sizeColumns(col1, col2 < 0 ? col1 : col2, false);
+}
+
+void FlexGrid::sizeColumns(int col1, int col2, bool shownOnly)
+{
     const QFontMetrics plain(font());
     QFont boldFont = font();
     boldFont.setBold(true);
@@ -587,12 +585,61 @@ void FlexGrid::autoSize(int col1, int col2)
         }
         return qint64(std::ceil(sum));
     };
+
+    const int first = std::max(0, col1);
+    const int last = std::min(col2, cols() - 1);
+    const int rowCount = rows();
+    auto measured = [&](int c) {
+        return c != m_outlineCol && !(shownOnly && colHidden(c));
+    };
+    // The bounds of the shown texts of the columns measured (-1 for a row not shown), column
+    // after column, gathered in one pass down the rows: a row's texts lie together in memory,
+    // and reading one column at a time down 100,000 rows would fetch each row again for every
+    // column. A formatted column shows few distinct values among many rows (dates, amounts):
+    // each stored text is formatted and bounded once.
+    const size_t span = last >= first ? size_t(last - first + 1) : 0;
+    std::vector<qint64> bounds(span * size_t(rowCount), -1);
+    std::vector<QHash<QString, qint64>> formattedBounds(span);
+    std::vector<int> columns;
+    for (int c = first; c <= last; ++c)
+        if (measured(c))
+            columns.push_back(c);
+    std::vector<char> formatted(span);
+    for (int c : columns)
+        formatted[size_t(c - first)] = !m_model->colInfo(c).format.isEmpty();
+    if (!columns.empty()) {
+        for (int r = 0; r < rowCount; ++r) {
+            if (!rowVisible(r))
+                continue;
+            for (int c : columns) {
+                const size_t at = size_t(c - first);
+                const bool isBold = m_model->isBold(r, c);
+                qint64 b;
+                if (formatted[at] && !isBold && r >= fixedRows()) {
+                    const QString& text = m_model->textAt(r, c);
+                    auto found = formattedBounds[at].find(text);
+                    if (found == formattedBounds[at].end())
+                        found = formattedBounds[at].insert(text, bound(m_model->displayText(r, c), false));
+                    b = *found;
+                } else if (!formatted[at]) {
+                    b = bound(m_model->textAt(r, c), isBold);
+                } else {
+                    b = bound(m_model->displayText(r, c), isBold);
+                }
+                bounds[at * size_t(rowCount) + size_t(r)] = b;
+            }
+        }
+    }
+
     std::vector<std::pair<qint64, int>> byBound;   // (bound, row)
-    byBound.reserve(size_t(rows()));
-    for (int c = std::max(0, col1); c <= col2 && c < cols(); ++c) {
+    for (int c = first; c <= last; ++c) {
+        if (shownOnly && colHidden(c)) {
+            applyColumn(c);
+            continue;
+        }
         int width = 0;
         if (c == m_outlineCol) {
-            for (int r = 0; r < rows(); ++r) {
+            for (int r = 0; r < rowCount; ++r) {
                 if (!rowVisible(r))
                     continue;
                 int w = (m_model->isBold(r, c) ? bold : plain).horizontalAdvance(m_model->displayText(r, c)) + 10;
@@ -601,39 +648,24 @@ void FlexGrid::autoSize(int col1, int col2)
                 width = std::max(width, w);
             }
         } else {
-            // A formatted column shows few distinct values among many rows (dates, amounts): each
-            // stored text is formatted and bounded once. Each shown text is laid out once.
-            const bool formatted = !m_model->colInfo(c).format.isEmpty();
-            QHash<QString, qint64> formattedBounds;
-            byBound.clear();
-            for (int r = 0; r < rows(); ++r) {
-                if (!rowVisible(r))
-                    continue;
-                const bool isBold = m_model->isBold(r, c);
-                if (formatted && !isBold && r >= fixedRows()) {
-                    const QString& text = m_model->textAt(r, c);
-                    auto at = formattedBounds.find(text);
-                    if (at == formattedBounds.end())
-                        at = formattedBounds.insert(text, bound(m_model->displayText(r, c), false));
-                    byBound.emplace_back(*at, r);
-                } else if (!formatted) {
-                    byBound.emplace_back(bound(m_model->textAt(r, c), isBold), r);
-                } else {
-                    byBound.emplace_back(bound(m_model->displayText(r, c), isBold), r);
-                }
-            }
+            const qint64* colBounds = bounds.data() + size_t(c - first) * size_t(rowCount);
             // The widest bound's text first; then only the texts that could still pass it, widest
             // bound first (a few of many rows).
             QSet<QString> laidOut[2];
-            if (!byBound.empty()) {
-                const auto widest = *std::max_element(byBound.begin(), byBound.end(),
-                                                      [](const auto& x, const auto& y) { return x.first < y.first; });
-                const bool isBold = m_model->isBold(widest.second, c);
-                const QString text = m_model->displayText(widest.second, c);
+            int widest = -1;
+            for (int r = 0; r < rowCount; ++r)
+                if (colBounds[r] >= 0 && (widest < 0 || colBounds[r] > colBounds[widest]))
+                    widest = r;
+            if (widest >= 0) {
+                const bool isBold = m_model->isBold(widest, c);
+                const QString text = m_model->displayText(widest, c);
                 laidOut[isBold ? 1 : 0].insert(text);
                 width = std::max(width, (isBold ? bold : plain).horizontalAdvance(text) + 10);
-                std::erase_if(byBound, [&](const auto& x) { return x.first + 10 <= width + 3; });
             }
+            byBound.clear();
+            for (int r = 0; r < rowCount; ++r)
+                if (colBounds[r] >= 0 && colBounds[r] + 10 > width + 3)
+                    byBound.emplace_back(colBounds[r], r);
             std::sort(byBound.begin(), byBound.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
             for (const auto& [b, r] : byBound) {
                 if (b + 10 <= width + 3)

@@ -218,6 +218,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes the columns from col1 to col2 to their texts (with shownOnly, a hidden column is only
+    // laid out again).
+    void sizeColumns(int col1, int col2, bool shownOnly);
     friend class FlexGridView;
     friend class FlexGridDelegate;
     void forEachView(const std::function<void(QTableView*)>& fn) const;
