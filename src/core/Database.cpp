@@ -15,6 +15,9 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -76,6 +79,23 @@ QString Database::lostText(const QString& location)
         .arg(location);
 }
 
+namespace {
+
+// A list of 50,000 rows is built from some million small blocks, freed when the list is filled
+// again. By default the C library hands freed memory at the top of the heap back to the system
+// and maps each block of over 128 KB on its own, so every Refresh faults its memory in page by
+// page anew (on a virtual desktop a third of a Refresh or more). Here up to 128 MB of freed heap
+// is kept for the next list, and blocks under 32 MB come from the heap.
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::connect(const QString& connectionString,
                                             const QString& connectionName)
 {
@@ -84,7 +104,7 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         : connectionName;
     const QString cs = connectionString.trimmed();
     // Before the first row is read, on the thread that starts the program.
-    static const bool zoneRead = (DbValue::readLocalZoneOnce(), true);
+    static const bool zoneRead = (DbValue::readLocalZoneOnce(), keepFreedMemory(), true);
     Q_UNUSED(zoneRead);
 
     std::unique_ptr<Database> db;

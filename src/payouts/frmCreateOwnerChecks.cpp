@@ -179,33 +179,45 @@ void frmCreateOwnerChecks::FillOwnerDueGrid()
     QList<QVariant> keys;
     rows.reserve(m_due.size());
     keys.reserve(m_due.size());
+    // The rows come day after day from each invoice line: a formatted cell whose value is the
+    // row above's shares that row's text instead of being formatted again (50,000 rows of a
+    // month hold a few thousand distinct dates and amounts).
+    const OwnerDueRow* above = nullptr;
+    QStringList aboveCells;
     for (int i = 0; i < m_due.size(); ++i) {
         const OwnerDueRow& d = m_due.at(i);
+        auto same = [&](auto member) { return above && above->*member == d.*member; };
+        auto put = [&](int col, auto member, const auto& format) {
+            return same(member) ? aboveCells.at(col) : format(d.*member);
+        };
+        auto id = [](qint64 v) { return QString::number(v); };
         QStringList cells(DueCols);
         cells[ColCreate] = QStringLiteral("False");
-        cells[ColDate] = dateText(d.TheDate);
+        cells[ColDate] = put(ColDate, &OwnerDueRow::TheDate, dateText);
         cells[ColOwner] = d.OwnerName;
-        cells[ColOwnerID] = QString::number(d.OwnerID);
+        cells[ColOwnerID] = put(ColOwnerID, &OwnerDueRow::OwnerID, id);
         cells[ColCustomer] = d.CustomerName;
-        cells[ColCustomerID] = d.CustomerID ? QString::number(d.CustomerID) : QString();
+        cells[ColCustomerID] = put(ColCustomerID, &OwnerDueRow::CustomerID, [](qint64 v) { return v ? QString::number(v) : QString(); });
         cells[ColTour] = d.TourName;
-        cells[ColTourID] = QString::number(d.TourID);
-        cells[ColTourItemID] = QString::number(d.TourItemID);
-        cells[ColBilledStart] = dateText(d.BilledStart);
-        cells[ColBilledEnd] = dateText(d.BilledEnd);
+        cells[ColTourID] = put(ColTourID, &OwnerDueRow::TourID, id);
+        cells[ColTourItemID] = put(ColTourItemID, &OwnerDueRow::TourItemID, id);
+        cells[ColBilledStart] = put(ColBilledStart, &OwnerDueRow::BilledStart, dateText);
+        cells[ColBilledEnd] = put(ColBilledEnd, &OwnerDueRow::BilledEnd, dateText);
         cells[ColBus] = d.BusName;
-        cells[ColBusID] = QString::number(d.BusID);
-        cells[ColBusRate] = Numbers::write(d.BusRate);
-        cells[ColOwnerDue] = Numbers::write(d.Due);
-        cells[ColInvoice] = QString::number(d.InvoiceID);
-        cells[ColInvoiceDate] = dateText(d.InvoiceDate);
-        cells[ColInvoiceTotal] = moneyText(d.InvoiceTotal);
-        cells[ColAmountPaid] = moneyText(d.AmountPaid);
-        cells[ColLastPmtDate] = dateText(d.LastPaymentDate);
+        cells[ColBusID] = put(ColBusID, &OwnerDueRow::BusID, id);
+        cells[ColBusRate] = put(ColBusRate, &OwnerDueRow::BusRate, Numbers::write);
+        cells[ColOwnerDue] = put(ColOwnerDue, &OwnerDueRow::Due, Numbers::write);
+        cells[ColInvoice] = put(ColInvoice, &OwnerDueRow::InvoiceID, id);
+        cells[ColInvoiceDate] = put(ColInvoiceDate, &OwnerDueRow::InvoiceDate, dateText);
+        cells[ColInvoiceTotal] = put(ColInvoiceTotal, &OwnerDueRow::InvoiceTotal, moneyText);
+        cells[ColAmountPaid] = put(ColAmountPaid, &OwnerDueRow::AmountPaid, moneyText);
+        cells[ColLastPmtDate] = put(ColLastPmtDate, &OwnerDueRow::LastPaymentDate, dateText);
         cells[ColRateType] = d.rateType();
         cells[ColInvoiceType] = d.InvoiceType;
         rows << cells;
         keys << i;
+        above = &d;
+        aboveCells = cells;
     }
     vsfgNew->fill({QStringLiteral("Create"), QStringLiteral("Date"), QStringLiteral("Owner"), QStringLiteral("OwnerID"),
                    QStringLiteral("Customer"), QStringLiteral("CustomerID"), QStringLiteral("Tour Name"),

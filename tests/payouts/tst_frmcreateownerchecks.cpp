@@ -146,11 +146,16 @@ private Q_SLOTS:
     {
         Fixture f;
         f.loginAs("anna", "User", {"Create Owner Checks"});
-        office(f);
+        const Office o = office(f);
         frmCreateOwnerChecks w;
         showMarch(w);
         FlexGrid* g = w.vsfgNew;
         QCOMPARE(column(g, 2), QStringList({"Ann", "Ann", "Bob", "Cy"}));
+        // Rows of one invoice line share the texts they have in common; each row keeps its own.
+        QCOMPARE(column(g, 1), QStringList({"2024-03-01", "2024-03-02", "2024-03-01", "2024-03-01"}));
+        QCOMPARE(column(g, 3), QStringList({QString::number(o.ann), QString::number(o.ann), QString::number(o.bob),
+                                            QString::number(o.cy)}));
+        QCOMPARE(column(g, 18, true), QStringList({"$500.00", "$500.00", "", "$300.00"}));
         for (int col = 0; col < 23; ++col) {
             const bool editable = col == 0 || col == 14 || col == 20;
             const Qt::ItemFlags flags = g->model()->flags(g->model()->index(1, col));
