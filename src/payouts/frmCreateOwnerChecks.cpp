@@ -186,9 +186,8 @@ void frmCreateOwnerChecks::FillOwnerDueGrid()
     QStringList aboveCells;
     for (int i = 0; i < m_due.size(); ++i) {
         const OwnerDueRow& d = m_due.at(i);
-        auto same = [&](auto member) { return above && above->*member == d.*member; };
         auto put = [&](int col, auto member, const auto& format) {
-            return same(member) ? aboveCells.at(col) : format(d.*member);
+            return above && above->*member == d.*member ? aboveCells.at(col) : format(d.*member);
         };
         auto id = [](qint64 v) { return QString::number(v); };
         QStringList cells(DueCols);

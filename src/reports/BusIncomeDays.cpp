@@ -14,6 +14,8 @@
 
 namespace BusIncomeDays {
 
+using Reports::columnAt;
+
 namespace {
 
 QDate dateOf(const QVariant& v)
@@ -57,20 +59,6 @@ std::pair<QDate, QDate> heldDays(const Item& item)
     return {first, first.addDays(qint64(offset))};
 }
 
-namespace {
-
-// The place of a named column in a statement's result, looked up once before its rows are read:
-// a column added to the statement cannot shift the others.
-int place(const QSqlRecord& shape, const char* name)
-{
-    const int at = shape.indexOf(QLatin1String(name));
-    if (at < 0)
-        throw Reports::ReportError(QStringLiteral("The unit income summary's data holds no field \"%1\".").arg(QLatin1String(name)));
-    return at;
-}
-
-} // namespace
-
 Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end)
 {
     Input in;
@@ -82,8 +70,8 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                                   .arg(unitQuery),
                               unitArgs);
         const QSqlRecord shape = q.record();
-        const int id = place(shape, "BusID"), name = place(shape, "BusName"), ownerId = place(shape, "OwnerID"),
-                  ownerName = place(shape, "OwnerName"), miles = place(shape, "CurrentMiles");
+        const int id = columnAt(shape, "BusID"), name = columnAt(shape, "BusName"), ownerId = columnAt(shape, "OwnerID"),
+                  ownerName = columnAt(shape, "OwnerName"), miles = columnAt(shape, "CurrentMiles");
         while (q.next())
             in.units.append({DbValue::toId(q.value(id)), q.value(name).toString(), nullable(q.value(ownerId)),
                              q.value(ownerName).toString(), nullable(q.value(miles))});
@@ -103,12 +91,12 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                 .arg(unitQuery),
             unitArgs + QVariantList{window->first, window->last});
         const QSqlRecord shape = q.record();
-        const int busId = place(shape, "BusID"), itemId = place(shape, "ItemID"), startDate = place(shape, "StartDate"),
-                  travelIn = place(shape, "TravelDaysIn"), rate = place(shape, "BusRate"), total = place(shape, "BusTotal"),
-                  commission = place(shape, "Commission"), rateType = place(shape, "BusRateType"),
-                  driverId = place(shape, "DriverID"), driverName = place(shape, "DriverName"),
-                  customerId = place(shape, "CustomerID"), customerName = place(shape, "CustomerName"),
-                  tourName = place(shape, "TourName"), tourId = place(shape, "TourRowID");
+        const int busId = columnAt(shape, "BusID"), itemId = columnAt(shape, "ItemID"), startDate = columnAt(shape, "StartDate"),
+                  travelIn = columnAt(shape, "TravelDaysIn"), rate = columnAt(shape, "BusRate"), total = columnAt(shape, "BusTotal"),
+                  commission = columnAt(shape, "Commission"), rateType = columnAt(shape, "BusRateType"),
+                  driverId = columnAt(shape, "DriverID"), driverName = columnAt(shape, "DriverName"),
+                  customerId = columnAt(shape, "CustomerID"), customerName = columnAt(shape, "CustomerName"),
+                  tourName = columnAt(shape, "TourName"), tourId = columnAt(shape, "TourRowID");
         while (q.next()) {
             Item it;
             it.busId = DbValue::toId(q.value(busId));
@@ -154,9 +142,9 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                 .arg(unitQuery),
             QVariantList{start, end} + unitArgs);
         const QSqlRecord shape = q.record();
-        const int tourId = place(shape, "TourID"), invoiceId = place(shape, "InvoiceID"), invoiceDate = place(shape, "InvoiceDate"),
-                  invoiceTotal = place(shape, "InvoiceTotal"), busId = place(shape, "BusID"), lineStart = place(shape, "StartDate"),
-                  lineEnd = place(shape, "EndDate"), paid = place(shape, "Paid"), paidDate = place(shape, "PaidDate");
+        const int tourId = columnAt(shape, "TourID"), invoiceId = columnAt(shape, "InvoiceID"), invoiceDate = columnAt(shape, "InvoiceDate"),
+                  invoiceTotal = columnAt(shape, "InvoiceTotal"), busId = columnAt(shape, "BusID"), lineStart = columnAt(shape, "StartDate"),
+                  lineEnd = columnAt(shape, "EndDate"), paid = columnAt(shape, "Paid"), paidDate = columnAt(shape, "PaidDate");
         while (q.next()) {
             if (q.value(tourId).isNull())
                 continue;
@@ -171,9 +159,9 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
                               .arg(unitQuery),
                           QVariantList{start, end} + unitArgs);
     const QSqlRecord shape = q.record();
-    const int ownerId = place(shape, "OwnerID"), busId = place(shape, "BusID"), tourId = place(shape, "TourID"),
-              itemId = place(shape, "TourItemID"), checkId = place(shape, "CheckID"), day = place(shape, "TheDate"),
-              amount = place(shape, "Amount"), memo = place(shape, "Memo");
+    const int ownerId = columnAt(shape, "OwnerID"), busId = columnAt(shape, "BusID"), tourId = columnAt(shape, "TourID"),
+              itemId = columnAt(shape, "TourItemID"), checkId = columnAt(shape, "CheckID"), day = columnAt(shape, "TheDate"),
+              amount = columnAt(shape, "Amount"), memo = columnAt(shape, "Memo");
     while (q.next()) {
         if (q.value(ownerId).isNull())
             continue;

@@ -182,7 +182,7 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                                                       {fieldAt(contract, QStringLiteral("ReportStart")), PeriodSql::dateValue(start)},
                                                       {fieldAt(contract, QStringLiteral("ReportEnd")), PeriodSql::dateValue(end)}};
             const auto unitColumns = fieldColumns(contract, q.record());
-            const int idColumn = q.record().indexOf(QStringLiteral("ID")), hasItems = q.record().indexOf(QStringLiteral("HasItems"));
+            const int idColumn = columnAt(q.record(), QStringLiteral("ID")), hasItems = columnAt(q.record(), QStringLiteral("HasItems"));
             while (q.next()) {
                 Unit u;
                 u.part.resize(contract.size());
@@ -212,7 +212,7 @@ void PrintBusTrailerUtilizationReport(const QString& busId, const QString& start
                     .arg(PeriodSql::bookedStart(db), PeriodSql::bookedEnd(db), itemFilter),
                 unitArgs);
             const auto bookingColumns = fieldColumns(contract, q.record());
-            const int busColumn = q.record().indexOf(QStringLiteral("BusID"));
+            const int busColumn = columnAt(q.record(), QStringLiteral("BusID"));
             while (q.next()) {
                 const auto at = unitAt.constFind(DbValue::toId(q.value(busColumn)));
                 if (q.value(busColumn).isNull() || at == unitAt.cend())

@@ -134,12 +134,9 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
                           {from, to});
     // Each line field's column, by its name, looked up once.
     QList<int> lineColumns;
-    for (const Field& f : lineFields()) {
-        lineColumns.append(q.record().indexOf(f.name));
-        if (lineColumns.last() < 0)
-            throw ReportError(QStringLiteral("The report has no column %1.").arg(f.name));
-    }
-    const int invoiceColumn = q.record().indexOf(QStringLiteral("InvoiceID")), busColumn = q.record().indexOf(QStringLiteral("BusID"));
+    for (const Field& f : lineFields())
+        lineColumns.append(columnAt(q.record(), f.name));
+    const int invoiceColumn = columnAt(q.record(), QStringLiteral("InvoiceID")), busColumn = columnAt(q.record(), QStringLiteral("BusID"));
     while (q.next()) {
         if (q.value(invoiceColumn).isNull() || q.value(busColumn).isNull())
             continue;

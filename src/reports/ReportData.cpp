@@ -115,6 +115,18 @@ struct RowSet::Table {
             else
                 add(coerce(v, field));
         }
+        // Adds a value of the type the field keeps in `store` (`fits`), as it is; any other as
+        // addValue makes it.
+        template <typename T>
+        void addTyped(bool fits, std::vector<T> Column::*store, const T& v)
+        {
+            if (fits && !secret) {
+                null.push_back(false);
+                (this->*store).push_back(v);
+            } else {
+                addValue(QVariant::fromValue(v));
+            }
+        }
         void addNull()
         {
             if (secret && (field.type == FieldType::Text || field.type == FieldType::Memo))
@@ -279,6 +291,14 @@ QList<std::pair<int, int>> fieldColumns(const Contract& contract, const QSqlReco
     return found;
 }
 
+int columnAt(const QSqlRecord& columns, const QString& name)
+{
+    const int at = columns.indexOf(name);
+    if (at < 0)
+        throw ReportError(QStringLiteral("The report's statement has no column %1.").arg(name));
+    return at;
+}
+
 QVariant RowSet::value(int row, const QString& field) const
 {
     return value(row, column(field));
@@ -321,50 +341,31 @@ RowSet::Builder::~Builder() = default;
 RowSet::Builder& RowSet::Builder::number(double v)
 {
     Table::Column& c = m_table->columns.at(size_t(m_column++));
-    if (c.field.type == FieldType::Number && !c.secret) {
-        c.null.push_back(false);
-        c.numbers.push_back(v);
-    } else {
-        c.addValue(QVariant(v));
-    }
+    c.addTyped(c.field.type == FieldType::Number, &Table::Column::numbers, v);
     return *this;
 }
 
 RowSet::Builder& RowSet::Builder::integer(qint64 v)
 {
     Table::Column& c = m_table->columns.at(size_t(m_column++));
-    if (c.field.type == FieldType::Integer && !c.secret) {
-        c.null.push_back(false);
-        c.integers.push_back(v);
-    } else {
-        c.addValue(QVariant(v));
-    }
+    c.addTyped(c.field.type == FieldType::Integer, &Table::Column::integers, v);
     return *this;
 }
 
 RowSet::Builder& RowSet::Builder::text(const QString& v)
 {
     Table::Column& c = m_table->columns.at(size_t(m_column++));
-    if ((c.field.type == FieldType::Text || c.field.type == FieldType::Memo) && !c.secret) {
-        c.null.push_back(false);
-        c.texts.push_back(v);
-    } else {
-        c.addValue(QVariant(v));
-    }
+    c.addTyped(c.field.type == FieldType::Text || c.field.type == FieldType::Memo, &Table::Column::texts, v);
     return *this;
 }
 
 RowSet::Builder& RowSet::Builder::dateTime(const QDateTime& v)
 {
     Table::Column& c = m_table->columns.at(size_t(m_column++));
-    if (!v.isValid()) {
+    if (!v.isValid())
         c.addNull();
-    } else if (c.field.type == FieldType::DateTime && !c.secret) {
-        c.null.push_back(false);
-        c.times.push_back(v);
-    } else {
-        c.addValue(QVariant(v));
-    }
+    else
+        c.addTyped(c.field.type == FieldType::DateTime, &Table::Column::times, v);
     return *this;
 }
 

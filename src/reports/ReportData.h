@@ -59,6 +59,9 @@ int fieldAt(const Contract& contract, const QString& name);
 // The contract's fields that a statement's columns give (by name, letter case aside), each as
 // {its place in the contract, its column}.
 QList<std::pair<int, int>> fieldColumns(const Contract& contract, const QSqlRecord& columns);
+// A statement's column by its name, looked up once before its rows are read, so that a column
+// added to the statement cannot shift the others: a ReportError names a column it lacks.
+int columnAt(const QSqlRecord& columns, const QString& name);
 
 // Shorthands for writing contracts:  {"ID", Num}, {"Name", Txt, 100}, {"InvoiceDate", Date}.
 namespace Types {

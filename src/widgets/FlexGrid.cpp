@@ -589,9 +589,6 @@ void FlexGrid::sizeColumns(int col1, int col2, bool shownOnly)
     const int first = std::max(0, col1);
     const int last = std::min(col2, cols() - 1);
     const int rowCount = rows();
-    auto measured = [&](int c) {
-        return c != m_outlineCol && !(shownOnly && colHidden(c));
-    };
     // The bounds of the shown texts of the columns measured (-1 for a row not shown), column
     // after column, gathered in one pass down the rows: a row's texts lie together in memory,
     // and reading one column at a time down 100,000 rows would fetch each row again for every
@@ -602,7 +599,7 @@ void FlexGrid::sizeColumns(int col1, int col2, bool shownOnly)
     std::vector<QHash<QString, qint64>> formattedBounds(span);
     std::vector<int> columns;
     for (int c = first; c <= last; ++c)
-        if (measured(c))
+        if (c != m_outlineCol && !(shownOnly && colHidden(c)))
             columns.push_back(c);
     std::vector<char> formatted(span);
     for (int c : columns)
