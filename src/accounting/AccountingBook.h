@@ -25,6 +25,8 @@ public:
     // Invoices only: replaces the stored invoice's dates, printing flag and lines; returns its
     // identifier afterwards.
     virtual QString updateInvoice(const QString& refId, const InvoiceRecord& record) = 0;
+    // Whether the stored invoice or credit memo is posted, and for how much (LinkRecords.h).
+    virtual InvoiceStanding invoiceStanding(RecordKind kind, const QString& refId) = 0;
 
     virtual QString addJournalEntry(const JournalEntryRecord& record) = 0;
     virtual JournalEntryRecord getJournalEntry(const QString& refId) = 0;

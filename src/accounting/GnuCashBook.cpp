@@ -350,6 +350,13 @@ InvoiceRecord GnuCashBook::getInvoice(RecordKind kind, const QString& refId)
     return invoiceFromJson(recordOf(request(message("get", kind, refId))));
 }
 
+InvoiceStanding GnuCashBook::invoiceStanding(RecordKind kind, const QString& refId)
+{
+    const QJsonObject s = request(message("get", kind, refId)).value(QStringLiteral("standing")).toObject();
+    return InvoiceStanding{s.value(QStringLiteral("Posted")).toBool(), s.value(QStringLiteral("Total")).toInteger(),
+                           s.value(QStringLiteral("PostedAmount")).toInteger()};
+}
+
 QString GnuCashBook::updateInvoice(const QString& refId, const InvoiceRecord& record)
 {
     return refIdOf(request(message("update", RecordKind::Invoice, refId, toJson(record))));

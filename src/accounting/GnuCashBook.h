@@ -47,6 +47,7 @@ public:
     QString addInvoice(RecordKind kind, const InvoiceRecord& record) override;
     InvoiceRecord getInvoice(RecordKind kind, const QString& refId) override;
     QString updateInvoice(const QString& refId, const InvoiceRecord& record) override;
+    InvoiceStanding invoiceStanding(RecordKind kind, const QString& refId) override;
     QString addJournalEntry(const JournalEntryRecord& record) override;
     JournalEntryRecord getJournalEntry(const QString& refId) override;
     QString addPayment(const PaymentRecord& record) override;

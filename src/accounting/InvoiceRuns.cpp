@@ -127,13 +127,84 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
         [&] { je.Delete(); });
 }
 
+// Whether the book's record of this identifier is the office's record whole: posted for its
+// lines' total, with the customer, purchase order number and lines that would be sent. The
+// control is left holding the book's record.
+bool isWhole(InvoiceControl& control, const QString& refId, const InvoiceRecord& wanted)
+{
+    control.Reset();
+    control.Get(refId);
+    const InvoiceStanding standing = control.Standing();
+    const qint64 sign = control.kind() == RecordKind::CreditMemo ? -1 : 1;
+    if (!standing.Posted || standing.PostedAmount != sign * standing.Total)
+        return false;
+    const InvoiceRecord& got = control;
+    if (got.CustomerName != wanted.CustomerName || got.PONumber != wanted.PONumber
+        || got.Items.size() != wanted.Items.size())
+        return false;
+    auto number = [](const QString& text, double otherwise) { return text.isEmpty() ? otherwise : text.toDouble(); };
+    for (int j = 0; j < wanted.Items.size(); ++j) {
+        const InvoiceLine& g = got.Items[j];
+        const InvoiceLine& w = wanted.Items[j];
+        // The book names an account by its whole path ("Income:Bus").
+        const bool sameAccount = g.ItemName == w.ItemName || g.ItemName.endsWith(QLatin1Char(':') + w.ItemName);
+        if (!sameAccount || g.ItemDescription != w.ItemDescription || g.ItemClassName != w.ItemClassName
+            || g.ItemTaxCodeName.isEmpty() != w.ItemTaxCodeName.isEmpty()
+            || number(g.Quantity, 1) != number(w.Quantity, 1)
+            || number(g.Rate, g.ItemRate / 100.0) != number(w.Rate, w.ItemRate / 100.0))
+            return false;
+    }
+    return true;
+}
+
+// Adds the built record to the book once. When the record is marked as being sent, a run
+// stopped between the book's add and storing the identifier: the records under the invoice's
+// key are looked at, the first whole one is taken instead of adding another, and the rest (what
+// a run stopped in the middle of an add left half made) are taken out; with none whole, the
+// record is added again. What was taken out is said in a line of the row's "Result".
+void addInvoiceOnce(RunRow& row, InvoiceControl& control, qint64 invoiceId, const InvoiceRecord& record)
+{
+    Database& db = MainMod::db();
+    const RecordKind kind = control.kind();
+    if (isMarkedSending(db, kind, invoiceId)) {
+        QString whole;
+        int takenOut = 0;
+        for (const QString& id : control.FindByKey(record.RefNumber)) {
+            if (whole.isEmpty() && isWhole(control, id, record)) {
+                whole = id;
+                continue;
+            }
+            removeFromBook(control, id);
+            ++takenOut;
+        }
+        if (takenOut > 0) {
+            const QString what = kind == RecordKind::CreditMemo ? QStringLiteral("the credit memo of invoice ") + record.RefNumber
+                                                                : QStringLiteral("invoice ") + record.RefNumber;
+            row.addNote(whole.isEmpty()
+                            ? QStringLiteral("The accounting book held %1 unfinished (a run had stopped): Quillory took it "
+                                             "out and sent it again.").arg(what)
+                            : QStringLiteral("The accounting book held %1 more than once (a run had stopped): Quillory "
+                                             "kept the finished one and took out the others.").arg(what));
+        }
+        control.Reset();
+        if (!whole.isEmpty()) {
+            control.Get(whole);
+            return;
+        }
+        static_cast<InvoiceRecord&>(control) = record;
+    } else {
+        markSending(db, kind, invoiceId);
+    }
+    addMarked(db, control, kind, invoiceId);
+}
+
 // Adds the built record and stores its identifier at once.
 QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& built, bool journalPending)
 {
     InvoiceControl& control = controlFor(row.controls(), built.kind);
     control.Reset();
     static_cast<InvoiceRecord&>(control) = built.record;
-    addOnce(MainMod::db(), control, head.id, built.record.RefNumber);
+    addInvoiceOnce(row, control, head.id, built.record);
     const QString qbid = control.RefId();
     row.noteRefId(qbid);
     storeOrUndo(invoiceName(built.kind, head.id),

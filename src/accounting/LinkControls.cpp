@@ -119,6 +119,12 @@ void InvoiceControl::Add()
     m_loaded = true;
 }
 
+InvoiceStanding InvoiceControl::Standing() const
+{
+    requireLoaded();
+    return book().invoiceStanding(m_kind, m_refId);
+}
+
 void InvoiceControl::Update()
 {
     if (m_kind != RecordKind::Invoice)

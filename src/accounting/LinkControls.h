@@ -49,6 +49,8 @@ public:
     void Get(const QString& refId);
     void Add();
     void Update();  // invoices only
+    // The standing of the record last fetched or added (AccountingBook::invoiceStanding).
+    InvoiceStanding Standing() const;
     void Delete();
     // "Items[j].Quantity=v" or "Items[j].Rate=v": sets the line's quantity or rate setting. The
     // answer is the setting's new value; a setting the control does not know raises

@@ -72,6 +72,18 @@ struct InvoiceRecord
     bool operator==(const InvoiceRecord&) const = default;
 };
 
+// How the book holds an invoice or credit memo beyond its fields: whether it is posted, its
+// total as the document shows it (a credit memo's credit is above 0) and what its posting put on
+// the customer's account (a credit memo's below 0), in cents. A record a stopped run left half
+// made is not posted, or its posting is not its total.
+struct InvoiceStanding
+{
+    bool Posted = false;
+    qint64 Total = 0;
+    qint64 PostedAmount = 0;
+    bool operator==(const InvoiceStanding&) const = default;
+};
+
 struct JournalLine
 {
     QString AccountName;

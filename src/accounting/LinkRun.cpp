@@ -70,7 +70,7 @@ RecordOutcome runRecord(RunKind kind, const RowKeys& keys, LinkControls& control
         out.failed = true;
         out.stop = kind == RunKind::Sending;
     }
-    if (const QStringList notices = controls.TakeBookNotices(); !notices.isEmpty()) {
+    if (const QStringList notices = row.notes() + controls.TakeBookNotices(); !notices.isEmpty()) {
         const QString lines = notices.join(QLatin1Char('\n'));
         out.result = out.result ? *out.result + QLatin1Char('\n') + lines : lines;
     }

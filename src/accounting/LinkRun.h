@@ -84,6 +84,9 @@ public:
     LinkControls& controls() const { return m_controls; }
     void noteRefId(const QString& id) { m_refId = id; }
     void noteJournalRefId(const QString& id) { m_journalRefId = id; }
+    // A line for the office about what the work found and mended; it follows the outcome's text.
+    void addNote(const QString& line) { m_notes << line; }
+    const QStringList& notes() const { return m_notes; }
     const std::optional<QString>& refId() const { return m_refId; }
     const std::optional<QString>& journalRefId() const { return m_journalRefId; }
 
@@ -92,6 +95,7 @@ private:
     LinkControls& m_controls;
     std::optional<QString> m_refId;
     std::optional<QString> m_journalRefId;
+    QStringList m_notes;
 };
 
 using RowWork = std::function<RowOutcome(RunRow& row)>;

@@ -61,6 +61,32 @@ InvoiceRecord SimulatedBook::getInvoice(RecordKind kind, const QString& refId)
     return it->second;
 }
 
+QString SimulatedBook::addHalfMade(RecordKind kind, const InvoiceRecord& record)
+{
+    const QString id = QStringLiteral("SIM-%1").arg(m_nextId++);
+    (kind == RecordKind::CreditMemo ? m_creditMemos : m_invoices)[id] = record;
+    m_halfMade.insert(id);
+    return id;
+}
+
+InvoiceStanding SimulatedBook::invoiceStanding(RecordKind kind, const QString& refId)
+{
+    enter(QStringLiteral("get"), kind, refId);
+    const auto& held = invoices(kind);
+    const auto it = held.find(refId);
+    if (it == held.end())
+        notFound(kind, refId);
+    if (m_halfMade.contains(refId))
+        return {};
+    qint64 total = 0;
+    for (const InvoiceLine& l : it->second.Items) {
+        const double quantity = l.Quantity.isEmpty() ? 1.0 : l.Quantity.toDouble();
+        const double rate = l.Rate.isEmpty() ? l.ItemRate / 100.0 : l.Rate.toDouble();
+        total += qRound64(quantity * rate * 100);
+    }
+    return {true, total, kind == RecordKind::CreditMemo ? -total : total};
+}
+
 QString SimulatedBook::updateInvoice(const QString& refId, const InvoiceRecord& record)
 {
     enter(QStringLiteral("update"), RecordKind::Invoice, refId);

@@ -2,6 +2,7 @@
 #include "accounting/AccountingBook.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <map>
 
@@ -32,6 +33,9 @@ public:
     QString addInvoice(RecordKind kind, const InvoiceRecord& record) override;
     InvoiceRecord getInvoice(RecordKind kind, const QString& refId) override;
     QString updateInvoice(const QString& refId, const InvoiceRecord& record) override;
+    // Posted for the total of its lines (quantity times rate, each line to the cent), unless it
+    // was marked half made.
+    InvoiceStanding invoiceStanding(RecordKind kind, const QString& refId) override;
     QString addJournalEntry(const JournalEntryRecord& record) override;
     JournalEntryRecord getJournalEntry(const QString& refId) override;
     QString addPayment(const PaymentRecord& record) override;
@@ -46,6 +50,9 @@ public:
     void failCall(RecordKind kind, int nth, int number, const QString& description);
     // As failCall, counting only calls of one operation ("add", "get", "update", "delete").
     void failCall(RecordKind kind, const QString& op, int nth, int number, const QString& description);
+
+    // Holds the record as a run that stopped part way leaves it: stored, not posted. Not logged.
+    QString addHalfMade(RecordKind kind, const InvoiceRecord& record);
 
     // The calls so far, oldest first, and the same as "op Kind" texts ("add Invoice",
     // "get Credit Memo", "delete Check"; a failed call ends in " failed").
@@ -76,6 +83,7 @@ private:
 
     std::map<QString, InvoiceRecord> m_invoices;
     std::map<QString, InvoiceRecord> m_creditMemos;
+    QSet<QString> m_halfMade;
     std::map<QString, JournalEntryRecord> m_journal;
     std::map<QString, PaymentRecord> m_payments;
     std::map<QString, CheckRecord> m_checks;

@@ -8,6 +8,7 @@ one JSON line on stdout:
   {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 2}
   {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
+  {"op": "get", "kind": "invoice", "refId": "..."}   -> {"ok": true, "record": {...}, "standing": {...}}
   {"op": "update", "kind": "invoice", "refId": "...", "record": {}}   -> {"ok": true, "refId": "..."}
   {"op": "delete", "kind": "check", "refId": "..."}                   -> {"ok": true}
   {"op": "find", "kind": "payment", "key": "Quillory payment 17"}    -> {"ok": true, "refIds": [...]}
@@ -24,7 +25,8 @@ all the same when every lock names this machine and a process that no longer run
 was killed), as GnuCash lets its user do; the answer's notice says so. A lock of a running
 program, or of another machine, refuses the book. The bridge ends the book's session, and so its
 lock, however it ends: at the end of its input, when the program's end of the pipe is gone, and
-on SIGTERM or SIGHUP (after the request in hand).
+on SIGTERM, SIGHUP or SIGINT. Those signals wait while a request is worked and while the session
+ends: the request in hand is finished and answered first, however many signals come meanwhile.
 
 Kinds: invoice, creditmemo, journal, payment, check. Money is whole cents, quantities and rates
 decimal text, dates "yyyy-mm-dd". Record values are only ever data: they name customers, accounts
@@ -98,6 +100,40 @@ try:
     GNUCASH_ERROR = None
 except Exception as e:  # reported on the first request
     GNUCASH_ERROR = str(e)
+
+
+# ---- objects loaded from a SQL book ----
+
+_engine = None
+
+
+def engine():
+    """GnuCash's engine library, already loaded with its Python modules."""
+    global _engine
+    if _engine is None:
+        import glob
+        for name in ["libgnc-engine.so"] + sorted(glob.glob("/usr/lib/*/gnucash/libgnc-engine.so")):
+            try:
+                lib = ctypes.CDLL(name)
+                lib.qof_instance_get_editlevel.argtypes = [ctypes.c_void_p]
+                lib.qof_instance_get_editlevel.restype = ctypes.c_int
+                _engine = lib
+                break
+            except (OSError, AttributeError):
+                continue
+        else:
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, "GnuCash's engine library was not found.")
+    return _engine
+
+
+def settle(obj):
+    """GnuCash's SQL backend loads an invoice's entries still open for editing: a change of such
+    an entry, its removal from the invoice and its destruction would stay in memory and never
+    reach the book's database (the next session would find the old lines again). The edit the
+    loader left open is closed first, so that what follows is written."""
+    level = engine().qof_instance_get_editlevel(ctypes.c_void_p(int(obj.instance)))
+    for _ in range(max(level, 0)):
+        obj.CommitEdit()
 
 
 # ---- values ----
@@ -335,22 +371,31 @@ class Book:
             out.append((line, quantity, price, account, tax))
         return out
 
-    def fill_invoice(self, inv, record, prepared, opened):
+    def fill_header(self, inv, record):
         notes = [NOTE_REF + text(record, "RefNumber")]
         if record.get("IsToBePrinted"):
             notes.append(NOTE_PRINT)
         inv.SetNotes("\n".join(notes))
         inv.SetBillingID(text(record, "PONumber"))
+
+    def fill_entries(self, inv, prepared, opened):
+        credit = bool(inv.GetIsCreditNote())
         # Entries are kept in the order of their dates and then of their entry times: one
         # second apart keeps the lines in the order sent.
         entered = datetime.now().replace(microsecond=0)
         for j, (line, quantity, price, account, tax) in enumerate(prepared):
-            e = Entry(self.book, None, opened)
+            # Each entry goes to the book in one write, already on its invoice: a bridge killed
+            # in between leaves no entry that belongs to no invoice.
+            e = Entry(instance=C.gncEntryCreate(self.book.get_instance()))
+            e.BeginEdit()
+            e.SetDate(opened)
             e.SetDateEntered(entered + timedelta(seconds=j))
             inv.AddEntry(e)
             e.SetDescription(text(line, "ItemDescription"))
             e.SetAction(text(line, "ItemClassName"))
-            e.SetQuantity(numeric(quantity))
+            # The quantity is the one the document shows: a credit note's entries keep it negated
+            # (GnuCash's own SetDocQuantity), so that its posting lowers what the customer owes.
+            e.SetQuantity(numeric(-quantity if credit else quantity))
             e.SetInvPrice(numeric(price))
             e.SetInvAccount(account)
             e.SetInvTaxable(bool(tax))
@@ -359,6 +404,7 @@ class Book:
                 table = self.tax_table(tax)
                 if table is not None:
                     e.SetInvTaxTable(table)
+            e.CommitEdit()
 
     def post(self, inv, record, posted):
         due = day(record, "DueDate") if text(record, "DueDate") else posted
@@ -371,10 +417,21 @@ class Book:
             day(record, "DueDate")
         prepared = self.invoice_lines(record)
         self.receivable()
-        inv = Invoice(self.book, self.book.InvoiceNextID(customer), customer.GetCurrency(), customer, posted)
+        # The invoice's first write already carries its kind and the office's key, so that
+        # whatever a bridge killed part way leaves is found by the key and taken out.
+        inv = Invoice(instance=C.gncInvoiceCreate(self.book.get_instance()))
+        inv.BeginEdit()
         try:
+            inv.SetID(self.book.InvoiceNextID(customer))
+            inv.SetCurrency(customer.GetCurrency())
+            inv.SetOwner(customer)
+            inv.SetDateOpened(posted)
             inv.SetIsCreditNote(credit)
-            self.fill_invoice(inv, record, prepared, posted)
+            self.fill_header(inv, record)
+        finally:
+            inv.CommitEdit()
+        try:
+            self.fill_entries(inv, prepared, posted)
             self.post(inv, record, posted)
         except Exception:
             self.destroy_invoice(inv)
@@ -396,7 +453,8 @@ class Book:
             self.remove_entries(inv)
             inv.SetOwner(customer)
             inv.SetDateOpened(posted)
-            self.fill_invoice(inv, record, prepared, posted)
+            self.fill_header(inv, record)
+            self.fill_entries(inv, prepared, posted)
             self.post(inv, record, posted)
         except Exception:
             # A SQL book kept every step: the invoice is put back as it was.
@@ -407,6 +465,7 @@ class Book:
 
     def remove_entries(self, inv):
         for e in list(inv.GetEntries()):
+            settle(e)
             inv.RemoveEntry(e)
             e.BeginEdit()
             e.Destroy()
@@ -418,6 +477,21 @@ class Book:
         inv.BeginEdit()
         inv.Destroy()
 
+    def standing(self, ref_id, credit):
+        """Whether the invoice or credit memo is posted, its total as the document shows it (a
+        credit memo's credit is positive) and the amount its posting put on the customer's
+        account (a credit memo's below 0), in cents. A record that a stopped run left half made
+        is not posted, or its posting does not match its lines."""
+        inv = self.invoice(ref_id, credit)
+        posted = bool(inv.IsPosted())
+        amount = 0
+        if posted:
+            account = inv.GetPostedAcc().GetGUID().to_string()
+            for s in inv.GetPostedTxn().GetSplitList():
+                if s.GetAccount().GetGUID().to_string() == account:
+                    amount += cents_from(s.GetValue())
+        return {"Posted": posted, "Total": cents_from(inv.GetTotal()), "PostedAmount": amount}
+
     def get_invoice(self, ref_id, credit):
         inv = self.invoice(ref_id, credit)
         notes = note_lines(inv.GetNotes() or "")
@@ -426,8 +500,10 @@ class Book:
             if n.startswith(NOTE_REF):
                 ref = n[len(NOTE_REF):]
         items = []
+        credit = bool(inv.GetIsCreditNote())
         for e in inv.GetEntries():
             price = decimal_from(e.GetInvPrice())
+            quantity = decimal_from(e.GetQuantity())
             account = e.GetInvAccount()
             taxable = bool(e.GetInvTaxable())
             table = e.GetInvTaxTable() if taxable else None
@@ -437,7 +513,7 @@ class Book:
                 "ItemRate": cents_from(e.GetInvPrice()),
                 "ItemClassName": e.GetAction() or "",
                 "ItemTaxCodeName": (table.GetName() if table else "TAX") if taxable else "",
-                "Quantity": plain(decimal_from(e.GetQuantity())),
+                "Quantity": plain(-quantity if credit else quantity),
                 "Rate": plain(price) if price * 100 != (price * 100).to_integral_value() else "",
             })
         return {
@@ -930,7 +1006,8 @@ def handle(state, request):
         return {"ok": True, "refId": add(record)}
     if op == "get":
         if kind in ("invoice", "creditmemo"):
-            return {"ok": True, "record": book.get_invoice(ref_id, kind == "creditmemo")}
+            return {"ok": True, "record": book.get_invoice(ref_id, kind == "creditmemo"),
+                    "standing": book.standing(ref_id, kind == "creditmemo")}
         get = {"journal": book.get_journal, "payment": book.get_payment, "check": book.get_check}[kind]
         return {"ok": True, "record": get(ref_id)}
     if op == "update" and kind == "invoice":
@@ -947,7 +1024,10 @@ def handle(state, request):
 
 
 class Stop(BaseException):
-    """The bridge is told to end (SIGTERM, SIGHUP): not a failure of a request."""
+    """The bridge is told to end (SIGTERM, SIGHUP, SIGINT): not a failure of a request."""
+
+
+STOP_SIGNALS = {signal.SIGTERM, signal.SIGHUP, signal.SIGINT}
 
 
 def main():
@@ -955,27 +1035,38 @@ def main():
     out = sys.stdout
     # GnuCash writes its own log lines; keep them off the answers.
     sys.stdout = sys.stderr
-    # A signal to end waits for the request in hand, so that no record is left half written; a
-    # second one, or one while the bridge waits for a request, ends it at once.
+    # A signal to end never cuts a request or the session's end short: the book keeps each step
+    # as it is made, so a request cut short would leave a record half made. While the bridge
+    # works, the signals are held back by the system (blocked) and arrive once it has answered;
+    # while it waits for a request, the first one ends it at once.
     working = {"now": False, "stop": False}
 
     def on_signal(signum, frame):
-        if working["now"] and not working["stop"]:
+        if working["now"]:
             working["stop"] = True
         else:
             raise Stop()
 
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGHUP, on_signal)
-    # A parent that blocked these signals (a terminal multiplexer, a service manager) hands the
-    # block down: the bridge must still hear them, or it would keep the book's lock.
-    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM, signal.SIGHUP})
+    def hold_signals(hold):
+        signal.pthread_sigmask(signal.SIG_BLOCK if hold else signal.SIG_UNBLOCK, STOP_SIGNALS)
+
+    for signum in STOP_SIGNALS:
+        signal.signal(signum, on_signal)
     try:
-        for line in sys.stdin:
+        # A parent that blocked these signals (a terminal multiplexer, a service manager) hands the
+        # block down: the bridge must still hear them, or it would keep the book's lock.
+        hold_signals(False)
+        while True:
+            line = sys.stdin.readline()
+            if not line:
+                break
             line = line.strip()
             if not line:
                 continue
+            # From here on a signal only notes that the bridge is to end (working), and from the
+            # block on it is not even delivered until the answer is out.
             working["now"] = True
+            hold_signals(True)
             try:
                 answer = handle(state, json.loads(line))
             except LinkFailure as f:
@@ -988,8 +1079,6 @@ def main():
                 if state.get("book"):
                     state["book"].drop()
                 answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
-            finally:
-                working["now"] = False
             book = state.get("book")
             if book is not None and book.notice:
                 answer["notice"] = book.notice
@@ -1004,11 +1093,16 @@ def main():
                 break
             if working["stop"]:
                 break
+            # A signal held back meanwhile arrives here, and ends the bridge (Stop).
+            working["now"] = False
+            hold_signals(False)
     except Stop:
         pass
     finally:
         # However the bridge ends, the book's session ends with it, and so does its lock; what
-        # a request left half done is not saved.
+        # a request left half done is not saved. No signal cuts the end short.
+        working["now"] = True
+        hold_signals(True)
         if state.get("book"):
             state["book"].drop()
 

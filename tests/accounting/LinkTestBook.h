@@ -1,6 +1,11 @@
 #pragma once
 #include "TestDb.h"
 #include "accounting/GnuCashBook.h"
+#include "billing/Invoice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -123,5 +128,74 @@ private:
     QString m_server;     // the Qt form of its address
     QString m_readerName = QStringLiteral("book-reader-") + QUuid::createUuid().toString(QUuid::Id128);
 };
+
+// What a fresh GnuCash session (a process of its own) finds in the book, held against the
+// office's records: every sent invoice and credit memo once, posted, with the office's lines,
+// total and posted amount; nothing else under the office's keys; each customer's balance and
+// the receivable account equal to the office's open balances; as many journal entries,
+// payments and checks as the office has sent.
+inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(Accounting::GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("book_state.py"), uri});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
+    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QMap<QString, QJsonObject> inBook;
+    for (const QJsonValue& v : book.value(QStringLiteral("invoices")).toArray())
+        inBook.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject());
+
+    auto cents = [](double amount) { return qRound64(amount * 100); };
+    QMap<QString, qint64> balances;
+    qint64 receivable = 0;
+    QStringList sent;
+    for (const QSqlRecord& r : f.db().rows(QStringLiteral(
+             "SELECT Invoice.ID, Invoice.QBID, Invoice.InvoiceTotal, Invoice.Paid, Customer.Name FROM Invoice "
+             "JOIN Customer ON Customer.ID = Invoice.CustomerID WHERE Invoice.QBID <> '' ORDER BY Invoice.ID"))) {
+        const qint64 id = r.value(0).toLongLong();
+        const QString qbid = r.value(1).toString();
+        const double total = r.value(2).toDouble();
+        const QString what = QStringLiteral("%1: invoice %2 (%3)").arg(QLatin1String(when)).arg(id).arg(qbid);
+        sent << qbid;
+        const QJsonObject b = inBook.value(qbid);
+        QVERIFY2(!b.isEmpty(), qPrintable(what + QStringLiteral(" is not in the book")));
+        const bool credit = total < 0;
+        QVERIFY2(b.value(QStringLiteral("credit")).toBool() == credit, qPrintable(what));
+        QVERIFY2(b.value(QStringLiteral("ref")).toString() == QString::number(id), qPrintable(what));
+        QVERIFY2(b.value(QStringLiteral("posted")).toBool(), qPrintable(what + QStringLiteral(" is not posted")));
+        QVERIFY2(b.value(QStringLiteral("postedAmount")).toInteger() == cents(total),
+                 qPrintable(what + QStringLiteral(" posted %1").arg(b.value(QStringLiteral("postedAmount")).toInteger())));
+        QVERIFY2(b.value(QStringLiteral("total")).toInteger() == (credit ? -cents(total) : cents(total)),
+                 qPrintable(what + QStringLiteral(" totals %1").arg(b.value(QStringLiteral("total")).toInteger())));
+        // A credit memo shows the office's line with the rate turned round: 2 x -500 as 2 x 500.
+        QStringList here, there;
+        for (const InvoiceItem& l : Invoice::items(f.db(), id))
+            here << QStringLiteral("%1 x %2").arg(l.Qty2).arg(credit ? -l.Rate : l.Rate);
+        for (const QJsonValue& v : b.value(QStringLiteral("lines")).toArray())
+            there << QStringLiteral("%1 x %2").arg(v.toObject().value(QStringLiteral("quantity")).toString().toDouble())
+                         .arg(v.toObject().value(QStringLiteral("price")).toString().toDouble());
+        QVERIFY2(here == there, qPrintable(what + QStringLiteral(": lines ") + there.join(QStringLiteral(", ")) +
+                                           QStringLiteral(" against ") + here.join(QStringLiteral(", "))));
+        const qint64 open = cents(total - r.value(3).toDouble());
+        balances[r.value(4).toString()] += open;
+        receivable += open;
+    }
+    QStringList held = inBook.keys();
+    sent.sort();
+    QCOMPARE(held, sent);
+    QMap<QString, qint64> bookBalances;
+    const QJsonObject customers = book.value(QStringLiteral("customers")).toObject();
+    for (auto it = customers.begin(); it != customers.end(); ++it)
+        if (it.value().toInteger() != 0)
+            bookBalances[it.key()] = it.value().toInteger();
+    balances.removeIf([](const auto& it) { return it.value() == 0; });
+    QCOMPARE(bookBalances, balances);
+    QCOMPARE(book.value(QStringLiteral("receivable")).toInteger(), receivable);
+    QCOMPARE(book.value(QStringLiteral("journals")).toInt(), f.count(QStringLiteral("Invoice"), QStringLiteral("GJQBID <> ''")));
+    QCOMPARE(book.value(QStringLiteral("payments")).toInt(), f.count(QStringLiteral("ReceivePayment"), QStringLiteral("QBID <> ''")));
+    QCOMPARE(book.value(QStringLiteral("checks")).toInt(), f.count(QStringLiteral("OwnerChecks"), QStringLiteral("QBID <> ''")));
+}
+
 
 } // namespace LinkTest

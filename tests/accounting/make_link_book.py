@@ -2,14 +2,14 @@
 """Makes a GnuCash book for the accounting link's runs: make_link_book.py URI
 
 The book of make_test_book.py, with what the office's records name besides: the owner's
-liability account "Comm Due Hank Miller" under Comm Due, the expense account "Lease Expense" and
-the owner as the payee "zz- Hank Miller".
+liability account "Comm Due Hank Miller" under Comm Due, the expense account "Lease Expense", the
+owner as the payee "zz- Hank Miller" and a second customer, "Lee Productions".
 """
 import os
 import runpy
 import sys
 from gnucash import Session, SessionOpenMode, Account
-from gnucash.gnucash_business import Vendor
+from gnucash.gnucash_business import Customer, Vendor
 import gnucash.gnucash_core_c as C
 
 uri = sys.argv[1]
@@ -34,5 +34,6 @@ def account(name, kind, parent):
 account("Comm Due Hank Miller", C.ACCT_TYPE_LIABILITY, root.lookup_by_name("Comm Due"))
 account("Lease Expense", C.ACCT_TYPE_EXPENSE, root)
 Vendor(book, "000002", usd, "zz- Hank Miller")
+Customer(book, "000002", usd, "Lee Productions")
 session.end()
 session.destroy()

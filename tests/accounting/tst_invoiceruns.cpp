@@ -1,4 +1,5 @@
 #include "LinkTestRows.h"
+#include "accounting/InvoiceMapping.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
 #include "core/Schema.h"
@@ -256,6 +257,73 @@ private Q_SLOTS:
         QCOMPARE(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id}), book->invoices(RecordKind::Invoice).begin()->first);
         QCOMPARE(b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id}), book->journalEntries().begin()->first);
         QVERIFY(f.db().scalar(QStringLiteral("SELECT NeedsUpdated FROM Invoice WHERE ID = ?"), {id}).isNull());
+    }
+
+    // A send that stopped between the book's add and storing the identifier: the next run takes
+    // the record it finds under the invoice's key only when it is whole (posted, with the lines
+    // that would be sent); a record left half made is taken out and the invoice sent again, and
+    // the row's "Result" says so.
+    void stoppedSendTakesOnlyAWholeRecord_data()
+    {
+        QTest::addColumn<QStringList>("inBook");   // what the stopped runs left, oldest first
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("whole") << QStringList{"whole"} << QString() << QStringList{"find Invoice", "get Invoice", "get Invoice", "get Invoice"};
+        QTest::newRow("half made") << QStringList{"half"}
+                                   << "The accounting book held invoice %1 unfinished (a run had stopped): Quillory took it out "
+                                      "and sent it again."
+                                   << QStringList{"find Invoice", "get Invoice", "get Invoice", "get Invoice", "delete Invoice", "add Invoice"};
+        QTest::newRow("other lines") << QStringList{"short"}
+                                     << "The accounting book held invoice %1 unfinished (a run had stopped): Quillory took it out "
+                                        "and sent it again."
+                                     << QStringList{"find Invoice", "get Invoice", "get Invoice", "get Invoice", "delete Invoice", "add Invoice"};
+        QTest::newRow("half made, then whole") << QStringList{"half", "whole"}
+                                               << "The accounting book held invoice %1 more than once (a run had stopped): Quillory "
+                                                  "kept the finished one and took out the others."
+                                               << QStringList{"find Invoice", "get Invoice", "get Invoice", "get Invoice", "delete Invoice",
+                                                              "get Invoice", "get Invoice", "get Invoice"};
+    }
+    void stoppedSendTakesOnlyAWholeRecord()
+    {
+        QFETCH(QStringList, inBook);
+        QFETCH(QString, note);
+        QFETCH(QStringList, log);
+        Fixture f;
+        Booking b(f);
+        BookInPlace book;
+        f.db().execute(QStringLiteral("UPDATE TourItems SET Commission = 0"));
+        const qint64 id = b.invoice(5500);
+        b.line(id, 1, QStringLiteral("Bus"), 10, 500);
+        b.line(id, 2, QStringLiteral("Fuel"), 1, 500);
+        const InvoiceRecord record = buildInvoice(*readInvoiceHead(f.db(), id), readInvoiceLines(f.db(), id)).record;
+        markSending(f.db(), RecordKind::Invoice, id);
+        QString whole;
+        for (const QString& left : inBook) {
+            InvoiceRecord r = record;
+            if (left == QLatin1String("short"))
+                r.Items.removeLast();
+            if (left == QLatin1String("half"))
+                book->addHalfMade(RecordKind::Invoice, r);
+            else if (left == QLatin1String("whole"))
+                whole = book->addInvoice(RecordKind::Invoice, r);
+            else
+                book->addInvoice(RecordKind::Invoice, r);
+        }
+        book->clearLog();
+        FlexGrid grid;
+        fillGrid(grid, InvoiceCols::Count, keys({id}));
+        LinkControls c;
+        send(grid, c);
+        QCOMPARE(grid.textMatrix(1, InvoiceCols::Result),
+                 note.isEmpty() ? ResultSuccessful : ResultSuccessful + QLatin1Char('\n') + note.arg(id));
+        QCOMPARE(book->log(), log);
+        QCOMPARE(book->invoices(RecordKind::Invoice).size(), size_t(1));
+        const QString kept = book->invoices(RecordKind::Invoice).begin()->first;
+        QCOMPARE(book->invoices(RecordKind::Invoice).begin()->second, record);
+        if (!whole.isEmpty())
+            QCOMPARE(kept, whole);
+        QCOMPARE(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id}), kept);
+        QVERIFY(!isMarkedSending(f.db(), RecordKind::Invoice, id));
     }
 
     // An update fetches the invoice, sets its dates and lines (quantity and rate as settings) and

@@ -1,9 +1,19 @@
+#include "../payouts/OwnerPayFixture.h"
+#include "LinkTestBook.h"
 #include "LinkTestRows.h"
 #include "accounting/GnuCashBook.h"
 #include "accounting/InvoiceRuns.h"
+#include "accounting/LinkStore.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
+#include "billing/ManualInvoice.h"
 #include "billing/Payment.h"
+#include "core/Numbers.h"
+#include "payouts/OwnerCheck.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,6 +53,61 @@ class tst_linkgnucash : public QObject
                        const QString& gjqbid = {})
     {
         return runRecord(runKind(tab), RowKeys{id, qbid, gjqbid}, c, work).result.value_or(QString());
+    }
+
+
+    // The office's invoices as billing writes them: one of the customer's tour, its lines on the
+    // tour's unit item (a "Bus" line names the coach and the days from March 1), saved new or
+    // again (then marked changed) with its totals.
+    struct Line
+    {
+        QString acct;
+        double qty;
+        double rate;
+    };
+    static void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& item, qint64 coach, const QList<Line>& lines)
+    {
+        QList<InvoiceItem> items;
+        double total = 0;
+        for (const Line& l : lines) {
+            InvoiceItem it;
+            it.TourItemID = item.itemId;
+            it.Qty1 = 1;
+            it.Qty2 = l.qty;
+            it.UoM = QStringLiteral("Days");
+            it.Description = QStringLiteral("%1 days").arg(l.qty);
+            it.Rate = l.rate;
+            it.PriceExt = l.qty * l.rate;
+            it.Acct = l.acct;
+            it.BusType = l.acct;
+            if (l.acct == QLatin1String("Bus")) {
+                it.BusID = coach;
+                it.StartDate = QDate(2024, 3, 1);
+                it.EndDate = it.StartDate.addDays(qMax(1, int(std::abs(l.qty))) - 1);
+            }
+            items << it;
+            total += Numbers::roundHalfEven(it.PriceExt, 2);
+        }
+        inv.SubTotal = inv.InvoiceTotal = Numbers::roundHalfEven(total, 2);
+        QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
+                 ManualInvoice::SaveResult::Saved);
+    }
+
+    // Runs a tab for each of the records, as the window's run does; each must end "Successful".
+    static void runAll(LinkTab tab, const QList<RowKeys>& keys, const RowWork& work)
+    {
+        LinkControls c;
+        for (const RowKeys& k : keys) {
+            const RecordOutcome out = runRecord(runKind(tab), k, c, work);
+            QVERIFY2(out.result && readsSuccessful(*out.result), qPrintable(out.result.value_or(QStringLiteral("-"))));
+        }
+    }
+    static QList<RowKeys> listed(Fixture& f, const QString& table, const QString& where)
+    {
+        QList<RowKeys> keys;
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID").arg(table, where)))
+            keys << RowKeys{r.value(0).toLongLong(), {}, {}};
+        return keys;
     }
 
 private Q_SLOTS:
@@ -95,6 +160,134 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("QBInvoicesToBeDeleted")), 0);
         QCOMPARE(errorNumber([&] { c.Invoice1.Reset(); c.Invoice1.Get(now); }), int(ErrNotFound));
         QCOMPARE(errorNumber([&] { c.JournalEntry1.Reset(); c.JournalEntry1.Get(newJe); }), int(ErrNotFound));
+    }
+
+    // An office's day with the link, on a book of the test's engine (a SQLite book file, or a
+    // book on the PostgreSQL server): invoices, a credit memo of each form the office writes
+    // (2 x -500 and -2 x 500), an invoice updated twice, one whose total crosses zero, a payment,
+    // an owner check and a deletion. After every run a new GnuCash session reads the book, and
+    // it holds what the office holds.
+    void bookEqualsOfficeThroughADay()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QString uri = testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 lee = customer(f, QStringLiteral("Lee Productions"));
+        const qint64 hank = owner(f, QStringLiteral("Hank Miller"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), hank);
+        const Item oneilTour = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        const Item leeTour = tour(f, lee, coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
+                                  QStringLiteral("Lee Summer Run"));
+        auto make = [&](const Item& item, qint64 customerId, const QList<Line>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = customerId;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, lines);
+            return inv;
+        };
+        Invoice a = make(oneilTour, oneil, {{"Bus", 10, 500}});
+        const Invoice b = make(leeTour, lee, {{"Trailer", 4, 250}});
+        make(oneilTour, oneil, {{"Bus", 2, -500}});
+        make(leeTour, lee, {{"Trailer", -2, 500}});
+        Invoice d = make(oneilTour, oneil, {{"Bus", 1, 300}, {"Trailer", 1, 50}});
+        runAll(LinkTab::NewInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("QBID = '' OR QBID IS NULL")), SendNewInvoice);
+        bookEqualsOffice(f, uri, "sent");
+        if (QTest::currentTestFailed())
+            return;
+
+        auto update = [&](Invoice& inv, const Item& item, const QList<Line>& lines, const char* when) {
+            saveInvoice(f, inv, item, coach, lines);
+            runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+                   UpdateExistingInvoice);
+            bookEqualsOffice(f, uri, when);
+        };
+        update(a, oneilTour, {{"Bus", 10, 501}}, "a new rate");
+        QVERIFY(!QTest::currentTestFailed());
+        update(a, oneilTour, {{"Bus", 4, 501}, {"Trailer", 1, 75.5}}, "four days and a trailer");
+        QVERIFY(!QTest::currentTestFailed());
+        update(d, oneilTour, {{"Bus", 1, -300}, {"Trailer", 1, 50}}, "crossed zero");
+        QVERIFY(!QTest::currentTestFailed());
+
+        payment(f, oneil, a.ID, 2004 + 75.5, QDate(2024, 4, 2));
+        runAll(LinkTab::NewPayments, listed(f, QStringLiteral("ReceivePayment"), QStringLiteral("QBID = '' OR QBID IS NULL")), SendPayment);
+        bookEqualsOffice(f, uri, "paid");
+        if (QTest::currentTestFailed())
+            return;
+
+        QList<OwnerCheck::PayDay> days;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+            if (row.InvoiceID == a.ID)
+                days << OwnerCheck::PayDay{row, row.Due, QString()};
+        QCOMPARE(days.size(), 4);
+        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        runAll(LinkTab::NewChecks, listed(f, QStringLiteral("OwnerChecks"), QStringLiteral("QBID = ''")), SendOwnerCheck);
+        bookEqualsOffice(f, uri, "owner paid");
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(Invoice::remove(f.db(), b.ID));
+        LinkControls c;
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted")))
+            QCOMPARE(runRecord(RunKind::Removing, RowKeys{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()}, c,
+                               RemoveOldInvoice).result,
+                     std::optional<QString>(ResultSuccessful));
+        Books::setCurrent(nullptr);
+        book->close();
+        bookEqualsOffice(f, uri, "deleted");
+    }
+
+    // Records that an older Quillory left wrong in the book: a credit memo posted the wrong way
+    // (it raised what the customer owes) and an invoice that kept the lines of an earlier update
+    // beside the new ones. The next "Update Invoices" of each puts it right.
+    void wrongRecordsPutRightByTheNextUpdate()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QString uri = testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
+        auto make = [&](const QList<Line>& lines, const QList<InvoiceLine>& wrong, RecordKind kind) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, lines);
+            InvoiceRecord r;
+            r.RefNumber = QString::number(inv.ID);
+            r.CustomerName = QStringLiteral("O'Neil Touring");
+            r.TransactionDate = QStringLiteral("04/01/2024");
+            r.DueDate = QStringLiteral("05/01/2024");
+            r.Items = wrong;
+            const QString qbid = book->addInvoice(kind, r);
+            UpdateInvoiceQBID(f.db(), inv.ID, qbid, QString());
+            noteSentKind(f.db(), qbid, kind);
+            saveInvoice(f, inv, item, coach, lines);   // changed since: on the update list
+            return inv.ID;
+        };
+        // As the older program stored them: the credit memo's quantity as a charge's, and the
+        // invoice with its first line beside the line that replaced it.
+        make({{"Bus", 2, -500}}, {{"Bus", "2 days", 50000, "Coach 7", "", "-2", ""}}, RecordKind::CreditMemo);
+        make({{"Bus", 10, 501}}, {{"Bus", "10 days", 50000, "Coach 7", "", "10", ""}, {"Bus", "10 days", 50100, "Coach 7", "", "10", ""}},
+             RecordKind::Invoice);
+        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+               UpdateExistingInvoice);
+        Books::setCurrent(nullptr);
+        book->close();
+        bookEqualsOffice(f, uri, "put right");
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +38,7 @@ public:
     QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return died(kind, m_book->addInvoice(kind, r)); }
     InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return m_book->getInvoice(kind, id); }
     QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return m_book->updateInvoice(id, r); }
+    InvoiceStanding invoiceStanding(RecordKind kind, const QString& id) override { return m_book->invoiceStanding(kind, id); }
     QString addJournalEntry(const JournalEntryRecord& r) override { return died(RecordKind::JournalEntry, m_book->addJournalEntry(r)); }
     JournalEntryRecord getJournalEntry(const QString& id) override { return m_book->getJournalEntry(id); }
     QString addPayment(const PaymentRecord& r) override { return died(RecordKind::Payment, m_book->addPayment(r)); }
@@ -111,6 +113,7 @@ public:
     QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return step(QStringLiteral("add ") + kindName(kind), [&] { return m_book->addInvoice(kind, r); }); }
     InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return step(QStringLiteral("get ") + kindName(kind), [&] { return m_book->getInvoice(kind, id); }); }
     QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return step(QStringLiteral("update Invoice"), [&] { return m_book->updateInvoice(id, r); }); }
+    InvoiceStanding invoiceStanding(RecordKind kind, const QString& id) override { return step(QStringLiteral("standing ") + kindName(kind), [&] { return m_book->invoiceStanding(kind, id); }); }
     QString addJournalEntry(const JournalEntryRecord& r) override { return step(QStringLiteral("add Journal Entry"), [&] { return m_book->addJournalEntry(r); }); }
     JournalEntryRecord getJournalEntry(const QString& id) override { return step(QStringLiteral("get Journal Entry"), [&] { return m_book->getJournalEntry(id); }); }
     QString addPayment(const PaymentRecord& r) override { return step(QStringLiteral("add Payment"), [&] { return m_book->addPayment(r); }); }
@@ -163,6 +166,32 @@ int updateAndStop(const QStringList& args)
     const QString result = runTab(LinkTab::UpdateInvoices, args.at(4).toLongLong());
     QTextStream(stderr) << "The run ended without stopping: " << result << '\n';
     return 3;
+}
+
+// --send-all CONNECTION BOOK ID...: "Send New Invoices" for the invoices, one after the other.
+int sendAll(const QStringList& args)
+{
+    MainMod::run().DbConnection = Database::connect(args.at(2));
+    Books::setCurrent(std::make_shared<GnuCashBook>(args.at(3)));
+    for (int i = 4; i < args.size(); ++i)
+        runTab(LinkTab::NewInvoices, args.at(i).toLongLong());
+    return 0;
+}
+
+// The processes whose parent is this one.
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            found << pid.toLongLong();
+    }
+    return found;
 }
 
 } // namespace
@@ -287,6 +316,88 @@ private Q_SLOTS:
         QCOMPARE(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id}), invoices.first());
         QCOMPARE(b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id}), entries.first());
         QVERIFY(f.db().scalar(QStringLiteral("SELECT NeedsUpdated FROM Invoice WHERE ID = ?"), {id}).isNull());
+    }
+
+    // "Send New Invoices" stopped with its bridge, the program and the bridge together, at
+    // random moments of the run (the same moments at every run of the test), by SIGKILL, by
+    // SIGTERM and then SIGHUP (as a logout sends them) and by SIGINT. After the next runs every
+    // invoice and credit memo is in the book once and whole, as a new GnuCash session reads it.
+    void sendStoppedWithItsBridge_data()
+    {
+        QTest::addColumn<QList<int>>("stops");
+        QTest::newRow("SIGKILL") << QList<int>{SIGKILL};
+        QTest::newRow("SIGTERM then SIGHUP") << QList<int>{SIGTERM, SIGHUP};
+        QTest::newRow("SIGINT") << QList<int>{SIGINT};
+    }
+    void sendStoppedWithItsBridge()
+    {
+        QFETCH(QList<int>, stops);
+        Fixture f;
+        Booking b(f);
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        // Invoices of many lines, every third a credit memo: adding one takes the book a while.
+        QList<qint64> ids;
+        for (int i = 0; i < 12; ++i) {
+            const bool credit = i % 3 == 2;
+            const int lines = 12 + i;
+            const qint64 id = b.invoice(credit ? -100.0 * lines : 100.0 * lines);
+            for (int row = 1; row <= lines; ++row)
+                b.line(id, row, row % 2 ? QStringLiteral("Bus") : QStringLiteral("Trailer"), 1, credit ? -100 : 100);
+            ids << id;
+        }
+        auto unsent = [&] {
+            QStringList left;
+            for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM Invoice WHERE QBID = '' OR QBID IS NULL ORDER BY ID")))
+                left << r.value(0).toString();
+            return left;
+        };
+        QRandomGenerator random(quint32(77 + stops.first()));
+        for (int round = 0; round < 4 && !unsent().isEmpty(); ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        QStringList{QStringLiteral("--send-all"), f.connectionString(), book.uri()} + unsent());
+            QVERIFY(child.waitForStarted());
+            // The bridge starts with the first invoice; the stop comes at a moment of the run.
+            const qint64 program = child.processId();
+            QTRY_VERIFY_WITH_TIMEOUT(!childrenOf(program).isEmpty() || child.state() != QProcess::Running, 60000);
+            QTest::qWait(int(random.bounded(300, 5000)));
+            const QList<qint64> bridges = childrenOf(program);
+            for (int sig : stops) {
+                ::kill(pid_t(program), sig);
+                for (qint64 bridge : bridges)
+                    ::kill(pid_t(bridge), sig);
+            }
+            QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(180000));
+            for (qint64 bridge : bridges)
+                QTRY_VERIFY_WITH_TIMEOUT(processEnded(bridge), 60000);
+        }
+
+        // The next runs: "Send New Invoices", then "Update Invoices" for the invoices whose journal
+        // entry was still to be stored.
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        for (const QString& id : unsent()) {
+            const QString result = runTab(LinkTab::NewInvoices, id.toLongLong());
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        }
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM Invoice WHERE NeedsUpdated <> '' AND QBID <> ''"))) {
+            const QString result = runTab(LinkTab::UpdateInvoices, r.value(0).toLongLong());
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        }
+        for (qint64 id : ids) {
+            const QString key = QString::number(id);
+            const bool credit = f.db().scalar(QStringLiteral("SELECT InvoiceTotal FROM Invoice WHERE ID = ?"), {id}).toDouble() < 0;
+            const QString qbid = b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id});
+            QCOMPARE(gnucash->findByKey(credit ? RecordKind::CreditMemo : RecordKind::Invoice, key), QStringList{qbid});
+            QCOMPARE(gnucash->findByKey(credit ? RecordKind::Invoice : RecordKind::CreditMemo, key), QStringList{});
+            QCOMPARE(gnucash->findByKey(RecordKind::JournalEntry, journalKey(id)),
+                     QStringList{b.text("SELECT GJQBID FROM Invoice WHERE ID = ?", {id})});
+        }
+        QCOMPARE(f.count(QStringLiteral("QBSending")), 0);
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        bookEqualsOffice(f, book.uri(), "after the stops");
     }
 
     // The update of a credit memo (or of an invoice whose total crossed zero) replaces the record
@@ -432,6 +543,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--send-and-die") == 0)
         return sendAndDie(app.arguments());
+    if (argc > 1 && qstrcmp(argv[1], "--send-all") == 0)
+        return sendAll(app.arguments());
     if (argc > 1 && qstrcmp(argv[1], "--update-and-stop") == 0)
         return updateAndStop(app.arguments());
     tst_linkkill test;
