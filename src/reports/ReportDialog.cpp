@@ -71,8 +71,11 @@ ReportDialog* ReportDialog::existing(const QString& window)
 
 ReportDialog* ReportDialog::open(const QString& window)
 {
-    if (ReportDialog* dialog = existing(window))
+    if (ReportDialog* dialog = existing(window)) {
+        // Open already, perhaps behind the report viewer: it comes forward with its choices.
+        MDI::bringForward(dialog);
         return dialog;
+    }
     const Spec* s = spec(window);
     if (!s)
         return nullptr;

@@ -64,7 +64,8 @@ public:
     static const QList<Spec>& specs();
     static const Spec* spec(const QString& window);
 
-    // The open dialog of that name, or a new one loaded into the main frame.
+    // The open dialog of that name, brought to the front, or a new one loaded into the main
+    // frame.
     static ReportDialog* open(const QString& window);
     static ReportDialog* existing(const QString& window);
 

@@ -156,6 +156,9 @@ MDI::MDI()
     setWindowTitle(QStringLiteral("Quillory"));
     setWindowIcon(Artwork::windowIcon());
     m_area = new MdiClientArea(this);
+    // Closing a window (or a dialog, or the report viewer) activates the one the user came from,
+    // not the next one opened.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_area);
     buildMenus();
     buildStatusBar();

@@ -11,7 +11,8 @@ class QMenu;
 class QTimer;
 
 // The main frame: the menu bar, the status bar and the client area in which every other window
-// of the program opens as a child window, each at most once.
+// of the program opens as a child window, each at most once. A window that closes hands the
+// front to the window that was active before it.
 class MDI : public QMainWindow
 {
     Q_OBJECT
@@ -37,15 +38,18 @@ public:
     }
 
     // Loads a child window: creates and shows it in front of the others, with the focus in it,
-    // when it is not open. A window that is open is left as it is (not brought to the front, not
-    // restored) and returned; a command that loads a record into it brings it forward itself.
+    // when it is not open. A window that is open is not loaded again: it keeps what it shows,
+    // its place and its size, and comes to the front (restored when minimised), with the focus
+    // on the control that last had it.
     // A window class may declare `static constexpr bool FixedBorder = true;` (no minimise and
     // maximise buttons, no resizing) and `void placeInFrame();` (its own place; else top left).
     template <class W>
     W* load()
     {
-        if (W* open = child<W>())
+        if (W* open = child<W>()) {
+            bringForward(open);
             return open;
+        }
         W* window = new W;
         bool fixed = false;
         if constexpr (requires { W::FixedBorder; })
@@ -64,14 +68,12 @@ public:
         return window;
     }
 
-    // Loads the child window (as load) and brings it forward: the way a command opens a record
-    // in another window, whichever window asked.
+    // Loads the child window (as load, which brings it forward): the way a command opens a
+    // record in another window, whichever window asked.
     template <class W>
     W* loadInFront()
     {
-        W* window = load<W>();
-        bringForward(window);
-        return window;
+        return load<W>();
     }
 
     // Puts a child window in front of the others, restored when minimised, active, with the

@@ -3,17 +3,23 @@
 
 // The date box of the window kit: a QDateEdit with its drop-down calendar, edited a part at a
 // time (the arrow keys step the part the cursor is in), that also keeps a date typed in full.
-// Typing "11/01/2026", "11/1/2026" or "1/5/2026", with the whole text selected, from any part
-// of it or over whatever the box held, leaves that date in the box:
+// Typing "11/01/2026", "11/1/2026", "1/5/2026" or "11012026", wherever the cursor stands and
+// over whatever the box held, leaves that date in the box:
 //
 //   dtStart = new DateBox(this);
 //   dtStart->setDisplayFormat(QStringLiteral("M/d/yyyy"));
 //
-// The first digit the user types after the box got the focus, a click or another key replaces
-// the whole part the cursor is in; a "/" typed right after the digit that filled a part (and
-// so moved on to the next) is taken as that part's end, not as a jump over the next part; and
-// when what was typed reads as month/day/year, that date is the box's date. A month/day/year
-// that is no date ("2/30/2026", "13/1/2026") leaves the date the box held before the typing.
+// A typing begins when the box gets the focus, on a click or double-click into its text, on
+// any key but a digit and "/" (Home, select-all, the arrows), and when the text or the cursor
+// changed since the last key typed. Its first digit replaces the whole part the cursor is in;
+// Tab between the parts counts as "/"; a "/" typed right after the digit that filled a part
+// (and so moved on to the next) is taken as that part's end, not as a jump over the next
+// part; and when what was typed reads as
+// month/day/year, that date is the box's date. A month/day/year that is no date ("2/30/2026",
+// "13/1/2026") leaves the date the box held before the typing, and so does a typing that ends
+// having gone into more than one part without naming a whole date ("1/5", "1/5/20"): part of
+// a date retyped never mixes with what the other parts held. Digits typed into one part alone
+// ("15" on the day) change that part.
 class DateBox : public QDateEdit
 {
     Q_OBJECT
@@ -21,21 +27,43 @@ class DateBox : public QDateEdit
 public:
     explicit DateBox(QWidget* parent = nullptr);
 
-    // Month/day/year text ("11/01/2026", "1/5/2026"): the date it names, or an invalid date
-    // (also for numbers in that form that name no day). `complete` says whether the text has
-    // that form.
+    // Month/day/year text ("11/01/2026", "1/5/2026", or the eight digits "11012026"): the date
+    // it names, or an invalid date (also for numbers in that form that name no day). `complete`
+    // says whether the text has that form.
     static QDate readTyped(const QString& typed, bool* complete = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the text editor stands: its text, cursor and selection.
+    struct Caret {
+        QString text;
+        int cursor = -1;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        bool operator==(const Caret&) const = default;
+    };
+    Caret caret() const;
+    // The keys typed so far are still the typing: nothing moved the cursor or changed the text
+    // since.
+    bool typingUnderWay() const;
+    // Tab within the typing goes on to the next part (as "/"); from the last part it leaves.
+    bool tabGoesOn() const;
     bool showsMonthDayYear() const;
-    void restartTyping();
+    // Ends the typing under way (putting back the date it began with where it went into more
+    // than one part without naming a whole date); the next digit begins a new one.
+    void endTyping();
 
-    QString m_typed;        // the digits and "/" typed since the typing began
-    QDate m_held;           // the date when it began
-    bool m_moved = false;   // the last digit filled its part and moved on to the next
+    QString m_typed;                   // the digits and "/" typed since the typing began
+    QDate m_held;                      // the date when it began
+    Section m_firstPart = NoSection;   // the part its first digit went into
+    bool m_acrossParts = false;        // digits went into more than one part
+    bool m_moved = false;              // the last digit filled its part and moved on to the next
+    Caret m_left;                      // the editor as the typing's last key left it
 };

@@ -1,4 +1,6 @@
+#include "DateTyping.h"
 #include "FitChecks.h"
+#include "OpenWindows.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "accounting/frmQBSync.h"
@@ -8,11 +10,13 @@
 #include "billing/frmManualInvoices.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "maintenance/TicketMenu.h"
+#include "maintenance/frmWrenchbayCategoryEntry.h"
 #include "maintenance/frmWrenchbayPM.h"
 #include "maintenance/frmWrenchbayTicketEntry.h"
 #include "payouts/PayoutsMenu.h"
 #include "payouts/frmCommissionTracker.h"
 #include "payouts/frmCreateOwnerChecks.h"
+#include "reports/Output.h"
 #include "reports/Report.h"
 #include "reports/ReportDialog.h"
 #include "reports/Reports.h"
@@ -24,6 +28,12 @@
 #include "billing/frmReceivePayment2.h"
 #include "customers/CustomerMenu.h"
 #include "customers/frmCustomerEntry2.h"
+#include "documents/DocumentsMenu.h"
+#include "employees/EmployeeMenu.h"
+#include "employees/EmployeeTimeMenu.h"
+#include "employees/frmEmployeeTimeEntry.h"
+#include "employees/frmTaskEntry.h"
+#include "documents/frmBusPurchaseAgreement.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/frmBusEntry.h"
 #include "shell/MDI.h"
@@ -31,10 +41,14 @@
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -54,6 +68,19 @@ QString notInFront(MDI& frame, QWidget* window)
     if (!focus || !window->isAncestorOf(focus))
         return QStringLiteral("the focus is on %1").arg(focus ? focus->objectName() : QStringLiteral("nothing"));
     return {};
+}
+
+// The user clicks into the window's last control that takes the focus, away from the one the
+// window gave the focus to: the control the window should give back when it comes forward.
+QWidget* userMovesTheFocus(QWidget* window)
+{
+    QWidget* last = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
+            last = w;
+    if (last)
+        last->setFocus(Qt::MouseFocusReason);
+    return last;
 }
 
 } // namespace
@@ -89,6 +116,9 @@ private Q_SLOTS:
         Billing::ConnectReceivePayment();
         Billing::ConnectTourWindow();
         Reports::ConnectMenuCommands();
+        Documents::ConnectMenuCommands();
+        Employees::ConnectTimeCommands();
+        Employees::ConnectEmployeeMenuCommands();
     }
 
     void receivePaymentsFromEveryTabOfTheTourWindow_data()
@@ -268,6 +298,7 @@ private Q_SLOTS:
         manual->btnCancel->click();
         QTRY_VERIFY(!m.child<frmManualInvoices>());
         QVERIFY(tour->isEnabled());
+        check(tour, QStringLiteral("tour-after-manual-invoice"));
         schedule->btnCalculate->click();
         auto* create = m.child<frmCreateInvoices>();
         QVERIFY(create);
@@ -275,6 +306,7 @@ private Q_SLOTS:
         create->btnCancel->click();
         QTRY_VERIFY(!m.child<frmCreateInvoices>());
         QVERIFY(tour->isEnabled());
+        check(tour, QStringLiteral("tour-after-create-invoices"));
         schedule->vsfgPayments->setRow(1);
         schedule->PaymentDoubleClicked();
         auto* payments = m.child<frmReceivePayment2>();
@@ -288,13 +320,197 @@ private Q_SLOTS:
             {"TicketEntry", [&] { return m.child<frmWrenchbayTicketEntry>(); }},
             {"WrenchbayPM", [&] { return m.child<frmWrenchbayPM>(); }},
         };
+        QHash<QWidget*, QPointer<QWidget>> leftIn;
         for (const auto& [item, opened] : fromMenus) {
             m.item(QLatin1String(item))->trigger();
             QWidget* window = opened();
             QVERIFY2(window, item);
             check(window, QLatin1String(item));
+            leftIn.insert(window, userMovesTheFocus(window));
         }
+
+        // A window chosen again from its menu while it is open comes forward as the user left
+        // it, the focus in the control the user was in.
+        for (const auto& [item, opened] : fromMenus) {
+            QWidget* window = opened();
+            m.item(QLatin1String(item))->trigger();
+            QCOMPARE(opened(), window);
+            check(window, QLatin1String(item) + QStringLiteral("-again"));
+            QVERIFY2(leftIn.value(window) && QApplication::focusWidget() == leftIn.value(window), item);
+        }
+
+        // A report dialog that stays open for another run, left behind the viewer, comes
+        // forward when chosen again, with its dates; closing the viewer goes back to it, and
+        // its Cancel back to the window the user was in before.
+        m.item(QStringLiteral("IncomeReport"))->trigger();
+        ReportDialog* income = ReportDialog::existing(QStringLiteral("frmIncomeReport"));
+        QVERIFY(income);
+        check(income, QStringLiteral("income-report-dialog"));
+        const QDate begin = income->dtEnd->date().addDays(-30);
+        income->dtStart->setDate(begin);
+        QTest::mouseClick(income->btnOK, Qt::LeftButton);
+        check(m.child<Viewer>(), QStringLiteral("income-report"));
+        QCOMPARE(ReportDialog::existing(QStringLiteral("frmIncomeReport")), income);
+        m.item(QStringLiteral("IncomeReport"))->trigger();
+        check(income, QStringLiteral("income-report-dialog-again"));
+        QCOMPARE(income->dtStart->date(), begin);
+        QTest::mouseClick(income->btnOK, Qt::LeftButton);
+        check(m.child<Viewer>(), QStringLiteral("income-report-again"));
+        MDI::frameOf(m.child<Viewer>())->close();
+        QTRY_VERIFY(!m.child<Viewer>());
+        check(income, QStringLiteral("income-report-dialog-after-viewer"));
+        QTest::mouseClick(income->btnCancel, Qt::LeftButton);
+        QTRY_VERIFY(!ReportDialog::existing(QStringLiteral("frmIncomeReport")));
+        QWidget* lastChosen = fromMenus.last().second();
+        check(lastChosen, QStringLiteral("after-income-report-dialog"));
+        QCOMPARE(QApplication::focusWidget(), leftIn.value(lastChosen));
+
+        // The category window opened over a half-typed ticket and closed: the ticket comes
+        // back with the focus in the box being typed.
+        m.item(QStringLiteral("TicketEntry"))->trigger();
+        auto* ticket = m.child<frmWrenchbayTicketEntry>();
+        QVERIFY(ticket);
+        QTest::mouseClick(ticket->txtLocation, Qt::LeftButton);
+        QTest::keyClicks(ticket->txtLocation, QStringLiteral("Bay 3"));
+        m.item(QStringLiteral("ExpenseCategoryEntry"))->trigger();
+        auto* category = m.child<frmWrenchbayCategoryEntry>();
+        QVERIFY(category);
+        check(category, QStringLiteral("category"));
+        QTest::mouseClick(category->btnExit, Qt::LeftButton);
+        QTRY_VERIFY(!m.child<frmWrenchbayCategoryEntry>());
+        check(ticket, QStringLiteral("ticket-after-category"));
+        QCOMPARE(QApplication::focusWidget(), ticket->txtLocation);
+        QCOMPARE(ticket->txtLocation->text(), QStringLiteral("Bay 3"));
+
+        // A report dialog opened over the tour window and cancelled: the tour window comes back.
+        m.item(QStringLiteral("LeaseEntry"))->trigger();
+        check(tour, QStringLiteral("tour-again"));
+        m.item(QStringLiteral("Invoice"))->trigger();
+        dialog = ReportDialog::existing(QStringLiteral("frmInvoiceReport"));
+        QVERIFY(dialog);
+        check(dialog, QStringLiteral("invoice-report-dialog-over-tour"));
+        QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        QTRY_VERIFY(!ReportDialog::existing(QStringLiteral("frmInvoiceReport")));
+        check(tour, QStringLiteral("tour-after-cancel"));
+
+        // The purchase agreement opened from the unit window and closed: the unit window comes
+        // back.
+        QTemporaryDir agreements;
+        MainMod::run().AgreementFolder = agreements.path() + QLatin1Char('/');
+        const qint64 unit = f.add("Bus", {{"Name", "Coach 1"}, {"Type", "Bus"}});
+        frmBusEntry* bus = Fleet::OpenBus(QString::number(unit));
+        QVERIFY(bus);
+        check(bus, QStringLiteral("unit"));
+        bus->btnPurchaseAgreement->click();
+        auto* purchase = m.child<frmBusPurchaseAgreement>();
+        QVERIFY(purchase);
+        check(purchase, QStringLiteral("purchase-agreement"));
+        QTest::mouseClick(purchase->btnExit, Qt::LeftButton);
+        QTRY_VERIFY(!m.child<frmBusPurchaseAgreement>());
+        check(bus, QStringLiteral("unit-after-agreement"));
         m.area()->closeAllSubWindows();
+    }
+
+    void aDateRetypedIsTheDateStored_data()
+    {
+        using DateTyping::Way;
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<Way>("way");
+        for (const char* window : {"tour item", "income report", "time entry", "task"})
+            for (Way way : {Way::ClickDay, Way::ClickEnd, Way::DoubleClickDay, Way::SelectAll, Way::Home})
+                QTest::addRow("%s, %s", window, DateTyping::name(way)) << QString::fromLatin1(window) << way;
+    }
+
+    // A date typed into a date box and typed over again in the box that kept the focus, the
+    // user putting the cursor back by a click, a double-click, select-all or Home: the window
+    // works with and stores the date typed last.
+    void aDateRetypedIsTheDateStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(DateTyping::Way, way);
+        Fixture f;
+        const qint64 anna = f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        f.clock().set(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
+        for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+            r = QStringLiteral("Contract");
+        f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Lease", 450}, {"CommPercent", 0.1}, {"CommAmount", 0},
+                      {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
+        MDI& m = frame();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        const QDate typed(2027, 1, 5);
+
+        QDateEdit* box = nullptr;
+        std::function<void()> finish;
+        std::function<void()> stored;
+        if (window == QLatin1String("tour item")) {
+            m.item(QStringLiteral("LeaseEntry"))->trigger();
+            auto* tour = m.child<frmRentalEntry>();
+            QVERIFY(tour);
+            tour->SSTab1->setCurrentIndex(1);
+            tour->cmbBus->selectText(QStringLiteral("Coach A"));
+            tour->dtEnd->setDate(QDate(2027, 1, 10));
+            box = tour->dtStart;
+            stored = [tour] { QCOMPARE(tour->txtBilledDays->text(), QStringLiteral("6")); };
+        } else if (window == QLatin1String("income report")) {
+            m.item(QStringLiteral("IncomeReport"))->trigger();
+            ReportDialog* dialog = ReportDialog::existing(QStringLiteral("frmIncomeReport"));
+            QVERIFY(dialog);
+            dialog->dtEnd->setDate(QDate(2027, 1, 31));
+            box = dialog->dtStart;
+            finish = [dialog] {
+                Reports::forgetLastReport();
+                QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            };
+            stored = [&f] {
+                QCOMPARE(f.ui().count(), 0);
+                QVERIFY(Reports::lastReport());
+                QCOMPARE(Reports::lastReport()->text(QStringLiteral("DateRange")), QStringLiteral("01/05/2027 - 01/31/2027"));
+            };
+        } else if (window == QLatin1String("time entry")) {
+            m.item(QStringLiteral("EmployeeTimeEntry"))->trigger();
+            auto* entry = m.child<frmEmployeeTimeEntry>();
+            QVERIFY(entry);
+            entry->cmbEmployee->selectById(anna);
+            entry->cmbType->selectText(QStringLiteral("Work"));
+            entry->txtHours->setText(QStringLiteral("8"));
+            box = entry->dtDate;
+            finish = [entry, typed] {
+                entry->dtEnd->setDate(typed);
+                QTest::mouseClick(entry->btnSave, Qt::LeftButton);
+            };
+            stored = [&f, typed] {
+                QCOMPARE(f.ui().count(), 0);
+                QCOMPARE(f.count("EmployeeTime"), 1);
+                QCOMPARE(f.count("EmployeeTime", "TranDate = ?", {typed}), 1);
+            };
+        } else {
+            m.item(QStringLiteral("TaskEntry"))->trigger();
+            auto* task = m.child<frmTaskEntry>();
+            QVERIFY(task);
+            task->cmbCategory->selectText(QStringLiteral("General"));
+            task->txtAction->setText(QStringLiteral("Call"));
+            task->txtDesc->setText(QStringLiteral("Order fuel cards"));
+            box = task->dtDate;
+            finish = [task] { QTest::mouseClick(task->btnSave, Qt::LeftButton); };
+            stored = [&f, typed] {
+                QCOMPARE(f.ui().count(), 0);
+                QCOMPARE(f.count("Tasks", "TaskDate = ?", {typed}), 1);
+            };
+        }
+        QVERIFY(box);
+        QApplication::processEvents();
+        DateTyping::clickAt(box, 0);
+        QVERIFY(box->hasFocus());
+        DateTyping::type(QStringLiteral("12/31/2026"));
+        QCOMPARE(box->date(), QDate(2026, 12, 31));
+        DateTyping::begin(box, way);
+        DateTyping::type(QStringLiteral("1/5/2027"));
+        DateTyping::key(Qt::Key_Tab);
+        QCOMPARE(box->date(), typed);
+        if (finish)
+            finish();
+        stored();
+        closeAllWindows();
     }
 
     // Windows opened one after another each come to the front over the one before.

@@ -194,7 +194,9 @@ private Q_SLOTS:
         sub->close();
     }
 
-    void aWindowThatIsOpenIsLeftAsItIs()
+    // A command for a window that is open loads no second one: the window keeps its place and
+    // size and comes to the front, restored when it was minimised.
+    void aWindowThatIsOpenComesForwardAsItIs()
     {
         Fixture f;
         f.loginAs(QStringLiteral("clerk"), QStringLiteral("User"), {QStringLiteral("Customer View")});
@@ -204,23 +206,24 @@ private Q_SLOTS:
         frmStandIn* w = m.child<frmStandIn>();
         QVERIFY(w);
         QMdiSubWindow* sub = MDI::frameOf(w);
-        // Moved and sized by the user, behind another window: it keeps its place and size and
-        // stays behind.
+        // Moved and sized by the user, behind another window.
         sub->setGeometry(50, 40, 420, 260);
         m.item(QStringLiteral("About"))->trigger();
-        QMdiSubWindow* active = m.area()->activeSubWindow();
-        QVERIFY(active != sub);
+        QMdiSubWindow* about = m.area()->activeSubWindow();
+        QVERIFY(about != sub);
         m.item(QStringLiteral("CustomerEntry"))->trigger();
         QCOMPARE(sub->geometry(), QRect(50, 40, 420, 260));
-        QCOMPARE(m.area()->activeSubWindow(), active);
-        // Minimised: it stays minimised.
+        QCOMPARE(m.area()->activeSubWindow(), sub);
+        QCOMPARE(m.area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
+        // Minimised: it is restored to its place.
         sub->showMinimized();
-        m.area()->setActiveSubWindow(active);
+        m.area()->setActiveSubWindow(about);
         m.item(QStringLiteral("CustomerEntry"))->trigger();
         QCOMPARE(m.area()->subWindowList().size(), 2);
         QCOMPARE(m.child<frmStandIn>(), w);
-        QVERIFY(sub->isMinimized());
-        QCOMPARE(m.area()->activeSubWindow(), active);
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(sub->geometry(), QRect(50, 40, 420, 260));
+        QCOMPARE(m.area()->activeSubWindow(), sub);
         MenuCommands::setTarget(QStringLiteral("CustomerEntry"), {});
     }
 

@@ -1,3 +1,4 @@
+#include "DateTyping.h"
 #include "widgets/Controls.h"
 #include "widgets/DateBox.h"
 #include "widgets/FormattedBox.h"
@@ -282,6 +283,62 @@ private Q_SLOTS:
             box->setCurrentSection(QDateTimeEdit::YearSection);
         QTest::keyClicks(box, keys);
         QTest::keyClick(box, Qt::Key_Tab);
+        QTEST(box->date(), "kept");
+    }
+
+    void dateRetyped_data()
+    {
+        using DateTyping::Way;
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("kept");
+        const QDate held(2026, 12, 31);
+        for (const QString& format : {QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy")}) {
+            const char* f = format.startsWith(QLatin1String("MM")) ? "MM/dd" : "M/d";
+            for (Way way : DateTyping::ways()) {
+                const char* w = DateTyping::name(way);
+                QTest::addRow("%s, %s, a date", f, w) << format << way << "1/5/2027" << QDate(2027, 1, 5);
+                QTest::addRow("%s, %s, with zeros", f, w) << format << way << "12/20/2026" << QDate(2026, 12, 20);
+                QTest::addRow("%s, %s, eight digits", f, w) << format << way << "01052027" << QDate(2027, 1, 5);
+                QTest::addRow("%s, %s, no such day", f, w) << format << way << "2/30/2027" << held;
+                QTest::addRow("%s, %s, month and day alone", f, w) << format << way << "1/5" << held;
+                QTest::addRow("%s, %s, a short year", f, w) << format << way << "1/5/20" << held;
+                if (way == Way::ClickMonth || way == Way::SelectAll || way == Way::Home) {
+                    // Tab goes on to the next part, as "/"; from the year it leaves the box.
+                    QTest::addRow("%s, %s, Tab between the parts", f, w) << format << way << "1\t5\t2027" << QDate(2027, 1, 5);
+                    QTest::addRow("%s, %s, Tab before the year", f, w) << format << way << "12/20\t2026" << QDate(2026, 12, 20);
+                }
+            }
+            QTest::addRow("%s, the day alone", f) << format << Way::ClickDay << "15" << QDate(2026, 12, 15);
+            QTest::addRow("%s, the year alone", f) << format << Way::ClickYear << "2027" << QDate(2027, 12, 31);
+        }
+    }
+    // A date typed over one typed before, in the box that kept the focus: whatever the box held
+    // and wherever the user put the cursor, a date typed in full is the date kept, one that is
+    // no date leaves the date held, and part of a date typed never mixes with the rest.
+    void dateRetyped()
+    {
+        QFETCH(QString, format);
+        QFETCH(DateTyping::Way, way);
+        QFETCH(QString, keys);
+        QWidget window;
+        QDateEdit* box = Controls::datePicker("dtStart", &window, format);
+        auto* after = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setDate(QDate(2024, 3, 9));
+        DateTyping::clickAt(box, 0);
+        QVERIFY(box->hasFocus());
+        DateTyping::type(QStringLiteral("12/31/2026"));
+        QCOMPARE(box->date(), QDate(2026, 12, 31));
+        DateTyping::begin(box, way);
+        DateTyping::type(keys);
+        QTest::mouseClick(after, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), after);
         QTEST(box->date(), "kept");
     }
 
