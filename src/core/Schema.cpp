@@ -353,6 +353,18 @@ void addHolidayAllowance(Database& db)
     createSchemaIndexes(db);
 }
 
+// The company document library's saves record their own mark in the entry's row, so that what
+// a save stopped half way left beside the entry's file can be set right (the documents' schema
+// file has the column too).
+void addLibrarySaveToken(Database& db)
+{
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ALTER TABLE PolicyBook ADD COLUMN IF NOT EXISTS SaveToken citext"));
+    else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('PolicyBook') WHERE name = 'SaveToken' "
+                                      "COLLATE NOCASE")).toInt() == 0)
+        db.exec(QStringLiteral("ALTER TABLE PolicyBook ADD COLUMN SaveToken TEXT COLLATE NOCASE"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -379,6 +391,7 @@ const Step upgradeSteps[] = {
     {26, addHolidayAllowance},  // the employees' holiday allowance; time and daily logs by day
     {27, createSchemaIndexes},  // the period reports: log books, payments, maintenance actions, notes and tasks by date
     {28, createSchemaIndexes},  // the items' rates, from which the longest item is read
+    {29, addLibrarySaveToken},  // the library's saves mark their rows
 };
 
 // The lock key under which the schema is created and upgraded.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -47,11 +48,13 @@ QString documentPath(const QString& folder, qint64 id, const QString& type);
 QString templatePath(const QString& folder, qint64 id);
 
 // Stores a document: the row (new when id is 0) and, when sourceFile is given, its file copied to
-// "<ID>.<type>" in the folder, both or neither: the copy goes to a temporary file in the folder
-// first, which is renamed into place once the row is written; the file it replaces stays aside
-// until the commit holds, and a failure of either, the commit's included, puts both back.
-// A replaced file of another type is removed once the commit holds. Returns the entry's ID; throws DbError on a
-// database failure and std::runtime_error (with the file and the reason) on a file failure.
+// "<ID>.<type>" in the folder, both or neither: the copy goes to a new file in the folder first
+// ("incoming-..."), which is renamed into place inside the row's transaction; the file it replaces
+// (and one of the entry's old type) stays aside, named after the save's token that the row records,
+// until the commit holds, and a failure of either, the commit's included, puts both back. A save
+// that stops outright in between is set right by settle(). The files get the permissions of every
+// file the program writes (the user's umask). Returns the entry's ID; throws DbError on a database
+// failure and std::runtime_error (with the file and the reason) on a file failure.
 qint64 storeDocument(Database& db, const QString& folder, qint64 id, const QString& name, qint64 categoryId,
                      const QString& fileType, const QString& sourceFile, const QString& userName, const QDateTime& now);
 
@@ -61,11 +64,26 @@ qint64 storeTemplate(Database& db, const QString& folder, qint64 id, const QStri
                      const QString& appliesTo, const std::function<QString(const QString& path)>& write,
                      const QString& userName, const QDateTime& now);
 
+// Sets right what saves stopped half way (the program or the machine stopped between placing the
+// file and the commit, or just after the commit) left in the folder, so that each entry has its
+// own file: where the entry's row carries the save's token, the file it set aside goes; where it
+// does not, the file the save put in place goes and the one it set aside comes back. Copies of
+// saves that stopped go as well. It waits for saves in progress on other machines and never
+// touches their files. One listing of the folder and no statement when nothing is left; every
+// save runs it first as well.
+void settle(Database& db, const QString& folder);
+
+// For tests: called at three points of every save: once its copy is written (before the
+// transaction), once its file is in place (before the commit) and once the commit holds (before
+// the set-aside file goes).
+enum class SaveStep { Copied, FilePlaced, Committed };
+void setSaveStepHook(std::function<void(SaveStep)> hook);
+
 // Why an entry's name cannot be stored, naming the box it was typed in; nothing when it can.
 // A NUL character (code 0) is the one a name cannot hold.
 std::optional<Records::Refusal> nameRefusal(const QString& name, const QString& box);
 
-// Deletes the row, then its file when it is there.
+// Deletes the row (not while a save is placing a file), then its file when it is there.
 void remove(Database& db, const QString& filePath, qint64 id);
 
 } // namespace PolicyBook

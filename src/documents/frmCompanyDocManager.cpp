@@ -94,6 +94,8 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
         rowChosen(row);
     });
     connect(fgTree, &FlexGrid::doubleClicked, this, [this](int, int) { OpenWithDesktop(); });
+    // Each entry with its own file, whatever a save that stopped half way left in the folder.
+    MainMod::guarded([this] { PolicyBook::settle(MainMod::db(), folder()); });
     MainMod::guarded([this] { FillDocumentTree(); });
 }
 

@@ -65,6 +65,8 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     layout->addWidget(cmbNameID);
     layout->addWidget(seMain);
 
+    // A template left half saved by a save that stopped is set right before one is printed.
+    MainMod::guarded([] { PolicyBook::settle(MainMod::db(), MainMod::run().CompanyDocumentFolder); });
     cmbDocumentType->addEntries(TemplateMerge::documentTypes());
     cmbDocumentType->selectNone();
     connect(cmbDocumentType, &PickList::choiceChanged, this, &frmPolicyBookTemplatePrint::typeChosen);

@@ -29,7 +29,8 @@ CREATE TABLE PolicyBook (
     EnteredBy TEXT,
     EnteredDate DATETIME,
     EditedBy TEXT,
-    EditedDate DATETIME
+    EditedDate DATETIME,
+    SaveToken TEXT          -- the last committed save's own mark, which names the files it set aside
 );
 
 -- Categories of the company document library (names may repeat).

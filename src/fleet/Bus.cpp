@@ -123,6 +123,14 @@ std::optional<Fleet::Refusal> Bus::commissionRefusal(double percent, double amou
                                                 "commission amount already entered.")};
 }
 
+std::optional<Fleet::Refusal> Bus::commissionPercentRefusal(double fraction)
+{
+    if (fraction >= 0 && fraction <= 1)
+        return std::nullopt;
+    return Fleet::Refusal{QStringLiteral("Invalid Entry"),
+                          QStringLiteral("Comm. % must be from 0 to 100 %, typed as a fraction: 0.2 means 20 %.")};
+}
+
 std::optional<double> Bus::readMinimumRate(const QString& typed)
 {
     return Numbers::readAmount(typed);

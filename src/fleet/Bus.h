@@ -73,6 +73,9 @@ public:
     // The commission rule, tested when the focus leaves one of the two boxes: a refusal when
     // both boxes hold a number other than 0. `leavingAmount` names the box just left.
     static std::optional<Fleet::Refusal> commissionRefusal(double percent, double amount, bool leavingAmount);
+    // The commission percent is typed as a fraction (0.2 for 20 %): a refusal, naming the box,
+    // for one below 0 or above 1, which would leave the owner a share below nothing.
+    static std::optional<Fleet::Refusal> commissionPercentRefusal(double fraction);
 
     // A minimum rate as typed, read in the user's way of writing numbers (a currency sign and
     // thousands separators allowed); empty text is 0; nothing when it is not a number that a

@@ -318,6 +318,11 @@ void frmBusEntry::onSave()
             return;
         }
     }
+    if (const auto refusal = Bus::commissionPercentRefusal(txtCommPercent->value())) {
+        tell(*refusal);
+        txtCommPercent->setFocus();
+        return;
+    }
 
     Bus b;
     b.ID = txtID->text().toLongLong();

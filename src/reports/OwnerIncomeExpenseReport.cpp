@@ -234,7 +234,8 @@ std::shared_ptr<const Layout> layout()
                                       if (!s.value("CommAmount").isNull())
                                           parts << QStringLiteral("Commission ") + s.display("CommAmount", Money);
                                       if (!s.value("CommPercent").isNull())
-                                          parts << QStringLiteral("Commission ") + s.display("CommPercent") + QLatin1Char('%');
+                                          // The stored fraction as the unit window shows it: 0.2 is "20.0%".
+                                          parts << QStringLiteral("Commission ") + s.display("CommPercent", QStringLiteral("#,##0.0%"));
                                       return parts.join(QStringLiteral("   "));
                                   },
                                   Style{Qt::AlignLeft, false, 8})

@@ -219,11 +219,14 @@ private Q_SLOTS:
                                   "IX_EmployeeDailyLog_TranDate"};
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
+        db.exec(QStringLiteral("ALTER TABLE PolicyBook DROP COLUMN SaveToken"));
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
         db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {1});
         f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
 
         Schema::ensure(db);
+        // The library's rows mark their saves.
+        db.execute(QStringLiteral("INSERT INTO PolicyBook (Name, SaveToken) VALUES ('Plan', '0123456789abcdef')"));
         for (const QString& index : indexes)
             QVERIFY2(indexExists(db, index), qPrintable(index));
         QCOMPARE(storedFigureObjects(db), QStringList{});

@@ -13,18 +13,70 @@
 #include "widgets/SpellHighlighter.h"
 #include "widgets/SpellingDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QThread>
 #include <QtTest>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// --save-and-stop CONNECTION FOLDER ID NAME FILE STEP: stores FILE as the library entry ID (0 for a
+// new one; a file ending in ".rtf" as a text template, any other as a document), the program
+// ending on the spot (kill -9) at STEP ("copied", "placed" or "committed"); at "pause" it says
+// "placed" once the file is in place and waits a while before it commits.
+int saveAndStop(const QStringList& args)
+{
+    MainMod::run().DbConnection = Database::connect(args.at(2));
+    const QString folder = args.at(3);
+    const qint64 id = args.at(4).toLongLong();
+    const QString name = args.at(5), file = args.at(6), step = args.at(7);
+    PolicyBook::setSaveStepHook([step](PolicyBook::SaveStep at) {
+        static const QHash<QString, PolicyBook::SaveStep> steps{{QStringLiteral("copied"), PolicyBook::SaveStep::Copied},
+                                                                {QStringLiteral("placed"), PolicyBook::SaveStep::FilePlaced},
+                                                                {QStringLiteral("committed"), PolicyBook::SaveStep::Committed}};
+        if (step == QLatin1String("pause") && at == PolicyBook::SaveStep::FilePlaced) {
+            std::fputs("placed\n", stdout);
+            std::fflush(stdout);
+            QThread::msleep(1500);
+        } else if (steps.value(step, PolicyBook::SaveStep(-1)) == at) {
+            ::kill(::getpid(), SIGKILL);
+        }
+    });
+    const qint64 category = MainMod::db().scalar(QStringLiteral("SELECT MIN(ID) FROM PolicyBookCategory")).toLongLong();
+    const QDateTime now(QDate(2024, 5, 1), QTime(10, 0));
+    if (file.endsWith(QLatin1String(".rtf"))) {
+        PolicyBook::storeTemplate(MainMod::db(), folder, id, name, category, QStringLiteral("Employee"),
+                                  [&](const QString& path) {
+                                      QFile in(file), out(path);
+                                      return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+                                                     && out.write(in.readAll()) >= 0
+                                                 ? QString()
+                                                 : QStringLiteral("not written");
+                                  },
+                                  QStringLiteral("ben"), now);
+    } else {
+        PolicyBook::storeDocument(MainMod::db(), folder, id, name, category, QFileInfo(file).suffix(), file,
+                                  QStringLiteral("ben"), now);
+    }
+    return step == QLatin1String("pause") ? 0 : 3;
+}
+
+} // namespace
 
 // The company document library: its outline, the pictures and PDF files of the "Images/PDF" tab,
 // the categories, and the spell-checking editor.
@@ -108,6 +160,28 @@ class tst_companydocs : public QObject
     static QStringList filesIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    static int modeOf(const QString& path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    }
+    static QString writeFile(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
+    }
+    // This test program again, storing a library entry and stopping where it is told.
+    static void startSaveAndStop(QProcess& child, Fixture& f, const QString& folder, qint64 id, const QString& name,
+                                 const QString& file, const QString& step)
+    {
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-and-stop"), f.connectionString(), folder, QString::number(id), name, file, step});
+        QVERIFY(child.waitForStarted());
     }
     struct Library {
         QTemporaryDir dir;
@@ -295,6 +369,190 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
         QCOMPARE(f.count("PolicyBook"), 1);
         QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.rtf").arg(id)});
+    }
+
+    // The library's files are readable as the user's umask lets every file the program writes be,
+    // not by their writer alone: a document and a template, new and replaced.
+    void filesReadableAsTheUmaskLets_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("027") << 027 << 0640;
+        QTest::newRow("002") << 002 << 0664;
+    }
+    void filesReadableAsTheUmaskLets()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const mode_t before = ::umask(mode_t(mask));
+        const auto restore = qScopeGuard([before] { ::umask(before); });
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        frmCompanyDocManager w;
+        const QString plan = makePdf(lib.scans() + QStringLiteral("Plan.pdf"), 1);
+        QVERIFY(QFile::setPermissions(plan, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        f.ui().filesToOpen = {plan};
+        w.btnBrowse->click();
+        w.cmbDoc_Category->selectById(forms);
+        w.btnUpdateDocument->click();
+        const qint64 doc = f.db().scalar("SELECT ID FROM PolicyBook").toLongLong();
+        const QString docFile = lib.folder() + QStringLiteral("%1.pdf").arg(doc);
+        QCOMPARE(modeOf(docFile), mode);
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Plan")));
+        Q_EMIT w.gdViewer->fileDropped(makePdf(lib.scans() + QStringLiteral("Plan2.pdf"), 2));
+        w.txtDoc_Name->setText(QStringLiteral("Plan"));
+        w.btnUpdateDocument->click();
+        QCOMPARE(contentOf(docFile), contentOf(lib.scans() + QStringLiteral("Plan2.pdf")));
+        QCOMPARE(modeOf(docFile), mode);
+
+        w.btnTXTNew->click();
+        w.txtTXTName->setText(QStringLiteral("Welcome"));
+        w.cmbTxtCategory->selectById(forms);
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], welcome aboard."));
+        w.btnTXTUpdate->click();
+        const qint64 letter = f.db().scalar("SELECT ID FROM PolicyBook WHERE FileType = 'doc'").toLongLong();
+        const QString letterFile = lib.folder() + QStringLiteral("%1.rtf").arg(letter);
+        QCOMPARE(modeOf(letterFile), mode);
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Welcome")));
+        w.seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], welcome back."));
+        w.btnTXTUpdate->click();
+        QVERIFY(contentOf(letterFile).contains("welcome back"));
+        QCOMPARE(modeOf(letterFile), mode);
+        QCOMPARE(f.ui().count(), 0);
+    }
+
+    // A save stopped outright (kill -9) after its file was put in place, before or after the
+    // commit: the next library load finds each entry with its own file (the row and the file of
+    // one save) and nothing left beside it.
+    void aSaveStoppedHalfWayIsSetRight_data()
+    {
+        QTest::addColumn<QString>("type");   // of the new file: "pdf", "PNG" (another type), "rtf" (a template)
+        QTest::addColumn<bool>("newEntry");
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"placed", "committed"}) {
+            QTest::addRow("document replaced, stopped %s", step) << "pdf" << false << step;
+            QTest::addRow("document of another type, stopped %s", step) << "PNG" << false << step;
+            QTest::addRow("new document, stopped %s", step) << "pdf" << true << step;
+            QTest::addRow("template replaced, stopped %s", step) << "rtf" << false << step;
+        }
+    }
+    void aSaveStoppedHalfWayIsSetRight()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, newEntry);
+        QFETCH(QString, step);
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const bool isTemplate = type == QLatin1String("rtf");
+        const QString oldType = isTemplate ? QStringLiteral("rtf") : QStringLiteral("pdf");
+        const QString first = writeFile(lib.scans() + QStringLiteral("first.") + oldType, "first version");
+        const qint64 id =
+            isTemplate ? PolicyBook::storeTemplate(f.db(), lib.folder(), 0, QStringLiteral("First"), forms, QStringLiteral("Employee"),
+                                                   [&](const QString& path) { return QFile::remove(path) && QFile::copy(first, path) ? QString() : QStringLiteral("not written"); },
+                                                   QStringLiteral("anna"), f.clock().now())
+                       : PolicyBook::storeDocument(f.db(), lib.folder(), 0, QStringLiteral("First"), forms, oldType, first,
+                                                  QStringLiteral("anna"), f.clock().now());
+        const QString firstFile = QStringLiteral("%1.%2").arg(id).arg(oldType);
+        QCOMPARE(filesIn(lib.folder()), QStringList{firstFile});
+
+        QProcess child;
+        startSaveAndStop(child, f, lib.folder(), newEntry ? 0 : id, QStringLiteral("Second"),
+                         writeFile(lib.scans() + QStringLiteral("second.") + type, "second version"), step);
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        if (!newEntry)
+            QVERIFY(filesIn(lib.folder()).size() > 1);   // something left beside the entry's file
+
+        // The next start: a fresh library load.
+        frmCompanyDocManager w;
+        const bool committed = step == QLatin1String("committed");
+        if (newEntry) {
+            const qint64 second = f.db().scalar("SELECT ID FROM PolicyBook WHERE Name = 'Second'").toLongLong();
+            QCOMPARE(second != 0, committed);
+            QStringList want{firstFile};
+            if (committed)
+                want << QStringLiteral("%1.pdf").arg(second);
+            QCOMPARE(filesIn(lib.folder()), want);
+            QCOMPARE(contentOf(lib.folder() + firstFile), QByteArray("first version"));
+            if (committed)
+                QCOMPARE(contentOf(lib.folder() + want.last()), QByteArray("second version"));
+        } else {
+            const auto row = f.db().row("SELECT Name, FileType FROM PolicyBook WHERE ID = ?", {id});
+            QVERIFY(row);
+            QCOMPARE(DbValue::toText(row->value(0)), committed ? QStringLiteral("Second") : QStringLiteral("First"));
+            const QString storedType = DbValue::toText(row->value(1));
+            QCOMPARE(storedType, isTemplate ? QStringLiteral("doc") : committed ? type : oldType);
+            const QString file = QStringLiteral("%1.%2").arg(id).arg(isTemplate ? QStringLiteral("rtf") : storedType);
+            QCOMPARE(filesIn(lib.folder()), QStringList{file});
+            QCOMPARE(contentOf(lib.folder() + file), committed ? QByteArray("second version") : QByteArray("first version"));
+        }
+        QCOMPARE(f.count("PolicyBook"), newEntry && committed ? 2 : 1);
+        QVERIFY(rowOf(*w.fgTree, committed ? QStringLiteral("Second") : QStringLiteral("First")) > 0);
+        QCOMPARE(f.ui().count(), 0);
+    }
+
+    // The copy of a save stopped before its transaction goes at the next load when it is clearly
+    // a stopped save's: at once for a process of this machine that runs no more, after an hour
+    // without a change for one of another machine or of an earlier version; a fresh one of another
+    // machine, whose save may still run, stays.
+    void copiesOfStoppedSavesGo()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        QProcess child;
+        startSaveAndStop(child, f, lib.folder(), 0, QStringLiteral("Second"),
+                         writeFile(lib.scans() + QStringLiteral("second.pdf"), "second version"), QStringLiteral("copied"));
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(filesIn(lib.folder()).filter(QStringLiteral("incoming-")).size(), 1);
+        const QString earlier = writeFile(lib.folder() + QStringLiteral("incoming-Ab12Cd"), "an earlier version's copy");
+        const QString elsewhere = QStringLiteral("incoming-4242-0123456789abcdef-another-machine");
+        const QString longAgo = QStringLiteral("incoming-4243-fedcba9876543210-another-machine");
+        writeFile(lib.folder() + elsewhere, "another machine's copy");
+        writeFile(lib.folder() + longAgo, "another machine's old copy");
+        for (const QString& path : {earlier, lib.folder() + longAgo}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        }
+        frmCompanyDocManager w;
+        QCOMPARE(filesIn(lib.folder()), QStringList{elsewhere});
+        QCOMPARE(f.count("PolicyBook"), 0);
+    }
+
+    // One machine's library load never undoes a save that another machine has in progress: it
+    // waits for that save's commit, then finds the entry with its new file.
+    void aSaveInProgressElsewhereIsLeftAlone()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const qint64 id = PolicyBook::storeDocument(f.db(), lib.folder(), 0, QStringLiteral("First"), forms, QStringLiteral("pdf"),
+                                                    writeFile(lib.scans() + QStringLiteral("first.pdf"), "first version"),
+                                                    QStringLiteral("anna"), f.clock().now());
+        QProcess child;
+        startSaveAndStop(child, f, lib.folder(), id, QStringLiteral("Second"),
+                         writeFile(lib.scans() + QStringLiteral("second.pdf"), "second version"), QStringLiteral("pause"));
+        QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("placed"));
+        {
+            frmCompanyDocManager w;
+            QVERIFY(rowOf(*w.fgTree, QStringLiteral("Second")) > 0);
+        }
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(DbValue::toText(f.db().scalar("SELECT Name FROM PolicyBook WHERE ID = ?", {id})), QStringLiteral("Second"));
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.pdf").arg(id)});
+        QCOMPARE(contentOf(lib.folder() + QStringLiteral("%1.pdf").arg(id)), QByteArray("second version"));
     }
 
     // A name holding a NUL character is refused naming its box, on either tab; nothing is written.
@@ -534,5 +792,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_companydocs)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--save-and-stop") == 0)
+        return saveAndStop(app.arguments());
+    tst_companydocs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_companydocs.moc"

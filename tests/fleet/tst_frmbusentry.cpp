@@ -433,6 +433,57 @@ private Q_SLOTS:
         QCOMPARE(f.count("Bus"), 0);
     }
 
+    // Comm. % takes a fraction (0.2 for 20 %, or "20%" as the box shows it): one below 0 or above 1
+    // is refused, naming the box, and nothing is written, for a new unit and a stored one alike.
+    void commissionPercentOutsideNothingToAllIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("20 meant as 20 %") << "20" << true << 0.0;
+        QTest::newRow("just above all") << "1.01" << true << 0.0;
+        QTest::newRow("150%") << "150%" << true << 0.0;
+        QTest::newRow("below nothing") << "-0.1" << true << 0.0;
+        QTest::newRow("a fifth") << "0.2" << false << 0.2;
+        QTest::newRow("20% as shown") << "20%" << false << 0.2;
+        QTest::newRow("all of it") << "1" << false << 1.0;
+        QTest::newRow("none") << "0" << false << 0.0;
+    }
+    void commissionPercentOutsideNothingToAllIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(double, stored);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const qint64 kept = addUnit(f, "Coach 1", {{"CommPercent", 0.15}});
+        frmBusEntry w;
+        w.btnNew->click();
+        fillRequired(w, "Coach 9");
+        w.txtCommPercent->setPlainText(typed);
+        w.btnSave->click();
+        if (!refused) {
+            QCOMPARE(f.ui().count(), 0);
+            QCOMPARE(f.db().scalar("SELECT CommPercent FROM Bus WHERE Name = 'Coach 9'").toDouble(), stored);
+            return;
+        }
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Comm. % must be from 0 to 100 %, typed as a fraction: 0.2 means 20 %."));
+        QCOMPARE(f.count("Bus"), 1);
+        QCOMPARE(w.txtName->text(), QStringLiteral("Coach 9"));   // the window keeps what was typed
+
+        // A stored unit keeps its commission.
+        w.cmbBus->selectById(kept);
+        w.txtCommPercent->setPlainText(typed);
+        w.txtModel->setText("H4");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.ui().last().text, QStringLiteral("Comm. % must be from 0 to 100 %, typed as a fraction: 0.2 means 20 %."));
+        QCOMPARE(f.db().scalar("SELECT CommPercent FROM Bus WHERE ID = ?", {kept}).toDouble(), 0.15);
+        QCOMPARE(f.db().scalar("SELECT Model FROM Bus WHERE ID = ?", {kept}).toString(), QStringLiteral("H3"));
+    }
+
     void commissionRuleOnLeavingABox()
     {
         Fixture f;

@@ -3,11 +3,16 @@
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "billing/ManualInvoice.h"
+#include "fleet/frmBusEntry.h"
 #include "reports/Output.h"
 #include "reports/Reports.h"
 #include "reports/Viewer.h"
 #include "shell/MDI.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Reports;
@@ -148,6 +153,38 @@ private Q_SLOTS:
         QCOMPARE(lastReport()->rows().size(), 2);
         QCOMPARE(lastReport()->subreportRows(QStringLiteral("Daily"))->size(), 0);
         QCOMPARE(f.ui().count(), 0);
+    }
+
+    // A unit's commission percent, typed in the unit window as the fraction 0.2, is printed as the
+    // window shows it: 20.0%, not the stored fraction with a "%" behind it.
+    void commissionAsTheUnitWindowShowsIt()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("User"), {QStringLiteral("Bus/Trailer Entry/Edit")});
+        const qint64 zed = f.add("Owner", {{"Name", "Zed"}});
+        {
+            frmBusEntry w;
+            w.btnNew->click();
+            w.txtName->setText(QStringLiteral("Coach C"));
+            w.cmbType->selectText(QStringLiteral("Bus"));
+            w.txtModel->setText(QStringLiteral("H3-45"));
+            w.txtVIN->setText(QStringLiteral("1M8PDMPA0KP000003"));
+            w.txtTag->setText(QStringLiteral("TN-3"));
+            w.txtBunks->setText(QStringLiteral("12"));
+            w.cmbOwner->selectById(zed);
+            w.txtCommPercent->setPlainText(QStringLiteral("0.2"));
+            QCOMPARE(w.txtCommPercent->text(), QStringLiteral("20.0%"));
+            w.btnSave->click();
+            QCOMPARE(f.ui().count(), 0);
+        }
+        PrintOwnerIncomeExpenseReport(QString::number(zed), QStringLiteral("***All Buses And Trailers***"), QStringLiteral("06/01/2024"),
+                                      QStringLiteral("06/07/2024"), true);
+        auto report = lastReport();
+        QCOMPARE(column(report->rows(), "Name"), QStringList({"Coach C"}));
+        QCOMPARE(column(report->rows(), "CommPercent"), QStringList({"0.2"}));
+        const QString pdf = ReportFiles::pdfText(report, "ownerincome-commission");
+        QVERIFY2(pdf.contains(QLatin1String("Commission 20.0%")), qPrintable(pdf));
+        QVERIFY2(!pdf.contains(QLatin1String("0.2%")), qPrintable(pdf));
     }
 };
 

@@ -167,7 +167,9 @@ private Q_SLOTS:
     void utilizationRows()
     {
         Fixture f;
-        fleet(f);
+        const Fleet x = fleet(f);
+        // A commission of 20 %, kept as the unit window keeps it: the fraction 0.2.
+        f.db().execute("UPDATE Bus SET CommPercent = 0.2 WHERE ID = ?", {x.coach});
         PrintBusTrailerUtilizationReport(QStringLiteral("***All Buses And Trailers***"), QStringLiteral("06/01/2024"),
                                          QStringLiteral("06/30/2024"), true);
         auto report = lastReport();
@@ -186,8 +188,10 @@ private Q_SLOTS:
         // Coach A in June: 18 + 30 + 5 = 53 booked days laid over the month's 30.
         const QString pdf = ReportFiles::pdfText(report, "utilization");
         for (const char* want : {"Bus/Trailer Utilization Report", "Quillory Coaches", "06/01/2024 - 06/30/2024", "Coach A", "Zed Owner",
-                                 "Days leased 53 of 30", "176.67%", "Days leased 0 of 30", "Days leased 2 of 30"})
+                                 "Days leased 53 of 30", "176.67%", "Days leased 0 of 30", "Days leased 2 of 30",
+                                 "Commission: 20.0%"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        QVERIFY(!pdf.contains(QLatin1String("0.2%")));
     }
 
     void utilizationTotalDays_data()
