@@ -124,25 +124,26 @@ void addPeriodReportOps(Harness& harness, Context& context)
     add(QStringLiteral("driver availability, all drivers, three months"),
         [=] { Reports::PrintDriverAvailabilityReport(QStringLiteral("***All Drivers***"), quarter, end); });
     // The unit income summary of every unit over a year, and over the longest period its dialog
-    // takes, ending half a year ahead so that it holds every booking of the office; each prints
-    // the memory it took at its peak (in its first run) above what the program held before.
+    // takes, ending half a year ahead so that it holds every booking of the office. Each prints
+    // the memory its first (untimed) run took at its peak above what the program held before;
+    // the timed runs find the memory as the runs before them left it, as in the other operations.
     const auto incomeSummary = [&](const QString& name, const QString& from, const QString& to) {
-        auto before = std::make_shared<qint64>(0);
+        auto before = std::make_shared<qint64>(-1);  // -1: not measured yet; -2: printed
         harness.add({QStringLiteral("report: bus income summary, all units, ") + name,
                      [before] {
-                         resetPeak();
-                         *before = statusKb("VmRSS");
+                         if (*before == -1) {
+                             resetPeak();
+                             *before = statusKb("VmRSS");
+                         }
                      },
                      [from, to] {
                          Reports::PrintBusIncomeSummaryReport(QStringLiteral("***All Buses, Trailers, & Sub-Lease Buses***"), from, to, true);
                          failOnMessage();
                      },
                      [before, name, close] {
-                         static QSet<QString> printed;
-                         if (!printed.contains(name)) {
-                             printed.insert(name);
-                             std::printf("    (%s: %.0f MB at the peak)\n", qPrintable(name),
-                                         double(statusKb("VmHWM") - *before) / 1024.0);
+                         if (*before >= 0) {
+                             std::printf("    (%s: %.0f MB at the peak)\n", qPrintable(name), double(statusKb("VmHWM") - *before) / 1024.0);
+                             *before = -2;
                          }
                          close();
                      }});
