@@ -6,10 +6,12 @@
 #include <QSqlField>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace Bench {
 
@@ -25,6 +27,25 @@ double median(QList<double> values)
 }
 
 } // namespace
+
+qint64 statusKb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 QList<Harness::Result> Harness::runAll(int runs)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ struct Statement {
     QString sql;
     QVariantList args;
 };
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 where there is none.
+qint64 statusKb(const QByteArray& field);
+// Gives freed memory back and sets the peak to what the process holds now (Linux: 5 into
+// clear_refs), so that the next peak read is that of what runs after it.
+void resetPeak();
 
 class Harness
 {

@@ -5,6 +5,7 @@
 #include "Ops.h"
 #include "core/Database.h"
 #include "reports/Output.h"
+#include "reports/ReportDialog.h"
 #include "reports/ReportTexts.h"
 #include "reports/Reports.h"
 #include "tours/ItemColumns.h"
@@ -13,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QSet>
 #include <QSqlRecord>
+#include <cstdio>
 #include <memory>
 
 namespace Bench {
@@ -120,9 +123,36 @@ void addPeriodReportOps(Harness& harness, Context& context)
         [=] { Reports::PrintBusAvailabilityReport(QStringLiteral("***All Buses***"), quarter, end); });
     add(QStringLiteral("driver availability, all drivers, three months"),
         [=] { Reports::PrintDriverAvailabilityReport(QStringLiteral("***All Drivers***"), quarter, end); });
-    add(QStringLiteral("bus income summary, all units, a year"), [=] {
-        Reports::PrintBusIncomeSummaryReport(QStringLiteral("***All Buses, Trailers, & Sub-Lease Buses***"), start, end, true);
-    });
+    // The unit income summary of every unit over a year, and over the longest period its dialog
+    // takes, ending half a year ahead so that it holds every booking of the office. Each prints
+    // the memory its first (untimed) run took at its peak above what the program held before;
+    // the timed runs find the memory as the runs before them left it, as in the other operations.
+    const auto incomeSummary = [&](const QString& name, const QString& from, const QString& to) {
+        auto before = std::make_shared<qint64>(-1);  // -1: not measured yet; -2: printed
+        harness.add({QStringLiteral("report: bus income summary, all units, ") + name,
+                     [before] {
+                         if (*before == -1) {
+                             resetPeak();
+                             *before = statusKb("VmRSS");
+                         }
+                     },
+                     [from, to] {
+                         Reports::PrintBusIncomeSummaryReport(QStringLiteral("***All Buses, Trailers, & Sub-Lease Buses***"), from, to, true);
+                         failOnMessage();
+                     },
+                     [before, name, close] {
+                         if (*before >= 0) {
+                             std::printf("    (%s: %.0f MB at the peak)\n", qPrintable(name), double(statusKb("VmHWM") - *before) / 1024.0);
+                             *before = -2;
+                         }
+                         close();
+                     }});
+    };
+    incomeSummary(QStringLiteral("a year"), start, end);
+    const int longest = ReportDialog::spec(QStringLiteral("frmBusIncomeSummaryReport"))->longestYears;
+    const QDate widestEnd = QDate::currentDate().addMonths(6);
+    incomeSummary(QStringLiteral("widest period (%1 years)").arg(longest),
+                  Reports::dateText(widestEnd.addYears(-longest).addDays(1)), Reports::dateText(widestEnd));
     // The utilization summary of every active unit over last year and this one, the units
     // listed as the dialog lists them; the profit and loss report of a tour of 300 items.
     auto units = std::make_shared<QString>();

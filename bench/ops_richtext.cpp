@@ -11,33 +11,10 @@
 #include <QFile>
 #include <QTextDocument>
 #include <QTextStream>
-#include <malloc.h>
 
 namespace Bench {
 
 namespace {
-
-// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 where there is none.
-qint64 statusKb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Gives freed memory back and sets the peak to what the process holds now (Linux: 5 into
-// clear_refs), so that each read's peak is its own.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 QByteArray nested(int depth)
 {

@@ -377,6 +377,16 @@ public:
             idleRow(at);
     }
 
+    // How many rows day() writes for the day.
+    qsizetype rowsOn(const QList<Held>& unitHeld, const QDate& day) const
+    {
+        qsizetype rows = 0;
+        for (const Held& h : unitHeld)
+            if (day >= h.first && day <= h.last)
+                rows += coveringLines(h, day).size() * paidChecks(h, day).size();
+        return rows > 0 ? rows : 1;
+    }
+
 private:
     // The unit lines of the item's tour covering the day; one empty place when none does.
     static QVarLengthArray<const Covering*, 4> coveringLines(const Held& h, const QDate& day)
@@ -459,6 +469,16 @@ Reports::RowSet rows(const Input& in, const QDate& start, const QDate& end)
     RowSet::Builder out(fields());
     DayWriter write(out, checks);
     const QList<Held> noneHeld;
+    // The rows are counted first, so that their columns are laid out once at their size.
+    qsizetype count = 0;
+    for (const Unit& u : in.units) {
+        const auto heldHere = held.constFind(u.id);
+        const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
+        write.unit(u);
+        for (QDate day = start; day <= end; day = day.addDays(1))
+            count += write.rowsOn(unitHeld, day);
+    }
+    out.reserve(count);
     for (const Unit& u : in.units) {
         const auto heldHere = held.constFind(u.id);
         const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;

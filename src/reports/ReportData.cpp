@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Reports {
@@ -87,7 +89,14 @@ struct RowSet::Table {
         bool secret = false;
         std::vector<double> numbers;      // Number
         std::vector<qint64> integers;     // Integer; Boolean as 0/1
-        std::vector<QString> texts;       // Text, Memo
+        std::vector<QString> texts;       // Text, Memo: each row's text, or in a built table each text once
+        std::vector<quint32> textAt;      // a built table's Text, Memo: each row's place in texts
+        bool shareTexts = false;          // whether the column keeps its texts once (textAt)
+        // A built table: the place in texts of each string met, by where its characters lie (a
+        // string shares them with its copies; texts holds each, so no other string takes its place).
+        QHash<std::pair<const QChar*, qsizetype>, quint32> textPlace;
+        std::pair<const QChar*, qsizetype> lastText{nullptr, -1};
+        quint32 lastPlace = 0;
         std::vector<QDateTime> times;     // DateTime
         std::vector<QByteArray> bytes;    // Picture
         std::vector<bool> null;
@@ -102,11 +111,34 @@ struct RowSet::Table {
             case FieldType::Integer: integers.push_back(isNull ? 0 : *static_cast<const qint64*>(v.constData())); break;
             case FieldType::Boolean: integers.push_back(isNull ? 0 : (*static_cast<const bool*>(v.constData()) ? 1 : 0)); break;
             case FieldType::Text:
-            case FieldType::Memo: texts.push_back(isNull ? QString() : *static_cast<const QString*>(v.constData())); break;
+            case FieldType::Memo: addText(isNull ? QString() : *static_cast<const QString*>(v.constData())); break;
             case FieldType::DateTime: times.push_back(isNull ? QDateTime() : *static_cast<const QDateTime*>(v.constData())); break;
             case FieldType::Picture: bytes.push_back(isNull ? QByteArray() : *static_cast<const QByteArray*>(v.constData())); break;
             }
         }
+        // A built table keeps each string once, however many rows show it (a report of many
+        // thousand days shows a few hundred names): a row costs the place of its text.
+        void addText(const QString& v)
+        {
+            if (!shareTexts) {
+                texts.push_back(v);
+                return;
+            }
+            const std::pair<const QChar*, qsizetype> key{v.constData(), v.size()};
+            if (key != lastText) {
+                const auto known = textPlace.constFind(key);
+                if (known != textPlace.cend()) {
+                    lastPlace = *known;
+                } else {
+                    lastPlace = quint32(texts.size());
+                    texts.push_back(v);
+                    textPlace.insert(key, lastPlace);
+                }
+                lastText = key;
+            }
+            textAt.push_back(lastPlace);
+        }
+        const QString& textOf(int row) const { return shareTexts ? texts[textAt[size_t(row)]] : texts[size_t(row)]; }
         // Adds any value, made into the field's type first.
         void addValue(const QVariant& v)
         {
@@ -122,7 +154,10 @@ struct RowSet::Table {
         {
             if (fits && !secret) {
                 null.push_back(false);
-                (this->*store).push_back(v);
+                if constexpr (std::is_same_v<T, QString>)
+                    addText(v);
+                else
+                    (this->*store).push_back(v);
             } else {
                 addValue(QVariant::fromValue(v));
             }
@@ -143,7 +178,7 @@ struct RowSet::Table {
             case FieldType::Integer: return QVariant(integers[size_t(row)]);
             case FieldType::Boolean: return QVariant(integers[size_t(row)] != 0);
             case FieldType::Text:
-            case FieldType::Memo: return QVariant(texts[size_t(row)]);
+            case FieldType::Memo: return QVariant(textOf(row));
             case FieldType::DateTime: return QVariant(times[size_t(row)]);
             case FieldType::Picture: return QVariant(bytes[size_t(row)]);
             }
@@ -157,21 +192,37 @@ struct RowSet::Table {
             case FieldType::Integer:
             case FieldType::Boolean: integers.reserve(size_t(n)); break;
             case FieldType::Text:
-            case FieldType::Memo: texts.reserve(size_t(n)); break;
+            case FieldType::Memo:
+                if (shareTexts)
+                    textAt.reserve(size_t(n));
+                else
+                    texts.reserve(size_t(n));
+                break;
             case FieldType::DateTime: times.reserve(size_t(n)); break;
             case FieldType::Picture: bytes.reserve(size_t(n)); break;
             }
         }
     };
 
-    explicit Table(Contract c) : contract(std::move(c))
+    // `shareTexts`: the texts of each column are kept once (a table built in code, whose rows
+    // repeat the same strings).
+    explicit Table(Contract c, bool shareTexts = false) : contract(std::move(c))
     {
         columns.reserve(size_t(contract.size()));
         for (const Field& f : contract) {
             Column c;
             c.field = f;
             c.secret = isSecret(f.name);
+            c.shareTexts = shareTexts && (f.type == FieldType::Text || f.type == FieldType::Memo);
             columns.push_back(std::move(c));
+        }
+    }
+    // Done building: the lookups go, the columns keep only what they hold.
+    void seal()
+    {
+        for (Column& c : columns) {
+            c.textPlace = {};
+            c.texts.shrink_to_fit();
         }
     }
 
@@ -334,7 +385,13 @@ RowSet RowSet::subset(const QList<int>& rows) const
     return set;
 }
 
-RowSet::Builder::Builder(const Contract& contract) : m_table(std::make_shared<Table>(contract)) {}
+RowSet::Builder::Builder(const Contract& contract) : m_table(std::make_shared<Table>(contract, true)) {}
+
+void RowSet::Builder::reserve(qsizetype rows)
+{
+    for (Table::Column& c : m_table->columns)
+        c.reserve(rows);
+}
 
 RowSet::Builder::~Builder() = default;
 
@@ -398,8 +455,9 @@ RowSet RowSet::Builder::finish()
 {
     if (m_column > 0)
         endRow();
+    m_table->seal();
     RowSet set{std::shared_ptr<const Table>(m_table)};
-    m_table = std::make_shared<Table>(m_table->contract);
+    m_table = std::make_shared<Table>(m_table->contract, true);
     return set;
 }
 

@@ -80,8 +80,9 @@ inline constexpr FieldType Date = FieldType::DateTime;
 // an invalid QVariant. A password or social security number is never held: such a field is bound
 // empty whatever the row holds.
 // The values are kept by column, each column in the type of its field (a number in 8 bytes, a
-// text as its shared string), so that a long report costs no allocation for each row or value;
-// a set of some of the rows (a subreport's rows under one main row) shares them.
+// text as its shared string; rows built in code keep each string once and its place in each
+// row), so that a long report costs no allocation for each row or value; a set of some of the
+// rows (a subreport's rows under one main row) shares them.
 class RowSet
 {
 public:
@@ -146,6 +147,9 @@ public:
     Builder& dateTime(const QDateTime& value); // an invalid one is NULL
     Builder& null();
     Builder& value(const QVariant& value);
+    // Makes room for this many rows in all, so that a long report's columns are laid out once
+    // rather than grown and copied.
+    void reserve(qsizetype rows);
     // Ends the row: the values not given are NULL.
     void endRow();
     int rows() const;

@@ -330,7 +330,8 @@ void ReportDialog::ok()
 
 // The reports walk their period day by day, most of them through the calendar table: a date
 // outside the days it holds, or an end before the start, is refused naming its box, and the box
-// gets the focus.
+// gets the focus. A report with a row for each unit or driver and day takes at most its longest
+// period: the end lies before the start's day that many years on.
 bool ReportDialog::datesAccepted()
 {
     if (!dtStart)
@@ -349,6 +350,8 @@ bool ReportDialog::datesAccepted()
     }
     if (dtEnd && dtEnd->date() < dtStart->date())
         return refuse(dtEnd, QStringLiteral("The End Date must not be before the %1.").arg(m_startName));
+    if (dtEnd && m_spec.longestYears > 0 && dtEnd->date() >= dtStart->date().addYears(m_spec.longestYears))
+        return refuse(dtEnd, QStringLiteral("The period can be at most %1 years.").arg(m_spec.longestYears));
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
         const char* emptyMessage = nullptr;  // nullptr: no test for an empty choice
         bool staysOpen = false;
         bool okIsDefault = false;
+        // A report laid out day by day for each unit or driver: the longest period it takes, in
+        // years (its memory grows with the days); 0: any period.
+        int longestYears = 0;
         std::function<void(const Args&)> report;
         Lists lists = Lists::Query;
     };

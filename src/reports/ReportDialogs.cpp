@@ -24,6 +24,9 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
     static const char* NeedDriver = "You must select a Driver.";
     static const char* NeedEmployee = "You must select an Employee.";
     static const char* NeedUnit = "You must select a Bus/Trailer.";
+    // The reports with a row for each unit or driver and day (or a day of each in memory): five
+    // years of the largest office stay within a few hundred megabytes.
+    static constexpr int DayByDayYears = 5;
     static const QList<Spec> list{
         {.window = "frmBusTrailerUtilizationReport", .caption = "Bus/Trailer Utilization Report", .form = F::Tall,
          .list = "cmbBus", .label = "Bus/Trailer", .query = "SELECT ID,Name FROM Bus ORDER BY Name",
@@ -46,7 +49,7 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
          .list = "cmbOwner", .label = "Owner", .query = "SELECT ID,Name FROM Owner ORDER BY Name",
          .sentinels = {"***All Owners***"}, .selected = "***All Owners***",
          .emptyMessage = "You must select an Owner and a Bus/Trailer.",
-         .report = [](const A& a) { PrintOwnerIncomeExpenseReport(a.id, a.unitId, a.start, a.end, true); }},
+         .longestYears = DayByDayYears, .report = [](const A& a) { PrintOwnerIncomeExpenseReport(a.id, a.unitId, a.start, a.end, true); }},
         {.window = "frmSalesByCustomerReport", .caption = "Sales By Customer Report", .form = F::Wide,
          .list = "cmbCustomer", .label = "Customer", .query = "SELECT ID,Name FROM Customer ORDER BY Name",
          .emptyMessage = "You must select a Customer.",
@@ -63,16 +66,16 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
          .sentinels = {"***All Buses, Trailers, & Sub-Lease Buses***", "***All Buses***", "***All Trailers***",
                        "***All Sub-Lease Buses***"},
          .selected = "***All Buses, Trailers, & Sub-Lease Buses***", .emptyMessage = NeedUnit, .okIsDefault = true,
-         .report = [](const A& a) { PrintBusIncomeSummaryReport(a.id, a.start, a.end, true); },
+         .longestYears = DayByDayYears, .report = [](const A& a) { PrintBusIncomeSummaryReport(a.id, a.start, a.end, true); },
          .lists = Lists::UnitsByUserType},
         {.window = "frmMissingLogBookReport", .caption = "Missing Log Book Report", .form = F::Wide, .list = "cmbDriver",
          .label = "Driver", .query = "SELECT ID,Name FROM Driver WHERE Inactive = 0 ORDER BY Name",
          .sentinels = {"***All Drivers***"}, .selected = "***All Drivers***", .emptyMessage = NeedDriver,
-         .report = [](const A& a) { PrintMissingLogBookReport(a.id, a.start, a.end); }},
+         .longestYears = DayByDayYears, .report = [](const A& a) { PrintMissingLogBookReport(a.id, a.start, a.end); }},
         {.window = "frmBusAvailabilityReport", .caption = "Bus Availability Report", .form = F::Tall, .list = "cmbBus",
          .label = "Bus/Trailer", .query = "SELECT ID,Name FROM Bus WHERE Inactive = 0 AND (Type = 'Bus') ORDER BY Name",
          .sentinels = {"***All Buses***"}, .selected = "***All Buses***", .emptyMessage = NeedUnit, .okIsDefault = true,
-         .report = [](const A& a) { PrintBusAvailabilityReport(a.id, a.start, a.end); }},
+         .longestYears = DayByDayYears, .report = [](const A& a) { PrintBusAvailabilityReport(a.id, a.start, a.end); }},
         {.window = "frmEmployeeTimeReport", .caption = "Employee Time Report", .form = F::Tall, .list = "cmbEmployee",
          .label = "Employee", .query = Employees, .shown = S::Employee, .sentinels = {AllEmployees},
          .selected = AllEmployees, .emptyMessage = NeedEmployee, .okIsDefault = true,
@@ -106,7 +109,7 @@ const QList<ReportDialog::Spec>& ReportDialog::specs()
         {.window = "frmDriverAvailabilityReport", .caption = "Driver Availability Report", .form = F::Tall,
          .list = "cmbBus", .label = "Driver", .query = "SELECT ID,Name FROM Driver WHERE Inactive = 0 ORDER BY Name",
          .sentinels = {"***All Drivers***"}, .selected = "***All Drivers***", .emptyMessage = NeedDriver,
-         .okIsDefault = true, .report = [](const A& a) { PrintDriverAvailabilityReport(a.id, a.start, a.end); }},
+         .okIsDefault = true, .longestYears = DayByDayYears, .report = [](const A& a) { PrintDriverAvailabilityReport(a.id, a.start, a.end); }},
         {.window = "frmReferralReport", .caption = "Referral Report", .form = F::Tall, .list = "cmbBus",
          .label = "Company", .query = "SELECT ID,Name FROM ReferralCompany ORDER BY Name",
          .sentinels = {"***All Referral Companies***"}, .selected = "***All Referral Companies***",

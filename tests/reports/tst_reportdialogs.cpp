@@ -219,7 +219,8 @@ private Q_SLOTS:
 
     // The dates of a run lie in the calendar table's days and in order: anything else is refused
     // under "Invalid Date" naming its box, before any report runs (a day-by-day report over the
-    // years to 9999 would fill the machine's memory), and the dialog stays open.
+    // years to 9999 would fill the machine's memory), and the dialog stays open. The day-by-day
+    // reports take at most five years; the others any period of the calendar.
     void datesRefused()
     {
         Fixture f;
@@ -239,9 +240,15 @@ private Q_SLOTS:
             cases << Case{w, today, QDate(9999, 12, 31), outside.arg("End Date")}
                   << Case{w, QDate(1999, 12, 31), today, outside.arg("Start Date")}
                   << Case{w, today, today.addDays(-1), "refused: The End Date must not be before the Start Date."}
-                  << Case{w, QDate(2000, 1, 1), QDate(2000, 1, 1), "ran"} << Case{w, QDate(2060, 12, 31), QDate(2060, 12, 31), "ran"};
+                  << Case{w, QDate(2000, 1, 1), QDate(2000, 1, 1), "ran"} << Case{w, QDate(2060, 12, 31), QDate(2060, 12, 31), "ran"}
+                  << Case{w, QDate(2019, 6, 13), today, "ran"} << Case{w, QDate(2020, 2, 29), QDate(2025, 2, 27), "ran"}
+                  << Case{w, QDate(2019, 6, 12), today, "refused: The period can be at most 5 years."}
+                  << Case{w, QDate(2020, 2, 29), QDate(2025, 2, 28), "refused: The period can be at most 5 years."}
+                  << Case{w, QDate(2000, 1, 1), QDate(2060, 12, 31), "refused: The period can be at most 5 years."};
         }
         cases << Case{"frmIncomeReport", today, today.addDays(-1), "refused: The End Date must not be before the Begin Date."}
+              << Case{"frmIncomeReport", QDate(2000, 1, 1), QDate(2060, 12, 31), "ran"}
+              << Case{"frmBusTrailerUtilizationReport", QDate(2000, 1, 1), QDate(2060, 12, 31), "ran"}
               << Case{"frmOpenInvoicesReport", QDate(2061, 1, 1), QDate(), outside.arg("As Of date")};
         QStringList got, want;
         for (const Case& c : cases) {
