@@ -146,6 +146,9 @@ public:
     Builder& dateTime(const QDateTime& value); // an invalid one is NULL
     Builder& null();
     Builder& value(const QVariant& value);
+    // The values of a row of another set, in its contract's order, from the next field on; each
+    // kept as it is where the fields' types agree, else made into this field's type.
+    Builder& values(const RowSet& from, int row);
     // Ends the row: the values not given are NULL.
     void endRow();
     int rows() const;
