@@ -39,6 +39,11 @@ void addPeriodReportOps(Harness& harness, Context& context);
 // The money windows over the whole history: the commission tracker, the owner checks, the bus
 // commission viewer and the accounting link window.
 void addMoneyOps(Harness& harness, Context& context);
+// The payment window: opening it, and saving a payment of an open invoice.
+void addReceivePaymentOps(Harness& harness, Context& context);
+// The daily invoice run of a tour of 20 items over a year (about 8,000 lines), written among the
+// office's invoices.
+void addInvoiceRunOps(Harness& harness, Context& context);
 
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);

@@ -186,6 +186,8 @@ int main(int argc, char* argv[])
     Bench::addTaskListOps(harness, context);
     Bench::addPeriodReportOps(harness, context);
     Bench::addMoneyOps(harness, context);
+    Bench::addReceivePaymentOps(harness, context);
+    Bench::addInvoiceRunOps(harness, context);
 
     harness.keepOnly(parser.values(only));
     int rc = 0;

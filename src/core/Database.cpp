@@ -510,7 +510,10 @@ void Database::insertRows(const QString& table, const QStringList& columns, cons
             array.append(object);
         }
         if (carried) {
-            execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM jsonb_populate_recordset(CAST(NULL AS %1), CAST(? AS jsonb))")
+            // As json, not jsonb: the server reads a json text as it makes the rows, where jsonb
+            // would first build and sort the whole array in its own form (a second and more for
+            // 8,000 rows of 19 values on a busy machine, against a tenth of that).
+            execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS json))")
                         .arg(table, columnList),
                     {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
             return;

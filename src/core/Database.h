@@ -56,10 +56,10 @@ public:
     void insertRow(const QString& table, const QStringList& columns, const QVariantList& values);
     // Adds many rows, each the columns' values in order, in as few statements as the engine takes
     // well: on SQLite multi-row statements of up to 32,000 values each; on PostgreSQL one statement
-    // whatever the number of rows, the rows bound as one JSON array that the server makes into the
-    // table's rows (a statement of thousands of bound values costs it a second and more to plan,
-    // the first five times its text runs on a connection). Values of a kind JSON cannot carry
-    // (bytes) go in the multi-row statements on both engines.
+    // whatever the number of rows, the rows bound as one JSON text (json, read as it goes) that
+    // the server makes into the table's rows (a statement of thousands of bound values costs it
+    // a second and more to plan, the first five times its text runs on a connection). Values of a
+    // kind JSON cannot carry (bytes) go in the multi-row statements on both engines.
     void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
     // Changes the row with this ID; returns the rows touched (0 when it is gone).
     int updateById(const QString& table, qint64 id, const QStringList& columns,

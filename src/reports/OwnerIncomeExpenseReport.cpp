@@ -93,9 +93,10 @@ const Style HeadRight{Qt::AlignRight, true, 7};
 // years of invoices behind the period.
 RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QDate& to)
 {
-    QList<QVariantList> rows;
+    const Contract& fields = dailyFields();
+    RowSet::Builder rows(fields);
     if (units.isEmpty() || from > to)
-        return RowSet::fromValues(dailyFields(), rows);
+        return rows.finish();
     const QList<QDate> days = PeriodBookings::calendarDays(db, from, to);
 
     // The invoice of each unit's day: -1 while no line covers it, 0 for a line without one.
@@ -120,10 +121,10 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
         }
     }
 
-    // The lines each (invoice, unit) shows, with their values as the section's fields make them.
-    const Contract& fields = dailyFields();
-    const int lineAt = int(fields.size() - lineFields().size());
-    QHash<QPair<qint64, qint64>, QList<QVariantList>> shown;
+    // The lines each (invoice, unit) shows, with their values as the section's fields make them:
+    // read once into a set of their own, each (invoice, unit) holding its lines' places in it.
+    QHash<QPair<qint64, qint64>, QList<int>> shown;
+    RowSet::Builder lineRows(lineFields());
     QSqlQuery q = db.exec(QStringLiteral("SELECT InvoiceItems.InvoiceID,InvoiceItems.BusID,%1 FROM InvoiceItems %2 "
                                          "WHERE %3 AND %4 AND Invoice.Type = 'Daily' AND InvoiceItems.InvoiceID IN ("
                                          "SELECT Covering.InvoiceID FROM InvoiceItems Covering WHERE %5 AND Covering.EndDate >= ? "
@@ -140,16 +141,21 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
     while (q.next()) {
         if (q.value(invoiceColumn).isNull() || q.value(busColumn).isNull())
             continue;
-        QVariantList line;
-        line.reserve(lineFields().size());
-        for (int i = 0; i < lineFields().size(); ++i)
-            line.append(RowSet::coerce(q.value(lineColumns.at(i)), fields.at(lineAt + i)));
-        shown[{DbValue::toId(q.value(invoiceColumn)), DbValue::toId(q.value(busColumn))}].append(line);
+        for (int column : lineColumns)
+            lineRows.value(q.value(column));
+        shown[{DbValue::toId(q.value(invoiceColumn)), DbValue::toId(q.value(busColumn))}].append(lineRows.rows());
+        lineRows.endRow();
     }
+    const RowSet lineSet = lineRows.finish();
 
+    // Each unit's days, each with its invoice's lines of the unit, the values copied by column.
+    const int dayAt = fieldAt(fields, QStringLiteral("DateField"));
+    if (dayAt != units.contract().size() || fieldAt(fields, QStringLiteral("BestInvoiceID")) != dayAt + 1
+        || fieldAt(fields, lineFields().first().name) != dayAt + 2)
+        throw ReportError(QStringLiteral("The daily lines' fields are not the unit's, the day's and the line's in turn."));
     QList<QVariant> dayValues;
     for (const QDate& d : days)
-        dayValues.append(RowSet::coerce(d, fields.at(lineAt - 2)));
+        dayValues.append(RowSet::coerce(d, fields.at(dayAt)));
     for (int u = 0; u < units.size(); ++u) {
         const qint64 busId = DbValue::toId(units.value(u, 2));
         const QList<qint64>& best = bestOf[busId];
@@ -159,17 +165,13 @@ RowSet dailyLines(Database& db, const RowSet& units, const QDate& from, const QD
             const auto group = shown.constFind({best.at(d), busId});
             if (group == shown.cend())
                 continue;
-            for (const QVariantList& line : *group) {
-                QVariantList row;
-                row.reserve(fields.size());
-                row += units.row(u);
-                row << dayValues.at(d) << QVariant(double(best.at(d)));
-                row += line;
-                rows.append(std::move(row));
+            for (int line : *group) {
+                rows.values(units, u).value(dayValues.at(d)).number(double(best.at(d))).values(lineSet, line);
+                rows.endRow();
             }
         }
     }
-    return RowSet::fromValues(fields, rows);
+    return rows.finish();
 }
 
 std::shared_ptr<const Layout> linesLayout(const QString& name, const Contract& fields, const QString& caption, bool daily)

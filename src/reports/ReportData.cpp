@@ -438,6 +438,34 @@ RowSet::Builder& RowSet::Builder::value(const QVariant& v)
     return *this;
 }
 
+RowSet::Builder& RowSet::Builder::values(const RowSet& from, int row)
+{
+    if (!from.m_table)
+        return *this;
+    const Table& source = *from.m_table;
+    const size_t at = size_t(from.at(row));
+    for (const Table::Column& s : source.columns) {
+        Table::Column& c = m_table->columns.at(size_t(m_column++));
+        const bool kept = c.field.type == s.field.type && !c.secret && !s.secret;
+        if (!kept) {
+            c.addValue(s.value(int(at)));
+            continue;
+        }
+        const bool isNull = s.null[at];
+        c.null.push_back(isNull);
+        switch (c.field.type) {
+        case FieldType::Number: c.numbers.push_back(s.numbers[at]); break;
+        case FieldType::Integer:
+        case FieldType::Boolean: c.integers.push_back(s.integers[at]); break;
+        case FieldType::Text:
+        case FieldType::Memo: c.texts.push_back(s.texts[at]); break;
+        case FieldType::DateTime: c.times.push_back(s.times[at]); break;
+        case FieldType::Picture: c.bytes.push_back(s.bytes[at]); break;
+        }
+    }
+    return *this;
+}
+
 void RowSet::Builder::endRow()
 {
     while (m_column < int(m_table->columns.size()))

@@ -150,6 +150,9 @@ public:
     // Makes room for this many rows in all, so that a long report's columns are laid out once
     // rather than grown and copied.
     void reserve(qsizetype rows);
+    // The values of a row of another set, in its contract's order, from the next field on; each
+    // kept as it is where the fields' types agree, else made into this field's type.
+    Builder& values(const RowSet& from, int row);
     // Ends the row: the values not given are NULL.
     void endRow();
     int rows() const;

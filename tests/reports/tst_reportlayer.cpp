@@ -158,6 +158,28 @@ private Q_SLOTS:
         const RowSet one = some.subset({1});
         QCOMPARE(one.row(0), built.row(0));
         QVERIFY(!one.value(1, 0).isValid());   // past the set's rows
+
+        // A row of another set (here of a set of some rows) goes in from the next field on: each
+        // value kept where the fields' types agree, made into the field's type where they do not,
+        // and a secret field empty whatever the other set held there.
+        const Contract wider{{"Before", Txt, 10}, {"Number", Int}, {"Key", Int}, {"Password", Txt, 50},
+                             {"At", Date},        {"Done", Bool},  {"SSN", Txt, 50}};
+        RowSet::Builder w(wider);
+        w.text(QStringLiteral("x")).values(some, 1);   // the built row 0
+        w.endRow();
+        w.null().values(some, 0);   // the built row 2
+        const RowSet copied = w.finish();
+        QCOMPARE(copied.size(), 2);
+        for (const auto& [r, from] : {std::pair{0, 0}, std::pair{1, 2}})
+            for (int col = 0; col < c.size(); ++col) {
+                const QVariant x = copied.value(r, col + 1), y = RowSet::coerce(built.value(from, col), wider.at(col + 1));
+                QVERIFY2(x.isValid() == y.isValid() && x.typeId() == y.typeId() && x == y, qPrintable(QStringLiteral("%1,%2").arg(r).arg(col)));
+            }
+        QCOMPARE(copied.value(0, 0), QVariant(QStringLiteral("x")));
+        QVERIFY(copied.isNull(1, 0));
+        QCOMPARE(copied.value(1, 1), QVariant(qint64(3)));
+        QCOMPARE(copied.value(1, 3), QVariant(QString()));   // "Coach C" under a secret's name
+        QCOMPARE(copied.value(0, 4), QVariant(at));
     }
 
     void headers_data()
