@@ -11,10 +11,10 @@
 //
 // A typing begins when the box gets the focus, on a click or double-click into its text, on
 // any key but a digit and "/" (Home, select-all, the arrows), and when the text or the cursor
-// changed since the last key typed. Its first digit replaces the whole part the cursor is in;
-// Tab between the parts counts as "/"; a "/" typed right after the digit that filled a part
-// (and so moved on to the next) is taken as that part's end, not as a jump over the next
-// part; and when what was typed reads as
+// changed since the last key typed (Backspace takes back its last key). Its first digit
+// replaces the whole part the cursor is in; Tab between the parts counts as "/"; a "/" typed
+// right after the digit that filled a part (and so moved on to the next) is taken as that
+// part's end, not as a jump over the next part; and when what was typed reads as
 // month/day/year, that date is the box's date. A month/day/year that is no date ("2/30/2026",
 // "13/1/2026") leaves the date the box held before the typing, and so does a typing that ends
 // having gone into more than one part without naming a whole date ("1/5", "1/5/20"): part of

@@ -304,6 +304,7 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s, no such day", f, w) << format << way << "2/30/2027" << held;
                 QTest::addRow("%s, %s, month and day alone", f, w) << format << way << "1/5" << held;
                 QTest::addRow("%s, %s, a short year", f, w) << format << way << "1/5/20" << held;
+                QTest::addRow("%s, %s, a slip taken back", f, w) << format << way << "1/5/2028\b7" << QDate(2027, 1, 5);
                 if (way == Way::ClickMonth || way == Way::SelectAll || way == Way::Home) {
                     // Tab goes on to the next part, as "/"; from the year it leaves the box.
                     QTest::addRow("%s, %s, Tab between the parts", f, w) << format << way << "1\t5\t2027" << QDate(2027, 1, 5);
