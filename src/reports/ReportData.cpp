@@ -458,7 +458,7 @@ RowSet::Builder& RowSet::Builder::values(const RowSet& from, int row)
         case FieldType::Integer:
         case FieldType::Boolean: c.integers.push_back(s.integers[at]); break;
         case FieldType::Text:
-        case FieldType::Memo: c.texts.push_back(s.texts[at]); break;
+        case FieldType::Memo: c.addText(s.textOf(int(at))); break;
         case FieldType::DateTime: c.times.push_back(s.times[at]); break;
         case FieldType::Picture: c.bytes.push_back(s.bytes[at]); break;
         }
