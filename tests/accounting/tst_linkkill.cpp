@@ -59,6 +59,22 @@ private:
     RecordKind m_kind;
 };
 
+// The processes whose parent is the given one.
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            found << pid.toLongLong();
+    }
+    return found;
+}
+
 // The office's GnuCash book, counting the requests of a run and noting what the database was sent
 // between them; just before or just after the request numbered stopAt (from 1; 0: never) it ends
 // the program on the spot, or (lost) answers as a bridge that stopped without an answer.
@@ -91,15 +107,8 @@ private:
         if (m_lost)
             throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
         // The bridges this program started, for the test to wait on.
-        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
-            if (fields.size() > 1 && fields.at(1).toLongLong() == ::getpid())
-                std::fprintf(stdout, "bridge %s\n", qPrintable(pid));
-        }
+        for (qint64 pid : childrenOf(::getpid()))
+            std::fprintf(stdout, "bridge %lld\n", pid);
         std::fflush(stdout);
         ::kill(::getpid(), SIGKILL);
     }
@@ -176,22 +185,6 @@ int sendAll(const QStringList& args)
     for (int i = 4; i < args.size(); ++i)
         runTab(LinkTab::NewInvoices, args.at(i).toLongLong());
     return 0;
-}
-
-// The processes whose parent is this one.
-QList<qint64> childrenOf(qint64 parent)
-{
-    QList<qint64> found;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).trimmed().split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
-            found << pid.toLongLong();
-    }
-    return found;
 }
 
 } // namespace
