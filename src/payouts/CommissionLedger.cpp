@@ -55,23 +55,23 @@ QList<CommissionType> types(Database& db)
 QList<Listed> list(Database& db, const QDate& from, const QDate& to, qint64 employeeId)
 {
     // A reversal row names its tour, any other row an invoice: each is joined to what it names,
-    // so a tour's number never meets an unrelated invoice of the same number. Every join follows
-    // a stored key, so each name is read through its table's key.
+    // so a tour's number never meets an unrelated invoice of the same number. The tour is the
+    // reversal's own or its invoice's, and the customer the tour's or the invoice's, so that the
+    // tours and customers are joined once each: on PostgreSQL a year of rows is joined by hashing
+    // the whole tables, and a second copy of each doubled the time.
     QString sql = QStringLiteral(
         "SELECT C.ID, C.TranDate, U.LastName, U.FirstName, C.EmployeeID, CommissionTypes.Name AS TypeName, "
-        "C.TranType, C.InvoiceID, C.PaymentDetailID, C.Description, C.Amount, C.EnteredDate, C.EnteredBy, "
-        "COALESCE(RT.TourName, IT.TourName) AS TourName, COALESCE(RC.Name, IC.Name) AS CustomerName "
+        "C.TranType, C.InvoiceID, C.PaymentDetailID, C.Description, C.Amount, CAST(C.EnteredDate AS TEXT) AS EnteredDate, C.EnteredBy, "
+        "T.TourName, TC.Name AS CustomerName "
         "FROM EmployeeCommission C "
         "LEFT JOIN CommissionTypes ON C.CommissionTypeID = CommissionTypes.ID "
         "LEFT JOIN %1 U ON C.EmployeeID = U.ID "
         "LEFT JOIN Invoice I ON C.InvoiceID = I.ID AND C.TranType <> ? "
-        "LEFT JOIN Tour IT ON IT.ID = I.TourID "
-        "LEFT JOIN Customer IC ON IC.ID = I.CustomerID "
-        "LEFT JOIN Tour RT ON RT.ID = C.InvoiceID AND C.TranType = ? "
-        "LEFT JOIN Customer RC ON RC.ID = RT.CustomerID "
+        "LEFT JOIN Tour T ON T.ID = CASE WHEN C.TranType = ? THEN C.InvoiceID ELSE I.TourID END "
+        "LEFT JOIN Customer TC ON TC.ID = CASE WHEN C.TranType = ? THEN T.CustomerID ELSE I.CustomerID END "
         "WHERE C.TranDate >= ? AND C.TranDate <= ?")
                       .arg(db.userTable());
-    QVariantList args{CommissionTranType::Reversed, CommissionTranType::Reversed, from, to};
+    QVariantList args{CommissionTranType::Reversed, CommissionTranType::Reversed, CommissionTranType::Reversed, from, to};
     if (employeeId != 0) {
         sql += QStringLiteral(" AND C.EmployeeID = ?");
         args << employeeId;

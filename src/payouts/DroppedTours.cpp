@@ -4,6 +4,7 @@
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace DroppedTours {
@@ -25,27 +26,28 @@ const QString ReversedToursSql = QStringLiteral(
     "WHERE T.ID IN (SELECT InvoiceID FROM EmployeeCommission WHERE TranType = ?) "
     "ORDER BY Customer.Name, T.TourName, T.ID");
 
-// The past-due candidates: the money of every tour in one grouped read (its invoices, the shares
-// paid on them, and the commission they earned, each table read once), keeping the tours that may
-// still owe and carry commission; then only for those, the drop date from the index on the items'
-// tour and end, and the reversals from the index on the rows' kind. The test on the sums (paid
-// below invoiced) holds whenever the one on the rounded figures does; the caller applies that one.
+// The past-due candidates: each invoice with what was paid on it and the commission it earned
+// (the payments and the commission rows summed by invoice, each read once in invoice order
+// through its index), then summed by tour, keeping the tours that may still owe and carry
+// commission; then only for those, the drop date from the index on the items' tour and end, and
+// the reversals from the index on the rows' kind. Summing by invoice first keeps the grouping by
+// tour to one narrow row an invoice, where a union of every invoice, payment and commission row
+// had to be grouped as a whole. The test on the sums (paid below invoiced) holds whenever the one
+// on the rounded figures does; the caller applies that one.
 const QString PastDueSql = QStringLiteral(
     "SELECT T.ID, T.TourName, Customer.Name AS CustomerName, "
     "(SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) AS DropDate, "
     "m.TotalInvoiced, m.TotalPaid, m.TotalCommission, "
     "(SELECT SUM(Amount) FROM EmployeeCommission WHERE InvoiceID = T.ID AND TranType = ?) "
     "AS TotalCommissionReversed "
-    "FROM (SELECT f.TourID, SUM(f.Invoiced) AS TotalInvoiced, SUM(f.Paid) AS TotalPaid, "
-    "SUM(f.Commission) AS TotalCommission FROM ("
-    "SELECT TourID, InvoiceTotal AS Invoiced, 0 AS Paid, 0 AS Commission, 0 AS Commissioned FROM Invoice "
-    "UNION ALL "
-    "SELECT i.TourID, 0, p.Amount, 0, 0 FROM ReceivePaymentDetail p JOIN Invoice i ON i.ID = p.InvoiceID "
-    "UNION ALL "
-    "SELECT i.TourID, 0, 0, ec.Amount, 1 FROM EmployeeCommission ec JOIN Invoice i ON i.ID = ec.InvoiceID "
-    "WHERE ec.TranType <> ?"
-    ") f GROUP BY f.TourID "
-    "HAVING SUM(f.Paid) < SUM(f.Invoiced) AND SUM(f.Commissioned) > 0) m "
+    "FROM (SELECT i.TourID, SUM(i.InvoiceTotal) AS TotalInvoiced, SUM(COALESCE(p.Paid, 0)) AS TotalPaid, "
+    "SUM(COALESCE(c.Commission, 0)) AS TotalCommission FROM Invoice i "
+    "LEFT JOIN (SELECT InvoiceID, SUM(Amount) AS Paid FROM ReceivePaymentDetail GROUP BY InvoiceID) p "
+    "ON p.InvoiceID = i.ID "
+    "LEFT JOIN (SELECT InvoiceID, SUM(Amount) AS Commission FROM EmployeeCommission WHERE TranType <> ? "
+    "GROUP BY InvoiceID) c ON c.InvoiceID = i.ID "
+    "GROUP BY i.TourID "
+    "HAVING SUM(COALESCE(p.Paid, 0)) < SUM(i.InvoiceTotal) AND COUNT(c.InvoiceID) > 0) m "
     "JOIN Tour T ON T.ID = m.TourID "
     "LEFT JOIN Customer ON Customer.ID = T.CustomerID "
     "WHERE (SELECT MAX(EndDate) FROM TourItems WHERE TourItems.TourID = T.ID) < ? "
@@ -58,17 +60,20 @@ double cents(const QVariant& v)
 
 QList<Tour> read(Database& db, const QString& sql, const QVariantList& args)
 {
+    // Both statements name their columns in this order; read by position (thousands of rows).
+    enum { ID, TourName, CustomerName, DropDate, TotalInvoiced, TotalPaid, TotalCommission, TotalCommissionReversed };
     QList<Tour> result;
-    for (const QSqlRecord& r : db.rows(sql, args)) {
+    QSqlQuery q = db.exec(sql, args);
+    while (q.next()) {
         Tour t;
-        t.ID = DbValue::toId(r.value(QStringLiteral("ID")));
-        t.TourName = DbValue::toText(r.value(QStringLiteral("TourName")));
-        t.CustomerName = DbValue::toText(r.value(QStringLiteral("CustomerName")));
-        t.DropDate = DbValue::toDate(r.value(QStringLiteral("DropDate")));
-        t.TotalInvoiced = cents(r.value(QStringLiteral("TotalInvoiced")));
-        t.TotalPaid = cents(r.value(QStringLiteral("TotalPaid")));
-        t.TotalCommission = cents(r.value(QStringLiteral("TotalCommission")));
-        t.TotalCommissionReversed = cents(r.value(QStringLiteral("TotalCommissionReversed")));
+        t.ID = DbValue::toId(q.value(ID));
+        t.TourName = DbValue::toText(q.value(TourName));
+        t.CustomerName = DbValue::toText(q.value(CustomerName));
+        t.DropDate = DbValue::toDate(q.value(DropDate));
+        t.TotalInvoiced = cents(q.value(TotalInvoiced));
+        t.TotalPaid = cents(q.value(TotalPaid));
+        t.TotalCommission = cents(q.value(TotalCommission));
+        t.TotalCommissionReversed = cents(q.value(TotalCommissionReversed));
         result << t;
     }
     return result;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -59,8 +60,42 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_cols;
 }
 
+// A plain decimal ("-1234.5", as the lists write amounts) read without the locale's parser,
+// which costs a microsecond or two a cell; anything else (spaces, group commas, an exponent, a
+// sign in front of a point) is left to the parser. Both give the nearest double to the decimal.
+static bool plainDecimal(const QString& text, double* value)
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size > 40)
+        return false;
+    char ascii[41];
+    qsizetype digitsBefore = 0, digitsAfter = 0;
+    bool dot = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            ++(dot ? digitsAfter : digitsBefore);
+        else if (c == u'.' && !dot)
+            dot = true;
+        else if (!(c == u'-' && i == 0))
+            return false;
+        ascii[i] = char(c);
+    }
+    if (digitsBefore == 0 || (dot && digitsAfter == 0))
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(ascii, ascii + size, v);
+    if (r.ec != std::errc() || r.ptr != ascii + size)
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
 bool FlexGridModel::isNumber(const QString& text, double* value)
 {
+    if (plainDecimal(text, value))
+        return true;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;

@@ -228,6 +228,36 @@ private Q_SLOTS:
         QTest::newRow("phone text") << QVariant(QStringLiteral("615-555-1234")) << "(###) ###-####" << "(615) 555-1234";
         QTest::newRow("phone empty") << QVariant(QString()) << "(###) ###-####" << "";
         QTest::newRow("null") << QVariant() << money << "";
+        // Digits are written from the exact value, in full however large, and the format's
+        // 0s and #s decide which are shown; each format is read once and kept.
+        QTest::newRow("past 1e21") << QVariant(1e22) << "#,##0" << "10,000,000,000,000,000,000,000";
+        QTest::newRow("leading zeros") << QVariant(12.5) << "000,000.000" << "000,012.500";
+        QTest::newRow("no whole zero") << QVariant(0.25) << "#.##" << ".25";
+        QTest::newRow("optional second place") << QVariant(1.5) << "0.0#" << "1.5";
+        QTest::newRow("both places") << QVariant(1.255) << "0.0#" << "1.26";
+        QTest::newRow("rounds to zero, no sign") << QVariant(-0.004) << "0.00" << "0.00";
+        QTest::newRow("zero section") << QVariant(0.0) << "#,##0.00;-#,##0.00;Zero" << "Zero";
+        QTest::newRow("negative section") << QVariant(-1234.5) << "#,##0.00;-#,##0.00;Zero" << "-1,234.50";
+        QTest::newRow("many places") << QVariant(0.5) << QStringLiteral("0.") + QString(70, QLatin1Char('0'))
+                                     << QStringLiteral("0.5") + QString(69, QLatin1Char('0'));
+    }
+    void generalDate_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("morning") << QDateTime(QDate(2024, 1, 15), QTime(9, 5, 0)) << "1/15/2024 9:05:00 AM";
+        QTest::newRow("noon") << QDateTime(QDate(2024, 12, 31), QTime(12, 0, 1)) << "12/31/2024 12:00:01 PM";
+        QTest::newRow("after midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)) << "12/31/2024 12:00:01 AM";
+        QTest::newRow("evening") << QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59)) << "7/4/2026 11:59:59 PM";
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 7, 4), QTime(0, 0)) << "7/4/2026";
+        QTest::newRow("year 999") << QDateTime(QDate(999, 2, 3), QTime(13, 4, 5)) << "2/3/0999 1:04:05 PM";
+        QTest::newRow("invalid") << QDateTime() << "";
+    }
+    void generalDate()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(QString, text);
+        QCOMPARE(Format::generalDate(at), text);
     }
     void formatter()
     {

@@ -242,6 +242,55 @@ private Q_SLOTS:
         QCOMPARE(due[0].TotalCommission, 100.0);
     }
 
+    // A tour's figures are the sums over all its invoices: a paid invoice carrying the commission
+    // and an unpaid one make the tour past due; an overpaid invoice can cover an unpaid one; two
+    // payments on one invoice are both counted; commission on either invoice counts.
+    void pastDueSumsEveryInvoiceOfTheTour()
+    {
+        Fixture f;
+        const QDate today(2024, 5, 10);
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 e1 = f.addUser("ella", "pw");
+        auto dropped = [&](const char* name) { return tour(f, acme, name, QDate(2024, 4, 1), today.addDays(-2)); };
+
+        const qint64 twoInvoices = dropped("Two invoices");
+        const qint64 paidOne = invoice(f, twoInvoices, acme, 600);
+        paid(f, paidOne, 600);
+        earned(f, e1, "Bus", paidOne, 50);
+        earned(f, e1, "Driver", paidOne, 10);
+        invoice(f, twoInvoices, acme, 400);
+
+        const qint64 covered = dropped("Covered by another invoice");
+        const qint64 overpaid = invoice(f, covered, acme, 500);
+        paid(f, overpaid, 900);
+        earned(f, e1, "Bus", overpaid, 50);
+        invoice(f, covered, acme, 400);
+
+        const qint64 twoPayments = dropped("Two payments");
+        const qint64 inv = invoice(f, twoPayments, acme, 1000);
+        paid(f, inv, 300);
+        paid(f, inv, 700);
+        earned(f, e1, "Bus", inv, 80);
+
+        const qint64 shortTwice = dropped("Short twice");
+        const qint64 first = invoice(f, shortTwice, acme, 1000);
+        paid(f, first, 250);
+        paid(f, first, 250);
+        const qint64 second = invoice(f, shortTwice, acme, 200);
+        paid(f, second, 100);
+        earned(f, e1, "Bus", second, 20);
+
+        const auto due = DroppedTours::pastDue(f.db(), today);
+        QCOMPARE(names(due), QStringList({"Acme - Short twice", "Acme - Two invoices"}));
+        QCOMPARE(due[0].TotalInvoiced, 1200.0);
+        QCOMPARE(due[0].TotalPaid, 600.0);
+        QCOMPARE(due[0].TotalCommission, 20.0);
+        QCOMPARE(due[1].TotalInvoiced, 1000.0);
+        QCOMPARE(due[1].TotalPaid, 600.0);
+        QCOMPARE(due[1].balance(), 400.0);
+        QCOMPARE(due[1].TotalCommission, 60.0);
+    }
+
     // The round trip: a removal writes -100.00 and -40.00 naming the tour; once paid the tour
     // is listed as paid and the add-back writes +100.00 and +40.00. The tour's number equals an
     // unrelated invoice's, whose rows are neither counted nor touched.
@@ -368,6 +417,12 @@ private Q_SLOTS:
                                    "2024-05-31|Adams, Ed|Manual|||12.5",
                                    "2024-05-31|Baker, Ella|Commission Reversed|Acme|Spring|-100"}));
         QCOMPARE(*all[2].InvoiceID, spring);
+        // When each row was entered comes back as it was stored, on either engine.
+        f.db().execute("UPDATE EmployeeCommission SET EnteredDate = ?, EnteredBy = ? WHERE ID = ?",
+                       {QDateTime(QDate(2024, 5, 1), QTime(14, 5, 9)), "ella", all[0].ID});
+        const auto again = CommissionLedger::list(f.db(), QDate(2024, 5, 1), QDate(2024, 5, 1), 0);
+        QCOMPARE(again[0].EnteredDate, QDateTime(QDate(2024, 5, 1), QTime(14, 5, 9)));
+        QCOMPARE(again[0].EnteredBy, QStringLiteral("ella"));
         QCOMPARE(CommissionLedger::list(f.db(), QDate(2024, 5, 31), QDate(2024, 5, 31), e2).size(), 1);
         QCOMPARE(CommissionLedger::list(f.db(), QDate(2024, 5, 2), QDate(2024, 5, 30), 0).size(), 0);
     }
