@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -456,26 +457,69 @@ void Database::insertRow(const QString& table, const QStringList& columns, const
 
 namespace {
 
-// A bound value as JSON carries it to the server's column; nothing when JSON cannot carry it.
-std::optional<QJsonValue> jsonValue(const QVariant& bound)
+// A text as a JSON string: UTF-8, with the quote, the backslash and the control characters
+// escaped.
+void appendJsonText(QByteArray& out, const QString& text)
 {
-    if (!bound.isValid() || bound.isNull())
-        return QJsonValue(QJsonValue::Null);
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+// A bound value as JSON carries it to the server's column, written as Qt's JSON writer writes
+// it (a whole number as an integer, any other with the fewest digits that read back the same
+// double); false when JSON cannot carry it. The values are written straight into the text: a
+// document of objects built first cost several times the server's own work for 8,000 rows.
+bool appendJsonValue(QByteArray& out, const QVariant& bound)
+{
+    if (!bound.isValid() || bound.isNull()) {
+        out += "null";
+        return true;
+    }
     switch (bound.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong: return QJsonValue(bound.toLongLong());
+    case QMetaType::LongLong: out += QByteArray::number(bound.toLongLong()); return true;
     case QMetaType::Double: {
         const double v = bound.toDouble();
         if (!std::isfinite(v))
-            return std::nullopt;
-        return QJsonValue(v);
+            return false;
+        if (std::fabs(v) < 9007199254740992.0) {   // 2^53: every whole number below is exact
+            out += std::trunc(v) == v ? QByteArray::number(qint64(v)) : QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
+        } else {
+            const QByteArray one = QJsonDocument(QJsonArray{QJsonValue(v)}).toJson(QJsonDocument::Compact);
+            out += one.mid(1, one.size() - 2);
+        }
+        return true;
     }
     case QMetaType::QString: {
         // A null text is bound as NULL, an empty one as empty text.
         const QString text = bound.toString();
-        return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+        if (text.isNull())
+            out += "null";
+        else
+            appendJsonText(out, text);
+        return true;
     }
-    default: return std::nullopt;
+    default: return false;
     }
 }
 
@@ -495,27 +539,35 @@ void Database::insertRows(const QString& table, const QStringList& columns, cons
     const QString columnList = columns.join(QStringLiteral(", "));
 
     if (m_engine == Engine::PostgreSQL) {
-        QJsonArray array;
+        // The rows as one JSON array of objects keyed by the columns' names as the server
+        // folds them.
+        QList<QByteArray> keys;
+        for (qsizetype c = 0; c < width; ++c)
+            keys << (c == 0 ? QByteArrayLiteral("{\"") : QByteArrayLiteral(",\"")) + columns.at(c).toLower().toUtf8()
+                        + QByteArrayLiteral("\":");
+        QByteArray json;
+        json.reserve(rows.size() * width * 16 + 2);
+        json += '[';
         bool carried = true;
         for (qsizetype r = 0; carried && r < rows.size(); ++r) {
             const QVariantList& row = rows.at(r);
             checkValues(row, table);
-            QJsonObject object;
+            if (r > 0)
+                json += ',';
             for (qsizetype c = 0; carried && c < width; ++c) {
-                const std::optional<QJsonValue> v = jsonValue(DbValue::toDb(row.at(c)));
-                carried = v.has_value();
-                if (carried)
-                    object.insert(columns.at(c).toLower(), *v);
+                json += keys.at(c);
+                carried = appendJsonValue(json, DbValue::toDb(row.at(c)));
             }
-            array.append(object);
+            json += '}';
         }
+        json += ']';
         if (carried) {
             // As json, not jsonb: the server reads a json text as it makes the rows, where jsonb
             // would first build and sort the whole array in its own form (a second and more for
             // 8,000 rows of 19 values on a busy machine, against a tenth of that).
             execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS json))")
                         .arg(table, columnList),
-                    {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+                    {QString::fromUtf8(json)});
             return;
         }
     }

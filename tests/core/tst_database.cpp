@@ -110,7 +110,7 @@ private Q_SLOTS:
         Database& db = f.db();
         makeProbe(db);
         const QStringList columns{"Name", "Secret", "Amount", "Big", "Day", "At", "Done", "Ratio"};
-        const QString odd = QStringLiteral("O'Brien \\ \"Bus\" [1,2] {x} – Müller\n");
+        const QString odd = QStringLiteral("O'Brien \\ \"Bus\" [1,2] {x} – Müller\n\t\r\x01/\u2028 \U0001F68C ");
         auto rowOf = [&](int i) -> QVariantList {
             return {i % 7 == 0 ? QVariant() : QVariant(odd + QString::number(i)), i % 5 == 0 ? QString() : QStringLiteral("s%1").arg(i),
                     0.1 + i / 8.0, 9'000'000'000'000LL + i, QDate(2024, 2, 29).addDays(i % 400),
