@@ -572,7 +572,10 @@ void Database::insertRows(const QString& table, const QStringList& columns, cons
         }
     }
 
-    constexpr qsizetype maxValues = 32000;
+    // Statements of about 19,000 values (1,000 invoice lines): SQLite reads a statement's values
+    // in a time that grows faster than their number, and 32,000 a statement made one tour's
+    // 8,000 lines a tenth slower to write than 1,000 lines a statement.
+    constexpr qsizetype maxValues = 19000;
     const qsizetype perStatement = std::max<qsizetype>(1, maxValues / width);
     const QString tuple = QLatin1Char('(') + placeholders(int(width)) + QLatin1Char(')');
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnList);

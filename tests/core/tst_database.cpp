@@ -121,7 +121,7 @@ private Q_SLOTS:
             rows << rowOf(i);
         db.resetStatementCount();
         db.insertRows(QStringLiteral("tmpProbe"), columns, rows);
-        QCOMPARE(db.statementCount(), quint64(db.isPostgres() ? 1 : 2));
+        QCOMPARE(db.statementCount(), quint64(db.isPostgres() ? 1 : 3));
         for (int i = 0; i < 5; ++i)
             db.insert(QStringLiteral("tmpProbe"), columns, rowOf(i * 997));
         // Every value as the single insert of the same row stored it.
