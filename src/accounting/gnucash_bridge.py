@@ -447,6 +447,7 @@ class Book:
         prepared = self.invoice_lines(record)
         customer = self.customer(text(record, "CustomerName"))
         before = InvoiceState(inv)
+        self.drop_stray_postings(inv)
         if inv.IsPosted() and not inv.Unpost(True):
             raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
         try:
@@ -471,11 +472,50 @@ class Book:
             e.Destroy()
 
     def destroy_invoice(self, inv):
+        self.drop_stray_postings(inv)
         if inv.IsPosted() and not inv.Unpost(True):
             raise LinkFailure(ERR_REFUSED, "The invoice %s could not be removed (it has payments)." % inv.GetID())
         self.remove_entries(inv)
         inv.BeginEdit()
         inv.Destroy()
+
+    def drop_stray_postings(self, inv):
+        """Posting writes the transaction on the receivable account first and marks the invoice
+        posted after it, each in its own write: a run stopped between the two leaves an invoice
+        that is not posted beside a posting that still counts on the customer's account (GnuCash
+        then shows it as a payment). Such postings are taken out before the invoice is removed or
+        posted again: a transaction linked to this invoice, or, written before its link, one of
+        the invoice's number on the receivable account in a lot of this invoice. A posted
+        invoice has none, so only a record left half made is looked through."""
+        if inv.IsPosted():
+            return
+        number = inv.GetID() or ""
+        mine = int(inv.instance)
+        receivable = self.receivable().GetGUID().to_string()
+
+        def in_my_lot(s):
+            if s.GetAccount().GetGUID().to_string() != receivable:
+                return False
+            lot = s.GetLot()
+            if lot is None:
+                return False
+            owner = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot))
+            return owner is not None and int(owner) == mine
+
+        for instance in self.query("Trans"):
+            t = Transaction(instance=instance)
+            linked = C.gncInvoiceGetInvoiceFromTxn(t.get_instance())
+            if linked is not None:
+                stray = int(linked) == mine
+            else:
+                stray = (t.GetNum() or "") == number and any(in_my_lot(s) for s in t.GetSplitList())
+            if stray:
+                # A posting is marked read-only ("generated from an invoice"): GnuCash would
+                # silently keep it.
+                t.BeginEdit()
+                t.ClearReadOnly()
+                t.Destroy()
+                t.CommitEdit()
 
     def standing(self, ref_id, credit):
         """Whether the invoice or credit memo is posted, its total as the document shows it (a

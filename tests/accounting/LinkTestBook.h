@@ -71,6 +71,14 @@ public:
 
     QString uri() const { return m_uri; }
 
+    // What a run stopped while posting leaves: the posting's transaction written, the invoice
+    // not yet marked posted.
+    void unmarkPosted(const QString& invoiceId)
+    {
+        exec(QStringLiteral("UPDATE invoices SET post_txn = NULL, post_lot = NULL, post_acc = NULL, date_posted = NULL "
+                            "WHERE id = ?"),
+             {invoiceId});
+    }
     // GnuCash's lock of the book: the host and process of each lock row.
     QList<std::pair<QString, qint64>> locks() { return rows(QStringLiteral("SELECT hostname, pid FROM gnclock")); }
     // Changes the lock rows as another program would (a lock of another machine).

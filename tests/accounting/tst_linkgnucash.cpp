@@ -290,6 +290,58 @@ private Q_SLOTS:
         bookEqualsOffice(f, uri, "put right");
     }
 
+    // A run stopped between an invoice's posting and its mark leaves the posting counting on the
+    // customer's account beside an invoice that is not posted. The next update posts it once, and
+    // a removal leaves nothing of it.
+    void postingLeftByAStoppedRunIsTakenOut()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QString uri = testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
+        auto make = [&](int days) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, {{"Bus", double(days), 500}});
+            InvoiceRecord r;
+            r.RefNumber = QString::number(inv.ID);
+            r.CustomerName = QStringLiteral("O'Neil Touring");
+            r.TransactionDate = QStringLiteral("04/01/2024");
+            r.DueDate = QStringLiteral("05/01/2024");
+            r.Items = {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}};
+            const QString qbid = book->addInvoice(RecordKind::Invoice, r);
+            UpdateInvoiceQBID(f.db(), inv.ID, qbid, QString());
+            noteSentKind(f.db(), qbid, RecordKind::Invoice);
+            return std::make_tuple(inv, qbid);
+        };
+        auto [updated, updatedQbid] = make(3);
+        auto [removed, removedQbid] = make(7);
+        Books::setCurrent(nullptr);
+        book->close();
+        testBook.unmarkPosted(updatedQbid);
+        testBook.unmarkPosted(removedQbid);
+
+        book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        saveInvoice(f, updated, item, coach, {{"Bus", 3, 500}});   // on the update list
+        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+               UpdateExistingInvoice);
+        book->deleteRecord(RecordKind::Invoice, removedQbid);
+        UpdateInvoiceQBID(f.db(), removed.ID, QString(), QString());
+        Books::setCurrent(nullptr);
+        book->close();
+        bookEqualsOffice(f, uri, "after the stopped postings");
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()
