@@ -55,7 +55,7 @@ public:
     // Adds a row without reading a key (link, queue and detail rows).
     void insertRow(const QString& table, const QStringList& columns, const QVariantList& values);
     // Adds many rows, each the columns' values in order, in as few statements as the engine takes
-    // well: on SQLite multi-row statements of up to 32,000 values each; on PostgreSQL one statement
+    // well: on SQLite multi-row statements of up to 19,000 values each; on PostgreSQL one statement
     // whatever the number of rows, the rows bound as one JSON text (json, read as it goes) that
     // the server makes into the table's rows (a statement of thousands of bound values costs it
     // a second and more to plan, the first five times its text runs on a connection). Values of a

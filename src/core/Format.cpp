@@ -2,7 +2,6 @@
 #include "core/Numbers.h"
 
 #include <QHash>
-#include <QLocale>
 #include <algorithm>
 #include <charconv>
 #include <cmath>

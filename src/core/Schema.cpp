@@ -340,16 +340,24 @@ void createEmployeeIndexes(Database& db)
     createLoginNameIndex(db);
 }
 
+// Adds a column to a table that lacks it: `sqlName` as statements name the table, `plainName`
+// as SQLite's table list does.
+void addColumnIfMissing(Database& db, const QString& sqlName, const QString& plainName, const QString& column,
+                        const QString& postgresType, const QString& sqliteType)
+{
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3").arg(sqlName, column, postgresType));
+    else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                       {plainName, column}).toInt() == 0)
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(sqlName, column, sqliteType));
+}
+
 // The holiday allowance of the employees, which the time entry reads, and the trackers' day
 // indexes (the employees' schema file has them too).
 void addHolidayAllowance(Database& db)
 {
-    if (db.isPostgres()) {
-        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS HolidayDays INTEGER").arg(db.userTable()));
-    } else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('User') WHERE name = 'HolidayDays' "
-                                        "COLLATE NOCASE")).toInt() == 0) {
-        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN HolidayDays INTEGER").arg(db.userTable()));
-    }
+    addColumnIfMissing(db, db.userTable(), QStringLiteral("User"), QStringLiteral("HolidayDays"), QStringLiteral("INTEGER"),
+                       QStringLiteral("INTEGER"));
     createSchemaIndexes(db);
 }
 
@@ -358,11 +366,8 @@ void addHolidayAllowance(Database& db)
 // file has the column too).
 void addLibrarySaveToken(Database& db)
 {
-    if (db.isPostgres())
-        db.exec(QStringLiteral("ALTER TABLE PolicyBook ADD COLUMN IF NOT EXISTS SaveToken citext"));
-    else if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('PolicyBook') WHERE name = 'SaveToken' "
-                                      "COLLATE NOCASE")).toInt() == 0)
-        db.exec(QStringLiteral("ALTER TABLE PolicyBook ADD COLUMN SaveToken TEXT COLLATE NOCASE"));
+    addColumnIfMissing(db, QStringLiteral("PolicyBook"), QStringLiteral("PolicyBook"), QStringLiteral("SaveToken"),
+                       QStringLiteral("citext"), QStringLiteral("TEXT COLLATE NOCASE"));
 }
 
 const Step upgradeSteps[] = {

@@ -469,23 +469,21 @@ Reports::RowSet rows(const Input& in, const QDate& start, const QDate& end)
     RowSet::Builder out(fields());
     DayWriter write(out, checks);
     const QList<Held> noneHeld;
+    // Each unit's days in turn, the unit's bookings at hand.
+    auto eachDay = [&](const auto& onDay) {
+        for (const Unit& u : in.units) {
+            const auto heldHere = held.constFind(u.id);
+            const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
+            write.unit(u);
+            for (QDate day = start; day <= end; day = day.addDays(1))
+                onDay(unitHeld, day);
+        }
+    };
     // The rows are counted first, so that their columns are laid out once at their size.
     qsizetype count = 0;
-    for (const Unit& u : in.units) {
-        const auto heldHere = held.constFind(u.id);
-        const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
-        write.unit(u);
-        for (QDate day = start; day <= end; day = day.addDays(1))
-            count += write.rowsOn(unitHeld, day);
-    }
+    eachDay([&](const QList<Held>& unitHeld, const QDate& day) { count += write.rowsOn(unitHeld, day); });
     out.reserve(count);
-    for (const Unit& u : in.units) {
-        const auto heldHere = held.constFind(u.id);
-        const QList<Held>& unitHeld = heldHere == held.cend() ? noneHeld : *heldHere;
-        write.unit(u);
-        for (QDate day = start; day <= end; day = day.addDays(1))
-            write.day(unitHeld, day, midnight(day));
-    }
+    eachDay([&](const QList<Held>& unitHeld, const QDate& day) { write.day(unitHeld, day, midnight(day)); });
     return out.finish();
 }
 

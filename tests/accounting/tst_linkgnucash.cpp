@@ -8,6 +8,7 @@
 #include "accounting/RemovalRuns.h"
 #include "billing/ManualInvoice.h"
 #include "billing/Payment.h"
+#include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "payouts/OwnerCheck.h"
 
@@ -91,6 +92,31 @@ class tst_linkgnucash : public QObject
         inv.SubTotal = inv.InvoiceTotal = Numbers::roundHalfEven(total, 2);
         QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
                  ManualInvoice::SaveResult::Saved);
+    }
+
+    // An invoice of the customer's tour dated April 1st, saved here with `lines` and put in the
+    // book as `sent` (the lines the book is given, which may differ), its identifier stored as a
+    // run stores it. Returns the book's identifier.
+    static QString saveAndSend(Fixture& f, AccountingBook& book, Invoice& inv, const OwnerPayFixture::Item& item,
+                               qint64 customerId, qint64 coach, const QList<Line>& lines, const QList<InvoiceLine>& sent,
+                               RecordKind kind)
+    {
+        inv.TourID = item.tourId;
+        inv.CustomerID = customerId;
+        inv.InvoiceDate = QDate(2024, 4, 1);
+        inv.DueDate = QDate(2024, 5, 1);
+        inv.Type = InvoiceType::Manual;
+        saveInvoice(f, inv, item, coach, lines);
+        InvoiceRecord r;
+        r.RefNumber = QString::number(inv.ID);
+        r.CustomerName = DbValue::toText(f.db().scalar(QStringLiteral("SELECT Name FROM Customer WHERE ID = ?"), {customerId}));
+        r.TransactionDate = QStringLiteral("04/01/2024");
+        r.DueDate = QStringLiteral("05/01/2024");
+        r.Items = sent;
+        const QString qbid = book.addInvoice(kind, r);
+        UpdateInvoiceQBID(f.db(), inv.ID, qbid, QString());
+        noteSentKind(f.db(), qbid, kind);
+        return qbid;
     }
 
     // Runs a tab for each of the records, as the window's run does; each must end "Successful".
@@ -260,23 +286,8 @@ private Q_SLOTS:
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
         auto make = [&](const QList<Line>& lines, const QList<InvoiceLine>& wrong, RecordKind kind) {
             Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, lines);
-            InvoiceRecord r;
-            r.RefNumber = QString::number(inv.ID);
-            r.CustomerName = QStringLiteral("O'Neil Touring");
-            r.TransactionDate = QStringLiteral("04/01/2024");
-            r.DueDate = QStringLiteral("05/01/2024");
-            r.Items = wrong;
-            const QString qbid = book->addInvoice(kind, r);
-            UpdateInvoiceQBID(f.db(), inv.ID, qbid, QString());
-            noteSentKind(f.db(), qbid, kind);
+            saveAndSend(f, *book, inv, item, oneil, coach, lines, wrong, kind);
             saveInvoice(f, inv, item, coach, lines);   // changed since: on the update list
-            return inv.ID;
         };
         // As the older program stored them: the credit memo's quantity as a charge's, and the
         // invoice with its first line beside the line that replaced it.
@@ -306,21 +317,9 @@ private Q_SLOTS:
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
         auto make = [&](int days) {
             Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, {{"Bus", double(days), 500}});
-            InvoiceRecord r;
-            r.RefNumber = QString::number(inv.ID);
-            r.CustomerName = QStringLiteral("O'Neil Touring");
-            r.TransactionDate = QStringLiteral("04/01/2024");
-            r.DueDate = QStringLiteral("05/01/2024");
-            r.Items = {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}};
-            const QString qbid = book->addInvoice(RecordKind::Invoice, r);
-            UpdateInvoiceQBID(f.db(), inv.ID, qbid, QString());
-            noteSentKind(f.db(), qbid, RecordKind::Invoice);
+            const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", double(days), 500}},
+                                             {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}},
+                                             RecordKind::Invoice);
             return std::make_tuple(inv, qbid);
         };
         auto [updated, updatedQbid] = make(3);
