@@ -161,11 +161,13 @@ bool isWhole(InvoiceControl& control, const QString& refId, const InvoiceRecord&
 // stopped between the book's add and storing the identifier: the records under the invoice's
 // key are looked at, the first whole one is taken instead of adding another, and the rest (what
 // a run stopped in the middle of an add left half made) are taken out; with none whole, the
-// record is added again. What was taken out is said in a line of the row's "Result".
+// record is added again. What was taken out, and whether it went again, is said in a line of
+// the row's "Result".
 void addInvoiceOnce(RunRow& row, InvoiceControl& control, qint64 invoiceId, const InvoiceRecord& record)
 {
     Database& db = MainMod::db();
     const RecordKind kind = control.kind();
+    QString unfinished;   // the record taken out, to be sent again
     if (isMarkedSending(db, kind, invoiceId)) {
         QString whole;
         int takenOut = 0;
@@ -177,25 +179,33 @@ void addInvoiceOnce(RunRow& row, InvoiceControl& control, qint64 invoiceId, cons
             removeFromBook(control, id);
             ++takenOut;
         }
-        if (takenOut > 0) {
-            const QString what = kind == RecordKind::CreditMemo ? QStringLiteral("the credit memo of invoice ") + record.RefNumber
-                                                                : QStringLiteral("invoice ") + record.RefNumber;
-            row.addNote(whole.isEmpty()
-                            ? QStringLiteral("The accounting book held %1 unfinished (a run had stopped): Quillory took it "
-                                             "out and sent it again.").arg(what)
-                            : QStringLiteral("The accounting book held %1 more than once (a run had stopped): Quillory "
-                                             "kept the finished one and took out the others.").arg(what));
-        }
+        const QString what = kind == RecordKind::CreditMemo ? QStringLiteral("the credit memo of invoice ") + record.RefNumber
+                                                            : QStringLiteral("invoice ") + record.RefNumber;
         control.Reset();
         if (!whole.isEmpty()) {
+            if (takenOut > 0)
+                row.addNote(QStringLiteral("The accounting book held %1 more than once (a run had stopped): Quillory "
+                                           "kept the finished one and took out the others.").arg(what));
             control.Get(whole);
             return;
         }
+        if (takenOut > 0)
+            unfinished = what;
         static_cast<InvoiceRecord&>(control) = record;
     } else {
         markSending(db, kind, invoiceId);
     }
-    addMarked(db, control, kind, invoiceId);
+    try {
+        addMarked(db, control, kind, invoiceId);
+    } catch (...) {
+        if (!unfinished.isEmpty())
+            row.addNote(QStringLiteral("The accounting book held %1 unfinished (a run had stopped): Quillory took it out.")
+                            .arg(unfinished));
+        throw;
+    }
+    if (!unfinished.isEmpty())
+        row.addNote(QStringLiteral("The accounting book held %1 unfinished (a run had stopped): Quillory took it out and "
+                                   "sent it again.").arg(unfinished));
 }
 
 // Adds the built record and stores its identifier at once.

@@ -17,8 +17,12 @@ one JSON line on stdout:
 
 The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
 program turns the names into its error numbers. After a failure the bridge did not foresee, the
-book's session is dropped without saving, and the next request opens the book again. An answer
-may carry a "notice" besides: a line for the office about what opening the book took.
+book's session is dropped without saving, and the next request opens the book again. "ok" is
+said only of what the book's database kept: when it refused a write of the request (a SQLite
+book that another program holds, a PostgreSQL server that went away), the answer is a
+BookUnavailable failure that says so, and the session ends in the same way; what the request
+left of the record in the book is found by the office's key at the next run. An answer may
+carry a "notice" besides: a line for the office about what opening the book took.
 
 The book is opened at the first request after "open". A book that GnuCash finds locked is opened
 all the same when every lock names this machine and a process that no longer runs (a bridge that
@@ -83,6 +87,8 @@ CHECK = "Check"
 PAYMENT = "Payment"
 TO_PRINT = "To Print"
 DEPOSIT_ACCOUNT = "Undeposited Funds"
+# How long a write waits for another program's moment on a SQLite book.
+WRITE_WAIT_SECONDS = 5
 
 
 class LinkFailure(Exception):
@@ -124,6 +130,44 @@ def engine():
         else:
             raise LinkFailure(ERR_BOOK_UNAVAILABLE, "GnuCash's engine library was not found.")
     return _engine
+
+
+# The errors of the book's database that GnuCash reported since the last look (watch_writes).
+_write_errors = []
+_write_hooks = []
+
+# Where GnuCash's SQL backends log a statement that the book's database refused.
+BACKEND_LOG_DOMAINS = (b"gnc.backend.dbi", b"gnc.backend.sql")
+G_LOG_LEVEL_ERROR = 1 << 2
+G_LOG_LEVEL_CRITICAL = 1 << 3
+
+
+def watch_writes():
+    """GnuCash's SQL backends write each change in a transaction of its own and, when the book's
+    database refuses a statement or its COMMIT, only note the error and log it: the error is
+    cleared again by the next change, and only some kinds of records pass it on to GnuCash's
+    engine-wide commit-error callback (which its own window uses to show a message). So the
+    bridge notes both: every error that the backends log, and every error of that callback, for
+    lost_writes to find after the request."""
+    if _write_hooks:
+        return
+    hook_type = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int)
+    hook = hook_type(lambda data, error: _write_errors.append((error, "")))
+    lib = engine()
+    lib.gnc_engine_add_commit_error_callback.argtypes = [hook_type, ctypes.c_void_p]
+    lib.gnc_engine_add_commit_error_callback.restype = None
+    lib.gnc_engine_add_commit_error_callback(hook, None)
+    _write_hooks.append(hook)
+
+    log_type = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+    log = log_type(lambda domain, level, message, data: _write_errors.append(
+        (C.ERR_BACKEND_SERVER_ERR, (message or b"").decode("utf-8", "replace"))))
+    glib = ctypes.CDLL("libglib-2.0.so.0")
+    glib.g_log_set_handler.argtypes = [ctypes.c_char_p, ctypes.c_int, log_type, ctypes.c_void_p]
+    glib.g_log_set_handler.restype = ctypes.c_uint
+    for domain in BACKEND_LOG_DOMAINS:
+        glib.g_log_set_handler(domain, G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL, log, None)
+    _write_hooks.append(log)
 
 
 def settle(obj):
@@ -236,23 +280,27 @@ class Book:
         path = book_path(self.uri)
         if path is not None:
             check_book_file(path)
+        watch_writes()
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
             errors = list(getattr(e, "errors", None) or [])
             holders = lock_holders(self.uri) if is_locked(errors) else None
-            if not holders or not all(left_behind(host, pid) for host, pid in holders):
+            if not holders or not all(left_behind(host, pid) or own_lock(host, pid) for host, pid in holders):
                 raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
             # The lock names a process of this machine that no longer runs (a bridge that was
-            # killed): nothing holds the book, so the lock is broken, as GnuCash lets its user
-            # open such a book anyway.
+            # killed), or this bridge, whose session ended while the book's database refused its
+            # writes (so the lock could not be taken away): nothing holds the book, so the lock is
+            # broken, as GnuCash lets its user open such a book anyway.
             try:
                 self.session = Session(self.uri, SessionOpenMode.SESSION_BREAK_LOCK)
             except Exception as again:
                 raise LinkFailure(ERR_BOOK_UNAVAILABLE,
                                   open_failure(path, list(getattr(again, "errors", None) or [])))
-            self.notice = ("Quillory broke the accounting book's lock, left by process %s on %s, which no "
-                           "longer runs." % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
+            holders = [(host, pid) for host, pid in holders if not own_lock(host, pid)]
+            if holders:
+                    self.notice = ("Quillory broke the accounting book's lock, left by process %s on %s, which no "
+                               "longer runs." % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
         self.xml = is_xml_book(self.uri)
         self.book = self.session.book
         self.root = self.book.get_root_account()
@@ -276,6 +324,51 @@ class Book:
         """An XML book is written whole after every change; a SQL book saved each change itself."""
         if self.xml:
             self.session.save()
+
+    def wait_for_writes(self):
+        """A SQLite book that another program reads at this moment (a backup copying it, a
+        database browser) refuses writes until it is done: before a request writes, the bridge
+        waits a while for such a reader to finish, so that a moment's look does not fail the
+        run. A reader that stays is found by the check after the writes (lost_writes)."""
+        path = book_path(self.uri)
+        if self.xml or path is None:
+            return
+        try:
+            con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=WRITE_WAIT_SECONDS,
+                                  isolation_level=None)
+            try:
+                con.execute("BEGIN EXCLUSIVE")
+                con.execute("ROLLBACK")
+            finally:
+                con.close()
+        except sqlite3.Error:
+            pass
+
+    def begin_request(self):
+        """What GnuCash reported before this request (opening the book) is not this request's."""
+        del _write_errors[:]
+
+    def lost_writes(self):
+        """GnuCash's SQL backend writes each change in its own transaction and, when the book's
+        database refuses one (a SQLite book that another program holds, a PostgreSQL server that
+        went away), only notes the error on the session and goes on: what follows is kept in
+        this session's memory but may never reach the book (a refused COMMIT even leaves
+        SQLite's transaction open, and every later write goes into it). So the session's errors
+        are looked at after every request. On one, the session ends (its memory no longer
+        matches the book; its connection's open transaction goes with it) and the failure says
+        what happened. None when the book kept everything."""
+        errors = list(_write_errors)
+        del _write_errors[:]
+        if self.session is None or self.xml:
+            return None
+        try:
+            errors += [(e, "") for e in self.session.pop_all_errors() if e != C.ERR_BACKEND_NO_ERR]
+        except Exception:
+            pass
+        if not errors:
+            return None
+        self.drop()
+        return LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, errors))
 
     # -- looking up what a record names --
 
@@ -419,10 +512,11 @@ class Book:
         self.receivable()
         # The invoice's first write already carries its kind and the office's key, so that
         # whatever a bridge killed part way leaves is found by the key and taken out.
+        number = self.next_invoice_id(customer)
         inv = Invoice(instance=C.gncInvoiceCreate(self.book.get_instance()))
         inv.BeginEdit()
         try:
-            inv.SetID(self.book.InvoiceNextID(customer))
+            inv.SetID(number)
             inv.SetCurrency(customer.GetCurrency())
             inv.SetOwner(customer)
             inv.SetDateOpened(posted)
@@ -438,6 +532,16 @@ class Book:
             raise
         self.saved()
         return inv.GetID()
+
+    def next_invoice_id(self, customer):
+        """GnuCash's next invoice number, passing over any that an invoice already has: the
+        book's counter is a change of its own, and one that the book's database refused (while
+        the invoice it numbered was kept) would hand out the same number again."""
+        taken = {Invoice(instance=instance).GetID() for instance in self.query("gncInvoice")}
+        number = self.book.InvoiceNextID(customer)
+        while number in taken:
+            number = self.book.InvoiceNextID(customer)
+        return number
 
     def update_invoice(self, ref_id, record):
         inv = self.invoice(ref_id, False)
@@ -484,38 +588,58 @@ class Book:
         posted after it, each in its own write: a run stopped between the two leaves an invoice
         that is not posted beside a posting that still counts on the customer's account (GnuCash
         then shows it as a payment). Such postings are taken out before the invoice is removed or
-        posted again: a transaction linked to this invoice, or, written before its link, one of
-        the invoice's number on the receivable account in a lot of this invoice. A posted
-        invoice has none, so only a record left half made is looked through."""
+        posted again. A posting is told by what GnuCash marks on it: its link to this invoice, or,
+        without a link, its "generated from an invoice" read-only mark with the invoice's number
+        and a split in a lot of this invoice. Nothing else is ever taken out: a payment that the
+        office applied in GnuCash to that lot, even under the invoice's number, stays. The
+        invoice's lots go with the posting when empty, as GnuCash's own unposting does; one that
+        still holds a payment is handed to the customer, where the payment counts as the
+        customer's credit. A posted invoice has no stray posting, so only a record left half made
+        is looked through."""
         if inv.IsPosted():
             return
         number = inv.GetID() or ""
         mine = int(inv.instance)
         receivable = self.receivable().GetGUID().to_string()
 
-        def in_my_lot(s):
-            if s.GetAccount().GetGUID().to_string() != receivable:
-                return False
-            lot = s.GetLot()
+        def my_lot(lot):
             if lot is None:
-                return False
-            owner = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot))
-            return owner is not None and int(owner) == mine
+                return None
+            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+            owner = C.gncInvoiceGetInvoiceFromLot(lot.get_instance())
+            return lot if owner is not None and int(owner) == mine else None
+
+        def in_my_lot(s):
+            return s.GetAccount().GetGUID().to_string() == receivable and my_lot(s.GetLot()) is not None
 
         for instance in self.query("Trans"):
             t = Transaction(instance=instance)
+            # (The type GnuCash gives a transaction is worked out from the invoice's posted mark,
+            # which such a posting lacks: it reads as a payment, so it tells nothing here.)
             linked = C.gncInvoiceGetInvoiceFromTxn(t.get_instance())
             if linked is not None:
                 stray = int(linked) == mine
             else:
-                stray = (t.GetNum() or "") == number and any(in_my_lot(s) for s in t.GetSplitList())
-            if stray:
-                # A posting is marked read-only ("generated from an invoice"): GnuCash would
-                # silently keep it.
-                t.BeginEdit()
-                t.ClearReadOnly()
-                t.Destroy()
-                t.CommitEdit()
+                stray = (bool(t.GetReadOnly()) and (t.GetNum() or "") == number
+                         and any(in_my_lot(s) for s in t.GetSplitList()))
+            if not stray:
+                continue
+            # A posting is marked read-only ("generated from an invoice"): GnuCash would
+            # silently keep it.
+            t.BeginEdit()
+            t.ClearReadOnly()
+            t.Destroy()
+            t.CommitEdit()
+        # An invoice that is not posted has no lot of its own: what a stopped posting left (a
+        # lot whose posting is gone or was never written) goes, or goes to the customer.
+        for lot in [my_lot(lot) for lot in self.receivable().GetLotList()]:
+            if lot is None:
+                continue
+            if lot.count_splits() == 0:
+                lot.destroy()
+            else:
+                C.gncInvoiceDetachFromLot(lot.get_instance())
+                inv.GetOwner().AttachToLot(lot)
 
     def standing(self, ref_id, credit):
         """Whether the invoice or credit memo is posted, its total as the document shows it (a
@@ -821,6 +945,35 @@ def check_book_file(path):
                                                 "lock and backup files beside the book)." % (where, folder))
 
 
+def write_failure(uri, errors):
+    """Why the book's database did not keep a request's writes, in the office's words. errors:
+    (GnuCash's error number, the line its backend logged) as watch_writes noted them."""
+    undone = "the book did not keep this change whole, and the next run makes it again."
+    path = book_path(uri)
+    if path is None:
+        return "The connection to the accounting book's server was lost: " + undone
+    if any("database is locked" in line or "database is busy" in line for _, line in errors) or book_busy(path):
+        return ("The accounting book %s is in use by another program (a backup, or a database browser left open "
+                "on it): %s" % (path, undone))
+    return "The accounting book %s could not be written (GnuCash error %s): %s" % (path, errors[0][0], undone)
+
+
+def book_busy(path):
+    """Whether another connection holds the SQLite book file now."""
+    try:
+        con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=0, isolation_level=None)
+        try:
+            con.execute("BEGIN EXCLUSIVE")
+            con.execute("ROLLBACK")
+        finally:
+            con.close()
+        return False
+    except sqlite3.OperationalError as e:
+        return "locked" in str(e) or "busy" in str(e)
+    except sqlite3.Error:
+        return False
+
+
 def is_locked(errors):
     return any(getattr(C, n, None) in errors for n in ("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"))
 
@@ -886,6 +1039,11 @@ def postgres_rows(uri, sql):
             pq.PQclear(result)
     finally:
         pq.PQfinish(conn)
+
+
+def own_lock(host, pid):
+    """A lock of this very bridge: a session of its own that ended without taking its lock away."""
+    return host == socket.gethostname() and pid == os.getpid()
 
 
 def left_behind(host, pid):
@@ -1039,6 +1197,9 @@ def handle(state, request):
         raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
     ref_id = request.get("refId", "")
     book.open()
+    book.begin_request()
+    if op in ("add", "update", "delete"):
+        book.wait_for_writes()
     if op == "add":
         if kind in ("invoice", "creditmemo"):
             return {"ok": True, "refId": book.add_invoice(record, kind == "creditmemo")}
@@ -1107,6 +1268,7 @@ def main():
             # block on it is not even delivered until the answer is out.
             working["now"] = True
             hold_signals(True)
+            book = None
             try:
                 answer = handle(state, json.loads(line))
             except LinkFailure as f:
@@ -1115,10 +1277,16 @@ def main():
                 answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
             except Exception as e:
                 # What is half done is not kept: an XML book is not saved, and the next request
-                # reads the book again.
-                if state.get("book"):
-                    state["book"].drop()
+                # reads the book again (after the look below at what the book's database kept).
+                book = state.get("book")
                 answer = {"ok": False, "error": ERR_REFUSED, "text": "The accounting book refused the request: %s" % e}
+            # Whatever the request came to, a write that the book's database refused makes it a
+            # failure: "ok" is said only of what the book kept.
+            lost = state["book"].lost_writes() if state.get("book") else None
+            if lost is not None:
+                answer = {"ok": False, "error": lost.error, "text": lost.text}
+            if book is not None:
+                book.drop()
             book = state.get("book")
             if book is not None and book.notice:
                 answer["notice"] = book.notice

@@ -2,6 +2,9 @@
 #include "TestDb.h"
 #include "accounting/GnuCashBook.h"
 #include "billing/Invoice.h"
+#include "billing/ManualInvoice.h"
+#include "core/Numbers.h"
+#include "../payouts/OwnerPayFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,10 +39,12 @@ inline bool processEnded(qint64 pid)
 class TestBook
 {
 public:
-    explicit TestBook(const QString& maker)
+    // On the given PostgreSQL server (an address of the test's own), else as the test's engine.
+    explicit TestBook(const QString& maker, const QString& onServer = QString())
+        : m_admin(!onServer.isEmpty() ? onServer : TestDb::usingPostgres() ? qEnvironmentVariable("QUILLORY_TEST_PG") : QString())
     {
-        if (TestDb::usingPostgres()) {
-            QUrl server(qEnvironmentVariable("QUILLORY_TEST_PG"));
+        if (!m_admin.isEmpty()) {
+            QUrl server(m_admin);
             m_database = QStringLiteral("gc_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
             Database::connect(server.toString())->exec(QStringLiteral("CREATE DATABASE %1").arg(m_database));
             server.setPath(QLatin1Char('/') + m_database);
@@ -61,8 +66,7 @@ public:
         if (m_database.isEmpty())
             return;
         try {
-            Database::connect(qEnvironmentVariable("QUILLORY_TEST_PG"))
-                ->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+            Database::connect(m_admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
         } catch (...) {
         }
     }
@@ -70,6 +74,8 @@ public:
     TestBook& operator=(const TestBook&) = delete;
 
     QString uri() const { return m_uri; }
+    // The book's file, for a book kept in one.
+    QString file() const { return m_database.isEmpty() ? m_uri.mid(QStringLiteral("sqlite3://").size()) : QString(); }
 
     // What a run stopped while posting leaves: the posting's transaction written, the invoice
     // not yet marked posted.
@@ -130,6 +136,7 @@ private:
             qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     }
 
+    QString m_admin;      // the PostgreSQL server's address, for a book kept there
     QTemporaryDir m_dir;
     QString m_uri;
     QString m_database;   // on PostgreSQL
@@ -142,14 +149,58 @@ private:
 // total and posted amount; nothing else under the office's keys; each customer's balance and
 // the receivable account equal to the office's open balances; as many journal entries,
 // payments and checks as the office has sent.
-inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
+// The office's invoices as billing writes them: one of the customer's tour, its lines on the
+// tour's unit item (a "Bus" line names the coach and the days from March 1), saved new or
+// again (then marked changed) with its totals.
+struct Line
+{
+    QString acct;
+    double qty;
+    double rate;
+};
+inline void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& item, qint64 coach, const QList<Line>& lines)
+{
+    QList<InvoiceItem> items;
+    double total = 0;
+    for (const Line& l : lines) {
+        InvoiceItem it;
+        it.TourItemID = item.itemId;
+        it.Qty1 = 1;
+        it.Qty2 = l.qty;
+        it.UoM = QStringLiteral("Days");
+        it.Description = QStringLiteral("%1 days").arg(l.qty);
+        it.Rate = l.rate;
+        it.PriceExt = l.qty * l.rate;
+        it.Acct = l.acct;
+        it.BusType = l.acct;
+        if (l.acct == QLatin1String("Bus")) {
+            it.BusID = coach;
+            it.StartDate = QDate(2024, 3, 1);
+            it.EndDate = it.StartDate.addDays(qMax(1, int(std::abs(l.qty))) - 1);
+        }
+        items << it;
+        total += Numbers::roundHalfEven(it.PriceExt, 2);
+    }
+    inv.SubTotal = inv.InvoiceTotal = Numbers::roundHalfEven(total, 2);
+    QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
+             ManualInvoice::SaveResult::Saved);
+}
+
+// What a fresh GnuCash session (a process of its own) finds in the book: book_state.py's object.
+inline QJsonObject bookState(const QString& uri)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(Accounting::GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("book_state.py"), uri});
-    QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
-    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning("book_state.py: %s", qPrintable(QString::fromUtf8(p.readAllStandardError().right(2000))));
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
+{
+    const QJsonObject book = bookState(uri);
+    QVERIFY2(!book.isEmpty(), "book_state.py read nothing");
     QMap<QString, QJsonObject> inBook;
     for (const QJsonValue& v : book.value(QStringLiteral("invoices")).toArray())
         inBook.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject());
@@ -203,6 +254,7 @@ inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
     QCOMPARE(book.value(QStringLiteral("journals")).toInt(), f.count(QStringLiteral("Invoice"), QStringLiteral("GJQBID <> ''")));
     QCOMPARE(book.value(QStringLiteral("payments")).toInt(), f.count(QStringLiteral("ReceivePayment"), QStringLiteral("QBID <> ''")));
     QCOMPARE(book.value(QStringLiteral("checks")).toInt(), f.count(QStringLiteral("OwnerChecks"), QStringLiteral("QBID <> ''")));
+    QVERIFY2(book.value(QStringLiteral("emptyLots")).toInt() == 0, qPrintable(QStringLiteral("%1: %2 empty lots").arg(QLatin1String(when)).arg(book.value(QStringLiteral("emptyLots")).toInt())));
 }
 
 

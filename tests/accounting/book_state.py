@@ -9,11 +9,13 @@ next day's run see it, as one JSON object: book_state.py URI
   customers   each customer's balance on the receivable account, in cents
   receivable  the receivable account's balance, in cents
   journals, payments, checks   how many of each the book holds
+  emptyLots   how many lots of the receivable accounts hold no split (GnuCash takes an emptied
+              lot out; one left behind still names its invoice)
 """
 import json
 import sys
 from decimal import Decimal, ROUND_HALF_EVEN
-from gnucash import Session, SessionOpenMode, Query, Transaction
+from gnucash import Session, SessionOpenMode, Query, Transaction, GncLot
 from gnucash.gnucash_business import Invoice, Customer
 import gnucash.gnucash_core_c as C
 
@@ -95,7 +97,15 @@ for instance in query("Trans"):
         name = Invoice(instance=invoice).GetOwner().GetName() if invoice is not None else description
         customers[name] = customers.get(name, 0) + value
 
-json.dump({"invoices": sorted(invoices, key=lambda i: i["id"]), "customers": customers, "receivable": receivable,
+empty_lots = 0
+for account in book.get_root_account().get_descendants_sorted():
+    if account.GetType() == C.ACCT_TYPE_RECEIVABLE:
+        for lot in account.GetLotList():
+            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+            if lot.count_splits() == 0:
+                empty_lots += 1
+
+json.dump({"emptyLots": empty_lots, "invoices": sorted(invoices, key=lambda i: i["id"]), "customers": customers, "receivable": receivable,
            "journals": journals, "payments": payments, "checks": checks}, out, sort_keys=True)
 out.write("\n")
 session.end()

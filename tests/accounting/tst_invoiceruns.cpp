@@ -326,6 +326,36 @@ private Q_SLOTS:
         QVERIFY(!isMarkedSending(f.db(), RecordKind::Invoice, id));
     }
 
+    // The half-made record is taken out and the add that follows fails (the book's database went
+    // away): the row says only what happened, and the next run sends the invoice once.
+    void stoppedSendWhoseNewAddFails()
+    {
+        Fixture f;
+        Booking b(f);
+        BookInPlace book;
+        f.db().execute(QStringLiteral("UPDATE TourItems SET Commission = 0"));
+        const qint64 id = b.invoice(5000);
+        b.line(id, 1, QStringLiteral("Bus"), 10, 500);
+        markSending(f.db(), RecordKind::Invoice, id);
+        book->addHalfMade(RecordKind::Invoice, buildInvoice(*readInvoiceHead(f.db(), id), readInvoiceLines(f.db(), id)).record);
+        const QString lost = QStringLiteral("The connection to the accounting book's server was lost.");
+        book->failCall(RecordKind::Invoice, QStringLiteral("add"), 1, ErrBookUnavailable, lost);
+        FlexGrid grid;
+        fillGrid(grid, InvoiceCols::Count, keys({id}));
+        LinkControls c;
+        send(grid, c);
+        QCOMPARE(grid.textMatrix(1, InvoiceCols::Result),
+                 QStringLiteral("Error 20130: ") + lost
+                     + QStringLiteral("\nThe accounting book held invoice %1 unfinished (a run had stopped): Quillory took it out.").arg(id));
+        QCOMPARE(book->invoices(RecordKind::Invoice).size(), size_t(0));
+        QVERIFY(isMarkedSending(f.db(), RecordKind::Invoice, id));
+
+        send(grid, c);
+        QCOMPARE(column(grid, InvoiceCols::Result), QStringList{ResultSuccessful});
+        QCOMPARE(book->invoices(RecordKind::Invoice).size(), size_t(1));
+        QCOMPARE(b.text("SELECT QBID FROM Invoice WHERE ID = ?", {id}), book->invoices(RecordKind::Invoice).begin()->first);
+    }
+
     // An update fetches the invoice, sets its dates and lines (quantity and rate as settings) and
     // keeps its reference, customer and purchase order number; a journal entry missing from the
     // book counts as deleted and the new one is added.

@@ -57,43 +57,6 @@ class tst_linkgnucash : public QObject
     }
 
 
-    // The office's invoices as billing writes them: one of the customer's tour, its lines on the
-    // tour's unit item (a "Bus" line names the coach and the days from March 1), saved new or
-    // again (then marked changed) with its totals.
-    struct Line
-    {
-        QString acct;
-        double qty;
-        double rate;
-    };
-    static void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& item, qint64 coach, const QList<Line>& lines)
-    {
-        QList<InvoiceItem> items;
-        double total = 0;
-        for (const Line& l : lines) {
-            InvoiceItem it;
-            it.TourItemID = item.itemId;
-            it.Qty1 = 1;
-            it.Qty2 = l.qty;
-            it.UoM = QStringLiteral("Days");
-            it.Description = QStringLiteral("%1 days").arg(l.qty);
-            it.Rate = l.rate;
-            it.PriceExt = l.qty * l.rate;
-            it.Acct = l.acct;
-            it.BusType = l.acct;
-            if (l.acct == QLatin1String("Bus")) {
-                it.BusID = coach;
-                it.StartDate = QDate(2024, 3, 1);
-                it.EndDate = it.StartDate.addDays(qMax(1, int(std::abs(l.qty))) - 1);
-            }
-            items << it;
-            total += Numbers::roundHalfEven(it.PriceExt, 2);
-        }
-        inv.SubTotal = inv.InvoiceTotal = Numbers::roundHalfEven(total, 2);
-        QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
-                 ManualInvoice::SaveResult::Saved);
-    }
-
     // An invoice of the customer's tour dated April 1st, saved here with `lines` and put in the
     // book as `sent` (the lines the book is given, which may differ), its identifier stored as a
     // run stores it. Returns the book's identifier.
@@ -303,7 +266,9 @@ private Q_SLOTS:
 
     // A run stopped between an invoice's posting and its mark leaves the posting counting on the
     // customer's account beside an invoice that is not posted. The next update posts it once, and
-    // a removal leaves nothing of it.
+    // a removal leaves nothing of it. A payment that sits in such an invoice's lot under the
+    // invoice's own number (as an office may type it in GnuCash) is no posting: it stays, through
+    // the update and through the removal, and no emptied lot is left behind.
     void postingLeftByAStoppedRunIsTakenOut()
     {
         using namespace OwnerPayFixture;
@@ -324,6 +289,14 @@ private Q_SLOTS:
         };
         auto [updated, updatedQbid] = make(3);
         auto [removed, removedQbid] = make(7);
+        // Paid in part, each payment under its invoice's number.
+        auto pay = [&](const Invoice& inv, const QString& qbid, double amount) {
+            const qint64 id = payment(f, oneil, inv.ID, amount, QDate(2024, 4, 20));
+            f.db().execute(QStringLiteral("UPDATE ReceivePayment SET ReferenceNumber = ? WHERE ID = ?"), {qbid, id});
+            runAll(LinkTab::NewPayments, {RowKeys{id, {}, {}}}, SendPayment);
+        };
+        pay(updated, updatedQbid, 1000);
+        pay(removed, removedQbid, 400);
         Books::setCurrent(nullptr);
         book->close();
         testBook.unmarkPosted(updatedQbid);
@@ -335,10 +308,22 @@ private Q_SLOTS:
         runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
                UpdateExistingInvoice);
         book->deleteRecord(RecordKind::Invoice, removedQbid);
-        UpdateInvoiceQBID(f.db(), removed.ID, QString(), QString());
         Books::setCurrent(nullptr);
         book->close();
-        bookEqualsOffice(f, uri, "after the stopped postings");
+        // The updated invoice posted once for its 1,500.00; both payments kept, the removed
+        // invoice's as the customer's credit: 1,500 - 1,000 - 400 owed.
+        const QJsonObject state = bookState(uri);
+        qWarning() << "DEBUG" << QJsonDocument(state).toJson();
+        const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
+        QCOMPARE(invoices.size(), 1);
+        QCOMPARE(invoices.first().toObject().value(QStringLiteral("id")).toString(), updatedQbid);
+        QVERIFY(invoices.first().toObject().value(QStringLiteral("posted")).toBool());
+        QCOMPARE(invoices.first().toObject().value(QStringLiteral("postedAmount")).toInteger(), 150000);
+        QCOMPARE(state.value(QStringLiteral("payments")).toInt(), 2);
+        QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+        QCOMPARE(state.value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(),
+                 150000 - 100000 - 40000);
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 150000 - 100000 - 40000);
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

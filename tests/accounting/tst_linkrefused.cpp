@@ -1,0 +1,430 @@
+#include "LinkTestBook.h"
+#include "accounting/AccountingRuns.h"
+#include "accounting/InvoiceRuns.h"
+#include "accounting/LinkStore.h"
+#include "accounting/PaymentRuns.h"
+#include "core/DbValue.h"
+#include "payouts/OwnerCheck.h"
+#include "payouts/OwnerDue.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Accounting;
+using namespace LinkTest;
+
+// The book's database stops taking writes in the middle of a run: a SQLite book that another
+// program holds (a read transaction, as a backup or a database browser keeps one), a PostgreSQL
+// book whose server restarts. Every row the run calls "Successful" is in the book as a new
+// GnuCash session reads it, every other row shows the error and stores no identifier, the run
+// stops there, and the next run sends what is left, once.
+namespace {
+
+// A PostgreSQL server of the test's own, which the test may restart (the suite's server is
+// shared). As root, it runs as the postgres user, as the test script runs the suite's.
+class PrivateServer
+{
+public:
+    PrivateServer()
+    {
+        QDir bins(QStringLiteral("/usr/lib/postgresql"));
+        QStringList versions = bins.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        if (versions.isEmpty())
+            qFatal("PostgreSQL is not installed");
+        m_bin = bins.filePath(versions.last() + QStringLiteral("/bin/"));
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::ExeOther);
+        if (::geteuid() == 0)
+            if (const passwd* pg = ::getpwnam("postgres"))
+                if (::chown(qPrintable(m_dir.path()), pg->pw_uid, pg->pw_gid) != 0)
+                    qFatal("The server's folder cannot be handed to postgres");
+        m_port = freePort();
+        run(QStringLiteral("initdb"), {QStringLiteral("-D"), data(), QStringLiteral("-A"), QStringLiteral("trust"),
+                                       QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                       QStringLiteral("--no-locale")});
+        ctl(QStringLiteral("start"));
+    }
+    ~PrivateServer()
+    {
+        run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("immediate"),
+                                       QStringLiteral("-w"), QStringLiteral("stop")}, false);
+    }
+    QString url() const { return QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(m_port); }
+    // Restarts the server at once, dropping every connection (as a server restarted by its
+    // administrator, or a machine that lost its network for a moment).
+    QStringList restartCommand(int delayMs) const
+    {
+        const QString restart = command(QStringLiteral("pg_ctl"), ctlArgs(QStringLiteral("restart"), QStringLiteral("fast")));
+        return {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("sleep %1; exec %2").arg(delayMs / 1000.0, 0, 'f', 3).arg(restart)};
+    }
+
+private:
+    // A port of the loopback address that nothing listens on now.
+    static quint16 freePort()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+            || ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            qFatal("No free port");
+        ::close(s);
+        return ntohs(a.sin_port);
+    }
+    QString data() const { return m_dir.filePath(QStringLiteral("data")); }
+    QStringList ctlArgs(const QString& what, const QString& mode = QStringLiteral("fast")) const
+    {
+        return {QStringLiteral("-D"), data(), QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")), QStringLiteral("-m"), mode,
+                QStringLiteral("-w"), QStringLiteral("-o"),
+                QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path()), what};
+    }
+    void ctl(const QString& what) { run(QStringLiteral("pg_ctl"), ctlArgs(what)); }
+    // The shell words of a server program, run as postgres when the test runs as root.
+    QString command(const QString& program, const QStringList& args) const
+    {
+        QStringList words;
+        if (::geteuid() == 0)
+            words << QStringLiteral("runuser") << QStringLiteral("-u") << QStringLiteral("postgres") << QStringLiteral("--");
+        words << m_bin + program;
+        words << args;
+        for (QString& w : words)
+            w = QLatin1Char('\'') + w.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+        return words.join(QLatin1Char(' '));
+    }
+    void run(const QString& program, const QStringList& args, bool mustWork = true) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command(program, args) + QStringLiteral(" >/dev/null")});
+        if ((!p.waitForFinished(120000) || p.exitCode() != 0) && mustWork)
+            qFatal("%s failed", qPrintable(program));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    quint16 m_port = 0;
+};
+
+// What stops the book's database from taking writes, begun at a write request of a run.
+class Fault
+{
+public:
+    virtual ~Fault() = default;
+    // Begins it `delayMs` after this call; with 0, it holds before this returns.
+    virtual void begin(int delayMs) = 0;
+    // Ends it, and waits until the book's database takes writes again.
+    virtual void end() = 0;
+};
+
+// Another program reads the SQLite book in a transaction of its own, and keeps it until ended.
+class HeldFile : public Fault
+{
+public:
+    explicit HeldFile(QString file) : m_file(std::move(file)) {}
+    void begin(int delayMs) override
+    {
+        const QString script = QStringLiteral(
+            "import sqlite3, sys, time\n"
+            "time.sleep(float(sys.argv[2]))\n"
+            "con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+            "con.execute('BEGIN')\n"
+            "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
+            "print('held', flush=True)\n"
+            "sys.stdin.read()\n"
+            "con.execute('COMMIT')\n");
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file,
+                                                   QString::number(delayMs / 1000.0)});
+        QVERIFY(m_reader.waitForStarted());
+        if (delayMs == 0)
+            QVERIFY(m_reader.waitForReadyRead(60000));
+    }
+    void end() override
+    {
+        m_reader.closeWriteChannel();
+        QVERIFY(m_reader.waitForFinished(60000));
+        QCOMPARE(m_reader.exitCode(), 0);
+    }
+
+private:
+    QString m_file;
+    QProcess m_reader;
+};
+
+class RestartedServer : public Fault
+{
+public:
+    explicit RestartedServer(const PrivateServer& server) : m_server(server) {}
+    void begin(int delayMs) override
+    {
+        const QStringList words = m_server.restartCommand(delayMs);
+        m_restart.start(words.first(), words.mid(1));
+        QVERIFY(m_restart.waitForStarted());
+        if (delayMs == 0)
+            QVERIFY(m_restart.waitForFinished(120000));
+    }
+    void end() override
+    {
+        QVERIFY(m_restart.state() == QProcess::NotRunning || m_restart.waitForFinished(120000));
+        QCOMPARE(m_restart.exitCode(), 0);
+    }
+
+private:
+    const PrivateServer& m_server;
+    QProcess m_restart;
+};
+
+// The office's GnuCash book, beginning the fault at its write request numbered `at` (from 1).
+class FaultingBook : public AccountingBook
+{
+public:
+    FaultingBook(std::shared_ptr<AccountingBook> book, Fault& fault, int at, int delayMs)
+        : m_book(std::move(book)), m_fault(fault), m_at(at), m_delayMs(delayMs)
+    {
+    }
+    bool began() const { return m_writes >= m_at; }
+
+    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { write(); return m_book->addInvoice(kind, r); }
+    InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return m_book->getInvoice(kind, id); }
+    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { write(); return m_book->updateInvoice(id, r); }
+    InvoiceStanding invoiceStanding(RecordKind kind, const QString& id) override { return m_book->invoiceStanding(kind, id); }
+    QString addJournalEntry(const JournalEntryRecord& r) override { write(); return m_book->addJournalEntry(r); }
+    JournalEntryRecord getJournalEntry(const QString& id) override { return m_book->getJournalEntry(id); }
+    QString addPayment(const PaymentRecord& r) override { write(); return m_book->addPayment(r); }
+    PaymentRecord getPayment(const QString& id) override { return m_book->getPayment(id); }
+    QString addCheck(const CheckRecord& r) override { write(); return m_book->addCheck(r); }
+    CheckRecord getCheck(const QString& id) override { return m_book->getCheck(id); }
+    void deleteRecord(RecordKind kind, const QString& id) override { write(); m_book->deleteRecord(kind, id); }
+    QStringList findByKey(RecordKind kind, const QString& key) override { return m_book->findByKey(kind, key); }
+
+private:
+    void write()
+    {
+        if (++m_writes == m_at)
+            m_fault.begin(m_delayMs);
+    }
+    std::shared_ptr<AccountingBook> m_book;
+    Fault& m_fault;
+    int m_at;
+    int m_delayMs;
+    int m_writes = 0;
+};
+
+QList<qint64> listed(Fixture& f, const QString& table, const QString& where)
+{
+    QList<qint64> ids;
+    for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID").arg(table, where)))
+        ids << r.value(0).toLongLong();
+    return ids;
+}
+
+} // namespace
+
+class tst_linkrefused : public QObject
+{
+    Q_OBJECT
+
+    struct Tab
+    {
+        LinkTab tab;
+        const char* table;
+        const char* where;   // the tab's list
+    };
+    static Tab tabOf(LinkTab tab)
+    {
+        switch (tab) {
+        case LinkTab::NewInvoices: return {tab, "Invoice", "QBID = '' OR QBID IS NULL"};
+        case LinkTab::UpdateInvoices: return {tab, "Invoice", "NeedsUpdated <> '' AND QBID <> ''"};
+        case LinkTab::NewPayments: return {tab, "ReceivePayment", "QBID = '' OR QBID IS NULL"};
+        default: return {tab, "OwnerChecks", "QBID = '' OR QBID IS NULL"};
+        }
+    }
+
+    // One run of the tab over its list, as the window runs it: row after row until one stops it.
+    // Returns each row's "Result".
+    static QList<std::pair<qint64, QString>> runList(Fixture& f, LinkTab tab)
+    {
+        const Tab t = tabOf(tab);
+        QList<std::pair<qint64, QString>> results;
+        LinkControls c;
+        for (qint64 id : listed(f, QLatin1String(t.table), QLatin1String(t.where))) {
+            const RecordOutcome out = runRecord(runKind(tab), RowKeys{id, {}, {}}, c, runOf(tab));
+            results.append({id, out.result.value_or(QString())});
+            if (out.stop)
+                break;
+        }
+        return results;
+    }
+
+    // The run of the tab while the fault begins at its write request `at`; then the fault ends and
+    // the runs go on until the list is done.
+    static void runThroughFault(Fixture& f, const QString& uri, Fault& fault, LinkTab tab, int at, int delayMs)
+    {
+        auto gnucash = std::make_shared<GnuCashBook>(uri);
+        auto faulting = std::make_shared<FaultingBook>(gnucash, fault, at, delayMs);
+        Books::setCurrent(faulting);
+        const QList<std::pair<qint64, QString>> results = runList(f, tab);
+        QVERIFY2(faulting->began(), "the run ended before the fault began");
+        fault.end();
+        Books::setCurrent(nullptr);
+        gnucash->close();
+
+        // The run stopped at its first error, which said what happened; nothing before it failed.
+        QVERIFY(!results.isEmpty());
+        const QString& last = results.last().second;
+        QVERIFY2(last.startsWith(QStringLiteral("Error 20130: ")),
+                 qPrintable(QStringLiteral("tab %1, %2 rows: %3").arg(int(tab)).arg(results.size()).arg(last)));
+        QVERIFY2(last.contains(QStringLiteral("in use by another program")) || last.contains(QStringLiteral("server was lost")),
+                 qPrintable(QStringLiteral("tab %1: %2").arg(int(tab)).arg(last)));
+        for (int i = 0; i + 1 < results.size(); ++i)
+            QVERIFY2(readsSuccessful(results.at(i).second), qPrintable(results.at(i).second));
+        // A "Successful" row's record is in the book as a new session reads it; the failed row
+        // stored nothing new.
+        const QJsonObject state = bookState(uri);
+        QStringList invoices;
+        for (const QJsonValue& v : state.value(QStringLiteral("invoices")).toArray())
+            if (v.toObject().value(QStringLiteral("posted")).toBool())
+                invoices << v.toObject().value(QStringLiteral("id")).toString();
+        const Tab t = tabOf(tab);
+        for (int i = 0; i + 1 < results.size(); ++i) {
+            const qint64 id = results.at(i).first;
+            if (tab == LinkTab::NewInvoices || tab == LinkTab::UpdateInvoices)
+                QVERIFY2(invoices.contains(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {id}))),
+                         qPrintable(QStringLiteral("invoice %1 is not in the book").arg(id)));
+        }
+        // (The failed row's record may be there too, whole or in part: the book kept some of the
+        // request's writes. The next run finds it by its key.)
+        if (tab == LinkTab::NewPayments)
+            QVERIFY(state.value(QStringLiteral("payments")).toInt() >= f.count(QStringLiteral("ReceivePayment"), QStringLiteral("QBID <> ''")));
+        if (tab == LinkTab::NewChecks)
+            QVERIFY(state.value(QStringLiteral("checks")).toInt() >= f.count(QStringLiteral("OwnerChecks"), QStringLiteral("QBID <> ''")));
+        const qint64 failed = results.last().first;
+        if (tab != LinkTab::UpdateInvoices)
+            QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM %1 WHERE ID = ?").arg(QLatin1String(t.table)), {failed})),
+                     QString());
+
+        // The next runs, the book taking writes again: the rest goes, once.
+        Books::setCurrent(gnucash);
+        for (int round = 0; round < 3 && !listed(f, QLatin1String(t.table), QLatin1String(t.where)).isEmpty(); ++round)
+            for (const auto& [id, result] : runList(f, tab))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+        // Invoices whose owner-share entry was still to go wait on "Update Invoices".
+        if (tab == LinkTab::NewInvoices)
+            for (const auto& [id, result] : runList(f, LinkTab::UpdateInvoices))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QVERIFY(listed(f, QLatin1String(t.table), QLatin1String(t.where)).isEmpty());
+        QCOMPARE(f.count(QStringLiteral("QBSending")), 0);
+    }
+
+private Q_SLOTS:
+    void cleanup() { Books::setCurrent(nullptr); }
+
+    // Through a day's runs: "Send New" of invoices and credit memos with their owner-share
+    // entries, "Update Invoices", payments and owner checks, each with the book's database
+    // failing at a write request of the run (at once, or part way through the request).
+    void writesTheBookRefused_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("SQLite book held by another program") << false;
+        QTest::newRow("PostgreSQL book whose server restarts") << true;
+    }
+    void writesTheBookRefused()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(bool, server);
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        std::unique_ptr<PrivateServer> pg;
+        if (server)
+            pg = std::make_unique<PrivateServer>();
+        TestBook book(QFINDTESTDATA("make_link_book.py"), server ? pg->url() : QString());
+        std::unique_ptr<Fault> fault;
+        if (server)
+            fault = std::make_unique<RestartedServer>(*pg);
+        else
+            fault = std::make_unique<HeldFile>(book.file());
+
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 lee = customer(f, QStringLiteral("Lee Productions"));
+        const qint64 hank = owner(f, QStringLiteral("Hank Miller"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), hank);
+        const Item oneilTour = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        const Item leeTour = tour(f, lee, coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
+                                  QStringLiteral("Lee Summer Run"));
+        // Invoices of many lines (an add takes the book a while), every third a credit memo.
+        QList<Invoice> invoices;
+        for (int i = 0; i < 9; ++i) {
+            const bool credit = i % 3 == 2;
+            const Item& item = i % 2 ? leeTour : oneilTour;
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = i % 2 ? lee : oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<Line> lines{{QStringLiteral("Bus"), double(i + 1), credit ? -500.0 : 500.0}};
+            for (int l = 0; l < 20; ++l)
+                lines.append({QStringLiteral("Trailer"), 1, credit ? -10.0 - l : 10.0 + l});
+            saveInvoice(f, inv, item, coach, lines);
+            invoices << inv;
+        }
+
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewInvoices, 3, 0);
+        if (QTest::currentTestFailed())
+            return;
+        bookEqualsOffice(f, book.uri(), "sent");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int i = 0; i < 6; ++i) {
+            const Item& item = i % 2 ? leeTour : oneilTour;
+            QList<Line> lines{{QStringLiteral("Bus"), double(i + 2), i == 2 ? -400.0 : 400.0}};
+            for (int l = 0; l < 25; ++l)
+                lines.append({QStringLiteral("Trailer"), 1, i == 2 ? -12.0 : 12.0});
+            saveInvoice(f, invoices[i], item, coach, lines);
+        }
+        // Part way through the second update.
+        runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 300);
+        if (QTest::currentTestFailed())
+            return;
+        bookEqualsOffice(f, book.uri(), "updated");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int i = 0; i < 4; ++i)
+            payment(f, i % 2 ? lee : oneil, invoices[i % 2].ID, 100 + i, QDate(2024, 4, 10 + i));
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, 0);
+        if (QTest::currentTestFailed())
+            return;
+        bookEqualsOffice(f, book.uri(), "paid");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int c = 0; c < 3; ++c) {
+            QList<OwnerCheck::PayDay> days;
+            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+                if (row.InvoiceID == invoices[c * 2].ID)
+                    days << OwnerCheck::PayDay{row, row.Due, QString()};
+            QVERIFY(!days.isEmpty());
+            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        }
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, 0);
+        if (QTest::currentTestFailed())
+            return;
+        bookEqualsOffice(f, book.uri(), "owners paid");
+    }
+};
+
+QTEST_MAIN(tst_linkrefused)
+#include "tst_linkrefused.moc"
