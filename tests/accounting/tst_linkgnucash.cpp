@@ -313,7 +313,6 @@ private Q_SLOTS:
         // The updated invoice posted once for its 1,500.00; both payments kept, the removed
         // invoice's as the customer's credit: 1,500 - 1,000 - 400 owed.
         const QJsonObject state = bookState(uri);
-        qWarning() << "DEBUG" << QJsonDocument(state).toJson();
         const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
         QCOMPARE(invoices.size(), 1);
         QCOMPARE(invoices.first().toObject().value(QStringLiteral("id")).toString(), updatedQbid);
