@@ -39,9 +39,12 @@ inline bool processEnded(qint64 pid)
 class TestBook
 {
 public:
-    // On the given PostgreSQL server (an address of the test's own), else as the test's engine.
-    explicit TestBook(const QString& maker, const QString& onServer = QString())
-        : m_admin(!onServer.isEmpty() ? onServer : TestDb::usingPostgres() ? qEnvironmentVariable("QUILLORY_TEST_PG") : QString())
+    explicit TestBook(const QString& maker)
+        : TestBook(maker, TestDb::usingPostgres() ? qEnvironmentVariable("QUILLORY_TEST_PG") : QString())
+    {
+    }
+    // On the given PostgreSQL server (an address of the test's own), or in a file with none.
+    TestBook(const QString& maker, const QString& onServer) : m_admin(onServer)
     {
         if (!m_admin.isEmpty()) {
             QUrl server(m_admin);
