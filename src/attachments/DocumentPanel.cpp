@@ -1,4 +1,5 @@
 #include "attachments/DocumentPanel.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
 #include "platform/Desktop.h"
@@ -44,6 +45,10 @@ DocumentPanel::DocumentPanel(DocumentHost& host, DocumentPanelSettings settings,
     : QWidget(parent), m_host(host), m_settings(std::move(settings)), m_printer(QPrinter::HighResolution)
 {
     buildControls();
+    // Categories added, renamed or deleted in their window; the category chosen here stays.
+    ReferenceLists::follow(this, {ReferenceLists::DocumentCategory}, [this] {
+        MainMod::guarded([this] { cmbDoc_Category->refill(DocumentCategories::list()); });
+    });
     connect(btnBrowse, &QPushButton::clicked, this, &DocumentPanel::onBrowse);
     connect(btnUpdateDocument, &QPushButton::clicked, this, &DocumentPanel::onUpdate);
     connect(btnRemoveDocument, &QPushButton::clicked, this, &DocumentPanel::onRemove);

@@ -1,4 +1,5 @@
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/SelectAllOnFocus.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
@@ -136,6 +137,7 @@ void frmDocumentCategoryEntry::Save()
     cmbCategory->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadCategoryList(); });
+    ReferenceLists::changed(ReferenceLists::DocumentCategory);
 }
 
 void frmDocumentCategoryEntry::Delete()
@@ -160,5 +162,6 @@ void frmDocumentCategoryEntry::Delete()
     cmbCategory->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadCategoryList(); });
+    ReferenceLists::changed(ReferenceLists::DocumentCategory);
 }
 

@@ -1,4 +1,5 @@
 #include "customers/frmReferralCompanyEntry.h"
+#include "shell/ReferenceLists.h"
 #include "shell/MainMod.h"
 
 #include <QLineEdit>
@@ -10,6 +11,7 @@ frmReferralCompanyEntry::frmReferralCompanyEntry(QWidget* parent) : ContactEntry
     setWindowTitle(Caption);
     makeRecordList(QStringLiteral("Select Referral Company"), 280);
     setEditPermission(PermissionName);
+    setReferenceList(ReferenceLists::ReferralCompany);
 
     makeAddressFields();
     txtContact = addTextField(QStringLiteral("Contact"), QStringLiteral("txtContact"), 50);

@@ -1,4 +1,5 @@
 #include "documents/AgreementWindow.h"
+#include "shell/ReferenceLists.h"
 #include "documents/LeaseTemplate.h"
 #include "documents/RTFMod.h"
 #include "widgets/Printers.h"
@@ -88,8 +89,8 @@ AgreementWindow::AgreementWindow(const QString& objectName, const QString& capti
     TypeAhead::EnableTypeAhead(cmbLeaseTemplate);
     TypeAhead::EnableTypeAhead(cmbPrinter);
 
-    // The installed printers, the current one chosen; then the templates, none chosen. The lists
-    // are read once: a template added meanwhile is offered from the next opening on.
+    // The installed printers, the current one chosen; then the templates, none chosen. Templates
+    // added, renamed or deleted in their window while this one is open join the list at once.
     cmbPrinter->addItems(Printers::installed());
     cmbPrinter->setCurrentIndex(cmbPrinter->findText(Printers::current()));
     MainMod::guarded([this] {
@@ -100,6 +101,19 @@ AgreementWindow::AgreementWindow(const QString& objectName, const QString& capti
     });
     cmbLeaseTemplate->selectNone();
     cmbLeaseFileName->setCurrentIndex(-1);
+    ReferenceLists::follow(this, {ReferenceLists::LeaseTemplate}, [this] {
+        MainMod::guarded([this] {
+            const QList<LeaseTemplate> templates = LeaseTemplate::listWithFiles(MainMod::db());
+            QList<PickList::Entry> entries;
+            cmbLeaseFileName->clear();
+            for (const LeaseTemplate& t : templates) {
+                entries.append({t.Name, QVariant(t.ID), QString()});
+                cmbLeaseFileName->addItem(t.LeaseFileName);
+            }
+            cmbLeaseTemplate->refill(entries);
+            cmbLeaseFileName->setCurrentIndex(cmbLeaseTemplate->currentIndex());
+        });
+    });
     setFixedSize(qMax(sizeHint().width(), 10905 / Twips), qMax(sizeHint().height(), 6810 / Twips));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/Controls.h"
 #include "widgets/DocumentViewer.h"
 #include "widgets/FlexGrid.h"
@@ -88,7 +89,7 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
     cmbDoc_CategoryID->setCurrentIndex(-1);
 
     connect(fgTree, &FlexGrid::rowColChanged, this, [this](int row, int) {
-        if (row == m_lastRow)
+        if (m_refreshing || row == m_lastRow)
             return;
         m_lastRow = row;
         rowChosen(row);
@@ -97,6 +98,40 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
     // Each entry with its own file, whatever a save that stopped half way left in the folder.
     MainMod::guarded([this] { PolicyBook::settle(MainMod::db(), folder()); });
     MainMod::guarded([this] { FillDocumentTree(); });
+    // Categories added, renamed or deleted in their window reach the lists and the outline at
+    // once; what the two tabs hold stays.
+    ReferenceLists::follow(this, {ReferenceLists::PolicyBookCategory}, [this] {
+        MainMod::guarded([this] { RefreshCategories(); });
+    });
+}
+
+void frmCompanyDocManager::RefreshCategories()
+{
+    WaitCursor wait;
+    const QList<Records::NamedId> categories = PolicyBookCategory::list(MainMod::db());
+    const QString hiddenChoice = cmbDoc_CategoryID->currentText();
+    cmbDoc_Category->refill(categories);
+    cmbTxtCategory->refill(categories);
+    cmbDoc_CategoryID->clear();
+    for (const Records::NamedId& c : categories)
+        cmbDoc_CategoryID->addItem(QString::number(c.id));
+    cmbDoc_CategoryID->setCurrentIndex(hiddenChoice.isEmpty() ? -1 : cmbDoc_CategoryID->findText(hiddenChoice));
+
+    // The outline again under the new names, the entry shown still the chosen row.
+    const int row = fgTree->row();
+    const QString shownId = row >= 0 ? fgTree->textMatrix(row, 2) : QString();
+    m_refreshing = true;
+    FillDocumentTree();
+    int again = -1;
+    for (int r = 0; !shownId.isEmpty() && r < fgTree->rows(); ++r)
+        if (fgTree->textMatrix(r, 2) == shownId) {
+            again = r;
+            break;
+        }
+    if (again >= 0)
+        fgTree->setRow(again);
+    m_lastRow = fgTree->row();
+    m_refreshing = false;
 }
 
 QWidget* frmCompanyDocManager::makeDocumentTab()

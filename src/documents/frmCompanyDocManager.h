@@ -28,6 +28,9 @@ public:
     void ShowDocument();
     void ClearDocument();
     void ClearTemplate();
+    // Reads the categories again (changed in their window) into both lists and the outline,
+    // keeping the choices, the entry chosen in the outline and what the tabs hold.
+    void RefreshCategories();
 
     FlexGrid* fgTree;
     QTabWidget* SSTab1;
@@ -89,4 +92,5 @@ private:
     QString folder() const;
 
     int m_lastRow = -2;
+    bool m_refreshing = false;
 };

@@ -1,4 +1,5 @@
 #include "documents/frmLeaseTemplateEntry.h"
+#include "shell/ReferenceLists.h"
 #include "documents/LeaseTemplate.h"
 #include "shell/MainMod.h"
 #include "shell/ReferenceListDelete.h"
@@ -49,6 +50,7 @@ frmLeaseTemplateEntry::frmLeaseTemplateEntry(QWidget* parent) : ListEntryWindow(
     connect(btnDelete, &QPushButton::clicked, this, &frmLeaseTemplateEntry::Delete);
 
     setEditPermission(EditPermission);
+    setReferenceList(ReferenceLists::LeaseTemplate);
     finish(Frame1, buttons);
 }
 
@@ -116,6 +118,7 @@ void frmLeaseTemplateEntry::Delete()
     cmbDriver->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadTemplateList(); });
+    announceChange();
 }
 
 bool frmLeaseTemplateEntry::eventFilter(QObject* watched, QEvent* event)

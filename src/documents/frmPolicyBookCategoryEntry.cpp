@@ -1,4 +1,5 @@
 #include "documents/frmPolicyBookCategoryEntry.h"
+#include "shell/ReferenceLists.h"
 #include "documents/PolicyBookCategory.h"
 #include "shell/MainMod.h"
 #include "widgets/WaitCursor.h"
@@ -10,6 +11,7 @@ frmPolicyBookCategoryEntry::frmPolicyBookCategoryEntry(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPolicyBookCategoryEntry"));
     setWindowTitle(Caption);
+    setReferenceList(ReferenceLists::PolicyBookCategory);
     finishCategory(EditPermission,
                    {QStringLiteral("Are you sure you want to permanently delete the selected Category?"),
                     [](qint64 id) { return PolicyBookCategory::remove(MainMod::db(), id); },

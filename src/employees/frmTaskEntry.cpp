@@ -1,4 +1,5 @@
 #include "employees/frmTaskEntry.h"
+#include "shell/ReferenceLists.h"
 #include "employees/Task.h"
 #include "shell/MainMod.h"
 #include "widgets/Controls.h"
@@ -38,6 +39,10 @@ frmTaskEntry::frmTaskEntry(QWidget* parent) : EntryWindow(parent)
 
     setEditPermission(QStringLiteral("Task Entry"));
     open();
+    // Task types added in their window join the list; the task's type stays chosen.
+    ReferenceLists::follow(this, {ReferenceLists::TaskType}, [this] {
+        MainMod::guarded([this] { cmbCategory->refill(TaskTypes::list(MainMod::db())); });
+    });
     resize(sizeHint());
 }
 

@@ -1,4 +1,5 @@
 #include "employees/frmTaskNavigator.h"
+#include "shell/ReferenceLists.h"
 #include "employees/Task.h"
 #include "employees/frmEmployeeTaskEdit.h"
 #include "employees/frmTaskEntry.h"
@@ -96,6 +97,9 @@ frmTaskNavigator::frmTaskNavigator(QWidget* parent) : QWidget(parent)
     // The categories once: an empty entry (every source), then the task types.
     cmbType->addEntry(QString());
     MainMod::guarded([this] { cmbType->addEntries(TaskTypes::list(MainMod::db())); });
+    ReferenceLists::follow(this, {ReferenceLists::TaskType}, [this] {
+        MainMod::guarded([this] { cmbType->refill(QStringList{QString()} + TaskTypes::list(MainMod::db())); });
+    });
     MainMod::run().TaskNavigatorOpen = true;
     const QDate today = MainMod::clock().today();
     dtStart->setDate(today);

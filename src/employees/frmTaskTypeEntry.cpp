@@ -1,4 +1,5 @@
 #include "employees/frmTaskTypeEntry.h"
+#include "shell/ReferenceLists.h"
 #include "employees/Task.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -85,4 +86,5 @@ void frmTaskTypeEntry::Save()
         return;   // the name stays for another try
     LoadLists();
     cmbCategory->clearEditText();
+    ReferenceLists::changed(ReferenceLists::TaskType);
 }

@@ -1,7 +1,9 @@
 #include "fleet/frmBusEntry.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/NotesBox.h"
 #include "widgets/TextBox.h"
 #include "fleet/Bus.h"
+#include "fleet/BusStyle.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/BusDocuments.h"
 #include "fleet/BusPicturePanel.h"
@@ -57,6 +59,10 @@ frmBusEntry::frmBusEntry(QWidget* parent)
     setWindowTitle(Bus::caption());
     buildControls();
     open();
+    // Bus styles added or renamed in their window; the unit's style stays chosen.
+    ReferenceLists::follow(this, {ReferenceLists::BusStyle}, [this] {
+        MainMod::guarded([this] { cmbStyle->refill(BusStyle::list(MainMod::db())); });
+    });
     const bool mayOverride = MainMod::permittedSilently(RateOverridePermission);
     txtMinDaily->setEnabled(mayOverride);
     txtMinMonthly->setEnabled(mayOverride);

@@ -1,4 +1,5 @@
 #include "fleet/frmBusStyleEntry.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/TextBox.h"
 #include "shell/MainMod.h"
 
@@ -27,6 +28,7 @@ frmBusStyleEntry::frmBusStyleEntry(QWidget* parent) : ListEntryWindow(parent)
     form->addRow(QStringLiteral("ID"), txtID);
     form->addRow(QStringLiteral("Name"), txtName);
 
+    setReferenceList(ReferenceLists::BusStyle);
     finish(frame, makeButtons(Qt::AlignRight, 80));
 }
 

@@ -1,4 +1,5 @@
 #include "maintenance/TicketQBFrame.h"
+#include "shell/ReferenceLists.h"
 #include "maintenance/WrenchbayAction.h"
 #include "core/Numbers.h"
 #include "shell/MainMod.h"
@@ -48,11 +49,13 @@ TicketQBFrame::TicketQBFrame(PickList* ticketDriver, PickList* ticketTour, QWidg
     : QGroupBox(QStringLiteral("QB Data"), parent), m_ticketDriver(ticketDriver), m_ticketTour(ticketTour)
 {
     build();
+    followLists();
 }
 
 TicketQBFrame::TicketQBFrame(QWidget* parent) : QGroupBox(QStringLiteral("QB Data"), parent), m_forAction(true)
 {
     build();
+    followLists();
 }
 
 void TicketQBFrame::build()
@@ -120,6 +123,22 @@ void TicketQBFrame::FillLists()
     cmbVendor->clear();
     cmbAccount->clear();
     cmbBillTo->clear();
+}
+
+void TicketQBFrame::followLists()
+{
+    // Vendors and accounts added, renamed or deleted in their windows: the lists of the chosen
+    // target are read again, their choices kept.
+    ReferenceLists::follow(this, {ReferenceLists::WrenchbayVendor, ReferenceLists::WrenchbayQBAccount}, [this] {
+        if (!cmbQBSync->hasChoice())
+            return;
+        const qint64 target = cmbQBSync->currentId();
+        MainMod::guarded([&] {
+            m_stored.forget({cmbVendor, cmbAccount});
+            cmbVendor->refill(Maintenance::vendors(MainMod::db(), target));
+            cmbAccount->refill(Maintenance::accounts(MainMod::db(), target));
+        });
+    });
 }
 
 void TicketQBFrame::onSyncChosen()

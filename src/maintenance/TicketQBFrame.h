@@ -78,6 +78,7 @@ public:
 
 private:
     void build();
+    void followLists();
     void onSyncChosen();
     void onBillableChosen();
 

@@ -1,4 +1,5 @@
 #include "maintenance/VendorAccountEntry.h"
+#include "shell/ReferenceLists.h"
 #include "maintenance/TicketAccounting.h"
 #include "widgets/Controls.h"
 #include "widgets/PickList.h"
@@ -63,6 +64,7 @@ VendorAccountEntry::VendorAccountEntry(const Texts& texts, QWidget* parent) : Li
     connect(this, &EntryWindow::saved, cmbItem, [this] { cmbItem->setFocus(); });
 
     setEditPermission(texts.permission);
+    setReferenceList(VendorOrAccount::table(texts.kind));
     finish(Frame1, buttons);
 }
 

@@ -1,4 +1,5 @@
 #include "maintenance/frmWrenchbayCategoryEntry.h"
+#include "shell/ReferenceLists.h"
 #include "maintenance/WrenchbayCategory.h"
 #include "shell/MainMod.h"
 #include "widgets/NotesBox.h"
@@ -15,6 +16,7 @@ frmWrenchbayCategoryEntry::frmWrenchbayCategoryEntry(QWidget* parent)
     txtNote = new NotesBox(WrenchbayCategory::MaxNotesLength, Frame1);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setFixedHeight(90);
+    setReferenceList(ReferenceLists::WrenchbayCategory);
     finishCategory(EditPermission,
                    {QStringLiteral("Are you sure you want to permanently delete the selected Wrenchbay Category?"),
                     [](qint64 id) { return WrenchbayCategory::remove(MainMod::db(), id); },

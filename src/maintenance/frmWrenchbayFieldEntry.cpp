@@ -1,4 +1,5 @@
 #include "maintenance/frmWrenchbayFieldEntry.h"
+#include "shell/ReferenceLists.h"
 #include "maintenance/BusWrenchbayField.h"
 #include "shell/ReferenceListDelete.h"
 #include "widgets/Controls.h"
@@ -61,6 +62,7 @@ frmWrenchbayFieldEntry::frmWrenchbayFieldEntry(QWidget* parent) : ListEntryWindo
     connect(btnDelete, &QPushButton::clicked, this, &frmWrenchbayFieldEntry::Delete);
 
     setEditPermission(EditPermission);
+    setReferenceList(ReferenceLists::BusWrenchbayFields);
     finish(Frame1, buttons);
 }
 
@@ -140,4 +142,5 @@ void frmWrenchbayFieldEntry::Delete()
         return;
     ClearField();
     MainMod::guarded([this] { FillFieldLists(); });
+    announceChange();
 }

@@ -1,4 +1,5 @@
 #include "maintenance/frmWrenchbayNavigator.h"
+#include "shell/ReferenceLists.h"
 #include "maintenance/ActionHooks.h"
 #include "maintenance/TicketHooks.h"
 #include "core/Format.h"
@@ -153,6 +154,10 @@ frmWrenchbayNavigator::frmWrenchbayNavigator(QWidget* parent) : QWidget(parent)
     PopupMenus::attach(vsfgTickets, PopupMenus::WBNavPopup);
 
     FillNavigatorLists();
+    // The search lists follow the categories kept in their window; the criteria chosen stay.
+    ReferenceLists::follow(this, {ReferenceLists::WrenchbayCategory}, [this] {
+        MainMod::guarded([this] { cmbCategory->refill(NavigatorLists::load(MainMod::db(), viewer()).categories); });
+    });
     SetupGrids();
     emptyGrid(vsfgTickets);
     emptyGrid(vsfgActions);

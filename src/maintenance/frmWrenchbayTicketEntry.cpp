@@ -1,4 +1,5 @@
 #include "maintenance/frmWrenchbayTicketEntry.h"
+#include "maintenance/WrenchbayCategory.h"
 #include "maintenance/CurrentMiles.h"
 #include "maintenance/TicketHooks.h"
 #include "maintenance/TicketLists.h"
@@ -7,6 +8,7 @@
 #include "attachments/DocumentRecords.h"
 #include "core/Format.h"
 #include "shell/MainMod.h"
+#include "shell/ReferenceLists.h"
 #include "shell/Permissions.h"
 #include "widgets/BackspaceClears.h"
 #include "widgets/NotesBox.h"
@@ -124,6 +126,19 @@ frmWrenchbayTicketEntry::frmWrenchbayTicketEntry(QWidget* parent) : QWidget(pare
     cmbPriority->selectText(QStringLiteral("Medium"));
     lblStatus->setText(StatusOpen);
     chkEmailNotification->setChecked(true);
+
+    // A category added in its window while a ticket is half typed joins the list at once; the
+    // ticket keeps its choice and its text.
+    ReferenceLists::follow(this, {ReferenceLists::WrenchbayCategory}, [this] { RefreshCategoryList(); });
+}
+
+void frmWrenchbayTicketEntry::RefreshCategoryList()
+{
+    WaitCursor wait;
+    MainMod::guarded([this] {
+        cmbCategory->refill(WrenchbayCategory::list(MainMod::db()));
+        m_stored.forget({cmbCategory});
+    });
 }
 
 QSize frmWrenchbayTicketEntry::sizeHint() const

@@ -55,6 +55,8 @@ public:
     void ClearTicket();
     // Fills every list of the window; run once, when it loads.
     void FillTicketLists();
+    // Reads the categories again (changed in their window), keeping the choice.
+    void RefreshCategoryList();
     void ClearDocumentFields();
     void FillDocumentTree();
 

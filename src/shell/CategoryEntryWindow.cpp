@@ -52,6 +52,7 @@ void CategoryEntryWindow::Delete()
     cmbDriver->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadLists(); });
+    announceChange();
 }
 
 void CategoryEntryWindow::ClearForm()

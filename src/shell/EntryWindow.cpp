@@ -1,4 +1,5 @@
 #include "shell/EntryWindow.h"
+#include "shell/ReferenceLists.h"
 #include "widgets/Controls.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/PickList.h"
@@ -125,8 +126,15 @@ bool EntryWindow::Save()
         WaitCursor wait;
         MainMod::guarded([this]() { LoadLists(); });
     }
+    announceChange();
     Q_EMIT saved();
     return true;
+}
+
+void EntryWindow::announceChange()
+{
+    if (!m_referenceList.isEmpty())
+        ReferenceLists::changed(m_referenceList);
 }
 
 void EntryWindow::Exit()

@@ -89,6 +89,10 @@ protected:
     // The permission Save tests; a second name grants it too. None: Save tests nothing.
     void setEditPermission(const QString& name, const QString& alternative = QString());
     void setRefusalText(const QString& text) { m_refusal = text; }
+    // The reference list (by its table, ReferenceLists) that this window keeps: after every Save,
+    // and every deletion that calls announceChange, the open windows that show it read it again.
+    void setReferenceList(const QString& list) { m_referenceList = list; }
+    void announceChange();
     // The three buttons side by side, at the right or the left of their row.
     QHBoxLayout* makeButtons(Qt::Alignment side = Qt::AlignRight, int minimumWidth = 0);
     // Loads the lists and empties the form: the end of the derived window's constructor.
@@ -108,6 +112,7 @@ private:
     PickList* m_list = nullptr;
     QString m_permission;
     QString m_alternative;
+    QString m_referenceList;
     QString m_refusal = QStringLiteral("You do not have permission to save this record.");
     bool m_quiet = false;
 

@@ -1,4 +1,5 @@
 #include "tours/frmRentalEntry.h"
+#include "shell/ReferenceLists.h"
 #include "customers/ReferralCompany.h"
 #include "core/Format.h"
 #include "widgets/NotesBox.h"
@@ -80,6 +81,10 @@ frmRentalEntry::frmRentalEntry(QWidget* parent) : QWidget(parent)
     buildControls();
     resize(sizeHint());
     MainMod::guarded([&] { LoadLists(); });
+    // Referral companies added or renamed in their window; the item's company stays chosen.
+    ReferenceLists::follow(this, {ReferenceLists::ReferralCompany}, [this] {
+        MainMod::guarded([this] { cmbReferralCompany->refill(ReferralCompany::list(MainMod::db())); });
+    });
     dtStart->setDate(MainMod::clock().today());
     dtEnd->setDate(MainMod::clock().today());
     applyRatePermission();

@@ -65,7 +65,8 @@ QComboBox* idList(const char* name, PickList* list, QWidget* parent)
     auto* ids = named(new QComboBox(parent), name);
     ids->setModel(list->idModel());
     ids->setVisible(false);
-    QObject::connect(list, &PickList::choiceChanged, ids, &QComboBox::setCurrentIndex);
+    // Every change of the index, also those made while the list is filled or read again.
+    QObject::connect(list, &QComboBox::currentIndexChanged, ids, &QComboBox::setCurrentIndex);
     return ids;
 }
 

@@ -81,6 +81,54 @@ void PickList::clear()
     m_storedIndex = -1;
 }
 
+void PickList::refill(const QList<Entry>& entries)
+{
+    if (!m_filled)
+        return;
+    const bool had = currentIndex() >= 0;
+    const bool stored = had && m_storedIndex == currentIndex() && itemText(m_storedIndex) == m_storedText;
+    const QVariant chosenId = currentIdValue();
+    const QString chosenName = currentName();
+    ++m_filling;
+    QComboBox::clear();
+    appendItems(entries);
+    int index = -1;
+    if (had)
+        index = chosenId.isValid() && !chosenId.isNull()
+                    ? indexOfId(chosenId)
+                    : findText(chosenName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_storedIndex = -1;
+    if (stored && index < 0) {
+        // A name as a record stored it, which the list still does not offer: it stays.
+        addItem(chosenName, chosenId);
+        index = count() - 1;
+        m_storedIndex = index;
+    }
+    setCurrentIndex(index);
+    --m_filling;
+    m_lastIndex = currentIndex();
+    if (had && index < 0)
+        Q_EMIT choiceChanged(-1);
+}
+
+void PickList::refill(const QStringList& names)
+{
+    QList<Entry> items;
+    items.reserve(names.size());
+    for (const QString& name : names)
+        items.append({name, QVariant(), QString()});
+    refill(items);
+}
+
+void PickList::refill(const QList<Records::NamedId>& entries)
+{
+    QList<Entry> items;
+    items.reserve(entries.size());
+    for (const Records::NamedId& e : entries)
+        items.append({e.name, QVariant(e.id), QString()});
+    refill(items);
+}
+
 void PickList::selectStored(const QString& text)
 {
     ensureFilled();

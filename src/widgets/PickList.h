@@ -72,6 +72,15 @@ public:
     void addEntries(const QList<Records::NamedId>& entries);
     // Empties the list; nothing is chosen afterwards and choiceChanged does not fire.
     void clear();
+    // Puts these entries in the place of the list's, in the order given, when another window has
+    // changed what the list offers. The chosen record stays chosen (under its new name, at its new
+    // place) without a signal; when it is gone, nothing is chosen and choiceChanged fires (but a
+    // name kept by selectStored stays, as an extra entry while the list lacks it). A list
+    // with a loader that has not been filled yet is left as it is: it reads the entries when first
+    // needed.
+    void refill(const QList<Entry>& entries);
+    void refill(const QList<Records::NamedId>& entries);
+    void refill(const QStringList& names);
 
     // Chooses the entry holding this ID. An ID that is not in the list chooses nothing
     // (the list shows no entry) and returns false.

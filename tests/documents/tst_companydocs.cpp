@@ -1,10 +1,14 @@
 #include "TestDb.h"
 #include "PdfFiles.h"
+#include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
+#include "documents/DocumentsMenu.h"
 #include "documents/PolicyBook.h"
 #include "documents/frmCompanyDocManager.h"
 #include "documents/frmPolicyBookCategoryEntry.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
 #include "widgets/DocumentViewer.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
@@ -713,6 +717,72 @@ private Q_SLOTS:
         w.btnDelete->click();
         QCOMPARE(f.count("PolicyBookCategory"), 1);
         QVERIFY(!w.cmbDriver->hasChoice());
+    }
+
+    // Categories added or renamed in their window while the library is open reach its two lists
+    // and its outline at once; the template being typed keeps its name, text and choices.
+    void categoriesChangedMeanwhile()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("User"),
+                  {QStringLiteral("Company Document Manager"), QStringLiteral("Policy Book Category Entry/Edit")});
+        const qint64 letters = f.add("PolicyBookCategory", {{"Name", "Letters"}});
+        const qint64 welcome = f.add("PolicyBook", {{"Name", "Welcome Letter"}, {"CategoryID", letters}, {"FileType", "doc"},
+                                                    {"Deleted", 0}, {"EmployeeDoc", 1}});
+        writeFile(lib.folder() + QStringLiteral("%1.rtf").arg(welcome), "{\\rtf1\\ansi Dear [NAME],\\par welcome.\\par}");
+        Documents::ConnectMenuCommands();
+        QVERIFY(MenuCommands::run(QStringLiteral("DocumentMgr")));
+        auto* w = MDI::instance().child<frmCompanyDocManager>();
+        QVERIFY(w);
+
+        w->btnTXTNew->click();
+        w->txtTXTName->setText(QStringLiteral("Farewell Letter"));
+        w->cmbAppliesTo->setCurrentText(QStringLiteral("Driver"));
+        w->seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], farewell."));
+        w->btnTXTUpdate->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Not Enough Information"));
+
+        QVERIFY(MenuCommands::run(QStringLiteral("PolicyBookCategoryEntry")));
+        auto* c = MDI::instance().child<frmPolicyBookCategoryEntry>();
+        QVERIFY(c);
+        c->txtName->setText(QStringLiteral("Farewells"));
+        QVERIFY(c->Save());
+        c->btnExit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 farewells = f.db().scalar("SELECT ID FROM PolicyBookCategory WHERE Name = 'Farewells'").toLongLong();
+
+        QCOMPARE(WindowChecks::entries(w->cmbTxtCategory), (QStringList{"Farewells", "Letters"}));
+        QCOMPARE(WindowChecks::entries(w->cmbDoc_Category), (QStringList{"Farewells", "Letters"}));
+        QCOMPARE(WindowChecks::entries(w->cmbDoc_CategoryID), (QStringList{QString::number(farewells), QString::number(letters)}));
+        QCOMPARE(w->txtTXTName->text(), QStringLiteral("Farewell Letter"));
+        QCOMPARE(w->cmbAppliesTo->currentText(), QStringLiteral("Driver"));
+        QCOMPARE(w->seMain->Text(), QStringLiteral("Dear [NAME], farewell."));
+        QVERIFY(w->cmbTxtCategory->selectById(farewells));
+        w->btnTXTUpdate->click();
+        QCOMPARE(f.count("PolicyBook", "Name = 'Farewell Letter' AND CategoryID = ? AND DriverDoc = 1", {farewells}), 1);
+
+        // A stored template being edited while its category is renamed: the outline shows the
+        // new name with the template still chosen, and the edit is kept and stored.
+        w->fgTree->setRow(rowOf(*w->fgTree, QStringLiteral("Welcome Letter")));
+        w->seMain->editor()->setPlainText(QStringLiteral("Dear [NAME], welcome back."));
+        QVERIFY(MenuCommands::run(QStringLiteral("PolicyBookCategoryEntry")));
+        c = MDI::instance().child<frmPolicyBookCategoryEntry>();
+        QVERIFY(c->cmbDriver->selectById(letters));
+        c->txtName->setText(QStringLiteral("Greetings"));
+        QVERIFY(c->Save());
+        QStringList outline;
+        for (int r = 0; r < w->fgTree->rows(); ++r)
+            outline << w->fgTree->textMatrix(r, 0);
+        QCOMPARE(outline, (QStringList{"Company Documents", "Farewells", "Farewell Letter", "Greetings", "Welcome Letter"}));
+        QCOMPARE(w->fgTree->row(), rowOf(*w->fgTree, QStringLiteral("Welcome Letter")));
+        QCOMPARE(w->txtTXTID->text(), QString::number(welcome));
+        QCOMPARE(w->cmbTxtCategory->currentName(), QStringLiteral("Greetings"));
+        QCOMPARE(w->seMain->Text(), QStringLiteral("Dear [NAME], welcome back."));
+        w->btnTXTUpdate->click();
+        QCOMPARE(f.count("PolicyBook", "ID = ? AND CategoryID = ?", {welcome, letters}), 1);
+        QVERIFY(contentOf(lib.folder() + QStringLiteral("%1.rtf").arg(welcome)).contains("welcome back"));
+        closeAllWindows();
     }
 
     void spelling()

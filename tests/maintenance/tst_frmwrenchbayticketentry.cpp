@@ -7,6 +7,8 @@
 #include "maintenance/MaintenanceMenu.h"
 #include "maintenance/TicketMenu.h"
 #include "maintenance/TicketQBFrame.h"
+#include "maintenance/frmWrenchbayCategoryEntry.h"
+#include "maintenance/frmWrenchbayNavigator.h"
 #include "maintenance/frmWrenchbayTicketEntry.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
@@ -681,6 +683,75 @@ private Q_SLOTS:
         QCOMPARE(f.count("DocumentMap", "MapType = 'WB Ticket' AND MapID = ?", {ticket}), 1);
         QVERIFY(w->documents->fgTree->rows() >= 3);
         QCOMPARE(w->documents->fgTree->textMatrix(0, 0), QStringLiteral("Documents"));
+    }
+
+    // Save refuses a ticket without a category; the user opens the category window, adds the
+    // one he needs, closes it and is back at the half-typed ticket, whose list now offers it. A
+    // category renamed there keeps its place as the ticket's choice; the navigator's search list
+    // follows too.
+    void aCategoryAddedMeanwhileJoinsTheList()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit, "Wrenchbay Category Entry/Edit", "Expense Category Entry/Edit",
+                                   "Wrenchbay Ticket View", "Wrenchbay Navigator"});
+        const Fleet fleet(f);
+        Maintenance::ConnectMenuCommands();
+        Maintenance::ConnectTicketWindow();
+        QVERIFY(MenuCommands::run("TicketEntry"));
+        auto* ticket = MDI::instance().child<frmWrenchbayTicketEntry>();
+        QVERIFY(ticket);
+        QVERIFY(MenuCommands::run("WrenchbayNavigator"));
+        auto* navigator = MDI::instance().child<frmWrenchbayNavigator>();
+        QVERIFY(navigator);
+        QVERIFY(ticket->cmbBus->selectById(fleet.coach));
+        QVERIFY(ticket->cmbDriver->selectById(fleet.dale));
+        ticket->txtLocation->setText("Nashville lot");
+        ticket->txtDescription->setPlainText("Wipers smear");
+        ticket->txtAction->setPlainText("Ordered blades");
+        f.ui().clear();
+        QVERIFY(!ticket->SaveTicket());
+        checkShown(f, "Required Fields", Required);
+
+        QVERIFY(MenuCommands::run("ExpenseCategoryEntry"));
+        auto* categories = MDI::instance().child<frmWrenchbayCategoryEntry>();
+        QVERIFY(categories);
+        categories->txtName->setText("Wipers");
+        QVERIFY(categories->Save());
+        categories->btnExit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(entries(ticket->cmbCategory), (QStringList{"Brakes", "Tires", "Wipers"}));
+        QCOMPARE(entries(navigator->cmbCategory), (QStringList{"Brakes", "Tires", "Wipers"}));
+        QCOMPARE(ticket->cmbBus->currentId(), fleet.coach);
+        QCOMPARE(ticket->cmbDriver->currentId(), fleet.dale);
+        QCOMPARE(ticket->txtLocation->text(), QStringLiteral("Nashville lot"));
+        QCOMPARE(ticket->txtDescription->toPlainText(), QStringLiteral("Wipers smear"));
+        QCOMPARE(ticket->txtAction->toPlainText(), QStringLiteral("Ordered blades"));
+        const qint64 wipers = DbValue::toId(f.db().scalar("SELECT ID FROM WrenchbayCategory WHERE Name = 'Wipers'"));
+        QVERIFY(ticket->cmbCategory->selectById(wipers));
+        QCOMPARE(ticket->cmbCategoryID->currentText(), QString::number(wipers));
+
+        // Renamed so that it sorts first: still the ticket's choice, its hidden ID beside it.
+        QVERIFY(MenuCommands::run("ExpenseCategoryEntry"));
+        categories = MDI::instance().child<frmWrenchbayCategoryEntry>();
+        QVERIFY(categories->cmbDriver->selectById(wipers));
+        categories->txtName->setText("Arms and wipers");
+        QVERIFY(categories->Save());
+        QCOMPARE(entries(ticket->cmbCategory), (QStringList{"Arms and wipers", "Brakes", "Tires"}));
+        QCOMPARE(ticket->cmbCategory->currentName(), QStringLiteral("Arms and wipers"));
+        QCOMPARE(ticket->cmbCategoryID->currentText(), QString::number(wipers));
+
+        // A category deleted meanwhile goes from the lists; the navigator's choice with it.
+        QVERIFY(navigator->cmbCategory->selectById(fleet.tires));
+        QVERIFY(categories->cmbDriver->selectById(fleet.tires));
+        f.ui().answers << Ui::Answer::Yes;
+        categories->Delete();
+        QCOMPARE(entries(ticket->cmbCategory), (QStringList{"Arms and wipers", "Brakes"}));
+        QVERIFY(!navigator->cmbCategory->hasChoice());
+
+        QVERIFY(ticket->SaveTicket());
+        QCOMPARE(f.count("WrenchbayTicket", "CategoryID = ? AND Location = 'Nashville lot' AND DriverID = ?",
+                         {wipers, fleet.dale}), 1);
     }
 
     void screenshot()
