@@ -1,4 +1,5 @@
 #include "widgets/PickList.h"
+#include "widgets/Controls.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -171,6 +172,49 @@ private Q_SLOTS:
         QCOMPARE(ids.itemText(1), QString());
         QCOMPARE(list.itemText(0), QStringLiteral("Only"));   // the names are untouched
         QVERIFY(!list.hasChoice());
+    }
+
+    // A list read again after another window changed it: the chosen record stays chosen without
+    // a signal, under its new name and at its new place, and the hidden ID list made with
+    // Controls::idList stays beside it; a record that went takes the choice with it (one signal);
+    // a name kept by selectStored that the list still lacks stays.
+    void refilledKeepsTheChoice_data()
+    {
+        QTest::addColumn<qint64>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fired");
+        QTest::newRow("renamed, moved up") << qint64(30) << QStringLiteral("Aardvark Coaches") << 0;
+        QTest::newRow("unchanged") << qint64(7) << QStringLiteral("Alpha Tours") << 0;
+        QTest::newRow("deleted") << qint64(12) << QString() << 1;
+    }
+    void refilledKeepsTheChoice()
+    {
+        QFETCH(qint64, chosen);
+        QFETCH(QString, name);
+        QFETCH(int, fired);
+        QWidget window;
+        auto* list = new PickList(&window);
+        QComboBox* ids = Controls::idList("ids", list, &window);
+        fill(*list);
+        QVERIFY(list->selectById(chosen));
+        QSignalSpy spy(list, &PickList::choiceChanged);
+        list->refill(QList<Records::NamedId>{{30, QStringLiteral("Aardvark Coaches")}, {7, QStringLiteral("Alpha Tours")},
+                                             {4'000'000'000LL, QStringLiteral("Zephyr")}, {55, QStringLiteral("New Line")}});
+        QCOMPARE(spy.count(), fired);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->currentName(), name);
+        QCOMPARE(ids->currentText(), name.isEmpty() ? QString() : QString::number(chosen));
+        QCOMPARE(ids->currentIndex(), list->currentIndex());
+
+        // Names alone: a stored name outside the list stays until the list offers it.
+        PickList types;
+        types.addEntries(QStringList{QStringLiteral("Call"), QStringLiteral("Visit")});
+        types.selectStored(QStringLiteral("Fax"));
+        types.refill(QStringList{QStringLiteral("Call"), QStringLiteral("Email"), QStringLiteral("Visit")});
+        QCOMPARE(types.currentName(), QStringLiteral("Fax"));
+        types.refill(QStringList{QStringLiteral("Call"), QStringLiteral("Fax"), QStringLiteral("Visit")});
+        QCOMPARE(types.currentIndex(), 1);
+        QCOMPARE(types.count(), 3);
     }
 
     // A long list read when first needed: an opened record shows its own entry without reading
