@@ -719,6 +719,39 @@ private Q_SLOTS:
         QVERIFY(!w.cmbDriver->hasChoice());
     }
 
+    // A template chosen in the outline shows its text at once, whichever tab was in front: the
+    // editor's picture holds ink, not only its document.
+    void aChosenTemplateIsShownAtOnce()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 letters = f.add("PolicyBookCategory", {{"Name", "Letters"}});
+        const qint64 plan = f.add("PolicyBook", {{"Name", "Site Plan"}, {"CategoryID", letters}, {"FileType", "png"}, {"Deleted", 0}});
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(lib.folder() + QStringLiteral("%1.png").arg(plan)));
+        const qint64 letter = f.add("PolicyBook", {{"Name", "Welcome Letter"}, {"CategoryID", letters}, {"FileType", "doc"},
+                                                   {"Deleted", 0}, {"DriverDoc", 1}});
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/lease_template.rtf"), lib.folder() + QStringLiteral("%1.rtf").arg(letter)));
+        frmCompanyDocManager w;
+        w.resize(1366 - 40, 768 - 120);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* page = w.seMain->editor()->viewport();
+        QCOMPARE(WindowChecks::inkShown(page), 0);
+
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Welcome Letter")));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QVERIFY2(WindowChecks::inkShown(page) > 200, "the template's text is painted once it is chosen");
+
+        // From the other tab, and from one template to the next.
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Site Plan")));
+        QCOMPARE(w.SSTab1->currentIndex(), 1);
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Welcome Letter")));
+        QVERIFY2(WindowChecks::inkShown(page) > 200, "the template's text is painted once it is chosen");
+    }
+
     // Categories added or renamed in their window while the library is open reach its two lists
     // and its outline at once; the template being typed keeps its name, text and choices.
     void categoriesChangedMeanwhile()

@@ -1,6 +1,8 @@
 #pragma once
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <QFormLayout>
@@ -55,6 +57,25 @@ inline QStringList tabOrder(QWidget& window, QWidget* from = nullptr)
             names << name;
     }
     return names;
+}
+
+// How many pixels of a picture are ink: dark on the light ground of a text box or an editor.
+inline int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++ink;
+    return ink;
+}
+
+// The ink a control shows now, once the events waiting (a repaint among them) have been handled:
+// what the user sees of it, not what it holds.
+inline int inkShown(QWidget* control)
+{
+    QCoreApplication::processEvents();
+    return inkOf(control->grab().toImage());
 }
 
 // Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
