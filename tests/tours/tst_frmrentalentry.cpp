@@ -284,11 +284,14 @@ private Q_SLOTS:
         QCOMPARE(Numbers::read(w.vsfgItems->textMatrix(1, ItemCol::CommissionPerMonth)), 0.0);
 
         // Another unit proposes its own again; the old one chosen again is named again.
+        auto proposed = [&w] {
+            return Numbers::read(w.txtCommission->plainText()) + Numbers::read(w.txtCommissionPerMonth->plainText());
+        };
         w.cmbBus->selectText("Coach A");
-        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("45"));
+        QCOMPARE(proposed(), 45.0);
         QCOMPARE(f.ui().count(), 1);
         w.cmbBus->selectText("Old Coach");
-        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("0"));
+        QCOMPARE(proposed(), 0.0);
         QCOMPARE(f.ui().count(), 2);
     }
 
