@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -336,6 +337,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QList<QPair<QString, QString>> said;
         DateBox::setRefusalReporter([&said](const QString& title, const QString& text) { said.append({title, text}); });
+        const auto quiet = qScopeGuard([] { DateBox::setRefusalReporter({}); });
         QWidget window;
         QDateEdit* box = Controls::datePicker("dtStart", &window, format);
         auto* after = new QLineEdit(&window);
@@ -362,7 +364,6 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), after);
         QCOMPARE(box->date(), kept);
         QCOMPARE(DateTyping::editor(box)->text(), kept.toString(format));
-        DateBox::setRefusalReporter({});
         if (!refused) {
             QCOMPARE(said.size(), 0);
             return;
