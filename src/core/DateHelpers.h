@@ -6,6 +6,12 @@
 // Date helpers every window uses.
 namespace DateHelpers {
 
+// The years of the calendar table DateRange (from January 1 of the first to December 31 of the
+// last), which the reports' day-by-day joins read. A year typed with two digits ("1/5/27") means
+// the year 20yy of these.
+inline constexpr int CalendarFirstYear = 2000;
+inline constexpr int CalendarLastYear = 2060;
+
 // A date written the office's way (month/day/year, "1/5/2024", "01/05/2024", with or without a
 // time of day) or as stored ("2024-01-05", "2024-01-05 13:30:00"); an invalid date otherwise.
 QDate TextToDate(const QString& text);

@@ -1,5 +1,6 @@
 #include "core/Schema.h"
 #include "core/Database.h"
+#include "core/DateHelpers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -134,15 +135,19 @@ QString tableOf(const QString& createStatement)
 
 void fillCalendar(Database& db)
 {
+    const QString first = QStringLiteral("%1-01-01").arg(DateHelpers::CalendarFirstYear);
+    const QString last = QStringLiteral("%1-12-31").arg(DateHelpers::CalendarLastYear);
     if (db.isPostgres()) {
         db.exec(QStringLiteral(
-            "INSERT INTO DateRange (DateField) "
-            "SELECT CAST(d AS DATE) FROM generate_series(DATE '2000-01-01', DATE '2060-12-31', INTERVAL '1 day') AS d"));
+                    "INSERT INTO DateRange (DateField) "
+                    "SELECT CAST(d AS DATE) FROM generate_series(DATE '%1', DATE '%2', INTERVAL '1 day') AS d")
+                    .arg(first, last));
     } else {
         db.exec(QStringLiteral(
-            "INSERT INTO DateRange (DateField) "
-            "WITH RECURSIVE d(x) AS (SELECT '2000-01-01' UNION ALL "
-            "SELECT date(x, '+1 day') FROM d WHERE x < '2060-12-31') SELECT x FROM d"));
+                    "INSERT INTO DateRange (DateField) "
+                    "WITH RECURSIVE d(x) AS (SELECT '%1' UNION ALL "
+                    "SELECT date(x, '+1 day') FROM d WHERE x < '%2') SELECT x FROM d")
+                    .arg(first, last));
     }
 }
 

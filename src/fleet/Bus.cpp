@@ -1,4 +1,5 @@
 #include "fleet/Bus.h"
+#include "core/Format.h"
 #include "core/Numbers.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
@@ -125,10 +126,32 @@ std::optional<Fleet::Refusal> Bus::commissionRefusal(double percent, double amou
 
 std::optional<Fleet::Refusal> Bus::commissionPercentRefusal(double fraction)
 {
-    if (fraction >= 0 && fraction <= 1)
+    if (commissionPercentUsable(fraction))
         return std::nullopt;
-    return Fleet::Refusal{QStringLiteral("Invalid Entry"),
-                          QStringLiteral("Comm. % must be from 0 to 100 %, typed as a fraction: 0.2 means 20 %.")};
+    return commissionPercentTypingRefusal();
+}
+
+Fleet::Refusal Bus::commissionPercentTypingRefusal()
+{
+    return {QStringLiteral("Invalid Entry"),
+            QStringLiteral("Comm. % must be from 0 to 100 %, typed as a fraction: 0.2 means 20 %.")};
+}
+
+Fleet::Refusal Bus::commissionPercentToCorrect(const QString& unitName, double fraction)
+{
+    return {QStringLiteral("Invalid Commission"),
+            QStringLiteral("The Comm. % stored for %1 is %2, outside 0 to 100 %, so no commission is proposed "
+                           "for it. Correct the Comm. % of %1 in Bus/Trailer Entry/Edit (0.2 means 20 %), "
+                           "then choose the unit again.")
+                .arg(unitName, Format::number(fraction, QStringLiteral("#,##0.0%")))};
+}
+
+QString Bus::commissionPercentText(double fraction)
+{
+    const QString shown = Format::number(fraction, QStringLiteral("#,##0.0%"));
+    if (commissionPercentUsable(fraction))
+        return shown;
+    return shown + QStringLiteral(" (invalid: correct the unit's Comm. %)");
 }
 
 std::optional<double> Bus::readMinimumRate(const QString& typed)

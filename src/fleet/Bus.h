@@ -76,6 +76,17 @@ public:
     // The commission percent is typed as a fraction (0.2 for 20 %): a refusal, naming the box,
     // for one below 0 or above 1, which would leave the owner a share below nothing.
     static std::optional<Fleet::Refusal> commissionPercentRefusal(double fraction);
+    // The same refusal for a text in the percent box that is no number ("nan", "0.2abc").
+    static Fleet::Refusal commissionPercentTypingRefusal();
+    // A stored commission percent that a window may compute money from: a fraction from 0 to 1.
+    // An earlier version stored what was typed as a percent (20 for 20 %, so 2,000 %); such a
+    // unit proposes no commission until its Comm. % is corrected in the unit window.
+    static bool commissionPercentUsable(double fraction) { return fraction >= 0 && fraction <= 1; }
+    // What a window says of a unit whose stored Comm. % is not usable.
+    static Fleet::Refusal commissionPercentToCorrect(const QString& unitName, double fraction);
+    // A stored Comm. % as the unit window shows it ("20.0%" for 0.2); one that is not usable is
+    // marked: "2,000.0% (invalid: correct the unit's Comm. %)".
+    static QString commissionPercentText(double fraction);
 
     // A minimum rate as typed, read in the user's way of writing numbers (a currency sign and
     // thousands separators allowed); empty text is 0; nothing when it is not a number that a

@@ -317,14 +317,17 @@ void frmBusEntry::onSave()
         {txtLease, QStringLiteral("Lease Amt.")},       {txtCommPercent, QStringLiteral("Comm. %")},
         {txtCommAmount, QStringLiteral("Comm. Amt")},   {txtSatellite, QStringLiteral("Satellite Amt")},
         {txtInternet, QStringLiteral("Internet Amt")}};
+    // Each amount must be a number in full ("0.2abc", "nan" and "$0.5" in the percent box are
+    // refused, not read as 0.2, 0 and 0.5); the percent box says what to type.
     for (const auto& [box, field] : amounts) {
-        if (!Numbers::storable(box->value())) {
-            tell({QStringLiteral("Invalid Entry"), Numbers::unstorableText(field)});
+        if (!box->amount()) {
+            tell(box == txtCommPercent ? Bus::commissionPercentTypingRefusal()
+                                       : Fleet::Refusal{QStringLiteral("Invalid Entry"), Numbers::unstorableText(field)});
             box->setFocus();
             return;
         }
     }
-    if (const auto refusal = Bus::commissionPercentRefusal(txtCommPercent->value())) {
+    if (const auto refusal = Bus::commissionPercentRefusal(*txtCommPercent->amount())) {
         tell(*refusal);
         txtCommPercent->setFocus();
         return;
@@ -340,12 +343,12 @@ void frmBusEntry::onSave()
     b.State = cmbState->currentName();
     b.OwnerID = cmbOwner->currentId();
     b.Bunks = txtBunks->text();
-    // The amounts as the boxes show them: "1,500" and "$1,500.00" are 1500.
-    b.Lease = txtLease->value();
-    b.CommPercent = txtCommPercent->value();
-    b.CommAmount = txtCommAmount->value();
-    b.Satellite = txtSatellite->value();
-    b.Internet = txtInternet->value();
+    // The amounts as typed in the office's way: "1,500" and "$1,500.00" are 1500, "20%" is 0.2.
+    b.Lease = *txtLease->amount();
+    b.CommPercent = *txtCommPercent->amount();
+    b.CommAmount = *txtCommAmount->amount();
+    b.Satellite = *txtSatellite->amount();
+    b.Internet = *txtInternet->amount();
     b.Notes = txtNotes->toPlainText();
     b.FrontSatAccessCard = txtFrontSatAccCard->text();
     b.RearSatAccessCard = txtRearSatAccCard->text();

@@ -1,4 +1,5 @@
 #include "reports/IdList.h"
+#include "fleet/Bus.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
 #include "reports/ReportTexts.h"
@@ -236,8 +237,9 @@ std::shared_ptr<const Layout> layout()
                                       if (!s.value("CommAmount").isNull())
                                           parts << QStringLiteral("Commission ") + s.display("CommAmount", Money);
                                       if (!s.value("CommPercent").isNull())
-                                          // The stored fraction as the unit window shows it: 0.2 is "20.0%".
-                                          parts << QStringLiteral("Commission ") + s.display("CommPercent", QStringLiteral("#,##0.0%"));
+                                          // The stored fraction as the unit window shows it: 0.2 is "20.0%"; one outside
+                                          // 0 to 100 % is marked, not printed as a valid commission.
+                                          parts << QStringLiteral("Commission ") + Bus::commissionPercentText(DbValue::toDouble(s.value("CommPercent")));
                                       return parts.join(QStringLiteral("   "));
                                   },
                                   Style{Qt::AlignLeft, false, 8})

@@ -1,4 +1,5 @@
 #include "shell/MainMod.h"
+#include "widgets/DateBox.h"
 #include "widgets/TypeAhead.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,11 @@ RunState& run()
         state = new RunState;
         // Type-ahead reads the run's clock and the company's key-press delay.
         TypeAhead::setSource({[] { return clock().now(); }, [] { return KeyPressDelaySeconds(); }});
+        // A date box says through the run's message service that it refused a typing.
+        DateBox::setRefusalReporter([](const QString& title, const QString& text) {
+            if (run().ui)
+                ui().message(title, text);
+        });
     }
     return *state;
 }

@@ -353,6 +353,17 @@ void frmCompanyInfo::LoadCompany()
     }
 }
 
+std::optional<double> frmCompanyInfo::readTaxRate(const QString& text)
+{
+    // A percent such as 8.25, with or without a "%" behind it; an empty box is no tax.
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('%')))
+        t.chop(1);
+    if (t.trimmed().isEmpty())
+        return 0.0;
+    return Numbers::readStrict(t);
+}
+
 Company::Row frmCompanyInfo::gather() const
 {
     Company::Row r;
@@ -367,7 +378,7 @@ Company::Row frmCompanyInfo::gather() const
     r.Website = txtWebsite->text();
     r.Email = txtEmail->text();
     r.KeyPressDelay = Numbers::read(txtKeyPressDelay->text());
-    r.TaxRate = Numbers::read(txtTaxRate->text());
+    r.TaxRate = readTaxRate(txtTaxRate->text()).value_or(0);
     r.MaintenanceEmail = txtMaintEmailAddress->text();
     r.EmailFromAddress = txtWBEmailFromAddress->text();
     r.EmailFromName = txtWBEmailFromName->text();
@@ -375,8 +386,8 @@ Company::Row frmCompanyInfo::gather() const
     r.CheckingAccountName = txtCheckingAccountName->text();
     for (size_t c = 0; c < size_t(Company::ChargeCount); ++c) {
         if (rateBox[c]) {
-            r.rate[c] = rateBox[c]->value();
-            r.expense[c] = expenseBox[c]->value();
+            r.rate[c] = rateBox[c]->amount().value_or(0);
+            r.expense[c] = expenseBox[c]->amount().value_or(0);
         }
         r.responsibility[c] = optContract[c]->isChecked() ? Company::Contract
                               : optDriver[c]->isChecked() ? Company::DriverCollect
@@ -400,12 +411,13 @@ void frmCompanyInfo::Save()
         txtKeyPressDelay->setFocus();
         return;
     }
-    // A number no column holds ("1e20") is refused naming its box, before anything is written.
+    // A text that is no number in full ("nan", "0.2abc") or a number no column holds ("1e20") is
+    // refused naming its box, before anything is written.
     QString unstorable;
-    if (!Numbers::storable(Numbers::read(txtTaxRate->text())))
+    if (!readTaxRate(txtTaxRate->text()))
         unstorable = QStringLiteral("Tax Rate");
     for (size_t c = 0; c < size_t(Company::ChargeCount) && unstorable.isEmpty(); ++c)
-        if (rateBox[c] && (!Numbers::storable(rateBox[c]->value()) || !Numbers::storable(expenseBox[c]->value())))
+        if (rateBox[c] && (!rateBox[c]->amount() || !expenseBox[c]->amount()))
             unstorable = QString::fromLatin1(Company::charges().at(c).caption);
     if (!unstorable.isEmpty()) {
         MainMod::ui().message(DelayTitle, Numbers::unstorableText(unstorable));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class FormattedBox;
 class QCheckBox;
@@ -82,6 +83,9 @@ private:
     FormattedBox* formattedBox(const QString& name, const QString& format);
     void LoadCompany();
     Company::Row gather() const;
+    // The tax rate as typed: a number in full (8.25, or 8.25%), 0 for an empty box; nothing for
+    // a text that is no number ("8.25abc", "nan") or one the column cannot hold.
+    static std::optional<double> readTaxRate(const QString& text);
     bool delayIsValid() const;
     void checkDelayLater();
 

@@ -1,6 +1,7 @@
 #include "tours/TourItem.h"
 #include "tours/ItemColumns.h"
 #include "core/Numbers.h"
+#include "fleet/Bus.h"
 #include "shell/Company.h"
 
 namespace Tours {
@@ -53,6 +54,8 @@ bool commissionStep(const QString& busRate, double percent, const QString& rateT
     if (!read)
         return false;
     const double rate = *read;
+    if (!commissionPercentUsable(percent))
+        percent = 0;
     if (rateType == PerDay) {
         perMonth = QStringLiteral("0");
         perDay = Numbers::write(percent * rate);
@@ -64,6 +67,16 @@ bool commissionStep(const QString& busRate, double percent, const QString& rateT
         return true;
     }
     return false;
+}
+
+bool commissionPercentUsable(double percent)
+{
+    return ::Bus::commissionPercentUsable(percent);
+}
+
+Records::Refusal commissionPercentToCorrect(const QString& unitName, double percent)
+{
+    return ::Bus::commissionPercentToCorrect(unitName, percent);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -70,9 +72,15 @@ struct TourTotals {
 TourTotals tourTotals(const QList<std::array<QString, 4>>& cells);
 
 // The unit commission that follows the unit rate. Changes nothing when the rate text is not a
-// number or the rate type is neither "Per Day" nor "Per Month"; returns whether it changed.
+// number or the rate type is neither "Per Day" nor "Per Month"; returns whether it changed. A
+// stored percent that is no fraction from 0 to 1 (an earlier version's 20 for 20 %) proposes no
+// commission: it counts as 0.
 bool commissionStep(const QString& busRate, double percent, const QString& rateType,
                     QString& perDay, QString& perMonth);
+// A unit's stored commission percent that the window may compute from, and what the window says
+// of one it may not (the unit record's rule).
+bool commissionPercentUsable(double percent);
+Records::Refusal commissionPercentToCorrect(const QString& unitName, double percent);
 
 // Whether the unit rate may be taken: with the override always; an unchanged rate and rate type
 // always; otherwise when the rate is not below the unit's minimum. Rates that are not numbers

@@ -271,4 +271,6 @@ private:
     QList<QWidget*> pickupFields() const;
 
     bool m_recalculating = false;
+    // The unit (its position in cmbBus) whose unusable stored Comm. % was told since it was chosen.
+    int m_commissionPercentTold = -1;
 };

@@ -713,6 +713,12 @@ void frmRentalEntry::commissionStep()
 {
     const int at = cmbBus->currentIndex();
     const double percent = at >= 0 ? Numbers::read(cmbBusCommRatePercent.value(at)) : 0.0;
+    if (!Tours::commissionPercentUsable(percent) && m_commissionPercentTold != at) {
+        // Said once for each choice of the unit, not at every key of the rate.
+        m_commissionPercentTold = at;
+        const Records::Refusal told = Tours::commissionPercentToCorrect(cmbBus->currentName(), percent);
+        MainMod::ui().message(told.title, told.text);
+    }
     QString perDay = txtCommission->plainText(), perMonth = txtCommissionPerMonth->plainText();
     if (Tours::commissionStep(txtBusRate->plainText(), percent, cmbBusRateType->currentName(), perDay, perMonth)) {
         setText(txtCommissionPerMonth, perMonth);
@@ -769,9 +775,13 @@ void frmRentalEntry::onBusChosen()
         return;
     writeCaption();
     const int at = cmbBus->currentIndex();
+    m_commissionPercentTold = -1;
     if (at < 0)
         return;
     setText(txtBusRate, cmbBusRate.value(at));
+    // The commission follows the unit chosen even where its rate reads as the last unit's did,
+    // and no rate change ran the commission step.
+    commissionStep();
     const QVariant unit = cmbBus->idAt(at);
     MainMod::guarded([&] {
         const qint64 driver = MainMod::GetDefaultDriver(unit.toLongLong());

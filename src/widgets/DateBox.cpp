@@ -1,4 +1,5 @@
 #include "widgets/DateBox.h"
+#include "core/DateHelpers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,16 +11,65 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
     lineEdit()->installEventFilter(this);
 }
 
+namespace {
+
+DateBox::RefusalReporter& reporter()
+{
+    static DateBox::RefusalReporter shown;
+    return shown;
+}
+
+// The typing ends in a year of two digits ("1/5/27"): read only when the typing ends.
+bool endsInShortYear(const QString& typed)
+{
+    const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
+    return typed.count(QLatin1Char('/')) == 2 && typed.size() - slash - 1 == 2;
+}
+
+// Keys that change no text and move no cursor when pressed alone.
+bool isModifierAlone(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void DateBox::setRefusalReporter(RefusalReporter shown)
+{
+    reporter() = std::move(shown);
+}
+
 QDate DateBox::readTyped(const QString& typed, bool* complete)
 {
-    static const QRegularExpression full(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$|^(\\d{2})(\\d{2})(\\d{4})$"));
+    static const QRegularExpression full(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4})$"));
     const QRegularExpressionMatch m = full.match(typed);
     if (complete)
         *complete = m.hasMatch();
     if (!m.hasMatch())
         return {};
     const int first = m.capturedLength(1) > 0 ? 1 : 4;
-    return QDate(m.captured(first + 2).toInt(), m.captured(first).toInt(), m.captured(first + 1).toInt());
+    const QString yearText = m.captured(first + 2);
+    int year = yearText.toInt();
+    if (yearText.size() == 2) {
+        year += 2000;
+        if (year < DateHelpers::CalendarFirstYear || year > DateHelpers::CalendarLastYear)
+            return {};
+    }
+    return QDate(year, m.captured(first).toInt(), m.captured(first + 1).toInt());
 }
 
 bool DateBox::showsMonthDayYear() const
@@ -34,18 +84,40 @@ DateBox::Caret DateBox::caret() const
     return {line->text(), line->cursorPosition(), line->selectionStart(), int(line->selectedText().size())};
 }
 
-void DateBox::endTyping()
+bool DateBox::endTyping()
 {
-    bool complete = false;
-    readTyped(m_typed, &complete);
-    const bool putBack = m_acrossParts && !complete && m_held.isValid();
+    const QString typed = m_typed;
     const QDate held = m_held;
+    const bool acrossParts = m_acrossParts;
     m_typed.clear();
     m_firstPart = NoSection;
     m_acrossParts = false;
     m_moved = false;
-    if (putBack && date() != held)
-        setDate(held);
+    if (typed.isEmpty() || !held.isValid())
+        return false;
+    bool complete = false;
+    const QDate named = readTyped(typed, &complete);
+    const bool whole = complete && showsMonthDayYear();
+    // Digits after a "/" were meant for a further part, even where the box put them into the
+    // same one (from the year, "/" goes nowhere).
+    const bool severalParts = acrossParts || typed.contains(QRegularExpression(QStringLiteral("/\\d")));
+    if (!whole && !severalParts)
+        return false;   // one part retyped: the box took it as it is
+    const bool takes = whole && named.isValid() && named >= minimumDate() && named <= maximumDate();
+    const QDate kept = takes ? named : held;
+    const QString shownBefore = lineEdit()->text();
+    setDate(kept);
+    // The text may still show what was typed when the date itself did not change.
+    const QString keptText = textFromDateTime(dateTime());
+    if (lineEdit()->text() != keptText)
+        lineEdit()->setText(keptText);
+    if (!takes && reporter()) {
+        reporter()(QStringLiteral("Invalid Entry"),
+                   QStringLiteral("\"%1\" is not a date. The date stays %2. Type the month, day and year, "
+                                  "as 1/5/2027 or 1/5/27.")
+                       .arg(typed, keptText));
+    }
+    return !takes || lineEdit()->text() != shownBefore;
 }
 
 bool DateBox::typingUnderWay() const
@@ -87,8 +159,19 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         m_left = caret();
         return;
     }
+    if (isModifierAlone(event->key())) {
+        // Shift, Ctrl or Alt pressed on the way to the next key changes nothing in the box:
+        // the typing goes on.
+        event->ignore();
+        return;
+    }
     if (!digit && !slash) {
-        endTyping();
+        const bool lookFirst = endTyping();
+        if (lookFirst && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            // The user sees the date the box keeps before Enter goes any further.
+            event->accept();
+            return;
+        }
         QDateEdit::keyPressEvent(event);
         return;
     }
@@ -124,7 +207,7 @@ void DateBox::keyPressEvent(QKeyEvent* event)
     // A whole date typed is the date, however the parts took it on the way.
     bool complete = false;
     const QDate typed = readTyped(m_typed, &complete);
-    if (complete && showsMonthDayYear()) {
+    if (complete && showsMonthDayYear() && !endsInShortYear(m_typed)) {
         const QDate kept = typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : m_held;
         if (kept.isValid() && kept != date())
             setDate(kept);

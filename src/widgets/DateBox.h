@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateEdit>
+#include <functional>
 
 // The date box of the window kit: a QDateEdit with its drop-down calendar, edited a part at a
 // time (the arrow keys step the part the cursor is in), that also keeps a date typed in full.
@@ -10,16 +11,23 @@
 //   dtStart->setDisplayFormat(QStringLiteral("M/d/yyyy"));
 //
 // A typing begins when the box gets the focus, on a click or double-click into its text, on
-// any key but a digit and "/" (Home, select-all, the arrows), and when the text or the cursor
-// changed since the last key typed (Backspace takes back its last key). Its first digit
-// replaces the whole part the cursor is in; Tab between the parts counts as "/"; a "/" typed
-// right after the digit that filled a part (and so moved on to the next) is taken as that
-// part's end, not as a jump over the next part; and when what was typed reads as
-// month/day/year, that date is the box's date. A month/day/year that is no date ("2/30/2026",
-// "13/1/2026") leaves the date the box held before the typing, and so does a typing that ends
-// having gone into more than one part without naming a whole date ("1/5", "1/5/20"): part of
-// a date retyped never mixes with what the other parts held. Digits typed into one part alone
-// ("15" on the day) change that part.
+// any key but a digit, "/" and a modifier key pressed alone (Home, select-all, the arrows), and
+// when the text or the cursor changed since the last key typed (Backspace takes back its last
+// key). Its first digit replaces the whole part the cursor is in; Tab between the parts counts
+// as "/"; a "/" typed right after the digit that filled a part (and so moved on to the next) is
+// taken as that part's end, not as a jump over the next part; and when what was typed reads as
+// month/day/year, that date is the box's date. A two-digit year ("1/5/27") is the year 20yy
+// within the years of the calendar (DateHelpers::CalendarFirstYear to CalendarLastYear); it
+// becomes the date when the typing ends, since "1/5/20" may still go on to "1/5/2027".
+//
+// A typing that ends having gone into more than one part (or typed digits after a "/", meant for
+// a further part) without naming a date the box takes
+// ("1/5", "2/30/2026", "13/1/2026", "1/5/75") is refused: the box shows at once the date it held
+// before the typing, and says so through the refusal reporter ("Invalid Entry"). Part of a date
+// retyped never mixes with what the other parts held. Digits typed into one part alone ("15" on
+// the day) change that part. Enter that ends a typing whose end changed what the box shows
+// (a two-digit year written out) or that was refused goes no further: the dialog's default button
+// does not run on a date the user has not seen; the next Enter does.
 class DateBox : public QDateEdit
 {
     Q_OBJECT
@@ -30,7 +38,14 @@ public:
     // Month/day/year text ("11/01/2026", "1/5/2026", or the eight digits "11012026"): the date
     // it names, or an invalid date (also for numbers in that form that name no day). `complete`
     // says whether the text has that form.
+    // Month/day/year with a two-digit year ("1/5/27") is the year 20yy within the calendar's
+    // years; outside them ("1/5/75") it is complete but no date.
     static QDate readTyped(const QString& typed, bool* complete = nullptr);
+
+    // Says that a typing was refused, with a title and a text. The program shows it as a
+    // message; until one is set, nothing is said (the box still shows the date it kept).
+    using RefusalReporter = std::function<void(const QString& title, const QString& text)>;
+    static void setRefusalReporter(RefusalReporter reporter);
 
 protected:
     bool event(QEvent* event) override;
@@ -56,9 +71,11 @@ private:
     // Tab within the typing goes on to the next part (as "/"); from the last part it leaves.
     bool tabGoesOn() const;
     bool showsMonthDayYear() const;
-    // Ends the typing under way (putting back the date it began with where it went into more
-    // than one part without naming a whole date); the next digit begins a new one.
-    void endTyping();
+    // Ends the typing under way: a two-digit year written out, or, where it went into more
+    // than one part without naming a date the box takes, the date it began with put back and
+    // the refusal said. The next digit begins a new typing. True when the user should look at
+    // the box before going on: the typing was refused, or what the box shows changed.
+    bool endTyping();
 
     QString m_typed;                   // the digits and "/" typed since the typing began
     QDate m_held;                      // the date when it began

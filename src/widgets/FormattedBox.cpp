@@ -55,9 +55,11 @@ QString strip(const QString& text, bool& negative, bool& percent)
 
 } // namespace
 
-std::optional<double> FormattedBox::readTyped(const QString& text)
+std::optional<double> FormattedBox::readTyped(const QString& text, bool percentBox)
 {
     QString t = text.trimmed();
+    if (percentBox && t.contains(QLatin1Char('$')))
+        return std::nullopt;
     // "15%" is 0.15, inside parentheses too: "(15.0%)".
     const bool closed = t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'));
     const qsizetype sign = closed ? t.size() - 2 : t.size() - 1;

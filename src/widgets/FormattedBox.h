@@ -18,9 +18,10 @@
 // value() reads the box as it shows, so a money box gives 1500 for "$1,500.00", "1,500" and
 // "1500", and -5 for "(5.00)" or "-5"; a percentage box gives 0.15 for "0.15" and for "15%".
 // A text that holds no number gives 0 and is shown as it is ("12.5 per day" shows $12.50).
-// A number about to be stored is read with amount() (Numbers::readAmount), which gives nothing
-// for a text that is not an amount in full or one the columns cannot hold ("12abc", "NaN",
-// "1e20"): the window refuses it naming the box.
+// A number about to be stored is read with amount() (Numbers::readAmount), never with value():
+// it gives nothing for a text that is not an amount in full or one the columns cannot hold
+// ("12abc", "0.2abc", "NaN", "inf", "0x1", digits of another script, "1e20"), and in a
+// percentage box for an amount of money ("$0.5"): the window refuses it naming the box.
 //
 // Read the box with plainText() or value(), never with text(), which is the formatted text while
 // the box has no focus. Listen to plainTextChanged (typing and setPlainText); the display swaps
@@ -49,15 +50,16 @@ public:
     // The number the box shows (see above); 0 for an empty box.
     double value() const { return readShown(m_plain); }
     // The number to store: 0 for an empty box, nothing when the text is no storable amount.
-    std::optional<double> amount() const { return readTyped(m_plain); }
+    std::optional<double> amount() const { return readTyped(m_plain, isPercent()); }
     // Puts a number in as its plain text (1500 becomes "1500").
     void setValue(double value);
 
     // What the box shows for a plain text, and the number a shown or typed text stands for.
     QString formatted(const QString& plain) const;
     static double readShown(const QString& text);
-    // A typed amount (Numbers::readAmount), a trailing "%" meaning hundredths.
-    static std::optional<double> readTyped(const QString& text);
+    // A typed amount (Numbers::readAmount), a trailing "%" meaning hundredths; for a percentage
+    // (`percent`), nothing when the text holds a currency sign.
+    static std::optional<double> readTyped(const QString& text, bool percent = false);
     // True when the text (after a currency sign, blanks, parentheses and thousands separators)
     // begins with a number: what the box shows formatted.
     static bool holdsNumber(const QString& text);
@@ -73,6 +75,7 @@ private:
     void onTextChanged(const QString& text);
     void showText(const QString& text);
     bool isMask() const;
+    bool isPercent() const { return m_format.contains(QLatin1Char('%')); }
 
     QString m_format;
     QString m_plain;

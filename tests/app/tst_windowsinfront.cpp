@@ -513,6 +513,73 @@ private Q_SLOTS:
         closeAllWindows();
     }
 
+    // Enter in a report dialog's date box runs Ok only on the date the box shows: a typing the
+    // box refuses, or a two-digit year it writes out, is shown first (a refusal said), and the
+    // next Enter runs the report on that date.
+    void enterRunsTheReportOnTheDateShown_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("firstEnterRuns");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a whole date") << "1/5/2027" << "01/05/2027" << true << false;
+        QTest::newRow("a two-digit year") << "1/5/27" << "01/05/2027" << false << false;
+        QTest::newRow("month and day alone") << "1/5" << "12/31/2026" << false << true;
+        QTest::newRow("no such day") << "2/30/2027" << "12/31/2026" << false << true;
+        QTest::newRow("a year past the calendar") << "1/5/75" << "12/31/2026" << false << true;
+    }
+    void enterRunsTheReportOnTheDateShown()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(bool, firstEnterRuns);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        MDI& m = frame();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        ReportDialog* dialog = ReportDialog::open(QStringLiteral("frmEmployeeTimeReport"));
+        QVERIFY(dialog);
+        dialog->dtEnd->setDate(QDate(2027, 1, 31));
+        QDateEdit* box = dialog->dtStart;
+        QApplication::processEvents();
+        DateTyping::clickAt(box, 0);
+        QVERIFY(box->hasFocus());
+        DateTyping::type(QStringLiteral("12/31/2026"));
+        DateTyping::begin(box, DateTyping::Way::SelectAll);
+        DateTyping::type(keys);
+        Reports::forgetLastReport();
+        f.ui().clear();
+
+        DateTyping::key(Qt::Key_Return);
+        QCOMPARE(DateTyping::editor(box)->text(), shown);
+        const QString range = shown + QStringLiteral(" - 01/31/2027");
+        if (firstEnterRuns) {
+            QCOMPARE(f.ui().count(), 0);
+            QVERIFY(Reports::lastReport());
+            QCOMPARE(Reports::lastReport()->text(QStringLiteral("DateRange")), range);
+            closeAllWindows();
+            return;
+        }
+        QVERIFY(!Reports::lastReport());
+        if (refused) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("\"%1\" is not a date. The date stays %2. Type the month, "
+                                                         "day and year, as 1/5/2027 or 1/5/27.")
+                                             .arg(keys, shown));
+        } else {
+            QCOMPARE(f.ui().count(), 0);
+        }
+        QVERIFY(box->hasFocus());
+        f.ui().clear();
+        DateTyping::key(Qt::Key_Return);
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Reports::lastReport());
+        QCOMPARE(Reports::lastReport()->text(QStringLiteral("DateRange")), range);
+        closeAllWindows();
+    }
+
     // Windows opened one after another each come to the front over the one before.
     void eachWindowOverTheOneBefore()
     {

@@ -448,6 +448,14 @@ private Q_SLOTS:
         QTest::newRow("20% as shown") << "20%" << false << 0.2;
         QTest::newRow("all of it") << "1" << false << 1.0;
         QTest::newRow("none") << "0" << false << 0.0;
+        // Text that is no number in full is refused the same way, not stored as 0 or as its
+        // leading number.
+        QTest::newRow("nan") << "nan" << true << 0.0;
+        QTest::newRow("inf") << "inf" << true << 0.0;
+        QTest::newRow("hexadecimal") << "0x1" << true << 0.0;
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0660.\u0662") << true << 0.0;
+        QTest::newRow("trailing letters") << "0.2abc" << true << 0.0;
+        QTest::newRow("a dollar sign") << "$0.5" << true << 0.0;
     }
     void commissionPercentOutsideNothingToAllIsRefused()
     {

@@ -186,6 +186,20 @@ private Q_SLOTS:
         QVERIFY2(pdf.contains(QLatin1String("Commission 20.0%")), qPrintable(pdf));
         QVERIFY2(!pdf.contains(QLatin1String("0.2%")), qPrintable(pdf));
     }
+
+    // A unit stored by an earlier version with Comm. % 20 (2,000 %): the report marks it for
+    // correction instead of printing "Commission 2,000.0%" as a valid commission.
+    void commissionOutsideAllIsMarked()
+    {
+        Fixture f;
+        const qint64 zed = f.add("Owner", {{"Name", "Zed"}});
+        f.add("Bus", {{"Name", "Old Coach"}, {"Type", "Bus"}, {"OwnerID", zed}, {"Lease", 450}, {"CommPercent", 20},
+                      {"CommAmount", 0}, {"Inactive", 0}});
+        PrintOwnerIncomeExpenseReport(QString::number(zed), QStringLiteral("***All Buses And Trailers***"),
+                                      QStringLiteral("06/01/2024"), QStringLiteral("06/07/2024"), true);
+        const QString pdf = ReportFiles::pdfText(lastReport(), "ownerincome-commission-outside");
+        QVERIFY2(pdf.contains(QLatin1String("Commission 2,000.0% (invalid: correct the unit's Comm. %)")), qPrintable(pdf));
+    }
 };
 
 QTEST_MAIN(tst_ownerincome)

@@ -194,6 +194,20 @@ private Q_SLOTS:
         QVERIFY(!pdf.contains(QLatin1String("0.2%")));
     }
 
+    // A Comm. % stored by an earlier version outside 0 to 100 % (20 meaning 2,000 %) is printed
+    // marked for correction, not as a valid commission.
+    void utilizationMarksACommissionPercentOutsideAll()
+    {
+        Fixture f;
+        const Fleet x = fleet(f);
+        f.db().execute("UPDATE Bus SET CommPercent = 20 WHERE ID = ?", {x.coach});
+        PrintBusTrailerUtilizationReport(QString::number(x.coach), QStringLiteral("06/01/2024"),
+                                         QStringLiteral("06/30/2024"), true);
+        const QString pdf = ReportFiles::pdfText(lastReport(), "utilization-commission");
+        QVERIFY2(pdf.contains(QLatin1String("Commission: 2,000.0% (invalid: correct the unit's Comm. %)")), qPrintable(pdf));
+        QCOMPARE(f.ui().count(), 0);
+    }
+
     void utilizationTotalDays_data()
     {
         QTest::addColumn<QString>("start");

@@ -110,6 +110,14 @@ private Q_SLOTS:
         QTest::newRow("rate") << "txtDOTRate" << "1e20" << "DOT";
         QTest::newRow("expense") << "txtSatelliteRateE" << "-1e15" << "Satellite";
         QTest::newRow("tax rate") << "txtTaxRate" << "1e309" << "Tax Rate";
+        // Text that is no number in full is refused too, not read as its leading number or as 0.
+        QTest::newRow("rate: not a number") << "txtDOTRate" << "nan" << "DOT";
+        QTest::newRow("rate: hexadecimal") << "txtDOTRate" << "0x1" << "DOT";
+        QTest::newRow("expense: trailing letters") << "txtSatelliteRateE" << "0.2abc" << "Satellite";
+        QTest::newRow("percent rate: a dollar sign") << "txtAdminFeeRate" << "$0.5" << "Admin Fee %";
+        QTest::newRow("percent rate: Arabic-Indic digits") << "txtPayrollFeeRate" << QString::fromUtf8("\u0660.\u0665") << "Team Admin Fee %";
+        QTest::newRow("tax rate: infinite") << "txtTaxRate" << "inf" << "Tax Rate";
+        QTest::newRow("tax rate: trailing letters") << "txtTaxRate" << "8.25abc" << "Tax Rate";
     }
     void numbersTheColumnsCannotHold()
     {

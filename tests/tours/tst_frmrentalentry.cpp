@@ -233,6 +233,68 @@ private Q_SLOTS:
         QCOMPARE(w.txtAddDriverRate->plainText(), QStringLiteral("300"));
     }
 
+    // A unit stored by an earlier version with Comm. % 20 (meaning 2,000 %), or any percent
+    // outside 0 to 100 %, proposes no commission; the window names the unit to correct, once for
+    // each choice of it.
+    void unitWithStoredPercentOutsideAllProposesNoCommission_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("20 for 20 %") << 20.0
+                                     << "The Comm. % stored for Old Coach is 2,000.0%, outside 0 to 100 %, so no "
+                                        "commission is proposed for it. Correct the Comm. % of Old Coach in "
+                                        "Bus/Trailer Entry/Edit (0.2 means 20 %), then choose the unit again.";
+        QTest::newRow("just above all") << 1.5 << QString();
+        QTest::newRow("below nothing") << -0.1 << QString();
+    }
+    void unitWithStoredPercentOutsideAllProposesNoCommission()
+    {
+        QFETCH(double, percent);
+        QFETCH(QString, text);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        addUnit(f, "Coach A");
+        addUnit(f, "Old Coach", {{"CommPercent", percent}});
+        frmRentalEntry w;
+        w.dtStart->setDate(QDate(2024, 3, 1));
+        w.dtEnd->setDate(QDate(2024, 3, 5));
+        w.cmbBus->selectText("Coach A");
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("45"));
+        QCOMPARE(f.ui().count(), 0);
+
+        w.cmbBus->selectText("Old Coach");
+        QCOMPARE(w.txtBusRate->plainText(), QStringLiteral("450"));
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("0"));
+        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("0"));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Commission"));
+        QVERIFY2(f.ui().last().text.contains(QLatin1String("Comm. % of Old Coach")), qPrintable(f.ui().last().text));
+        if (!text.isEmpty())
+            QCOMPARE(f.ui().last().text, text);
+        // Further keys of the rate and the other rate type propose nothing and say nothing more.
+        w.txtBusRate->setPlainText("500");
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("0"));
+        w.cmbBusRateType->selectText("Per Month");
+        QCOMPARE(w.txtCommissionPerMonth->plainText(), QStringLiteral("0"));
+        QCOMPARE(f.ui().count(), 1);
+        // The item as updated carries no commission.
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rows(), 2);
+        QCOMPARE(Numbers::read(w.vsfgItems->textMatrix(1, ItemCol::Commission)), 0.0);
+        QCOMPARE(Numbers::read(w.vsfgItems->textMatrix(1, ItemCol::CommissionPerMonth)), 0.0);
+
+        // Another unit proposes its own again; the old one chosen again is named again.
+        auto proposed = [&w] {
+            return Numbers::read(w.txtCommission->plainText()) + Numbers::read(w.txtCommissionPerMonth->plainText());
+        };
+        w.cmbBus->selectText("Coach A");
+        QCOMPARE(proposed(), 45.0);
+        QCOMPARE(f.ui().count(), 1);
+        w.cmbBus->selectText("Old Coach");
+        QCOMPARE(proposed(), 0.0);
+        QCOMPARE(f.ui().count(), 2);
+    }
+
     void trailerRuleOnLeavingTheUnitList()
     {
         Fixture f;

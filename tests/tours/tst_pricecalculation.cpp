@@ -295,6 +295,11 @@ private Q_SLOTS:
         QTest::newRow("fixed-amount unit") << "3000" << 0.0 << "Per Month" << "0" << "0";
         QTest::newRow("rate not a number") << "" << 0.1 << "Per Day" << "7" << "8";
         QTest::newRow("other rate type") << "450" << 0.1 << "Weekly" << "7" << "8";
+        // A percent stored outside 0 to 100 % (20 meaning 20 %) proposes no commission.
+        QTest::newRow("all of the rate") << "450" << 1.0 << "Per Day" << "450" << "0";
+        QTest::newRow("stored 20 for 20 %") << "450" << 20.0 << "Per Day" << "0" << "0";
+        QTest::newRow("stored 20 for 20 %, per month") << "3000" << 20.0 << "Per Month" << "0" << "0";
+        QTest::newRow("below nothing") << "450" << -0.1 << "Per Day" << "0" << "0";
     }
     void commission()
     {

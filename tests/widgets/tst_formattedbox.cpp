@@ -54,24 +54,39 @@ private Q_SLOTS:
     // number no column holds, while the shown value keeps reading the leading number.
     void amountToStore_data()
     {
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<bool>("held");
         QTest::addColumn<double>("amount");
-        QTest::newRow("as shown") << "$1,500.00" << true << 1500.0;
-        QTest::newRow("parentheses") << "($5.00)" << true << -5.0;
-        QTest::newRow("percent") << "15%" << true << 0.15;
-        QTest::newRow("negative percent") << "(15.0%)" << true << -0.15;
-        QTest::newRow("empty") << "" << true << 0.0;
-        QTest::newRow("trailing text") << "12.5 per day" << false << 0.0;
-        QTest::newRow("past the columns") << "1e20" << false << 0.0;
-        QTest::newRow("not a number") << "NaN" << false << 0.0;
+        const QString money = FormattedBox::Money, percent = FormattedBox::PercentOne;
+        const QString arabicIndic = QStringLiteral("\u0660.\u0662");   // "0.2" in Arabic-Indic digits
+        QTest::newRow("as shown") << money << "$1,500.00" << true << 1500.0;
+        QTest::newRow("parentheses") << money << "($5.00)" << true << -5.0;
+        QTest::newRow("percent") << money << "15%" << true << 0.15;
+        QTest::newRow("negative percent") << money << "(15.0%)" << true << -0.15;
+        QTest::newRow("empty") << money << "" << true << 0.0;
+        QTest::newRow("trailing text") << money << "12.5 per day" << false << 0.0;
+        QTest::newRow("past the columns") << money << "1e20" << false << 0.0;
+        QTest::newRow("not a number") << money << "NaN" << false << 0.0;
+        QTest::newRow("money: a dollar sign") << money << "$0.5" << true << 0.5;
+        QTest::newRow("percentage: a fraction") << percent << "0.2" << true << 0.2;
+        QTest::newRow("percentage: as shown") << percent << "20.0%" << true << 0.2;
+        QTest::newRow("percentage: blanks around") << percent << " 0.15 " << true << 0.15;
+        QTest::newRow("percentage: nan") << percent << "nan" << false << 0.0;
+        QTest::newRow("percentage: inf") << percent << "inf" << false << 0.0;
+        QTest::newRow("percentage: -infinity") << percent << "-infinity" << false << 0.0;
+        QTest::newRow("percentage: hexadecimal") << percent << "0x1" << false << 0.0;
+        QTest::newRow("percentage: Arabic-Indic digits") << percent << arabicIndic << false << 0.0;
+        QTest::newRow("percentage: trailing letters") << percent << "0.2abc" << false << 0.0;
+        QTest::newRow("percentage: a dollar sign") << percent << "$0.5" << false << 0.0;
     }
     void amountToStore()
     {
+        QFETCH(QString, format);
         QFETCH(QString, plain);
         QFETCH(bool, held);
         QFETCH(double, amount);
-        FormattedBox box(FormattedBox::Money);
+        FormattedBox box(format);
         box.setPlainText(plain);
         QCOMPARE(box.amount().has_value(), held);
         if (held)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -293,36 +294,50 @@ private Q_SLOTS:
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QDate>("kept");
+        QTest::addColumn<bool>("refused");
         const QDate held(2026, 12, 31);
         for (const QString& format : {QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy")}) {
             const char* f = format.startsWith(QLatin1String("MM")) ? "MM/dd" : "M/d";
             for (Way way : DateTyping::ways()) {
                 const char* w = DateTyping::name(way);
-                QTest::addRow("%s, %s, a date", f, w) << format << way << "1/5/2027" << QDate(2027, 1, 5);
-                QTest::addRow("%s, %s, with zeros", f, w) << format << way << "12/20/2026" << QDate(2026, 12, 20);
-                QTest::addRow("%s, %s, eight digits", f, w) << format << way << "01052027" << QDate(2027, 1, 5);
-                QTest::addRow("%s, %s, no such day", f, w) << format << way << "2/30/2027" << held;
-                QTest::addRow("%s, %s, month and day alone", f, w) << format << way << "1/5" << held;
-                QTest::addRow("%s, %s, a short year", f, w) << format << way << "1/5/20" << held;
-                QTest::addRow("%s, %s, a slip taken back", f, w) << format << way << "1/5/2028\b7" << QDate(2027, 1, 5);
+                QTest::addRow("%s, %s, a date", f, w) << format << way << "1/5/2027" << QDate(2027, 1, 5) << false;
+                QTest::addRow("%s, %s, with zeros", f, w) << format << way << "12/20/2026" << QDate(2026, 12, 20) << false;
+                QTest::addRow("%s, %s, eight digits", f, w) << format << way << "01052027" << QDate(2027, 1, 5) << false;
+                QTest::addRow("%s, %s, a two-digit year", f, w) << format << way << "1/5/27" << QDate(2027, 1, 5) << false;
+                QTest::addRow("%s, %s, a two-digit year 20", f, w) << format << way << "1/5/20" << QDate(2020, 1, 5) << false;
+                QTest::addRow("%s, %s, a two-digit year past the calendar", f, w)
+                    << format << way << "1/5/75" << held << true;
+                QTest::addRow("%s, %s, a year of three digits", f, w) << format << way << "1/5/202" << held << true;
+                QTest::addRow("%s, %s, no such day", f, w) << format << way << "2/30/2027" << held << true;
+                QTest::addRow("%s, %s, month and day alone", f, w) << format << way << "1/5" << held << true;
+                QTest::addRow("%s, %s, a slip taken back", f, w) << format << way << "1/5/2028\b7" << QDate(2027, 1, 5) << false;
+                // "^" stands for Shift, Ctrl, Alt and Meta pressed alone, as on the way to a key.
+                QTest::addRow("%s, %s, modifier keys alone", f, w) << format << way << "1^/^5/2^02^7" << QDate(2027, 1, 5) << false;
                 if (way == Way::ClickMonth || way == Way::SelectAll || way == Way::Home) {
                     // Tab goes on to the next part, as "/"; from the year it leaves the box.
-                    QTest::addRow("%s, %s, Tab between the parts", f, w) << format << way << "1\t5\t2027" << QDate(2027, 1, 5);
-                    QTest::addRow("%s, %s, Tab before the year", f, w) << format << way << "12/20\t2026" << QDate(2026, 12, 20);
+                    QTest::addRow("%s, %s, Tab between the parts", f, w) << format << way << "1\t5\t2027" << QDate(2027, 1, 5) << false;
+                    QTest::addRow("%s, %s, Tab before the year", f, w) << format << way << "12/20\t2026" << QDate(2026, 12, 20) << false;
+                    QTest::addRow("%s, %s, Tab before a two-digit year", f, w) << format << way << "1\t5\t27" << QDate(2027, 1, 5) << false;
                 }
             }
-            QTest::addRow("%s, the day alone", f) << format << Way::ClickDay << "15" << QDate(2026, 12, 15);
-            QTest::addRow("%s, the year alone", f) << format << Way::ClickYear << "2027" << QDate(2027, 12, 31);
+            QTest::addRow("%s, the day alone", f) << format << Way::ClickDay << "15" << QDate(2026, 12, 15) << false;
+            QTest::addRow("%s, the year alone", f) << format << Way::ClickYear << "2027" << QDate(2027, 12, 31) << false;
         }
     }
     // A date typed over one typed before, in the box that kept the focus: whatever the box held
     // and wherever the user put the cursor, a date typed in full is the date kept, one that is
-    // no date leaves the date held, and part of a date typed never mixes with the rest.
+    // no date leaves the date held, shown as soon as the typing ends and said, and part of a
+    // date typed never mixes with the rest.
     void dateRetyped()
     {
         QFETCH(QString, format);
         QFETCH(DateTyping::Way, way);
         QFETCH(QString, keys);
+        QFETCH(QDate, kept);
+        QFETCH(bool, refused);
+        QList<QPair<QString, QString>> said;
+        DateBox::setRefusalReporter([&said](const QString& title, const QString& text) { said.append({title, text}); });
+        const auto quiet = qScopeGuard([] { DateBox::setRefusalReporter({}); });
         QWidget window;
         QDateEdit* box = Controls::datePicker("dtStart", &window, format);
         auto* after = new QLineEdit(&window);
@@ -337,10 +352,25 @@ private Q_SLOTS:
         DateTyping::type(QStringLiteral("12/31/2026"));
         QCOMPARE(box->date(), QDate(2026, 12, 31));
         DateTyping::begin(box, way);
-        DateTyping::type(keys);
+        for (const QChar c : keys) {
+            if (c != QLatin1Char('^')) {
+                DateTyping::type(QString(c));
+                continue;
+            }
+            for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
+                DateTyping::key(k);
+        }
         QTest::mouseClick(after, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), after);
-        QTEST(box->date(), "kept");
+        QCOMPARE(box->date(), kept);
+        QCOMPARE(DateTyping::editor(box)->text(), kept.toString(format));
+        if (!refused) {
+            QCOMPARE(said.size(), 0);
+            return;
+        }
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.at(0).first, QStringLiteral("Invalid Entry"));
+        QVERIFY2(said.at(0).second.contains(kept.toString(format)), qPrintable(said.at(0).second));
     }
 
     // The arrow keys still step the part the cursor is in.
