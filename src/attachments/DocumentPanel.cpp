@@ -44,6 +44,12 @@ DocumentPanel::DocumentPanel(DocumentHost& host, DocumentPanelSettings settings,
     : QWidget(parent), m_host(host), m_settings(std::move(settings)), m_printer(QPrinter::HighResolution)
 {
     buildControls();
+    // Each document with its own file, whatever a save that stopped half way left in the folder.
+    MainMod::guarded([] {
+        const QString problem = DocumentFiles::settle();
+        if (!problem.isEmpty())
+            MainMod::ui().message(QStringLiteral("Folder Not Writable"), problem, Ui::Icon::Warning);
+    });
     connect(btnBrowse, &QPushButton::clicked, this, &DocumentPanel::onBrowse);
     connect(btnUpdateDocument, &QPushButton::clicked, this, &DocumentPanel::onUpdate);
     connect(btnRemoveDocument, &QPushButton::clicked, this, &DocumentPanel::onRemove);
@@ -281,7 +287,7 @@ void DocumentPanel::onUpdate()
     bool saved = false;
     try {
         saved = MainMod::guarded([&] { txtDocID->setText(QString::number(DocumentRecords::save(save))); });
-    } catch (const DocumentError& error) {
+    } catch (const FileFailure& error) {
         MainMod::ui().message(FileErrorTitle, error.text(), Ui::Icon::Warning);
     }
     if (!saved)
