@@ -410,7 +410,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("oldType");
         QTest::addColumn<QString>("newType");
-        QTest::addColumn<bool>("newDocument");
+        QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("step");
         for (const char* step : {"placed", "committed"}) {
             QTest::addRow("replaced, stopped %s", step) << "png" << "png" << false << step;
@@ -422,7 +422,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, oldType);
         QFETCH(QString, newType);
-        QFETCH(bool, newDocument);
+        QFETCH(bool, isNew);
         QFETCH(QString, step);
         Fixture f;
         Folders dirs;
@@ -430,18 +430,18 @@ private Q_SLOTS:
         const qint64 id = DocumentRecords::save(newDocument(dirs.write(QStringLiteral("first.") + oldType, "first version"), cat, 3));
         const QString firstFile = QStringLiteral("%1.%2").arg(id).arg(oldType);
 
-        StoppedSaves::runToTheStop({f.connectionString(), MainMod::run().DocumentFolder, QString::number(newDocument ? 0 : id),
+        StoppedSaves::runToTheStop({f.connectionString(), MainMod::run().DocumentFolder, QString::number(isNew ? 0 : id),
                                     dirs.write(QStringLiteral("second.") + newType, "second version"), step});
         if (QTest::currentTestFailed())
             return;
-        if (!newDocument)
+        if (!isNew)
             QVERIFY(dirs.storedFiles().size() > 1);   // something left beside the document's file
 
         // The next start opens the attached documents.
         QCOMPARE(DocumentFiles::settle(), QString());
         const bool committed = step == QLatin1String("committed");
         QStringList want{firstFile};
-        if (newDocument) {
+        if (isNew) {
             const qint64 second = f.db().scalar(QStringLiteral("SELECT ID FROM Documents WHERE Name = 'Second'")).toLongLong();
             QCOMPARE(second != 0, committed);
             if (committed)
@@ -459,8 +459,8 @@ private Q_SLOTS:
         QCOMPARE(dirs.storedFiles(), want);
         const QString shown = DocumentFiles::storedPath(id, DbValue::toText(f.db().scalar(
                                                                 QStringLiteral("SELECT FileType FROM Documents WHERE ID = ?"), {id})));
-        QCOMPARE(read(shown), committed && !newDocument ? QByteArray("second version") : QByteArray("first version"));
-        if (newDocument && committed)
+        QCOMPARE(read(shown), committed && !isNew ? QByteArray("second version") : QByteArray("first version"));
+        if (isNew && committed)
             QCOMPARE(read(dirs.stored(want.last())), QByteArray("second version"));
     }
 
