@@ -216,7 +216,7 @@ QString copyInto(const QString& source, QFile& to)
 Incoming::Incoming(const Room& room, const QString& token)
 {
     if (room.folder.isEmpty())
-        fail(room.unwritableText.arg(QString()));
+        fail(QStringLiteral("The folder of these files is not set in config.txt. Nothing was saved."));
     QDir().mkpath(room.folder);
     const QString path = QDir(room.folder).filePath(IncomingPrefix + QString::number(QCoreApplication::applicationPid())
                                                     + QChar('-') + token + QChar('-') + thisMachine());
