@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace DocumentFiles {
 
@@ -30,12 +29,6 @@ const Filter filters[] = {
     {"PDF Files (*.pdf)", "*.pdf"},
     {"All Files", "*.bmp *.jpg *.jpeg *.pcx *.png *.gif *.wbm *.wbmp *.psd *.tif *.tiff *.pdf"},
 };
-
-// Names of the temporary and set-aside files: hidden, and never of the form ID.type.
-QString scratchName(const QString& kind)
-{
-    return QStringLiteral(".quillory-%1-%2").arg(kind, QUuid::createUuid().toString(QUuid::Id128));
-}
 
 } // namespace
 
@@ -128,60 +121,25 @@ ShowChoice choose(const QString& chosenFile, qint64 documentId, const QString& t
     return {};
 }
 
-QString copyToTemporary(const QString& source)
+StoredFiles::Room room()
 {
-    if (folder().isEmpty())
-        throw DocumentError(QStringLiteral("The attached-document folder is not set in config.txt."));
-    if (!MainMod::FileExists(source))
-        throw DocumentError(QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(source)));
-    QDir().mkpath(folder());
-    const QString temporary = QDir(folder()).filePath(scratchName(QStringLiteral("new")));
-    if (!QFile::copy(source, temporary)) {
-        QFile::remove(temporary);
-        throw DocumentError(QStringLiteral("The file %1 could not be copied into the document folder %2.")
-                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(folder())));
-    }
-    return temporary;
+    StoredFiles::Room r;
+    r.table = QStringLiteral("Documents");
+    r.folder = folder();
+    r.tag = QStringLiteral("attached-");
+    r.lockKey = 0x5155494C4C0202;
+    r.busyText = QStringLiteral("Another machine is saving an attached document. Try again in a moment.");
+    r.unwritableText = QStringLiteral("The attached-document folder %1 cannot be written. Some documents may show the "
+                                      "wrong file until it can.");
+    return r;
 }
 
-Replacement::Replacement(const QString& temporary, const QString& target) : m_target(target)
+QString settle()
 {
-    if (QFileInfo::exists(target)) {
-        m_aside = QDir(QFileInfo(target).absolutePath()).filePath(scratchName(QStringLiteral("old")));
-        if (!QFile::rename(target, m_aside)) {
-            QFile::remove(temporary);
-            throw DocumentError(QStringLiteral("The stored file %1 could not be replaced.")
-                                    .arg(QDir::toNativeSeparators(target)));
-        }
-    }
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        if (!m_aside.isEmpty())
-            QFile::rename(m_aside, target);
-        m_done = true;
-        throw DocumentError(QStringLiteral("The file could not be stored as %1.").arg(QDir::toNativeSeparators(target)));
-    }
-}
-
-Replacement::~Replacement()
-{
-    if (!m_done)
-        rollback();
-}
-
-void Replacement::commit()
-{
-    m_done = true;
-    if (!m_aside.isEmpty())
-        QFile::remove(m_aside);
-}
-
-void Replacement::rollback()
-{
-    m_done = true;
-    QFile::remove(m_target);
-    if (!m_aside.isEmpty())
-        QFile::rename(m_aside, m_target);
+    const StoredFiles::Room r = room();
+    if (r.folder.isEmpty() || !MainMod::run().DbConnection)
+        return QString();
+    return StoredFiles::settle(MainMod::db(), r);
 }
 
 } // namespace DocumentFiles

@@ -1,18 +1,15 @@
 #pragma once
+#include "core/StoredFiles.h"
+
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 // A failure of the attached-document files (a copy, a rename, a delete), or a document that is
 // gone, with a text for the user.
-class DocumentError : public std::runtime_error
+class DocumentError : public FileFailure
 {
 public:
-    explicit DocumentError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    explicit DocumentError(const QString& text) : FileFailure(text) {}
 };
 
 // The files of attached documents. A document's file lies in the attached-document folder, named
@@ -60,26 +57,13 @@ struct ShowChoice {
 };
 ShowChoice choose(const QString& chosenFile, qint64 documentId, const QString& type);
 
-// A byte-for-byte copy of a chosen file under a temporary name inside the folder, to be renamed
-// into place once the rows are written. Throws DocumentError.
-QString copyToTemporary(const QString& source);
+// The attached documents' files as every stored file is replaced (StoredFiles): a save's
+// set-aside files are "<ID>.<type>.attached-old-<token>", its marks "<ID>.<type>.attached-new-<token>",
+// the token in Documents.SaveToken.
+StoredFiles::Room room();
 
-// Puts a temporary copy in place of a stored file. The stored file it replaces is kept aside
-// until commit(), so that rollback() can put it back; the destructor rolls back unless committed.
-class Replacement
-{
-public:
-    Replacement(const QString& temporary, const QString& target);   // throws DocumentError
-    ~Replacement();
-    void commit();
-    void rollback();
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-
-private:
-    QString m_target;
-    QString m_aside;
-    bool m_done = false;
-};
+// The next opening of the attached documents: sets right what stopped saves left in the folder.
+// Returns a message when something could not be set right; throws DbError.
+QString settle();
 
 } // namespace DocumentFiles

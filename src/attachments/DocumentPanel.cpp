@@ -49,6 +49,12 @@ DocumentPanel::DocumentPanel(DocumentHost& host, DocumentPanelSettings settings,
     ReferenceLists::follow(this, {ReferenceLists::DocumentCategory}, [this] {
         MainMod::guarded([this] { cmbDoc_Category->refill(DocumentCategories::list()); });
     });
+    // Each document with its own file, whatever a save that stopped half way left in the folder.
+    MainMod::guarded([] {
+        const QString problem = DocumentFiles::settle();
+        if (!problem.isEmpty())
+            MainMod::ui().message(QStringLiteral("Folder Not Writable"), problem, Ui::Icon::Warning);
+    });
     connect(btnBrowse, &QPushButton::clicked, this, &DocumentPanel::onBrowse);
     connect(btnUpdateDocument, &QPushButton::clicked, this, &DocumentPanel::onUpdate);
     connect(btnRemoveDocument, &QPushButton::clicked, this, &DocumentPanel::onRemove);
@@ -286,7 +292,7 @@ void DocumentPanel::onUpdate()
     bool saved = false;
     try {
         saved = MainMod::guarded([&] { txtDocID->setText(QString::number(DocumentRecords::save(save))); });
-    } catch (const DocumentError& error) {
+    } catch (const FileFailure& error) {
         MainMod::ui().message(FileErrorTitle, error.text(), Ui::Icon::Warning);
     }
     if (!saved)

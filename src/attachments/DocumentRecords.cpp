@@ -4,6 +4,7 @@
 #include "shell/MainMod.h"
 #include "shell/SharedProcedures.h"
 
+#include <QDir>
 #include <QFile>
 #include <optional>
 
@@ -59,24 +60,37 @@ qint64 save(const Save& document)
     const QString who = MainMod::run().CurrentUserName;
     const QDateTime now = MainMod::clock().now();
 
-    // The new file first goes into the folder under a temporary name; it is removed again
-    // whatever fails before it is put in place.
-    std::optional<QString> temporary;
-    if (!document.chosenFile.isEmpty())
-        temporary = DocumentFiles::copyToTemporary(document.chosenFile);
-    struct Cleanup {
-        std::optional<QString>& file;
-        ~Cleanup()
-        {
-            if (file)
-                QFile::remove(*file);
+    // The new file first goes into the folder as a copy of its own, outside the transaction.
+    const StoredFiles::Room room = DocumentFiles::room();
+    const QString token = StoredFiles::newToken();
+    std::optional<StoredFiles::Incoming> copy;
+    if (!document.chosenFile.isEmpty()) {
+        if (room.folder.isEmpty())
+            throw DocumentError(QStringLiteral("The attached-document folder is not set in config.txt."));
+        if (!MainMod::FileExists(document.chosenFile))
+            throw DocumentError(QStringLiteral("The file %1 was not found.").arg(QDir::toNativeSeparators(document.chosenFile)));
+        try {
+            copy.emplace(room, token);
+            copy->copyFrom(document.chosenFile);
+        } catch (const FileFailure& failure) {
+            throw DocumentError(failure.text());
         }
-    } cleanup{temporary};
+        StoredFiles::reachedStep(StoredFiles::SaveStep::Copied);
+    }
 
-    Transaction tx(db);
-    const QStringList columns{QStringLiteral("Name"), QStringLiteral("CategoryID"), QStringLiteral("FileName"),
-                              QStringLiteral("FileType"), QStringLiteral("FileLocation")};
-    const QVariantList values{document.name, document.categoryId, QStringLiteral(""), document.fileType, QStringLiteral("")};
+    // A save with a file holds the room's lock: what a stopped save left is set right first, and
+    // the file it replaces comes back under the lock when the save fails.
+    StoredFiles::LockedTransaction tx(db, room);
+    if (copy)
+        StoredFiles::settleLocked(db, room);
+    StoredFiles::Replacement files(tx, room, token);
+    QStringList columns{QStringLiteral("Name"), QStringLiteral("CategoryID"), QStringLiteral("FileName"),
+                        QStringLiteral("FileType"), QStringLiteral("FileLocation")};
+    QVariantList values{document.name, document.categoryId, QStringLiteral(""), document.fileType, QStringLiteral("")};
+    if (copy) {
+        columns << QStringLiteral("SaveToken");
+        values << token;
+    }
     qint64 id = document.documentId;
     if (id > 0) {
         if (db.updateById(QStringLiteral("Documents"), id, columns, values) == 0)
@@ -97,14 +111,10 @@ qint64 save(const Save& document)
                       QStringLiteral("MapType"), QStringLiteral("MapID")},
                      {now, who, id, document.mapType, document.recordId});
 
-    if (!temporary) {
-        tx.commit();
-        return id;
-    }
-    DocumentFiles::Replacement placed(*temporary, DocumentFiles::storedPath(id, document.fileType));
-    temporary.reset();
-    tx.commit();       // a failure here puts the stored file back as it was
-    placed.commit();
+    // A file stored under the document's previous type stays in the folder.
+    if (copy)
+        files.place(*copy, DocumentFiles::storedPath(id, document.fileType));
+    files.commit();
     return id;
 }
 
@@ -114,7 +124,8 @@ Removal remove(qint64 documentId, const QString& mapType, qint64 recordId)
     Removal result;
     QString storedType;
     {
-        Transaction tx(db);
+        // Not while a save of the document is placing its file.
+        StoredFiles::LockedTransaction tx(db, DocumentFiles::room());
         const int others = db.scalar(QStringLiteral("SELECT COUNT(ID) AS UseCount FROM DocumentMap WHERE ImageID = ? "
                                                     "AND NOT (MapType = ? AND MapID = ?)"),
                                      {documentId, mapType, recordId})

@@ -42,9 +42,12 @@ struct Save {
 };
 
 // Writes the document's row and the record's link (added only when missing) in one transaction.
-// A chosen file is copied under a temporary name first and put in place after the rows are
-// written, before they are committed; a failure leaves the rows and the folder as they were.
-// Returns the document's ID. Throws DbError or DocumentError.
+// A chosen file replaces the stored one as every stored file is replaced (StoredFiles): copied
+// into the folder first, put in place after the rows are written, before they are committed, the
+// row recording the save's token; a failure leaves the rows and the folder as they were, and a
+// save that stops outright is set right at the next opening (DocumentFiles::settle). Returns the
+// document's ID. Throws DbError (another machine's save holding the folder beyond the wait
+// included) or FileFailure.
 qint64 save(const Save& document);
 
 struct Removal {

@@ -3,6 +3,7 @@
 #include "core/TextFolding.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -740,6 +741,25 @@ void Database::lockForTransaction(qint64 key)
         throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
     if (m_engine == Engine::PostgreSQL)
         scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
+}
+
+bool Database::lockForTransactionWithin(qint64 key, int milliseconds)
+{
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("A lock for the transaction was asked outside a transaction."));
+    if (m_engine != Engine::PostgreSQL)
+        return true;
+    // Tried again and again rather than waited for with a lock timeout: a timeout would end the
+    // transaction with an error.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 10;; pause = std::min(pause * 2, 200)) {
+        if (DbValue::toFlag(scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {key})))
+            return true;
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(std::min<qint64>(pause, std::max<qint64>(1, milliseconds - waited.elapsed())));
+    }
 }
 
 bool Database::tableExists(const QString& table)

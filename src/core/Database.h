@@ -94,6 +94,10 @@ public:
     // PostgreSQL an advisory lock; on SQLite the transaction's write lock (BEGIN IMMEDIATE)
     // already serializes writers. Call it inside a transaction, then check again.
     void lockForTransaction(qint64 key);
+    // The same, waiting at most `milliseconds` for another connection that holds it; false when
+    // it stayed held (the transaction goes on without it). SQLite's write lock is taken, within its
+    // own wait, by the transaction's BEGIN.
+    bool lockForTransactionWithin(qint64 key, int milliseconds);
 
     bool tableExists(const QString& table);
 

@@ -375,6 +375,16 @@ void addLibrarySaveToken(Database& db)
                        QStringLiteral("citext"), QStringLiteral("TEXT COLLATE NOCASE"));
 }
 
+// The saves of attached documents and driver photos mark their rows as the library's do (the
+// schema files have the columns too).
+void addFileSaveTokens(Database& db)
+{
+    addColumnIfMissing(db, QStringLiteral("Documents"), QStringLiteral("Documents"), QStringLiteral("SaveToken"),
+                       QStringLiteral("citext"), QStringLiteral("TEXT COLLATE NOCASE"));
+    addColumnIfMissing(db, QStringLiteral("Driver"), QStringLiteral("Driver"), QStringLiteral("SaveToken"),
+                       QStringLiteral("citext"), QStringLiteral("TEXT COLLATE NOCASE"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -402,6 +412,7 @@ const Step upgradeSteps[] = {
     {27, createSchemaIndexes},  // the period reports: log books, payments, maintenance actions, notes and tasks by date
     {28, createSchemaIndexes},  // the items' rates, from which the longest item is read
     {29, addLibrarySaveToken},  // the library's saves mark their rows
+    {30, addFileSaveTokens},    // so do the saves of attached documents and driver photos
 };
 
 // The lock key under which the schema is created and upgraded.

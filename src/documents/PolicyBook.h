@@ -1,5 +1,6 @@
 #pragma once
 #include "core/RecordTypes.h"
+#include "core/StoredFiles.h"
 
 #include <QDateTime>
 #include <QList>
@@ -48,13 +49,13 @@ QString documentPath(const QString& folder, qint64 id, const QString& type);
 QString templatePath(const QString& folder, qint64 id);
 
 // Stores a document: the row (new when id is 0) and, when sourceFile is given, its file copied to
-// "<ID>.<type>" in the folder, both or neither: the copy goes to a new file in the folder first
-// ("incoming-..."), which is renamed into place inside the row's transaction; the file it replaces
-// (and one of the entry's old type) stays aside, named after the save's token that the row records,
-// until the commit holds, and a failure of either, the commit's included, puts both back. A save
-// that stops outright in between is set right by settle(). The files get the permissions of every
-// file the program writes (the user's umask). Returns the entry's ID; throws DbError on a database
-// failure and std::runtime_error (with the file and the reason) on a file failure.
+// "<ID>.<type>" in the folder, both or neither, as every stored file is replaced (StoredFiles): the
+// file it replaces (and one of the entry's old type) stays aside, named after the save's token
+// that the row records, until the commit holds. A save that stops outright in between is set right
+// by settle(). The files get the permissions of every file the program writes (the user's umask).
+// Returns the entry's ID; throws DbError on a database failure (another machine's save holding
+// the library beyond the wait included) and FileFailure (with the file and the reason) on a file
+// failure.
 qint64 storeDocument(Database& db, const QString& folder, qint64 id, const QString& name, qint64 categoryId,
                      const QString& fileType, const QString& sourceFile, const QString& userName, const QDateTime& now);
 
@@ -68,16 +69,23 @@ qint64 storeTemplate(Database& db, const QString& folder, qint64 id, const QStri
 // file and the commit, or just after the commit) left in the folder, so that each entry has its
 // own file: where the entry's row carries the save's token, the file it set aside goes; where it
 // does not, the file the save put in place goes and the one it set aside comes back. Copies of
-// saves that stopped go as well. It waits for saves in progress on other machines and never
-// touches their files. One listing of the folder and no statement when nothing is left; every
-// save runs it first as well.
-void settle(Database& db, const QString& folder);
+// saves that stopped go as well. It waits a while for saves in progress on other machines and
+// never touches their files. One listing of the folder and no statement when nothing is left;
+// every save runs it first as well. Returns a message when something could not be set right (the
+// folder cannot be written), empty otherwise.
+QString settle(Database& db, const QString& folder);
 
-// For tests: called at three points of every save: once its copy is written (before the
-// transaction), once its file is in place (before the commit) and once the commit holds (before
-// the set-aside file goes).
-enum class SaveStep { Copied, FilePlaced, Committed };
-void setSaveStepHook(std::function<void(SaveStep)> hook);
+// The library's files, as every room that keeps a file beside its row replaces them (StoredFiles):
+// "<ID>.<type>" in the company document folder, the files a save sets aside "<ID>.<type>.old-<token>"
+// and its marks "<ID>.<type>.new-<token>".
+StoredFiles::Room room(const QString& folder);
+
+// For tests: the points of every save (StoredFiles::SaveStep).
+using SaveStep = StoredFiles::SaveStep;
+inline void setSaveStepHook(std::function<void(SaveStep)> hook)
+{
+    StoredFiles::setSaveStepHook(std::move(hook));
+}
 
 // Why an entry's name cannot be stored, naming the box it was typed in; nothing when it can.
 // A NUL character (code 0) is the one a name cannot hold.

@@ -96,7 +96,11 @@ frmCompanyDocManager::frmCompanyDocManager(QWidget* parent) : QWidget(parent)
     });
     connect(fgTree, &FlexGrid::doubleClicked, this, [this](int, int) { OpenWithDesktop(); });
     // Each entry with its own file, whatever a save that stopped half way left in the folder.
-    MainMod::guarded([this] { PolicyBook::settle(MainMod::db(), folder()); });
+    MainMod::guarded([this] {
+        const QString problem = PolicyBook::settle(MainMod::db(), folder());
+        if (!problem.isEmpty())
+            MainMod::ui().message(QStringLiteral("Folder Not Writable"), problem, Ui::Icon::Warning);
+    });
     MainMod::guarded([this] { FillDocumentTree(); });
     // Categories added, renamed or deleted in their window reach the lists and the outline at
     // once; what the two tabs hold stays.

@@ -66,7 +66,11 @@ frmPolicyBookTemplatePrint::frmPolicyBookTemplatePrint(QWidget* parent) : QWidge
     layout->addWidget(seMain);
 
     // A template left half saved by a save that stopped is set right before one is printed.
-    MainMod::guarded([] { PolicyBook::settle(MainMod::db(), MainMod::run().CompanyDocumentFolder); });
+    MainMod::guarded([] {
+        const QString problem = PolicyBook::settle(MainMod::db(), MainMod::run().CompanyDocumentFolder);
+        if (!problem.isEmpty())
+            MainMod::ui().message(QStringLiteral("Folder Not Writable"), problem, Ui::Icon::Warning);
+    });
     cmbDocumentType->addEntries(TemplateMerge::documentTypes());
     cmbDocumentType->selectNone();
     connect(cmbDocumentType, &PickList::choiceChanged, this, &frmPolicyBookTemplatePrint::typeChosen);

@@ -4,11 +4,11 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QSqlRecord>
-#include <QUuid>
 
 using DbValue::textValue;
 
@@ -72,17 +72,11 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
     }
     const QStringList photoColumns{QStringLiteral("Image"), QStringLiteral("ImageBlob")};
 
-    // A new photo is written first, under a temporary name in the picture folder; it is
-    // removed again whatever fails before it is put in place.
-    std::optional<QString> temporary;
-    struct Cleanup {
-        std::optional<QString>& file;
-        ~Cleanup()
-        {
-            if (file)
-                QFile::remove(*file);
-        }
-    } cleanup{temporary};
+    // A new photo is written first, to a copy of its own in the picture folder, outside the
+    // transaction; it goes again whatever fails before it is put in place.
+    const StoredFiles::Room room = DriverPhoto::room(folder);
+    const QString token = StoredFiles::newToken();
+    std::optional<StoredFiles::Incoming> copy;
     DriverPhoto::StoredAs storedAs;
     QByteArray blob;
     if (photo.action == Photo::Action::Store) {
@@ -91,26 +85,54 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         if (photo.picture.isNull())
             throw DocumentError(QStringLiteral("There is no picture to store. Nothing was saved."));
         storedAs = DriverPhoto::storedAs(photo.name);
-        QDir().mkpath(folder);
-        temporary = QDir(folder).filePath(QStringLiteral(".driver-%1.tmp")
-                                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        QImageWriter writer(*temporary, storedAs.format);
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        QImageWriter writer(&bytes, storedAs.format);
         if (!writer.write(photo.picture))
             throw DocumentError(QStringLiteral("The picture could not be written into the picture folder %1: %2. "
                                                "Nothing was saved.")
                                     .arg(QDir::toNativeSeparators(folder), writer.errorString()));
+        try {
+            copy.emplace(room, token);
+            const QString error = StoredFiles::writeAll(copy->file(), bytes.data());
+            if (!error.isEmpty())
+                throw DocumentError(QStringLiteral("The picture could not be written into the picture folder %1: %2. "
+                                                   "Nothing was saved.")
+                                        .arg(QDir::toNativeSeparators(folder), error));
+            copy->close();
+        } catch (const DocumentError&) {
+            throw;
+        } catch (const FileFailure& failure) {
+            throw DocumentError(failure.text() + QStringLiteral(" Nothing was saved."));
+        }
         blob = DriverPhoto::blobBytes(photo.picture);
+        StoredFiles::reachedStep(StoredFiles::SaveStep::Copied);
     }
 
-    // A new row's photo columns stay NULL until its ID is known.
+    // A new row's photo columns stay NULL until its ID is known. A stored photo's row records the
+    // save's token, which names the file it sets aside.
+    const QStringList storedColumns = photoColumns + QStringList{QStringLiteral("SaveToken")};
     if (ID != 0 && photo.action == Photo::Action::Store) {
-        columns += photoColumns;
-        values += QVariantList{DriverPhoto::fileName(ID, storedAs.extension), blob};
+        columns += storedColumns;
+        values += QVariantList{DriverPhoto::fileName(ID, storedAs.extension), blob, token};
     } else if (ID != 0 && photo.action == Photo::Action::Clear) {
         columns += photoColumns;
         values += QVariantList{DbValue::null(), DbValue::null()};
     }
-    Transaction tx(db);
+    // A photo's save holds the picture folder's lock, as every replacing of a stored file does:
+    // what a stopped save left is set right first, and the file it replaces comes back under the
+    // lock when the save fails.
+    std::optional<StoredFiles::LockedTransaction> locked;
+    std::optional<Transaction> plain;
+    if (copy) {
+        locked.emplace(db, room);
+        StoredFiles::settleLocked(db, room);
+    } else {
+        plain.emplace(db);
+    }
+    std::optional<StoredFiles::Replacement> files;
+    if (locked)
+        files.emplace(*locked, room, token);
     const Fleet::SaveResult result =
         writeCard(db, QStringLiteral("Driver"), columns, values,
                   {QStringLiteral("DateEntered"), QStringLiteral("EnteredBy")}, {now, textValue(userName)});
@@ -121,17 +143,17 @@ Fleet::SaveResult Driver::save(Database& db, const QString& userName, const QDat
         EnteredBy = userName;
     }
     if (result == Fleet::SaveResult::Added && photo.action == Photo::Action::Store)
-        db.updateById(QStringLiteral("Driver"), ID, photoColumns, {DriverPhoto::fileName(ID, storedAs.extension), blob});
+        db.updateById(QStringLiteral("Driver"), ID, storedColumns,
+                      {DriverPhoto::fileName(ID, storedAs.extension), blob, token});
 
     if (photo.action == Photo::Action::Store) {
+        // A photo stored under an earlier extension stays in the folder.
         const QString image = DriverPhoto::fileName(ID, storedAs.extension);
-        DocumentFiles::Replacement placed(*temporary, QDir(folder).filePath(image));
-        temporary.reset();
-        tx.commit();   // a failure here puts the earlier file of that name back
-        placed.commit();
+        files->place(*copy, QDir(folder).filePath(image));
+        files->commit();
         Image = image;
     } else {
-        tx.commit();
+        plain->commit();
         if (photo.action == Photo::Action::Clear)
             Image.clear();
     }

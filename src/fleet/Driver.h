@@ -58,10 +58,12 @@ public:
 
     // Writes the driver in one transaction: a new row (ID 0), recording who entered it and
     // when, or the row of ID again, leaving who entered it as it was and writing no edit audit.
-    // The name is stored without surrounding blanks. A stored photo's file is written under a
-    // temporary name in `folder` first and put in place after the row is written; a failure
-    // leaves the row and the folder as they were. Sets ID and Image. Throws DbError, or
-    // DocumentError when the photo's file cannot be written.
+    // The name is stored without surrounding blanks. A stored photo's file replaces the earlier
+    // one as every stored file is replaced (StoredFiles): written to a copy in `folder` first and
+    // put in place after the row is written, the row recording the save's token; a failure leaves
+    // the row and the folder as they were, and a save that stops outright is set right at the next
+    // opening of the driver window. Sets ID and Image. Throws DbError, or FileFailure when the
+    // photo's file cannot be written.
     Fleet::SaveResult save(Database& db, const QString& userName, const QDateTime& now, const Photo& photo,
                            const QString& folder);
 

@@ -103,4 +103,18 @@ Fleet::Refusal unreadableRefusal(const QString& path)
                 .arg(QDir::toNativeSeparators(path))};
 }
 
+StoredFiles::Room room(const QString& folder)
+{
+    StoredFiles::Room r;
+    r.table = QStringLiteral("Driver");
+    r.folder = folder;
+    r.prefix = QStringLiteral("Driver");
+    r.tag = QStringLiteral("photo-");
+    r.lockKey = 0x5155494C4C0203;
+    r.busyText = QStringLiteral("Another machine is saving a driver's photo. Try again in a moment.");
+    r.unwritableText = QStringLiteral("The picture folder %1 cannot be written. Some drivers may show the wrong photo "
+                                      "until it can.");
+    return r;
+}
+
 } // namespace DriverPhoto

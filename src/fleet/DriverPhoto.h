@@ -1,4 +1,5 @@
 #pragma once
+#include "core/StoredFiles.h"
 #include "fleet/Bus.h"
 
 #include <QByteArray>
@@ -41,6 +42,11 @@ QString fileName(qint64 driverId, const QString& extension);
 // The file of a stored photo name in the folder; empty when the name is not a plain file name
 // (so that a stored value never reaches outside the folder) or the folder is not set.
 QString storedPath(const QString& folder, const QString& image);
+
+// The driver photos of a picture folder as every stored file is replaced (StoredFiles): a save's
+// set-aside files are "Driver<ID>.<ext>.photo-old-<token>", its marks
+// "Driver<ID>.<ext>.photo-new-<token>", the token in Driver.SaveToken.
+StoredFiles::Room room(const QString& folder);
 
 // The picture dialog's title and filter list; the last entry ("All Image Files") is the one chosen.
 QString dialogTitle();

@@ -64,6 +64,12 @@ frmDriverEntry::frmDriverEntry(QWidget* parent)
     : TabbedEntryWindow(QSize(10155 / Twips, WindowHeight / Twips), EditPermission, Driver::permissionRefusal(), parent)
 {
     setWindowTitle(Driver::caption());
+    // Each driver with its own photo, whatever a save that stopped half way left in the folder.
+    MainMod::guarded([] {
+        const QString problem = StoredFiles::settle(MainMod::db(), DriverPhoto::room(MainMod::run().ImageFolder));
+        if (!problem.isEmpty())
+            MainMod::ui().message(QStringLiteral("Folder Not Writable"), problem, Ui::Icon::Warning);
+    });
     buildControls();
     open();
 }
@@ -421,7 +427,7 @@ void frmDriverEntry::onSave()
                               MainMod::run().ImageFolder);
             },
             Driver::goneRefusal());
-    } catch (const DocumentError& error) {
+    } catch (const FileFailure& error) {
         tell({QStringLiteral("Picture Not Saved"), error.text()}, Ui::Icon::Warning);   // the window keeps what was typed
     }
 }

@@ -80,6 +80,7 @@ CREATE TABLE Driver (
     PassportExpiration TEXT,        -- free text
     ImageBlob BLOB,                 -- the photo, scaled
     Image TEXT,                     -- the photo's file name in the picture folder
+    SaveToken TEXT,                 -- the last committed photo save's own mark, which names the file it set aside
     WrenchbayEnabled FLAG,
     Username TEXT,
     Password SECRET,

@@ -248,7 +248,8 @@ CREATE TABLE Documents (
     FileType TEXT,          -- extension without the dot
     FileLocation TEXT,      -- always written empty
     EnteredDate DATETIME,
-    EnteredBy TEXT
+    EnteredBy TEXT,
+    SaveToken TEXT          -- the last committed file save's own mark, which names the file it set aside
 );
 
 -- Links of a document to the records it belongs to; a record holds a document at most once.

@@ -1,4 +1,5 @@
 #include "widgets/RtfWriter.h"
+#include "core/StoredFiles.h"
 #include "widgets/CodePages.h"
 
 #include <QColor>
@@ -197,7 +198,7 @@ bool RtfWriter::writeFile(const QTextDocument& document, const QString& path, QS
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(write(document)) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1 could not be written: %2").arg(path, StoredFiles::writeErrorText(file));
         return false;
     }
     return true;

@@ -1,10 +1,167 @@
 #include "TestDb.h"
+#include "StoppedSaves.h"
 #include "core/DbValue.h"
 #include "attachments/DocumentCategories.h"
 #include "attachments/DocumentFiles.h"
 #include "attachments/DocumentRecords.h"
 
+#include <QScopeGuard>
+#include <QUrl>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// StoppedSaves::Flag CONNECTION FOLDER ID FILE STEP: stores FILE as the attached document ID (0 for
+// a new one) of ticket 3, named "Second", the program ending on the spot at STEP.
+int saveAndStop(const QStringList& args)
+{
+    StoppedSaves::startRun(args.at(2));
+    MainMod::run().DocumentFolder = args.at(3);
+    StoppedSaves::stopAt(args.at(6));
+    const DocumentFiles::Chosen chosen = DocumentFiles::fromPath(args.at(5));
+    DocumentRecords::Save s;
+    s.documentId = args.at(4).toLongLong();
+    s.name = QStringLiteral("Second");
+    s.categoryId = MainMod::db().scalar(QStringLiteral("SELECT MIN(ID) FROM DocumentCategory")).toLongLong();
+    s.fileType = chosen.type;
+    s.chosenFile = chosen.path;
+    s.mapType = DocumentRecords::TicketMap;
+    s.recordId = 3;
+    DocumentRecords::save(s);
+    return 3;
+}
+
+// A relay between the program and the PostgreSQL server that, once armed, loses the connection
+// just after the server committed: the server's answer to a COMMIT never reaches the program.
+// After that it passes new connections on again, or (refusing) shuts them at once, as a server
+// that cannot be reached.
+class LostCommitAnswer
+{
+public:
+    LostCommitAnswer(quint16 serverPort, bool refuseAfterwards) : m_serverPort(serverPort), m_refuse(refuseAfterwards)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&at), size) == 0 && ::listen(m_listen, 8) == 0
+            && ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+            m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LostCommitAnswer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    quint16 port() const { return m_port; }
+    void arm() { m_armed = true; }
+    bool dropped() const { return m_dropped; }
+
+private:
+    struct Pair {
+        int client = -1;
+        int server = -1;
+    };
+
+    int connectToServer() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(m_serverPort);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    static bool sendAll(int fd, const char* data, ssize_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    void run()
+    {
+        // The server's answer to a COMMIT: CommandComplete ('C', length 11, "COMMIT").
+        static const QByteArray committed("C\0\0\0\x0b" "COMMIT\0", 12);
+        std::vector<Pair> pairs;
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair& p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                const int server = m_dropped && m_refuse ? -1 : connectToServer();
+                if (server < 0)
+                    ::close(client);
+                else
+                    pairs.push_back({client, server});
+                continue;
+            }
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                for (int toClient = 0; toClient < 2 && pairs[i].client >= 0; ++toClient) {
+                    if (!(fds[1 + 2 * i + toClient].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    char buffer[65536];
+                    const int from = toClient ? pairs[i].server : pairs[i].client;
+                    const int to = toClient ? pairs[i].client : pairs[i].server;
+                    const ssize_t n = ::read(from, buffer, sizeof buffer);
+                    bool drop = n <= 0;
+                    if (!drop && toClient && m_armed && QByteArray::fromRawData(buffer, n).contains(committed)) {
+                        m_armed = false;
+                        m_dropped = true;
+                        drop = true;
+                    }
+                    if (drop || !sendAll(to, buffer, n)) {
+                        ::close(pairs[i].client);
+                        ::close(pairs[i].server);
+                        pairs[i] = Pair{};
+                    }
+                }
+            }
+            std::erase_if(pairs, [](const Pair& p) { return p.client < 0; });
+        }
+        for (const Pair& p : pairs) {
+            ::close(p.client);
+            ::close(p.server);
+        }
+    }
+
+    quint16 m_serverPort = 0;
+    bool m_refuse = false;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_dropped{false};
+    std::thread m_thread;
+};
+
+} // namespace
 
 // Attached documents: their rows, links and files, and the document categories.
 class tst_documentrecords : public QObject
@@ -246,6 +403,151 @@ private Q_SLOTS:
         QCOMPARE(dirs.storedFiles().size(), 1);
     }
 
+    // A save stopped outright (kill -9) after its file was put in place, before or after the
+    // commit: the next opening finds each document with its own file and nothing left beside it
+    // (a file of the document's previous type stays, as after any save of another type).
+    void aSaveStoppedHalfWayIsSetRight_data()
+    {
+        QTest::addColumn<QString>("oldType");
+        QTest::addColumn<QString>("newType");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"placed", "committed"}) {
+            QTest::addRow("replaced, stopped %s", step) << "png" << "png" << false << step;
+            QTest::addRow("another type, stopped %s", step) << "pdf" << "png" << false << step;
+            QTest::addRow("new document, stopped %s", step) << "pdf" << "pdf" << true << step;
+        }
+    }
+    void aSaveStoppedHalfWayIsSetRight()
+    {
+        QFETCH(QString, oldType);
+        QFETCH(QString, newType);
+        QFETCH(bool, isNew);
+        QFETCH(QString, step);
+        Fixture f;
+        Folders dirs;
+        const qint64 cat = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Scans"}});
+        const qint64 id = DocumentRecords::save(newDocument(dirs.write(QStringLiteral("first.") + oldType, "first version"), cat, 3));
+        const QString firstFile = QStringLiteral("%1.%2").arg(id).arg(oldType);
+
+        StoppedSaves::runToTheStop({f.connectionString(), MainMod::run().DocumentFolder, QString::number(isNew ? 0 : id),
+                                    dirs.write(QStringLiteral("second.") + newType, "second version"), step});
+        if (QTest::currentTestFailed())
+            return;
+        if (!isNew)
+            QVERIFY(dirs.storedFiles().size() > 1);   // something left beside the document's file
+
+        // The next start opens the attached documents.
+        QCOMPARE(DocumentFiles::settle(), QString());
+        const bool committed = step == QLatin1String("committed");
+        QStringList want{firstFile};
+        if (isNew) {
+            const qint64 second = f.db().scalar(QStringLiteral("SELECT ID FROM Documents WHERE Name = 'Second'")).toLongLong();
+            QCOMPARE(second != 0, committed);
+            if (committed)
+                want << QStringLiteral("%1.pdf").arg(second);
+            QCOMPARE(f.count(QStringLiteral("Documents")), committed ? 2 : 1);
+        } else {
+            const auto row = f.db().row(QStringLiteral("SELECT Name, FileType FROM Documents WHERE ID = ?"), {id});
+            QVERIFY(row);
+            QCOMPARE(DbValue::toText(row->value(0)), committed ? QStringLiteral("Second") : QStringLiteral("first"));
+            QCOMPARE(DbValue::toText(row->value(1)), committed ? newType : oldType);
+            if (committed && newType != oldType)
+                want << QStringLiteral("%1.%2").arg(id).arg(newType);
+        }
+        want.sort();
+        QCOMPARE(dirs.storedFiles(), want);
+        const QString shown = DocumentFiles::storedPath(id, DbValue::toText(f.db().scalar(
+                                                                QStringLiteral("SELECT FileType FROM Documents WHERE ID = ?"), {id})));
+        QCOMPARE(read(shown), committed && !isNew ? QByteArray("second version") : QByteArray("first version"));
+        if (isNew && committed)
+            QCOMPARE(read(dirs.stored(want.last())), QByteArray("second version"));
+    }
+
+    // A COMMIT that reports an error after the database committed (its answer lost with the
+    // connection): the document keeps its new file, settled by the token its row carries.
+    void aCommitThatHeldDespiteItsErrorKeepsTheNewFile_data()
+    {
+        QTest::addColumn<QString>("newType");
+        QTest::newRow("same type") << "pdf";
+        QTest::newRow("another type") << "png";
+    }
+    void aCommitThatHeldDespiteItsErrorKeepsTheNewFile()
+    {
+        QFETCH(QString, newType);
+        Fixture f;
+        Folders dirs;
+        const qint64 cat = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Scans"}});
+        const qint64 id = DocumentRecords::save(newDocument(dirs.write(QStringLiteral("first.pdf"), "first version"), cat, 3));
+        StoredFiles::setSaveStepHook([](StoredFiles::SaveStep at) {
+            if (at == StoredFiles::SaveStep::Committed)
+                throw DbError(QStringLiteral("server closed the connection unexpectedly"), QStringLiteral("COMMIT"));
+        });
+        const auto unhook = qScopeGuard([] { StoredFiles::setSaveStepHook({}); });
+        DocumentRecords::Save s = newDocument(dirs.write(QStringLiteral("second.") + newType, "second version"), cat, 3);
+        s.documentId = id;
+        QVERIFY_THROWS_EXCEPTION(DbError, DocumentRecords::save(s));
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT FileType FROM Documents WHERE ID = ?"), {id})), newType);
+        QCOMPARE(read(DocumentFiles::storedPath(id, newType)), QByteArray("second version"));
+        QStringList want{QStringLiteral("%1.pdf").arg(id)};
+        if (newType != QLatin1String("pdf"))
+            want << QStringLiteral("%1.%2").arg(id).arg(newType);
+        want.sort();
+        QCOMPARE(dirs.storedFiles(), want);
+        QCOMPARE(DocumentFiles::settle(), QString());
+        QCOMPARE(dirs.storedFiles(), want);
+    }
+
+    // The same on the server for real: the connection is lost after the server committed, before
+    // its answer arrived. When the server answers again the save's files are settled at once;
+    // when it does not, they stay until the next opening settles them.
+    void aCommitWhoseAnswerWasLostKeepsTheNewFile_data()
+    {
+        QTest::addColumn<bool>("serverBack");
+        QTest::newRow("server answers again") << true;
+        QTest::newRow("server gone until the next start") << false;
+    }
+    void aCommitWhoseAnswerWasLostKeepsTheNewFile()
+    {
+        QFETCH(bool, serverBack);
+        if (!TestDb::usingPostgres())
+            QSKIP("a connection lost during its COMMIT is the server's case; the embedded database's is the test above");
+        Fixture f;
+        Folders dirs;
+        const qint64 cat = f.add(QStringLiteral("DocumentCategory"), {{"Name", "Scans"}});
+        const qint64 id = DocumentRecords::save(newDocument(dirs.write(QStringLiteral("first.pdf"), "first version"), cat, 3));
+        QUrl url(f.connectionString());
+        LostCommitAnswer relay(quint16(url.port(5432)), !serverBack);
+        QVERIFY(relay.port() != 0);
+        url.setPort(relay.port());
+        std::unique_ptr<Database> own = std::move(MainMod::run().DbConnection);
+        MainMod::run().DbConnection = Database::connect(url.toString(), QStringLiteral("relayed"));
+        auto back = qScopeGuard([&] {
+            MainMod::run().DbConnection->close();
+            MainMod::run().DbConnection = std::move(own);
+        });
+        DocumentRecords::Save s = newDocument(dirs.write(QStringLiteral("second.png"), "second version"), cat, 3);
+        s.documentId = id;
+        relay.arm();
+        QVERIFY_THROWS_EXCEPTION(DbError, DocumentRecords::save(s));
+        QVERIFY(relay.dropped());
+        back.dismiss();
+        MainMod::run().DbConnection->close();
+        MainMod::run().DbConnection = std::move(own);
+
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT FileType FROM Documents WHERE ID = ?"), {id})),
+                 QStringLiteral("png"));
+        const QStringList want{QStringLiteral("%1.pdf").arg(id), QStringLiteral("%1.png").arg(id)};
+        if (serverBack)
+            QCOMPARE(dirs.storedFiles(), want);
+        else
+            QVERIFY(dirs.storedFiles().size() > want.size());   // left for the next opening
+        QCOMPARE(DocumentFiles::settle(), QString());
+        QCOMPARE(dirs.storedFiles(), want);
+        QCOMPARE(read(dirs.stored(want.last())), QByteArray("second version"));
+        QCOMPARE(read(dirs.stored(want.first())), QByteArray("first version"));
+    }
+
     void aDocumentRemovedMeanwhileIsNotWrittenAgain()
     {
         Fixture f;
@@ -375,5 +677,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_documentrecords)
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], StoppedSaves::Flag) == 0)
+        return saveAndStop(app.arguments());
+    tst_documentrecords test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_documentrecords.moc"

@@ -220,6 +220,8 @@ private Q_SLOTS:
         for (const QString& index : indexes)
             db.exec(QStringLiteral("DROP INDEX ") + index);
         db.exec(QStringLiteral("ALTER TABLE PolicyBook DROP COLUMN SaveToken"));
+        db.exec(QStringLiteral("ALTER TABLE Documents DROP COLUMN SaveToken"));
+        db.exec(QStringLiteral("ALTER TABLE Driver DROP COLUMN SaveToken"));
         db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
         db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {1});
         f.add(QStringLiteral("Customer"), {{"Name", "Kept"}});
@@ -227,6 +229,8 @@ private Q_SLOTS:
         Schema::ensure(db);
         // The library's rows mark their saves.
         db.execute(QStringLiteral("INSERT INTO PolicyBook (Name, SaveToken) VALUES ('Plan', '0123456789abcdef')"));
+        db.execute(QStringLiteral("INSERT INTO Documents (Name, SaveToken) VALUES ('Plan', '0123456789abcdef')"));
+        db.execute(QStringLiteral("UPDATE Driver SET SaveToken = '0123456789abcdef'"));
         for (const QString& index : indexes)
             QVERIFY2(indexExists(db, index), qPrintable(index));
         QCOMPARE(storedFigureObjects(db), QStringList{});

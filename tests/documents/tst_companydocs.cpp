@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "PdfFiles.h"
 #include "OpenWindows.h"
+#include "StoppedSaves.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
 #include "documents/DocumentsMenu.h"
@@ -49,18 +50,7 @@ int saveAndStop(const QStringList& args)
     const QString folder = args.at(3);
     const qint64 id = args.at(4).toLongLong();
     const QString name = args.at(5), file = args.at(6), step = args.at(7);
-    PolicyBook::setSaveStepHook([step](PolicyBook::SaveStep at) {
-        static const QHash<QString, PolicyBook::SaveStep> steps{{QStringLiteral("copied"), PolicyBook::SaveStep::Copied},
-                                                                {QStringLiteral("placed"), PolicyBook::SaveStep::FilePlaced},
-                                                                {QStringLiteral("committed"), PolicyBook::SaveStep::Committed}};
-        if (step == QLatin1String("pause") && at == PolicyBook::SaveStep::FilePlaced) {
-            std::fputs("placed\n", stdout);
-            std::fflush(stdout);
-            QThread::msleep(1500);
-        } else if (steps.value(step, PolicyBook::SaveStep(-1)) == at) {
-            ::kill(::getpid(), SIGKILL);
-        }
-    });
+    StoppedSaves::stopAt(step);
     const qint64 category = MainMod::db().scalar(QStringLiteral("SELECT MIN(ID) FROM PolicyBookCategory")).toLongLong();
     const QDateTime now(QDate(2024, 5, 1), QTime(10, 0));
     if (file.endsWith(QLatin1String(".rtf"))) {
@@ -182,10 +172,7 @@ class tst_companydocs : public QObject
     static void startSaveAndStop(QProcess& child, Fixture& f, const QString& folder, qint64 id, const QString& name,
                                  const QString& file, const QString& step)
     {
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--save-and-stop"), f.connectionString(), folder, QString::number(id), name, file, step});
-        QVERIFY(child.waitForStarted());
+        StoppedSaves::start(child, {f.connectionString(), folder, QString::number(id), name, file, step});
     }
     struct Library {
         QTemporaryDir dir;
@@ -559,6 +546,95 @@ private Q_SLOTS:
         QCOMPARE(contentOf(lib.folder() + QStringLiteral("%1.pdf").arg(id)), QByteArray("second version"));
     }
 
+    // Another machine that holds the library (its save stopped in the middle, its network gone)
+    // keeps a save and an opening that has something to set right waiting a while only: they end
+    // with a message, and the next opening after it let go sets the folder right.
+    void aHeldLibraryEndsWithAMessage()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const qint64 id = PolicyBook::storeDocument(f.db(), lib.folder(), 0, QStringLiteral("First"), forms, QStringLiteral("pdf"),
+                                                    writeFile(lib.scans() + QStringLiteral("first.pdf"), "first version"),
+                                                    QStringLiteral("anna"), f.clock().now());
+        // A stopped save's mark beside a file that it put where there was none.
+        const QString placed = writeFile(lib.folder() + QStringLiteral("%1.png").arg(id), "placed, never committed");
+        const QString mark = writeFile(placed + QStringLiteral(".new-0123456789abcdef"), "");
+        const QString busy = PolicyBook::room(lib.folder()).busyText;
+        {
+            StoppedSaves::LockHolder elsewhere(f.connectionString(), PolicyBook::room(lib.folder()).lockKey);
+            try {
+                PolicyBook::storeDocument(f.db(), lib.folder(), id, QStringLiteral("Second"), forms, QStringLiteral("pdf"),
+                                          writeFile(lib.scans() + QStringLiteral("second.pdf"), "second version"),
+                                          QStringLiteral("anna"), f.clock().now());
+                QFAIL("the save did not wait for the other machine");
+            } catch (const DbError& error) {
+                QCOMPARE(error.text(), busy);
+            }
+            f.ui().clear();
+            frmCompanyDocManager w;
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().text, busy);
+            QVERIFY(rowOf(*w.fgTree, QStringLiteral("First")) > 0);   // the outline is there all the same
+        }
+        QCOMPARE(DbValue::toText(f.db().scalar("SELECT Name FROM PolicyBook WHERE ID = ?", {id})), QStringLiteral("First"));
+        QCOMPARE(filesIn(lib.folder()).size(), 3);
+        f.ui().clear();
+        frmCompanyDocManager w;
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.pdf").arg(id)});
+        QVERIFY(!QFile::exists(mark));
+    }
+
+    // An opening that cannot set right what a stopped save left (the folder cannot be written
+    // there: here a folder stands where the entry's file goes back, which stops root as well)
+    // says so, and leaves it for the next opening that can.
+    void aFolderThatCannotBeWrittenIsSaid()
+    {
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const qint64 id = PolicyBook::storeDocument(f.db(), lib.folder(), 0, QStringLiteral("First"), forms, QStringLiteral("pdf"),
+                                                    writeFile(lib.scans() + QStringLiteral("first.pdf"), "first version"),
+                                                    QStringLiteral("anna"), f.clock().now());
+        const QString file = lib.folder() + QStringLiteral("%1.pdf").arg(id);
+        // A save that never committed set the entry's file aside; in its place stands a folder.
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".old-0123456789abcdef")));
+        writeFile(file + QStringLiteral("/in the way"), "x");
+        f.ui().clear();
+        {
+            frmCompanyDocManager w;
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Folder Not Writable"));
+            QCOMPARE(f.ui().last().text, QStringLiteral("The company document folder %1 cannot be written. Some entries may "
+                                                        "show the wrong file until it can.")
+                                             .arg(QDir::toNativeSeparators(lib.folder())));
+            QVERIFY(QFile::exists(file + QStringLiteral(".old-0123456789abcdef")));
+        }
+        QVERIFY(QDir(file).removeRecursively());
+        f.ui().clear();
+        frmCompanyDocManager w;
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(filesIn(lib.folder()), QStringList{QStringLiteral("%1.pdf").arg(id)});
+        QCOMPARE(contentOf(file), QByteArray("first version"));
+    }
+
+    // A copy that runs out of room says that the disk is full (the system's "No space left on
+    // device", or Qt's "Unknown error", says less); /dev/full is a disk that is always full.
+    void aFullDiskIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString source = writeFile(dir.filePath(QStringLiteral("Plan.pdf")), QByteArray(100000, 'x'));
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("this system has no /dev/full");
+        QCOMPARE(StoredFiles::copyInto(source, full),
+                 QStringLiteral("%1 could not be copied: The disk is full.").arg(QDir::toNativeSeparators(source)));
+        QCOMPARE(StoredFiles::writeAll(full, "x"), QStringLiteral("The disk is full"));
+    }
+
     // A name holding a NUL character is refused naming its box, on either tab; nothing is written.
     void aNameHoldingNulIsRefused()
     {
@@ -898,7 +974,7 @@ private Q_SLOTS:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--save-and-stop") == 0)
+    if (argc > 1 && qstrcmp(argv[1], StoppedSaves::Flag) == 0)
         return saveAndStop(app.arguments());
     tst_companydocs test;
     QTEST_SET_MAIN_SOURCE_PATH

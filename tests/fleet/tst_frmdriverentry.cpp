@@ -1,7 +1,10 @@
 #include "TestDb.h"
+#include "StoppedSaves.h"
 #include "WindowChecks.h"
 #include "attachments/DocumentPanel.h"
 #include "core/DbValue.h"
+#include "fleet/Driver.h"
+#include "fleet/DriverPhoto.h"
 #include "fleet/FleetMenu.h"
 #include "fleet/frmDriverEntry.h"
 #include "shell/MDI.h"
@@ -62,6 +65,23 @@ QString writePicture(const QString& path, const QSize& size)
     image.fill(Qt::darkYellow);
     image.save(path);
     return path;
+}
+
+// StoppedSaves::Flag CONNECTION FOLDER ID NAME WIDTH STEP: stores a picture WIDTH pixels wide named
+// NAME as the photo of driver ID, the program ending on the spot at STEP.
+int saveAndStop(const QStringList& args)
+{
+    StoppedSaves::startRun(args.at(2));
+    MainMod::run().ImageFolder = args.at(3);
+    StoppedSaves::stopAt(args.at(7));
+    std::optional<Driver> d = Driver::load(MainMod::db(), args.at(4).toLongLong());
+    if (!d)
+        return 4;
+    QImage picture(args.at(6).toInt(), 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    d->save(MainMod::db(), QStringLiteral("ben"), QDateTime(QDate(2024, 5, 1), QTime(10, 0)),
+            Driver::Photo{Driver::Photo::Action::Store, picture, args.at(5)}, args.at(3));
+    return 3;
 }
 
 } // namespace
@@ -434,6 +454,53 @@ private Q_SLOTS:
         QCOMPARE(f.count("Driver", "Image = ? AND ImageBlob IS NOT NULL AND Phone2 = 'second'", {name}), 1);
     }
 
+    // A photo's save stopped outright (kill -9) after its file was put in place, before or after
+    // the commit: the next opening of the window shows each driver with his own photo, and nothing
+    // is left beside it (a photo of an earlier extension stays, as after any such save).
+    void aPhotoSaveStoppedHalfWayIsSetRight_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"placed", "committed"}) {
+            QTest::addRow("replaced, stopped %s", step) << "face.png" << step;
+            QTest::addRow("another extension, stopped %s", step) << "face.jpg" << step;
+        }
+    }
+    void aPhotoSaveStoppedHalfWayIsSetRight()
+    {
+        QFETCH(QString, newName);
+        QFETCH(QString, step);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const QString pics = useFolders();
+        const qint64 id = addDriver(f, "Dale");
+        const QString first = QStringLiteral("Driver%1.png").arg(id);
+        f.db().execute("UPDATE Driver SET Image = ? WHERE ID = ?", {first, id});
+        writePicture(QDir(pics).filePath(first), QSize(120, 100));
+
+        StoppedSaves::runToTheStop({f.connectionString(), pics, QString::number(id), newName, QStringLiteral("200"), step});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(StoppedSaves::filesIn(pics).size() > 1);
+
+        // The next start opens the driver window.
+        f.ui().clear();
+        frmDriverEntry w;
+        QCOMPARE(f.ui().count(), 0);
+        const bool committed = step == QLatin1String("committed");
+        const QString second = QStringLiteral("Driver%1.%2").arg(id).arg(DriverPhoto::extensionOf(newName));
+        const QString image = committed ? second : first;
+        QCOMPARE(DbValue::toText(f.db().scalar("SELECT Image FROM Driver WHERE ID = ?", {id})), image);
+        QStringList want{first};
+        if (committed && second != first)
+            want << second;
+        want.sort();
+        QCOMPARE(StoppedSaves::filesIn(pics), want);
+        w.cmbDriver->selectById(id);
+        QCOMPARE(w.txtImage->text(), image);
+        QCOMPARE(w.picture().width(), committed ? 200 : 120);
+    }
+
     // A cancelled dialog empties the picture name only; saving then stores no photo and leaves
     // the file. A driver whose file is missing shows an empty box.
     void photoCancelledAndMissing()
@@ -697,5 +764,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_frmdriverentry)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], StoppedSaves::Flag) == 0)
+        return saveAndStop(app.arguments());
+    tst_frmdriverentry test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_frmdriverentry.moc"

@@ -1,0 +1,390 @@
+#include "core/StoredFiles.h"
+#include "core/Database.h"
+#include "core/DbValue.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace StoredFiles {
+
+namespace {
+
+// The copy a save writes before its transaction: "incoming-<process>-<token>-<machine>".
+const QString IncomingPrefix = QStringLiteral("incoming-");
+constexpr int TokenLength = 16;
+// A copy of another machine (or of an earlier version, which named no process) is taken for a
+// stopped save's once it has not changed for an hour: a save copies, then renames within seconds.
+constexpr qint64 StaleAfterSeconds = 3600;
+
+std::function<void(SaveStep)>& saveStepHook()
+{
+    static std::function<void(SaveStep)> hook;
+    return hook;
+}
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw FileFailure(text);
+}
+
+QString oldMark(const Room& room)
+{
+    return QChar('.') + room.tag + QStringLiteral("old-");
+}
+
+QString newMark(const Room& room)
+{
+    return QChar('.') + room.tag + QStringLiteral("new-");
+}
+
+bool isToken(const QString& text)
+{
+    if (text.size() != TokenLength)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= QChar('0') && c <= QChar('9')) || (c >= QChar('a') && c <= QChar('f'))))
+            return false;
+    return true;
+}
+
+// This machine's name as it may stand in a file name.
+QString thisMachine()
+{
+    QString name;
+    for (const QChar c : QSysInfo::machineHostName())
+        name += (c.isLetterOrNumber() && c.unicode() < 128) || c == QChar('.') || c == QChar('-') ? c : QChar('_');
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+bool processRuns(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Replaces `to` by `from` in one step (or moves `from` there when `to` is not there).
+bool renameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Removes a file; one that is not there counts as removed.
+bool removed(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+// Whether a copy left in the folder belongs to a save that has stopped: one of a process of this
+// machine that runs no more, or one that has not changed for an hour.
+bool isStaleIncoming(const QFileInfo& info)
+{
+    const QStringList parts = info.fileName().mid(IncomingPrefix.size()).split(QChar('-'));
+    if (parts.size() >= 3 && isToken(parts.at(1)) && parts.mid(2).join(QChar('-')) == thisMachine()) {
+        bool ok = false;
+        const qint64 pid = parts.at(0).toLongLong(&ok);
+        if (ok && pid > 0 && !processRuns(pid))
+            return true;
+    }
+    return info.lastModified().secsTo(QDateTime::currentDateTime()) > StaleAfterSeconds;
+}
+
+// A set-aside file or mark of a save: the stored file it stands beside, and the save's token.
+struct Leftover {
+    QString path;
+    QString target;
+    qint64 id = 0;
+    QString token;
+    bool setAside = false;   // "old-": the replaced file; "new-": a mark
+};
+
+QList<Leftover> leftoversIn(const Room& room, const QDir& dir)
+{
+    QList<Leftover> out;
+    const QString marks[] = {oldMark(room), newMark(room)};
+    const QStringList names = dir.entryList({QStringLiteral("*") + marks[0] + QStringLiteral("*"),
+                                             QStringLiteral("*") + marks[1] + QStringLiteral("*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(room.prefix))
+            continue;
+        for (const QString& mark : marks) {
+            const qsizetype at = name.lastIndexOf(mark);
+            if (at <= room.prefix.size())
+                continue;
+            Leftover l;
+            l.token = name.mid(at + mark.size());
+            // Files set aside by an earlier version carry no token that a row could hold: what
+            // became of their saves cannot be told, and they are left as they are.
+            if (!isToken(l.token))
+                continue;
+            const QString target = name.left(at);
+            const QString number = target.mid(room.prefix.size()).section(QChar('.'), 0, 0);
+            bool ok = false;
+            l.id = number.toLongLong(&ok);
+            if (!ok || l.id <= 0 || number != QString::number(l.id))
+                continue;
+            l.path = dir.filePath(name);
+            l.target = dir.filePath(target);
+            l.setAside = mark == marks[0];
+            out << l;
+            break;
+        }
+    }
+    return out;
+}
+
+QStringList staleIncomingIn(const QDir& dir)
+{
+    QStringList out;
+    for (const QFileInfo& info : dir.entryInfoList({IncomingPrefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (isStaleIncoming(info))
+            out << info.filePath();
+    return out;
+}
+
+QString nativeFolder(const Room& room)
+{
+    return QDir::toNativeSeparators(room.folder);
+}
+
+} // namespace
+
+QString newToken()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(TokenLength, QChar('0'));
+}
+
+QString writeErrorText(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("The disk is full");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString writeErrorText(const QFileDevice& file)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return writeErrorText(ENOSPC);
+    return file.errorString();
+}
+
+QString writeAll(QFile& file, const QByteArray& data)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return writeErrorText(EBADF);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return writeErrorText(errno);
+        }
+        done += n;
+    }
+    return QString();
+}
+
+QString copyInto(const QString& source, QFile& to)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(source), in.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError)
+            return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(source), in.errorString());
+        const QString error = writeAll(to, chunk);
+        if (!error.isEmpty())
+            return QStringLiteral("%1 could not be copied: %2.").arg(QDir::toNativeSeparators(source), error);
+    }
+    if (::fsync(to.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return QStringLiteral("%1 could not be copied: %2.").arg(QDir::toNativeSeparators(source), writeErrorText(errno));
+    return QString();
+}
+
+Incoming::Incoming(const Room& room, const QString& token)
+{
+    if (room.folder.isEmpty())
+        fail(QStringLiteral("The folder of these files is not set in config.txt. Nothing was saved."));
+    QDir().mkpath(room.folder);
+    const QString path = QDir(room.folder).filePath(IncomingPrefix + QString::number(QCoreApplication::applicationPid())
+                                                    + QChar('-') + token + QChar('-') + thisMachine());
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("The folder %1 cannot be written: %2.").arg(nativeFolder(room), m_file.errorString()));
+    m_path = path;
+}
+
+Incoming::~Incoming()
+{
+    m_file.close();
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+void Incoming::copyFrom(const QString& source)
+{
+    const QString error = copyInto(source, m_file);
+    if (!error.isEmpty())
+        fail(error);
+    m_file.close();
+}
+
+LockedTransaction::LockedTransaction(Database& db, const Room& room) : m_db(db)
+{
+    try {
+        m_tx = std::make_unique<Transaction>(db);
+    } catch (const DbError& error) {
+        // The embedded database's write lock, held by another writer beyond its wait.
+        if (error.text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
+            || error.text().contains(QLatin1String("busy"), Qt::CaseInsensitive))
+            throw DbError(room.busyText, error.statement());
+        throw;
+    }
+    if (!db.lockForTransactionWithin(room.lockKey, LockWaitMilliseconds))
+        throw DbError(room.busyText);
+}
+
+LockedTransaction::~LockedTransaction() = default;
+
+void LockedTransaction::commit()
+{
+    m_tx->commit();
+}
+
+Replacement::Replacement(LockedTransaction& tx, const Room& room, QString token)
+    : m_tx(tx), m_room(room), m_token(std::move(token))
+{
+}
+
+Replacement::~Replacement()
+{
+    if (!m_done)
+        restore();
+}
+
+void Replacement::restore()
+{
+    m_done = true;
+    if (!m_placed.isEmpty())
+        QFile::remove(m_placed);
+    for (const QString& mark : std::as_const(m_marks))
+        QFile::remove(mark);
+    for (auto it = m_asides.crbegin(); it != m_asides.crend(); ++it)
+        renameOver(it->second, it->first);
+}
+
+void Replacement::setAside(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const QString aside = path + oldMark(m_room) + m_token;
+    if (!renameOver(path, aside))
+        fail(QStringLiteral("%1 could not be replaced: %2.").arg(QDir::toNativeSeparators(path), writeErrorText(errno)));
+    m_asides.append({path, aside});
+}
+
+void Replacement::place(Incoming& copy, const QString& target)
+{
+    if (QFileInfo::exists(target)) {
+        setAside(target);
+    } else {
+        QFile mark(target + newMark(m_room) + m_token);
+        if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            fail(QStringLiteral("%1 could not be written: %2.").arg(QDir::toNativeSeparators(target), mark.errorString()));
+        mark.close();
+        m_marks << mark.fileName();
+    }
+    copy.close();
+    if (!renameOver(copy.path(), target))
+        fail(QStringLiteral("%1 could not be written: %2.").arg(QDir::toNativeSeparators(target), writeErrorText(errno)));
+    copy.taken();
+    m_placed = target;
+}
+
+void Replacement::commit()
+{
+    reachedStep(SaveStep::FilePlaced);
+    try {
+        m_tx.commit();
+        reachedStep(SaveStep::Committed);
+    } catch (const DbError&) {
+        // The COMMIT itself failed: it may still have held (the answer lost with the connection).
+        // Only the row's token tells, read under the lock; when the database does not answer,
+        // the files stay for the next opening to settle.
+        m_done = true;
+        try {
+            LockedTransaction again(m_tx.db(), m_room);
+            settleLocked(m_tx.db(), m_room);
+            again.commit();
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    m_done = true;
+    for (const auto& aside : std::as_const(m_asides))
+        QFile::remove(aside.second);
+    for (const QString& mark : std::as_const(m_marks))
+        QFile::remove(mark);
+}
+
+QStringList settleLocked(Database& db, const Room& room)
+{
+    QStringList failed;
+    if (room.folder.isEmpty())
+        return failed;
+    const QDir dir(room.folder);
+    for (const Leftover& l : leftoversIn(room, dir)) {
+        const auto row = db.row(QStringLiteral("SELECT SaveToken FROM %1 WHERE ID = ?").arg(room.table), {l.id});
+        bool done = false;
+        if (row && DbValue::toText(row->value(0)) == l.token)
+            done = removed(l.path);                           // the save committed
+        else if (l.setAside && row)
+            done = renameOver(l.path, l.target);              // it did not: the old file comes back
+        else
+            done = removed(l.target) && removed(l.path);      // nothing was there before, or the row is gone
+        if (!done)
+            failed << l.path;
+    }
+    for (const QString& path : staleIncomingIn(dir))
+        if (!removed(path))
+            failed << path;
+    return failed;
+}
+
+QString settle(Database& db, const Room& room)
+{
+    if (room.folder.isEmpty())
+        return QString();
+    const QDir dir(room.folder);
+    if (!dir.exists() || (leftoversIn(room, dir).isEmpty() && staleIncomingIn(dir).isEmpty()))
+        return QString();
+    LockedTransaction transaction(db, room);
+    const QStringList failed = settleLocked(db, room);
+    transaction.commit();
+    return failed.isEmpty() ? QString() : room.unwritableText.arg(nativeFolder(room));
+}
+
+void setSaveStepHook(std::function<void(SaveStep)> hook)
+{
+    saveStepHook() = std::move(hook);
+}
+
+void reachedStep(SaveStep step)
+{
+    if (saveStepHook())
+        saveStepHook()(step);
+}
+
+} // namespace StoredFiles
