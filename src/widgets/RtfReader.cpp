@@ -510,6 +510,9 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document, QString* er
     document->setUndoRedoEnabled(false);
     document->clear();
     Parser(rtf, document).run();
+    // Laid out again as a whole: after clear() and the inserts, the layout can keep a paragraph
+    // without lines, which an editor then shows blank until the paragraph changes.
+    document->markContentsDirty(0, document->characterCount());
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
     return true;

@@ -826,6 +826,18 @@ private Q_SLOTS:
         QCOMPARE(w.SSTab1->currentIndex(), 1);
         w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Welcome Letter")));
         QVERIFY2(WindowChecks::inkShown(page) > 200, "the template's text is painted once it is chosen");
+
+        // One typed, stored with Update, and chosen again, as an office makes its first template.
+        w.btnTXTNew->click();
+        w.txtTXTName->setText(QStringLiteral("Thank You Note"));
+        w.cmbTxtCategory->setCurrentIndex(w.cmbTxtCategory->findText(QStringLiteral("Letters")));
+        w.seMain->editor()->setFocus();
+        QTest::keyClicks(w.seMain->editor(), QStringLiteral("Thank you for touring with us."));
+        w.btnTXTUpdate->click();
+        QVERIFY2(WindowChecks::inkShown(page) < 40, "after Update the editor is empty, but for its cursor");
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Thank You Note")));
+        QCOMPARE(w.seMain->Text(), QStringLiteral("Thank you for touring with us."));
+        QVERIFY2(WindowChecks::inkShown(page) > 100, "the stored template's text is painted once it is chosen");
     }
 
     // Categories added or renamed in their window while the library is open reach its two lists

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <QFormLayout>
 #include <QLabel>
@@ -71,11 +72,14 @@ inline int inkOf(const QImage& image)
 }
 
 // The ink a control shows now, once the events waiting (a repaint among them) have been handled:
-// what the user sees of it, not what it holds.
+// what the user sees of it, read from the screen's copy of its window, not painted afresh.
 inline int inkShown(QWidget* control)
 {
     QCoreApplication::processEvents();
-    return inkOf(control->grab().toImage());
+    QWidget* window = control->window();
+    const QPoint at = control->mapTo(window, QPoint(0, 0));
+    const QPixmap shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), control->width(), control->height());
+    return inkOf(shown.toImage());
 }
 
 // Saves a picture of the window as NAME.png in the folder QUILLORY_SHOT_DIR names (run under
