@@ -98,6 +98,11 @@ class LinkFailure(Exception):
         self.text = text
 
 
+# The threads GnuCash starts take the signal mask of the thread that starts them: with the
+# signals to end held back for them, only the main thread hears those signals, and a signal is
+# never taken by a thread while the main thread waits for a request it would never end.
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGHUP, signal.SIGINT})
+
 try:
     import gnucash
     from gnucash import Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query, GncLot
