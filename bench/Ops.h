@@ -45,6 +45,10 @@ void addReceivePaymentOps(Harness& harness, Context& context);
 // office's invoices.
 void addInvoiceRunOps(Harness& harness, Context& context);
 
+// The accounting link's GnuCash bridge (--book): the sends of an office's day, and an invoice's add
+// in books of 2,000 and 20,000 invoices; beside another bridge program when one is given.
+void runAccountingBook(QTextStream& out, const QString& server, const QString& oldBridge, int runs);
+
 // Inserts rows in multi-row statements of a few hundred rows each (seeding).
 void insertMany(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 

@@ -56,6 +56,12 @@ int main(int argc, char* argv[])
     parser.addOption(documents);
     const QCommandLineOption richText(QStringLiteral("rtf"), QStringLiteral("Only the rich-text reader: files of deeply nested groups and of many tab stops."));
     parser.addOption(richText);
+    const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("Only the accounting link's GnuCash bridge: a day's sends, "
+                                                                         "and adds in books of 2,000 and 20,000 invoices (a book on the --pg server, or in a file)."));
+    parser.addOption(book);
+    const QCommandLineOption oldBridge(QStringLiteral("old-bridge"), QStringLiteral("With --book: another bridge program to time beside this one."),
+                                       QStringLiteral("file"));
+    parser.addOption(oldBridge);
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the operations whose names hold this text (may be repeated)."),
                                   QStringLiteral("text"));
     parser.addOption(only);
@@ -65,6 +71,17 @@ int main(int argc, char* argv[])
         QTextStream out(stdout);
         try {
             Bench::runReports(out, std::max(1, std::min(3, parser.value(runs).toInt())));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
+
+    if (parser.isSet(book)) {
+        QTextStream out(stdout);
+        try {
+            Bench::runAccountingBook(out, parser.value(pg), parser.value(oldBridge), std::max(1, std::min(5, parser.value(runs).toInt())));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "The benchmark stopped: %s\n", error.what());
             return 1;

@@ -144,6 +144,14 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
             if (const QString notice = answer.value(QStringLiteral("notice")).toString(); !notice.isEmpty())
                 m_notices << notice;
+            if (answer.value(QStringLiteral("ended")).toBool()) {
+                // The bridge's last answer: the next request starts a new one.
+                m_process->closeWriteChannel();
+                if (!m_process->waitForFinished(30000))
+                    m_process->kill();
+                m_process->waitForFinished(5000);
+                m_process.reset();
+            }
             if (answer.value(QStringLiteral("ok")).toBool())
                 return answer;
             throw LinkError(errorNumberOf(answer.value(QStringLiteral("error")).toString()),

@@ -15,14 +15,20 @@ one JSON line on stdout:
   {"op": "close"}                                                     -> {"ok": true}
   any failure                                -> {"ok": false, "error": "NotFound", "text": "..."}
 
+An answer with "ended": true is the bridge's last: the program starts a new bridge for the next
+request.
+
 The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
 program turns the names into its error numbers. After a failure the bridge did not foresee, the
 book's session is dropped without saving, and the next request opens the book again. "ok" is
-said only of what the book's database kept: when it refused a write of the request (a SQLite
-book that another program holds, a PostgreSQL server that went away), the answer is a
-BookUnavailable failure that says so, and the session ends in the same way; what the request
-left of the record in the book is found by the office's key at the next run. An answer may
-carry a "notice" besides: a line for the office about what opening the book took.
+said only of what the book's database kept whole, as a new session on another connection reads
+it: when it refused a write of the request (a SQLite book that another program holds, a
+PostgreSQL server that went away), when GnuCash's connection dropped in the middle of it, or
+when the request's rows read back over the bridge's own connection are short of what it wrote,
+the answer is a BookUnavailable failure that says so, and the session ends in the same way; what
+the request left of the record in the book is found by the office's key at the next run, or,
+where no key can find it, taken out when the bridge next opens the book (Book.tidy). An answer
+may carry a "notice" besides: a line for the office about what opening the book took.
 
 The book is opened at the first request after "open". A book that GnuCash finds locked is opened
 all the same when every lock names this machine and a process that no longer runs (a bridge that
@@ -56,7 +62,8 @@ Where the records live in the book:
                         "Check" and its memo the check's Memo.
 
 "find" answers the records of a kind that carry the office's key, oldest first: an invoice's or
-credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo.
+credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo. A payment or
+check that a cut-off write left in part is taken out instead of answered.
 """
 
 import ctypes
@@ -68,6 +75,7 @@ import sqlite3
 import sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, ROUND_HALF_EVEN
+from fractions import Fraction
 from urllib.parse import quote
 
 # What the bridge speaks: the program checks the version that "open" answers with.
@@ -145,6 +153,7 @@ _write_hooks = []
 BACKEND_LOG_DOMAINS = (b"gnc.backend.dbi", b"gnc.backend.sql")
 G_LOG_LEVEL_ERROR = 1 << 2
 G_LOG_LEVEL_CRITICAL = 1 << 3
+G_LOG_LEVEL_INFO = 1 << 6
 
 
 def watch_writes():
@@ -164,15 +173,80 @@ def watch_writes():
     lib.gnc_engine_add_commit_error_callback(hook, None)
     _write_hooks.append(hook)
 
+    def noted(domain, level, message, data):
+        line = (message or b"").decode("utf-8", "replace")
+        # A connection error that GnuCash met and connected again after is only an information
+        # line of its SQL layer: what the dropped connection had been sent is gone all the same.
+        if level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL) or "DBI error" in line:
+            _write_errors.append((C.ERR_BACKEND_CONN_LOST if "DBI error" in line else C.ERR_BACKEND_SERVER_ERR, line))
+
     log_type = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
-    log = log_type(lambda domain, level, message, data: _write_errors.append(
-        (C.ERR_BACKEND_SERVER_ERR, (message or b"").decode("utf-8", "replace"))))
+    log = log_type(noted)
     glib = ctypes.CDLL("libglib-2.0.so.0")
     glib.g_log_set_handler.argtypes = [ctypes.c_char_p, ctypes.c_int, log_type, ctypes.c_void_p]
     glib.g_log_set_handler.restype = ctypes.c_uint
+    lib.qof_log_set_level.argtypes = [ctypes.c_char_p, ctypes.c_int]
+    lib.qof_log_set_level.restype = None
     for domain in BACKEND_LOG_DOMAINS:
-        glib.g_log_set_handler(domain, G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL, log, None)
+        glib.g_log_set_handler(domain, G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_INFO, log, None)
+        # GnuCash's SQL layer writes its information lines only when asked for them.
+        lib.qof_log_set_level(domain, G_LOG_LEVEL_INFO)
     _write_hooks.append(log)
+
+
+def guid_of(obj):
+    """The GUID of a GnuCash object (or of the object a bare SWIG pointer points at), as the book's
+    tables write it; None for none (a half-written invoice may name a posting or lot that is not
+    there)."""
+    lib = engine()
+    if not getattr(lib, "_guid_typed", False):
+        lib.qof_instance_get_guid.argtypes = [ctypes.c_void_p]
+        lib.qof_instance_get_guid.restype = ctypes.POINTER(ctypes.c_ubyte * 16)
+        lib._guid_typed = True
+    instance = getattr(obj, "instance", obj) if obj is not None else None
+    if instance is None or not int(instance):
+        return None
+    return bytes(lib.qof_instance_get_guid(ctypes.c_void_p(int(instance))).contents).hex()
+
+
+def lot_of(split):
+    """The lot a split is in, or None (also for a lot the book does not hold)."""
+    lot = split.GetLot()
+    if lot is None or not guid_of(lot):
+        return None
+    return lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+
+
+def to_guid(text):
+    g = GUID()
+    C.string_to_guid(text, g.get_instance())
+    return g
+
+
+def fraction(num):
+    return Fraction(int(num.num()), int(num.denom()))
+
+
+def marks(values):
+    """The placeholders of an IN list of these values."""
+    return ", ".join("?" * len(values))
+
+
+def chunks(values, size=500):
+    return [values[i:i + size] for i in range(0, len(values), size)]
+
+
+def slot_rows(rows, guid):
+    """An object's values in the book's slots table as (name, value): its own text values, and
+    the GUIDs in the frames under it ("gncInvoice/invoice-guid")."""
+    found = set()
+    for name, value, child, linked in rows(
+            "SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
+            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 WHERE p.obj_guid = ?", (guid,)):
+        found.add((name, value))
+        if child is not None:
+            found.add((child, linked))
+    return found
 
 
 def settle(obj):
@@ -278,6 +352,15 @@ class Book:
         # A line for the office about what opening the book took (a broken lock), sent with the
         # next answer.
         self.notice = None
+        # The second connection that reads back what a request wrote (BookReader).
+        self.reader = None
+        # What the request's writes must have left in the book's tables: checks that read them
+        # back, each answering what it found amiss.
+        self.checks = []
+        # The invoice numbers the book holds, read once a session.
+        self.invoice_ids = None
+        # GnuCash left a connection of a failed opening behind: the bridge ends after its answer.
+        self.tainted = False
 
     def open(self):
         if self.session is not None:
@@ -286,13 +369,25 @@ class Book:
         if path is not None:
             check_book_file(path)
         watch_writes()
+        # A SQLite book that another program reads at this moment cannot take GnuCash's lock:
+        # opening waits for it as a write does.
+        self.xml = is_xml_book(self.uri)
+        if not self.wait_for_writes():
+            # GnuCash's SQLite driver keeps the connection of an opening that the book refused,
+            # holding the book: it is not even tried.
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, [], self.uri))
+        del _write_errors[:]
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
             errors = list(getattr(e, "errors", None) or [])
+            if path is not None and not self.xml and book_busy(path):
+                # Taken by another program in the moment between: this process may now hold a
+                # connection of GnuCash's that it cannot close, so it ends after the answer.
+                self.tainted = True
             holders = lock_holders(self.uri) if is_locked(errors) else None
             if not holders or not all(left_behind(host, pid) or own_lock(host, pid) for host, pid in holders):
-                raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors))
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, errors, self.uri))
             # The lock names a process of this machine that no longer runs (a bridge that was
             # killed), or this bridge, whose session ended while the book's database refused its
             # writes (so the lock could not be taken away): nothing holds the book, so the lock is
@@ -301,18 +396,41 @@ class Book:
                 self.session = Session(self.uri, SessionOpenMode.SESSION_BREAK_LOCK)
             except Exception as again:
                 raise LinkFailure(ERR_BOOK_UNAVAILABLE,
-                                  open_failure(path, list(getattr(again, "errors", None) or [])))
+                                  open_failure(path, list(getattr(again, "errors", None) or []), self.uri))
             holders = [(host, pid) for host, pid in holders if not own_lock(host, pid)]
             if holders:
                     self.notice = ("Quillory broke the accounting book's lock, left by process %s on %s, which no "
                                "longer runs." % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
-        self.xml = is_xml_book(self.uri)
         self.book = self.session.book
         self.root = self.book.get_root_account()
+        self.checks = []
+        self.invoice_ids = None
+        if not self.xml:
+            # A connection that dropped while GnuCash read the book leaves the session without
+            # what it had not read yet (a customer, an invoice): such a session is not used.
+            if any(code == C.ERR_BACKEND_CONN_LOST for code, _ in _write_errors):
+                self.drop()
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, _write_errors))
+            try:
+                self.reader = BookReader(self.uri)
+                self.tidy()
+            except (OSError, sqlite3.Error) as e:
+                self.drop()
+                raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, str(e))], True))
 
     def close(self):
+        if self.reader is not None:
+            try:
+                self.reader.close()
+            except Exception:
+                pass
+            self.reader = None
         if self.session is not None:
             try:
+                # Ending the session takes GnuCash's lock row away: a SQLite book that another
+                # program reads at this moment would keep it, so the end waits for the book as a
+                # write does. A lock that stays even so is broken by the next run, with its note.
+                self.wait_for_writes()
                 self.session.end()
                 self.session.destroy()
             finally:
@@ -337,7 +455,7 @@ class Book:
         run. A reader that stays is found by the check after the writes (lost_writes)."""
         path = book_path(self.uri)
         if self.xml or path is None:
-            return
+            return True
         try:
             con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=WRITE_WAIT_SECONDS,
                                   isolation_level=None)
@@ -346,12 +464,16 @@ class Book:
                 con.execute("ROLLBACK")
             finally:
                 con.close()
+        except sqlite3.OperationalError as e:
+            return not ("locked" in str(e) or "busy" in str(e))
         except sqlite3.Error:
             pass
+        return True
 
     def begin_request(self):
         """What GnuCash reported before this request (opening the book) is not this request's."""
         del _write_errors[:]
+        self.checks = []
 
     def lost_writes(self):
         """GnuCash's SQL backend writes each change in its own transaction and, when the book's
@@ -374,6 +496,218 @@ class Book:
             return None
         self.drop()
         return LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, errors))
+
+    # -- what the book's database holds, read back --
+    #
+    # GnuCash's SQL layer writes each object in a database transaction of its own. When its
+    # connection drops in the middle of one (a server that ends the session, a gateway that cuts
+    # it), it connects again at once and goes on: what the transaction had sent is gone with the
+    # old connection, the rest is written outside any transaction, and nothing of it reaches the
+    # bridge. So after every request that writes, what it wrote is read back over the bridge's
+    # own connection (BookReader) and held against what the session holds: the record's rows, its
+    # lines and splits, its posting and lot with the links between them, and the rows it took
+    # out. "ok" is answered only when all are found so.
+
+    def expect(self, check):
+        if self.reader is not None:
+            self.checks.append(check)
+
+    def verify(self):
+        """Runs the request's checks. When one finds the book short of what the session holds,
+        the session ends (its memory no longer matches the book) and the request fails."""
+        checks, self.checks = self.checks, []
+        if self.reader is None or self.session is None:
+            return
+        try:
+            found = []
+            for check in checks:
+                try:
+                    found += check(self.reader.rows)
+                except (TypeError, ValueError, ZeroDivisionError) as e:
+                    # A row written in part (a value missing) is not what was written.
+                    found.append("a row read back in part (%s)" % e)
+        except (OSError, sqlite3.Error) as e:
+            self.drop()
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, str(e))], True))
+        if found:
+            sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(found))
+            self.drop()
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, []))
+
+    def expect_transaction(self, t, txn_type=None, invoice=None):
+        """The transaction as the session holds it now: its row, its splits (account, value, lot),
+        the lots they name, and (when given) its type and its link to an invoice."""
+        tx = guid_of(t)
+        head = (t.GetNum() or "", t.GetDescription() or "")
+        splits = {}
+        for sp in t.GetSplitList():
+            lot = lot_of(sp)
+            splits[guid_of(sp)] = (sp.GetAccount().GetGUID().to_string(), fraction(sp.GetValue()),
+                                   guid_of(lot) if lot is not None else None)
+
+        def check(rows):
+            row = rows("SELECT num, description FROM transactions WHERE guid = ?", (tx,))
+            if [tuple(v or "" for v in r) for r in row] != [head]:
+                return ["transaction %s: %s" % (tx, "missing" if not row else "not as written")]
+            got = {g: (a, Fraction(int(n), int(d)), lot) for g, a, n, d, lot in rows(
+                "SELECT guid, account_guid, value_num, value_denom, lot_guid FROM splits WHERE tx_guid = ?", (tx,))}
+            if got != splits:
+                return ["transaction %s: %d of %d splits as written" % (tx, len(set(got.items()) & set(splits.items())),
+                                                                       len(splits))]
+            problems = []
+            lots = sorted({lot for _, _, lot in splits.values() if lot})
+            if lots and len(rows("SELECT guid FROM lots WHERE guid IN (%s)" % marks(lots), lots)) != len(lots):
+                problems.append("transaction %s: a lot of its splits is missing" % tx)
+            if txn_type is not None or invoice is not None:
+                slots = slot_rows(rows, tx)
+                if txn_type is not None and ("trans-txn-type", txn_type) not in slots:
+                    problems.append("transaction %s: its type is missing" % tx)
+                if invoice is not None and ("gncInvoice/invoice-guid", invoice) not in slots:
+                    problems.append("transaction %s: its invoice link is missing" % tx)
+            return problems
+        self.expect(check)
+
+    def expect_lot(self, lot, invoice=None, owner=None):
+        """A lot as the session holds it: its row on its account, linked to the invoice or owner."""
+        g = guid_of(lot)
+        account = lot.get_account()
+        account = account.GetGUID().to_string() if account is not None else None
+
+        def check(rows):
+            if rows("SELECT account_guid FROM lots WHERE guid = ?", (g,)) != [(account,)]:
+                return ["lot %s: missing" % g]
+            slots = slot_rows(rows, g)
+            if invoice is not None and ("gncInvoice/invoice-guid", invoice) not in slots:
+                return ["lot %s: its invoice link is missing" % g]
+            if owner is not None and ("gncOwner/owner-guid", owner) not in slots:
+                return ["lot %s: its owner is missing" % g]
+            return []
+        self.expect(check)
+
+    def expect_invoice(self, inv):
+        """An invoice or credit memo as the session holds it: its row (number, notes, billing ID,
+        posting), each of its lines, its kind, and its posting and lot."""
+        g = guid_of(inv)
+        posted = bool(inv.IsPosted())
+        head = (inv.GetID() or "", inv.GetNotes() or "", inv.GetBillingID() or "",
+                (guid_of(inv.GetPostedTxn()) or "") if posted else "", (guid_of(inv.GetPostedLot()) or "") if posted else "",
+                inv.GetPostedAcc().GetGUID().to_string() if posted and inv.GetPostedAcc() else "")
+        entries = {guid_of(e): (fraction(e.GetQuantity()), fraction(e.GetInvPrice()),
+                                e.GetInvAccount().GetGUID().to_string() if e.GetInvAccount() else "", g)
+                   for e in inv.GetEntries()}
+        credit = 1 if inv.GetIsCreditNote() else 0
+
+        def check(rows):
+            row = rows("SELECT id, notes, billing_id, post_txn, post_lot, post_acc FROM invoices WHERE guid = ?", (g,))
+            if [tuple(v or "" for v in r) for r in row] != [head]:
+                return ["invoice %s: %s" % (head[0], "missing" if not row else "not as written")]
+            keys = sorted(entries)
+            got = {e: (Fraction(int(qn), int(qd)), Fraction(int(pn), int(pd)), a or "", i) for e, qn, qd, pn, pd, a, i in rows(
+                "SELECT guid, quantity_num, quantity_denom, i_price_num, i_price_denom, i_acct, invoice FROM entries "
+                "WHERE guid IN (%s)" % marks(keys), keys)} if keys else {}
+            if got != entries:
+                return ["invoice %s: %d of %d lines as written" % (head[0], len(set(got.items()) & set(entries.items())),
+                                                                   len(entries))]
+            kind = rows("SELECT int64_val FROM slots WHERE obj_guid = ? AND name = 'credit-note'", (g,))
+            if int((kind[-1][0] if kind else None) or 0) != credit:
+                return ["invoice %s: its kind is missing" % head[0]]
+            return []
+        self.expect(check)
+        if posted:
+            self.expect_transaction(inv.GetPostedTxn(), "I", g)
+            if guid_of(inv.GetPostedLot()):
+                self.expect_lot(inv.GetPostedLot(), invoice=g)
+            else:
+                self.expect(lambda rows: ["invoice %s: posted without its lot" % head[0]])
+
+    def expect_gone(self, table, guids):
+        """Rows the request took out (a transaction's splits go with it)."""
+        guids = sorted(set(g for g in guids if g))
+        if not guids:
+            return
+        assert table in ("transactions", "splits", "lots", "invoices", "entries")
+
+        def check(rows):
+            left = int(rows("SELECT COUNT(*) FROM %s WHERE guid IN (%s)" % (table, marks(guids)), guids)[0][0])
+            if table == "transactions":
+                left += int(rows("SELECT COUNT(*) FROM splits WHERE tx_guid IN (%s)" % marks(guids), guids)[0][0])
+            return ["%d rows of %s still in %s" % (left, ", ".join(guids), table)] if left else []
+        self.expect(check)
+
+    # -- what a write cut off in the middle left behind --
+
+    def tidy(self):
+        """Takes out what writes cut off in the middle left in the book, which no record of the
+        office's finds by its key: postings whose invoice was never written (they count on the
+        receivable account), lots of the receivable account that no split and no posted invoice
+        holds, split rows whose transaction was never written and lines of an invoice that was
+        never written (GnuCash does not show those two, but they stay in its tables). Nothing that
+        GnuCash itself leaves is of these kinds. Read once, when the bridge opens the book."""
+        rows = self.reader.rows
+        postings = [r[0] for r in rows(
+            "SELECT p.obj_guid FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
+            "WHERE p.name = 'gncInvoice' AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' "
+            "AND p.obj_guid IN (SELECT guid FROM transactions) AND c.guid_val NOT IN (SELECT guid FROM invoices)")]
+        emptied = []
+        for g in postings:
+            # (Unposting takes the read-only mark away before it takes the posting out: a posting
+            # whose removal was cut off may have lost the mark, but keeps its link.)
+            t = to_guid(g).TransLookup(self.book)
+            if t is None:
+                continue
+            emptied += [guid_of(lot_of(sp)) for sp in t.GetSplitList() if lot_of(sp) is not None]
+            t.BeginEdit()
+            t.ClearReadOnly()
+            t.Destroy()
+            t.CommitEdit()
+            self.expect_gone("transactions", [g])
+        lots = [r[0] for r in rows(
+            "SELECT guid FROM lots WHERE account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE') "
+            "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
+            "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
+        for g in sorted(set(emptied + lots)):
+            self.destroy_empty_lot(GncLot.lookup(to_guid(g), self.book))
+        dead = [r[0] for r in rows("SELECT guid FROM splits WHERE tx_guid NOT IN (SELECT guid FROM transactions)")]
+        lines = [r[0] for r in rows(
+            "SELECT guid FROM entries WHERE invoice IS NOT NULL AND invoice NOT IN (SELECT guid FROM invoices)")]
+        for g in lines:
+            e = self.book.EntryLookup(to_guid(g))
+            if e is not None:
+                settle(e)
+                e.BeginEdit()
+                e.Destroy()
+        if dead or lines:
+            # GnuCash never loads these rows, so they are taken out of its tables directly, with
+            # their own values (and the frames under them), in one transaction.
+            writer = BookReader(self.uri, write=True)
+            try:
+                writer.execute("BEGIN")
+                for chunk in chunks(dead + lines):
+                    frames = marks(chunk)
+                    writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                                   "AND obj_guid IN (%s))" % frames, chunk)
+                    writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % frames, chunk)
+                    writer.execute("DELETE FROM splits WHERE guid IN (%s)" % frames, chunk)
+                    writer.execute("DELETE FROM entries WHERE guid IN (%s)" % frames, chunk)
+                writer.execute("COMMIT")
+            finally:
+                writer.close()
+            self.expect_gone("splits", dead)
+            self.expect_gone("entries", lines)
+        self.verify()
+
+    def destroy_empty_lot(self, lot):
+        """A lot left without splits goes from the book, as GnuCash's own unposting takes it out
+        (a lot that loses its last split only leaves its account in the session's memory)."""
+        if lot is None:
+            return
+        lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+        if lot.count_splits() != 0:
+            return
+        g = guid_of(lot)
+        settle(lot)
+        lot.destroy()
+        self.expect_gone("lots", [g])
 
     # -- looking up what a record names --
 
@@ -536,16 +870,24 @@ class Book:
             self.destroy_invoice(inv)
             raise
         self.saved()
+        self.expect_invoice(inv)
         return inv.GetID()
 
     def next_invoice_id(self, customer):
         """GnuCash's next invoice number, passing over any that an invoice already has: the
         book's counter is a change of its own, and one that the book's database refused (while
-        the invoice it numbered was kept) would hand out the same number again."""
-        taken = {Invoice(instance=instance).GetID() for instance in self.query("gncInvoice")}
+        the invoice it numbered was kept) would hand out the same number again. The numbers in
+        the book are read once a session (no other program writes while the bridge holds the
+        book's lock), so that an add costs the same in a book of many years."""
+        if self.invoice_ids is None:
+            if self.reader is not None:
+                self.invoice_ids = {r[0] for r in self.reader.rows("SELECT id FROM invoices")}
+            else:
+                self.invoice_ids = {Invoice(instance=instance).GetID() for instance in self.query("gncInvoice")}
         number = self.book.InvoiceNextID(customer)
-        while number in taken:
+        while number in self.invoice_ids:
             number = self.book.InvoiceNextID(customer)
+        self.invoice_ids.add(number)
         return number
 
     def update_invoice(self, ref_id, record):
@@ -556,8 +898,9 @@ class Book:
         prepared = self.invoice_lines(record)
         customer = self.customer(text(record, "CustomerName"))
         before = InvoiceState(inv)
+        was = invoice_parts(inv)
         self.drop_stray_postings(inv)
-        if inv.IsPosted() and not inv.Unpost(True):
+        if inv.IsPosted() and not self.unpost(inv):
             raise LinkFailure(ERR_REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
         try:
             self.remove_entries(inv)
@@ -571,7 +914,21 @@ class Book:
             before.restore(self, inv)
             raise
         self.saved()
+        now = invoice_parts(inv)
+        for table, guids in was.items():
+            self.expect_gone_parts(table, set(guids) - set(now[table]))
+        self.expect_invoice(inv)
         return inv.GetID()
+
+    def unpost(self, inv):
+        """GnuCash's unposting. A posting whose lot was never written (a write cut off in the
+        middle) is one that GnuCash cannot unpost: it gets an empty lot first, which the
+        unposting then takes out with the posting."""
+        if not guid_of(inv.GetPostedLot()):
+            lot = GncLot(self.book)
+            lot.set_account(inv.GetPostedAcc() or self.receivable())
+            inv.SetPostedLot(lot)
+        return inv.Unpost(True)
 
     def remove_entries(self, inv):
         for e in list(inv.GetEntries()):
@@ -581,12 +938,28 @@ class Book:
             e.Destroy()
 
     def destroy_invoice(self, inv):
+        parts = invoice_parts(inv)
         self.drop_stray_postings(inv)
-        if inv.IsPosted() and not inv.Unpost(True):
+        if inv.IsPosted() and not self.unpost(inv):
             raise LinkFailure(ERR_REFUSED, "The invoice %s could not be removed (it has payments)." % inv.GetID())
         self.remove_entries(inv)
         inv.BeginEdit()
         inv.Destroy()
+        for table, guids in parts.items():
+            self.expect_gone_parts(table, guids)
+
+    def expect_gone_parts(self, table, guids):
+        """An invoice's rows that its removal or new posting took out. Its lot goes only when
+        nothing is left in it: a payment applied to it keeps it, as the customer's."""
+        if table != "lots":
+            self.expect_gone(table, guids)
+            return
+        for g in guids:
+            lot = GncLot.lookup(to_guid(g), self.book)
+            if lot is None:
+                self.expect_gone("lots", [g])
+            else:
+                self.destroy_empty_lot(lot)
 
     def drop_stray_postings(self, inv):
         """Posting writes the transaction on the receivable account first and marks the invoice
@@ -617,6 +990,7 @@ class Book:
         def in_my_lot(s):
             return s.GetAccount().GetGUID().to_string() == receivable and my_lot(s.GetLot()) is not None
 
+        lots = {}
         for instance in self.query("Trans"):
             t = Transaction(instance=instance)
             # (The type GnuCash gives a transaction is worked out from the invoice's posted mark,
@@ -629,22 +1003,28 @@ class Book:
                          and any(in_my_lot(s) for s in t.GetSplitList()))
             if not stray:
                 continue
+            # The lots of its splits leave their account with their last split (in the session's
+            # memory only): they are taken out below.
+            lots.update((guid_of(lot_of(sp)), lot_of(sp)) for sp in t.GetSplitList() if lot_of(sp) is not None)
             # A posting is marked read-only ("generated from an invoice"): GnuCash would
             # silently keep it.
+            gone = guid_of(t)
             t.BeginEdit()
             t.ClearReadOnly()
             t.Destroy()
             t.CommitEdit()
+            self.expect_gone("transactions", [gone])
         # An invoice that is not posted has no lot of its own: what a stopped posting left (a
         # lot whose posting is gone or was never written) goes, or goes to the customer.
-        for lot in [my_lot(lot) for lot in self.receivable().GetLotList()]:
-            if lot is None:
-                continue
+        lots.update((guid_of(lot), lot) for lot in self.receivable().GetLotList() if my_lot(lot) is not None)
+        for g, lot in sorted(lots.items()):
+            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
             if lot.count_splits() == 0:
-                lot.destroy()
-            else:
+                self.destroy_empty_lot(lot)
+            elif my_lot(lot) is not None:
                 C.gncInvoiceDetachFromLot(lot.get_instance())
                 inv.GetOwner().AttachToLot(lot)
+                self.expect_lot(lot, owner=inv.GetOwner().GetGUID().to_string())
 
     def standing(self, ref_id, credit):
         """Whether the invoice or credit memo is posted, its total as the document shows it (a
@@ -732,6 +1112,7 @@ class Book:
             self.split(t, account, -amount, text(l, "Memo"), text(l, "ClassName"))
         t.CommitEdit()
         self.saved()
+        self.expect_transaction(t)
         return t.GetGUID().to_string()
 
     def get_journal(self, ref_id):
@@ -760,6 +1141,7 @@ class Book:
         self.split(t, bank, -total, text(record, "Memo"), CHECK)
         t.CommitEdit()
         self.saved()
+        self.expect_transaction(t)
         return t.GetGUID().to_string()
 
     def get_check(self, ref_id):
@@ -820,6 +1202,7 @@ class Book:
                 c = min(rest, cents_from(inv.GetPostedLot().get_balance()))
                 pay(inv.GetPostedLot(), c)
                 rest -= c
+            credit = None
             if rest > 0:
                 credit = GncLot(self.book)
                 customer.AttachToLot(credit)
@@ -829,6 +1212,9 @@ class Book:
             t.RollbackEdit()
             raise
         self.saved()
+        self.expect_transaction(t, "P")
+        if credit is not None:
+            self.expect_lot(credit, owner=guid_of(customer))
         return t.GetGUID().to_string()
 
     def paid_invoice(self, customer, ref_id):
@@ -893,8 +1279,21 @@ class Book:
         found = []
         for instance in self.query("Trans"):
             t = Transaction(instance=instance)
-            if matches(t):
-                found.append((t.GetDateEntered(), t.GetGUID().to_string()))
+            if not matches(t):
+                continue
+            # A payment or check that a write cut off in the middle left in part (splits that do
+            # not balance; a payment's split on the receivable account whose lot was never
+            # written, so that it belongs to no invoice and no customer) is taken out under its
+            # key, and the record goes again.
+            splits = list(t.GetSplitList())
+            if kind in ("payment", "check") and (
+                    sum(fraction(sp.GetValue()) for sp in splits) != 0 or
+                    (kind == "payment" and any(sp.GetAccount().GetType() == C.ACCT_TYPE_RECEIVABLE
+                                               and lot_of(sp) is None for sp in splits))):
+                self.destroy_transaction(t)
+                continue
+            found.append((t.GetDateEntered(), t.GetGUID().to_string()))
+        self.saved()
         return [guid for _, guid in sorted(found)]
 
     # -- removal --
@@ -906,10 +1305,22 @@ class Book:
             t = {"journal": lambda: self.transaction(ref_id, is_journal, "journal entry"),
                  "check": lambda: self.transaction(ref_id, is_check, "check"),
                  "payment": lambda: self.payment(ref_id)}[kind]()
-            t.BeginEdit()
-            t.Destroy()
-            t.CommitEdit()
+            self.destroy_transaction(t)
         self.saved()
+
+    def destroy_transaction(self, t):
+        """Takes a journal entry, check or payment out; the credit lot of a payment goes with it
+        when nothing else is left in it."""
+        gone = guid_of(t)
+        lots = {guid_of(lot_of(sp)): lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None}
+        t.BeginEdit()
+        t.Destroy()
+        t.CommitEdit()
+        self.expect_gone("transactions", [gone])
+        for g, lot in sorted(lots.items()):
+            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+            if lot.count_splits() == 0 and C.gncInvoiceGetInvoiceFromLot(lot.get_instance()) is None:
+                self.destroy_empty_lot(lot)
 
 
 def book_path(uri):
@@ -950,9 +1361,10 @@ def check_book_file(path):
                                                 "lock and backup files beside the book)." % (where, folder))
 
 
-def write_failure(uri, errors):
-    """Why the book's database did not keep a request's writes, in the office's words. errors:
-    (GnuCash's error number, the line its backend logged) as watch_writes noted them."""
+def write_failure(uri, errors, unread=False):
+    """Why the book's database did not keep a request's writes whole, in the office's words.
+    errors: (GnuCash's error number, the line its backend logged) as watch_writes noted them;
+    none when the read-back found the record in part (or, with unread, could not read it)."""
     undone = "the book did not keep this change whole, and the next run makes it again."
     path = book_path(uri)
     if path is None:
@@ -960,6 +1372,10 @@ def write_failure(uri, errors):
     if any("database is locked" in line or "database is busy" in line for _, line in errors) or book_busy(path):
         return ("The accounting book %s is in use by another program (a backup, or a database browser left open "
                 "on it): %s" % (path, undone))
+    if unread:
+        return "The accounting book %s could not be read back: %s" % (path, undone)
+    if not errors:
+        return "The accounting book %s did not keep all of this change: %s" % (path, undone)
     return "The accounting book %s could not be written (GnuCash error %s): %s" % (path, errors[0][0], undone)
 
 
@@ -987,25 +1403,21 @@ def lock_holders(uri):
     """Who holds the lock of a book kept in a database: GnuCash's lock rows, each a host name and
     a process number. None when they cannot be read; an XML book's lock file names nobody."""
     try:
-        if uri.startswith(("postgres://", "postgresql://")):
-            rows = postgres_rows(uri, "SELECT hostname, pid FROM gnclock")
-        else:
-            path = book_path(uri)
-            if path is None or is_xml_book(uri):
-                return None
-            con = sqlite3.connect("file:%s?mode=ro" % quote(path), uri=True, timeout=10)
-            try:
-                rows = con.execute("SELECT Hostname, PID FROM gnclock").fetchall()
-            finally:
-                con.close()
+        if not uri.startswith(("postgres://", "postgresql://")) and (book_path(uri) is None or is_xml_book(uri)):
+            return None
+        reader = BookReader(uri)
+        try:
+            rows = reader.rows("SELECT hostname, pid FROM gnclock")
+        finally:
+            reader.close()
         return [(str(host or ""), int(pid)) for host, pid in rows]
     except Exception:
         return None
 
 
-def postgres_rows(uri, sql):
-    """The rows of a query on the book's PostgreSQL database, through libpq (which GnuCash's own
-    PostgreSQL driver uses), connecting as GnuCash does: postgres://user:password@host:port/name."""
+def postgres_settings(uri):
+    """libpq's connection settings for a book address as GnuCash takes it:
+    postgres://user:password@host:port/name."""
     rest = uri.split("://", 1)[1]
     user, _, where = rest.rpartition("@")
     user, _, password = user.partition(":")
@@ -1015,35 +1427,98 @@ def postgres_rows(uri, sql):
     def quoted(value):
         return "'" + value.replace("\\", "\\\\").replace("'", "\\'") + "'"
     settings = [("host", host), ("port", port), ("user", user), ("password", password), ("dbname", dbname),
-                ("connect_timeout", "10")]
-    conninfo = " ".join("%s=%s" % (k, quoted(v)) for k, v in settings if v)
-    pq = ctypes.CDLL("libpq.so.5")
-    pq.PQconnectdb.restype = ctypes.c_void_p
-    pq.PQconnectdb.argtypes = [ctypes.c_char_p]
-    pq.PQstatus.argtypes = [ctypes.c_void_p]
-    pq.PQfinish.argtypes = [ctypes.c_void_p]
-    pq.PQexec.restype = ctypes.c_void_p
-    pq.PQexec.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    pq.PQresultStatus.argtypes = [ctypes.c_void_p]
-    pq.PQntuples.argtypes = [ctypes.c_void_p]
-    pq.PQnfields.argtypes = [ctypes.c_void_p]
-    pq.PQgetvalue.restype = ctypes.c_char_p
-    pq.PQgetvalue.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-    pq.PQclear.argtypes = [ctypes.c_void_p]
-    conn = pq.PQconnectdb(conninfo.encode())
-    try:
-        if pq.PQstatus(conn) != 0:  # CONNECTION_OK
-            raise OSError("cannot connect")
-        result = pq.PQexec(conn, sql.encode())
+                ("connect_timeout", "10"), ("application_name", "Quillory read-back")]
+    return " ".join("%s=%s" % (k, quoted(v)) for k, v in settings if v)
+
+
+_libpq = None
+
+
+def libpq():
+    """libpq, which GnuCash's own PostgreSQL driver uses."""
+    global _libpq
+    if _libpq is None:
+        pq = ctypes.CDLL("libpq.so.5")
+        pq.PQconnectdb.restype = ctypes.c_void_p
+        pq.PQconnectdb.argtypes = [ctypes.c_char_p]
+        pq.PQstatus.argtypes = [ctypes.c_void_p]
+        pq.PQreset.argtypes = [ctypes.c_void_p]
+        pq.PQfinish.argtypes = [ctypes.c_void_p]
+        pq.PQexecParams.restype = ctypes.c_void_p
+        pq.PQexecParams.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_void_p,
+                                    ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
+        pq.PQresultStatus.argtypes = [ctypes.c_void_p]
+        pq.PQntuples.argtypes = [ctypes.c_void_p]
+        pq.PQnfields.argtypes = [ctypes.c_void_p]
+        pq.PQgetvalue.restype = ctypes.c_char_p
+        pq.PQgetvalue.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        pq.PQgetisnull.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        pq.PQclear.argtypes = [ctypes.c_void_p]
+        _libpq = pq
+    return _libpq
+
+
+class BookReader:
+    """A connection of its own to the book's database, beside GnuCash's: it reads what the book
+    holds as the next session will find it, whatever GnuCash's own connection went through. Its
+    statements take `?` for their values, which are always bound; every value comes back as text
+    (None for NULL)."""
+
+    def __init__(self, uri, write=False):
+        self.path = book_path(uri)
+        self.con = None
+        self.pg = None
+        if self.path is not None:
+            mode = "rw" if write else "ro"
+            self.con = sqlite3.connect("file:%s?mode=%s" % (quote(self.path), mode), uri=True,
+                                       timeout=WRITE_WAIT_SECONDS, isolation_level=None)
+        else:
+            self.pg = libpq().PQconnectdb(postgres_settings(uri).encode())
+            if libpq().PQstatus(self.pg) != 0:  # CONNECTION_OK
+                self.close()
+                raise OSError("The book's database server does not answer.")
+
+    def close(self):
+        if self.con is not None:
+            self.con.close()
+            self.con = None
+        if self.pg is not None:
+            libpq().PQfinish(self.pg)
+            self.pg = None
+
+    def rows(self, sql, params=()):
+        if self.con is not None:
+            return [tuple(None if v is None else str(v) for v in row) for row in self.con.execute(sql, params).fetchall()]
+        # A reader only reads: a connection that the server dropped is made again once.
         try:
-            if pq.PQresultStatus(result) != 2:  # PGRES_TUPLES_OK
-                raise OSError("query failed")
-            return [tuple(pq.PQgetvalue(result, r, c).decode() for c in range(pq.PQnfields(result)))
+            return self.pg_rows(sql, params, 2)
+        except OSError:
+            if libpq().PQstatus(self.pg) == 0:
+                raise
+            libpq().PQreset(self.pg)
+            return self.pg_rows(sql, params, 2)
+
+    def execute(self, sql, params=()):
+        """A statement that changes the book's tables, in the reader's transaction (begin/commit)."""
+        if self.con is not None:
+            self.con.execute(sql, params)
+        else:
+            self.pg_rows(sql, params, 1)
+
+    def pg_rows(self, sql, params, expected):
+        pq = libpq()
+        parts = sql.split("?")
+        numbered = parts[0] + "".join("$%d%s" % (i + 1, part) for i, part in enumerate(parts[1:]))
+        values = (ctypes.c_char_p * max(len(params), 1))(*[None if v is None else str(v).encode() for v in params])
+        result = pq.PQexecParams(self.pg, numbered.encode(), len(params), None, values, None, None, 0)
+        try:
+            if pq.PQresultStatus(result) != expected:  # PGRES_TUPLES_OK 2, PGRES_COMMAND_OK 1
+                raise OSError("The book's database did not answer a read.")
+            return [tuple(None if pq.PQgetisnull(result, r, c) else pq.PQgetvalue(result, r, c).decode()
+                          for c in range(pq.PQnfields(result)))
                     for r in range(pq.PQntuples(result))]
         finally:
             pq.PQclear(result)
-    finally:
-        pq.PQfinish(conn)
 
 
 def own_lock(host, pid):
@@ -1069,13 +1544,18 @@ def left_behind(host, pid):
         return False
 
 
-def open_failure(path, errors):
+def open_failure(path, errors, uri=""):
     """The reason GnuCash gave for not opening the book, in the office's words."""
     where = "The accounting book %s" % path if path is not None else "The accounting book on its database server"
     def any_of(*names):
         return any(getattr(C, n, None) in errors for n in names)
     if any_of("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"):
         return "The accounting book is open in another program."
+    # A SQLite book that another program holds in a transaction of its own (a backup, a database
+    # browser) answers GnuCash with whatever error its statement met.
+    if path is not None and not is_xml_book(uri or path) and os.path.isfile(path) and book_busy(path):
+        return ("%s is in use by another program (a backup, or a database browser left open on it), so Quillory "
+                "could not open it. Close that program; the next run sends the rest." % where)
     if any_of("ERR_FILEIO_FILE_NOT_FOUND", "ERR_BACKEND_NO_SUCH_DB"):
         return "%s does not exist." % where
     if any_of("ERR_BACKEND_READONLY", "ERR_BACKEND_PERM", "ERR_FILEIO_FILE_EACCES", "ERR_FILEIO_WRITE_ERROR"):
@@ -1091,6 +1571,16 @@ def open_failure(path, errors):
     if path is not None and (read_only(path) or read_only(os.path.dirname(path) or "/")):
         return "%s cannot be written: the file or its folder is read-only." % where
     return "%s could not be opened (GnuCash error %s)." % (where, " ".join(str(x) for x in errors) or "unknown")
+
+
+def invoice_parts(inv):
+    """The rows of an invoice in the book's tables, by table: the invoice, its lines, and its
+    posting and lot when it is posted."""
+    posted = bool(inv.IsPosted())
+    parts = {"invoices": [guid_of(inv)], "entries": [guid_of(e) for e in inv.GetEntries()],
+             "transactions": [guid_of(inv.GetPostedTxn())] if posted else [],
+             "lots": [guid_of(inv.GetPostedLot())] if posted else []}
+    return {table: [g for g in guids if g] for table, guids in parts.items()}
 
 
 class InvoiceState:
@@ -1203,8 +1693,15 @@ def handle(state, request):
     ref_id = request.get("refId", "")
     book.open()
     book.begin_request()
-    if op in ("add", "update", "delete"):
+    if op in ("add", "update", "delete", "find"):
         book.wait_for_writes()
+    answer = request_answer(book, op, kind, record, ref_id, request)
+    # "ok" only for what the book's tables hold as the session does.
+    book.verify()
+    return answer
+
+
+def request_answer(book, op, kind, record, ref_id, request):
     if op == "add":
         if kind in ("invoice", "creditmemo"):
             return {"ok": True, "refId": book.add_invoice(record, kind == "creditmemo")}
@@ -1296,6 +1793,8 @@ def main():
             if book is not None and book.notice:
                 answer["notice"] = book.notice
                 book.notice = None
+            if book is not None and book.tainted:
+                answer["ended"] = True
             try:
                 out.write(json.dumps(answer) + "\n")
                 out.flush()
@@ -1304,7 +1803,7 @@ def main():
                 # could not be written goes nowhere when Python ends.
                 os.dup2(os.open(os.devnull, os.O_WRONLY), out.fileno())
                 break
-            if working["stop"]:
+            if working["stop"] or (book is not None and book.tainted):
                 break
             # A signal held back meanwhile arrives here, and ends the bridge (Stop).
             working["now"] = False

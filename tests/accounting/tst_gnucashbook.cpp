@@ -289,6 +289,73 @@ private Q_SLOTS:
         QCOMPARE(second.getPayment(id).Amount, 2147483647);
     }
 
+    // Another program (a backup, a database browser) reads a SQLite book in a transaction of its
+    // own: the bridge waits a while for it before it opens the book and before it ends its session
+    // (which takes GnuCash's lock away); one that stays longer is named in the failure.
+    void bookHeldByAnotherProgram()
+    {
+        const QString uri = makeBook(QStringLiteral("held.gnucash"));
+        const QString file = uri.mid(QStringLiteral("sqlite3://").size());
+        auto hold = [&](QProcess& reader, double seconds) {
+            const QString script = QStringLiteral(
+                "import sqlite3, sys, time\n"
+                "con = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                "con.execute('BEGIN')\n"
+                "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
+                "print('held', flush=True)\n"
+                "time.sleep(float(sys.argv[2]))\n"
+                "con.execute('COMMIT')\n");
+            reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, file, QString::number(seconds)});
+            QVERIFY(reader.waitForReadyRead(30000));
+        };
+        auto locks = [&] {
+            QProcess p;
+            p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"),
+                                                QStringLiteral("import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("
+                                                               "'SELECT COUNT(*) FROM gnclock').fetchone()[0])"), file});
+            p.waitForFinished();
+            return p.readAllStandardOutput().trimmed().toInt();
+        };
+        PaymentRecord p;
+        p.CustomerName = QStringLiteral("O'Neil Touring");
+        p.TransactionDate = QStringLiteral("2026-12-05");
+        p.Amount = 5000;
+
+        // Held for a moment as the run begins, and as the bridge ends its session.
+        GnuCashBook book(uri);
+        {
+            QProcess reader;
+            hold(reader, 1.5);
+            QVERIFY(!book.addPayment(p).isEmpty());
+            QVERIFY(reader.waitForFinished(30000));
+        }
+        {
+            QProcess reader;
+            hold(reader, 1.5);
+            book.close();
+            QVERIFY(reader.waitForFinished(30000));
+        }
+        QCOMPARE(locks(), 0);
+
+        // Held for longer than the bridge waits: the run is told why, and the next one goes.
+        QProcess reader;
+        hold(reader, 12);
+        GnuCashBook later(uri);
+        try {
+            later.addPayment(p);
+            QFAIL("the book was opened while another program held it");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QVERIFY2(e.description().contains(QStringLiteral("is in use by another program")) &&
+                         e.description().contains(QStringLiteral("the next run sends the rest")),
+                     qPrintable(e.description()));
+        }
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY(!later.addPayment(p).isEmpty());
+        later.close();
+        QCOMPARE(locks(), 0);
+    }
+
     // However the bridge ends, it ends the book's session and so releases GnuCash's lock: at the
     // end of its input, when Quillory's end of the pipe is gone as it answers, on SIGTERM and on
     // SIGHUP.

@@ -6,8 +6,10 @@
 #include "core/DbValue.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
+#include "billing/Payment.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -227,6 +229,115 @@ QList<qint64> listed(Fixture& f, const QString& table, const QString& where)
     return ids;
 }
 
+// What drops the bridge's connection to a PostgreSQL book in the middle of its work while the
+// server stays up, on and off at the test's word. `report` says how many drops there were, and
+// how many of them fell inside a database transaction of the book.
+class Dropper
+{
+public:
+    virtual ~Dropper() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual std::pair<int, int> report() = 0;   // drops, of them inside a transaction
+};
+
+// A relay of the test's own between the bridge and the server (drop_relay.py): a statement that
+// writes is, by chance, not passed on, and both ends of its connection are closed instead.
+class DropRelay : public Dropper
+{
+public:
+    DropRelay(const QUrl& server, double chance) : m_chance(chance)
+    {
+        m_relay.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("drop_relay.py"), server.host(),
+                                                   QString::number(server.port()), QString::number(QRandomGenerator::global()->generate() % 100000)});
+        if (!m_relay.waitForStarted() || !m_relay.waitForReadyRead(30000))
+            qFatal("The relay did not start");
+        m_port = m_relay.readLine().trimmed().split(' ').value(1).toInt();
+    }
+    ~DropRelay() override
+    {
+        m_relay.kill();
+        m_relay.waitForFinished();
+    }
+    int port() const { return m_port; }
+    void start() override { say(m_chance); }
+    void stop() override { say(0); }
+    std::pair<int, int> report() override
+    {
+        m_relay.waitForReadyRead(200);
+        count(m_relay.readAll());
+        return {m_drops, m_inside};
+    }
+
+private:
+    void say(double chance)
+    {
+        m_relay.write(QByteArray::number(chance) + '\n');
+        m_relay.waitForBytesWritten();
+        // Held once the relay says so; the drops it told of meanwhile are counted.
+        while (!m_said.contains("chance ") && m_relay.waitForReadyRead(10000))
+            m_said += m_relay.readAll();
+        count(m_said);
+        m_said.clear();
+    }
+    void count(const QByteArray& said)
+    {
+        const QList<QByteArray> lines = said.split('\n');
+        m_drops += lines.count("drop in transaction") + lines.count("drop outside");
+        m_inside += lines.count("drop in transaction");
+    }
+    QByteArray m_said;
+    QProcess m_relay;
+    double m_chance;
+    int m_port = 0;
+    int m_drops = 0;
+    int m_inside = 0;
+};
+
+// The server's administrator ends the book's sessions at random moments (pg_terminate_backend),
+// as a server-side timeout or a failover does; each ended session's state is noted.
+class SessionEnder : public Dropper
+{
+public:
+    SessionEnder(const QUrl& server, const QString& database) : m_server(server), m_database(database) {}
+    ~SessionEnder() override { stop(); }
+    void start() override
+    {
+        const QString sql = QStringLiteral(
+            "SELECT state FROM (SELECT pg_terminate_backend(pid) AS ended, state FROM pg_stat_activity "
+            "WHERE datname = '%1' AND pid <> pg_backend_pid()) t WHERE ended").arg(m_database);
+        const QString ender = QStringLiteral(
+            "psql -Atq -h %1 -p %2 -U postgres -d postgres -c \"%3\"")
+                                   .arg(m_server.host()).arg(m_server.port()).arg(sql);
+        // Every 20 to 220 ms.
+        const QString pause = QStringLiteral("sleep \"$(printf 0.%03d $(( RANDOM % 200 + 20 )))\"");
+        m_ender.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("trap 'wait; exit' TERM; while :; do ") + pause +
+                                                                              QStringLiteral("; ") + ender + QStringLiteral("; done")});
+        QVERIFY(m_ender.waitForStarted());
+    }
+    void stop() override
+    {
+        if (m_ender.state() == QProcess::NotRunning)
+            return;
+        // The loop ends after the statement in hand, so that no session is ended after this.
+        m_ender.terminate();
+        if (!m_ender.waitForFinished(30000))
+            m_ender.kill();
+        m_ender.waitForFinished();
+        const QList<QByteArray> states = m_ender.readAllStandardOutput().split('\n');
+        m_drops += int(std::count_if(states.begin(), states.end(), [](const QByteArray& s) { return !s.isEmpty(); }));
+        m_inside += states.count("idle in transaction") + states.count("active");
+    }
+    std::pair<int, int> report() override { return {m_drops, m_inside}; }
+
+private:
+    QUrl m_server;
+    QString m_database;
+    QProcess m_ender;
+    int m_drops = 0;
+    int m_inside = 0;
+};
+
 } // namespace
 
 class tst_linkrefused : public QObject
@@ -259,6 +370,38 @@ class tst_linkrefused : public QObject
         for (qint64 id : listed(f, QLatin1String(t.table), QLatin1String(t.where))) {
             const RecordOutcome out = runRecord(runKind(tab), RowKeys{id, {}, {}}, c, runOf(tab));
             results.append({id, out.result.value_or(QString())});
+            if (out.stop)
+                break;
+        }
+        return results;
+    }
+
+    // The rows of a tab's list as the window lists them: records to send, or removals queued.
+    static QList<RowKeys> pending(Fixture& f, LinkTab tab)
+    {
+        QList<RowKeys> keys;
+        QString sql;
+        switch (tab) {
+        case LinkTab::DeleteInvoices: sql = QStringLiteral("SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted ORDER BY InvoiceID"); break;
+        case LinkTab::DeletePayments: sql = QStringLiteral("SELECT PaymentID, QBID, '' FROM QBPaymentsToBeDeleted ORDER BY PaymentID"); break;
+        case LinkTab::DeleteChecks: sql = QStringLiteral("SELECT ID, QBID, '' FROM OwnerChecks WHERE ToDelete = 1 ORDER BY ID"); break;
+        default:
+            for (qint64 id : listed(f, QLatin1String(tabOf(tab).table), QLatin1String(tabOf(tab).where)))
+                keys.append(RowKeys{id, {}, {}});
+            return keys;
+        }
+        for (const QSqlRecord& r : f.db().rows(sql))
+            keys.append(RowKeys{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()});
+        return keys;
+    }
+    // One run of the tab over its list, row after row until one stops it.
+    static QList<std::pair<RowKeys, QString>> runPending(Fixture& f, LinkTab tab)
+    {
+        QList<std::pair<RowKeys, QString>> results;
+        LinkControls c;
+        for (const RowKeys& keys : pending(f, tab)) {
+            const RecordOutcome out = runRecord(runKind(tab), keys, c, runOf(tab));
+            results.append({keys, out.result.value_or(QString())});
             if (out.stop)
                 break;
         }
@@ -329,6 +472,162 @@ class tst_linkrefused : public QObject
 
 private Q_SLOTS:
     void cleanup() { Books::setCurrent(nullptr); }
+
+    // The bridge's connection to a PostgreSQL book drops and comes back in the middle of its
+    // requests, while the server stays up: GnuCash connects again and goes on, and what the
+    // dropped connection had been sent is lost. Through "Send New" of invoices and credit memos
+    // with their owner-share entries, "Update Invoices", payments, checks and the removals of all
+    // of them, every row that says "Successful" has its record whole in the book as a new bridge
+    // process reads it after the next runs, every other row is an error, and the book ends equal
+    // to the office: nothing twice, the receivable equal to the open balance, no empty lot.
+    void connectionDroppedInTheMiddle_data()
+    {
+        QTest::addColumn<bool>("relay");
+        QTest::newRow("a relay that drops a write statement") << true;
+        QTest::newRow("the server ends the bridge's sessions at random") << false;
+    }
+    void connectionDroppedInTheMiddle()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(bool, relay);
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        QUrl direct(book.uri());
+        std::unique_ptr<Dropper> dropper;
+        QString uri = book.uri();
+        if (relay) {
+            auto r = std::make_unique<DropRelay>(QUrl(pg.url()), 0.012);
+            QUrl through = direct;
+            through.setPort(r->port());
+            uri = through.toString();
+            dropper = std::move(r);
+        } else {
+            dropper = std::make_unique<SessionEnder>(QUrl(pg.url()), direct.path().mid(1));
+        }
+
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 lee = customer(f, QStringLiteral("Lee Productions"));
+        const qint64 hank = owner(f, QStringLiteral("Hank Miller"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), hank);
+        const Item oneilTour = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        const Item leeTour = tour(f, lee, coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
+                                  QStringLiteral("Lee Summer Run"));
+        // Invoices of 8 lines, every third a credit memo.
+        QList<Invoice> invoices;
+        for (int i = 0; i < 18; ++i) {
+            const bool credit = i % 3 == 2;
+            Invoice inv;
+            inv.TourID = (i % 2 ? leeTour : oneilTour).tourId;
+            inv.CustomerID = i % 2 ? lee : oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<Line> lines{{QStringLiteral("Bus"), double(i % 5 + 1), credit ? -500.0 : 500.0}};
+            for (int l = 0; l < 7; ++l)
+                lines.append({QStringLiteral("Trailer"), 1, credit ? -10.0 - l : 10.0 + l});
+            saveInvoice(f, inv, i % 2 ? leeTour : oneilTour, coach, lines);
+            invoices << inv;
+        }
+
+        auto gnucash = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(gnucash);
+        int successful = 0;
+        QMap<QString, int> errors;
+        // The tab's runs under the drops, then without them until its list is done.
+        auto runs = [&](LinkTab tab) {
+            dropper->start();
+            for (int round = 0; round < 12 && !pending(f, tab).isEmpty(); ++round)
+                for (const auto& [keys, result] : runPending(f, tab)) {
+                    if (readsSuccessful(result)) {
+                        ++successful;
+                        continue;
+                    }
+                    QVERIFY2(result.startsWith(QStringLiteral("Error 20130: ")), qPrintable(result));
+                    ++errors[result.left(90)];
+                }
+            dropper->stop();
+            for (int round = 0; round < 3 && !pending(f, tab).isEmpty(); ++round)
+                for (const auto& [keys, result] : runPending(f, tab))
+                    QVERIFY2(readsSuccessful(result), qPrintable(QStringLiteral("tab %1, record %2: %3").arg(int(tab)).arg(keys.id).arg(result)));
+            QVERIFY2(pending(f, tab).isEmpty(), qPrintable(QStringLiteral("tab %1 is not done").arg(int(tab))));
+        };
+        auto bookIsOffice = [&](const char* when) {
+            gnucash->close();
+            qInfo("the book %s", when);
+            bookEqualsOffice(f, book.uri(), when);
+        };
+
+        runs(LinkTab::NewInvoices);
+        if (!QTest::currentTestFailed())
+            runs(LinkTab::UpdateInvoices);
+        if (QTest::currentTestFailed())
+            return;
+        bookIsOffice("sent");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int i = 0; i < 10; ++i) {
+            const Item& item = i % 2 ? leeTour : oneilTour;
+            QList<Line> lines{{QStringLiteral("Bus"), double(i % 4 + 2), i % 3 == 2 ? -400.0 : 400.0}};
+            for (int l = 0; l < 7 + i % 3; ++l)
+                lines.append({QStringLiteral("Trailer"), 1, i % 3 == 2 ? -12.0 : 12.0});
+            saveInvoice(f, invoices[i], item, coach, lines);
+        }
+        runs(LinkTab::UpdateInvoices);
+        if (QTest::currentTestFailed())
+            return;
+        bookIsOffice("updated");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Payments of the invoices that stay; every other one pays more than its invoice, so that
+        // the rest is the customer's credit.
+        QList<qint64> payments;
+        for (int i = 0; i < 8; ++i)
+            payments << payment(f, i % 2 ? lee : oneil, invoices[i % 2 ? 13 : 12].ID, 100 + 37 * i, QDate(2024, 4, 10 + i));
+        runs(LinkTab::NewPayments);
+        if (QTest::currentTestFailed())
+            return;
+        for (int c = 0; c < 6; ++c) {
+            QList<OwnerCheck::PayDay> days;
+            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+                if (row.InvoiceID == invoices[c * 2].ID)
+                    days << OwnerCheck::PayDay{row, row.Due, QString()};
+            QVERIFY(!days.isEmpty());
+            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        }
+        runs(LinkTab::NewChecks);
+        if (QTest::currentTestFailed())
+            return;
+        bookIsOffice("paid");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Removed in the office, taken out of the book.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Payment::remove(f.db(), payments[i]));
+        runs(LinkTab::DeletePayments);
+        for (int i : {1, 3, 14, 15, 16, 17})
+            QVERIFY(Invoice::remove(f.db(), invoices[i].ID));
+        runs(LinkTab::DeleteInvoices);
+        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT ID FROM OwnerChecks ORDER BY ID LIMIT 3")))
+            QVERIFY(OwnerCheck::remove(f.db(), r.value(0).toLongLong()) == OwnerCheck::Deleted::MarkedToDelete);
+        runs(LinkTab::DeleteChecks);
+        if (QTest::currentTestFailed())
+            return;
+        bookIsOffice("removed");
+        Books::setCurrent(nullptr);
+
+        const auto [drops, inside] = dropper->report();
+        QStringList said;
+        for (auto it = errors.begin(); it != errors.end(); ++it)
+            said << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
+        qInfo("%d rows successful; %d connections dropped, %d of them inside a transaction of the book; errors: %s",
+              successful, drops, inside, qPrintable(said.join(QStringLiteral("; "))));
+        QVERIFY2(inside >= 5, "too few drops fell inside a transaction to tell anything");
+    }
 
     // Through a day's runs: "Send New" of invoices and credit memos with their owner-share
     // entries, "Update Invoices", payments and owner checks, each with the book's database
