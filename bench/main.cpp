@@ -188,9 +188,13 @@ int main(int argc, char* argv[])
     {
         QFile config(context.configPath);
         config.open(QIODevice::WriteOnly);
+        // A folder for each item: files of two items would take each other's names in one.
         const QString dir = folder.path() + QLatin1Char('/');
-        config.write(QStringLiteral("\"Quillory benchmark\"\n\"Connection\",\"%1\"\n\"Pictures\",\"%2\"\n"
-                                    "\"Agreements\",\"%2\"\n\"Documents\",\"%2\"\n\"CompanyDocuments\",\"%2\"\n")
+        for (const char* item : {"pictures", "agreements", "documents", "company-documents"})
+            QDir(dir).mkpath(QLatin1String(item));
+        config.write(QStringLiteral("\"Quillory benchmark\"\n\"Connection\",\"%1\"\n\"Pictures\",\"%2pictures/\"\n"
+                                    "\"Agreements\",\"%2agreements/\"\n\"Documents\",\"%2documents/\"\n"
+                                    "\"CompanyDocuments\",\"%2company-documents/\"\n")
                          .arg(connection, dir)
                          .toUtf8());
     }

@@ -3,6 +3,77 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The folders of config.txt by the names their files take:
+//   Pictures          "<ID>.<picture type>" (unit pictures) and "Driver<ID>.<picture type>"
+//   Agreements        "<tour ID>.rtf" and "BUS_<unit ID>.rtf"
+//   Documents         "<ID>.<type>": pictures and PDF, and any type an older row carries when
+//                     it is removed
+//   CompanyDocuments  "<ID>.<picture type or pdf>" and the templates' "<ID>.rtf"
+// Each room counts its IDs on its own, so where two of them can write or remove one name, one
+// folder for both would let a save overwrite the other's file and a removal delete it. Pictures
+// and Agreements never name a file alike and may share a folder.
+struct Item {
+    const char* label;
+    QString Config::*folder;
+};
+constexpr Item Pictures{"Pictures", &Config::ImageFolder};
+constexpr Item Agreements{"Agreements", &Config::AgreementFolder};
+constexpr Item Documents{"Documents", &Config::DocumentFolder};
+constexpr Item CompanyDocuments{"CompanyDocuments", &Config::CompanyDocumentFolder};
+constexpr std::pair<Item, Item> namesCanMeet[] = {
+    {Pictures, Documents},   {Pictures, CompanyDocuments},   {Agreements, Documents},
+    {Agreements, CompanyDocuments}, {Documents, CompanyDocuments},
+};
+
+// Where a folder leads, as the file system finds it: relative to the working folder, with its
+// links and "." and ".." followed as far as the path exists and read as written beyond that.
+QString whereLeads(const QString& value)
+{
+    QString path = QDir::fromNativeSeparators(value);
+    if (QDir::isRelativePath(path))
+        path = QDir::currentPath() + QLatin1Char('/') + path;
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype n = parts.size(); n >= 0; --n) {
+        const QString real = QFileInfo(QLatin1Char('/') + parts.mid(0, n).join(QLatin1Char('/'))).canonicalFilePath();
+        if (!real.isEmpty())
+            return QDir::cleanPath(real + QLatin1Char('/') + parts.mid(n).join(QLatin1Char('/')));
+    }
+    return QDir::cleanPath(path);
+}
+
+// Two folders are one when they lead to one path, or, where both exist, to one directory of the
+// file system (a share mounted twice, a share that ignores the case of names).
+bool oneFolder(const QString& a, const QString& b)
+{
+    if (whereLeads(a) == whereLeads(b))
+        return true;
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && S_ISDIR(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void refuseSharedFolders(const Config& c)
+{
+    for (const auto& [one, other] : namesCanMeet) {
+        const QString& a = c.*one.folder;
+        const QString& b = c.*other.folder;
+        if (a.isEmpty() || b.isEmpty() || !oneFolder(a, b))
+            continue;
+        const QString where = a == b ? QDir::toNativeSeparators(a)
+                                     : QStringLiteral("%1 and %2").arg(QDir::toNativeSeparators(a), QDir::toNativeSeparators(b));
+        throw ConfigError(QStringLiteral("%1 and %2 in config.txt name one folder (%3), where the files of one would "
+                                         "overwrite or delete the other's. Give each its own folder.")
+                              .arg(QLatin1String(one.label), QLatin1String(other.label), where));
+    }
+}
+
+} // namespace
 
 namespace ConfigFile {
 
@@ -61,6 +132,7 @@ Config parse(const QString& text)
     c.AgreementFolder = folder(all.at(6));
     c.DocumentFolder = folder(all.at(8));
     c.CompanyDocumentFolder = folder(all.at(10));
+    refuseSharedFolders(c);
     return c;
 }
 

@@ -28,7 +28,9 @@ namespace ConfigFile {
 
 // The items of the file's text, in order.
 QStringList items(const QString& text);
-// The configuration from the file's text; throws ConfigError when it ends before the 11th item.
+// The configuration from the file's text; throws ConfigError when it ends before the 11th item,
+// or when it gives two items whose files can take one name (Documents and CompanyDocuments, both
+// "<ID>.<type>") one folder, however the two paths are written.
 Config parse(const QString& text);
 // Reads and parses a file; throws ConfigError with the system's text when it cannot be read.
 Config read(const QString& path);

@@ -1,14 +1,23 @@
 #include "widgets/DateBox.h"
 #include "core/DateHelpers.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRegularExpression>
+#include <utility>
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     // A click into the text lands on the editor inside the box, not on the box.
     lineEdit()->installEventFilter(this);
+}
+
+DateBox::~DateBox()
+{
+    // No focus change reaches a box half destroyed.
+    disconnect(m_watch);
 }
 
 namespace {
@@ -43,6 +52,33 @@ bool isModifierAlone(int key)
     default:
         return false;
     }
+}
+
+// The focus leaves for a moment: to the menu bar, a pop-up menu or another program.
+bool forAMoment(Qt::FocusReason reason)
+{
+    return reason == Qt::MenuBarFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+// Where the focus stands while the user looks at a menu or another program: no control of this
+// program that a typing would leave for.
+bool passing(QWidget* now)
+{
+    return !now || qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup;
+}
+
+// The part of a date's text at a position: the separators before it.
+int partAt(const QString& text, int position)
+{
+    int part = 0;
+    bool separator = false;
+    for (int i = 0; i < position && i < text.size(); ++i) {
+        const bool here = !text.at(i).isLetterOrNumber();
+        if (here && !separator)
+            ++part;
+        separator = here;
+    }
+    return part;
 }
 
 } // namespace
@@ -93,7 +129,14 @@ bool DateBox::endTyping()
     m_firstPart = NoSection;
     m_acrossParts = false;
     m_moved = false;
+    m_away = false;
+    m_clickedBack = false;
+    disconnect(m_watch);
     if (typed.isEmpty() || !held.isValid())
+        return false;
+    // What the box shows was set by something else since the typing's last key (a record
+    // loaded): that stands, and the typing is over.
+    if (lineEdit()->text() != m_left.text)
         return false;
     bool complete = false;
     const QDate named = readTyped(typed, &complete);
@@ -145,6 +188,7 @@ bool DateBox::event(QEvent* event)
 
 void DateBox::keyPressEvent(QKeyEvent* event)
 {
+    m_clickedBack = false;
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     const bool digit = plain && text.size() == 1 && text.at(0).isDigit();
@@ -217,14 +261,58 @@ void DateBox::keyPressEvent(QKeyEvent* event)
 
 void DateBox::focusInEvent(QFocusEvent* event)
 {
+    if (m_away && (forAMoment(event->reason()) || event->reason() == Qt::MouseFocusReason)) {
+        // Back from the menu or the other program: the editor never took the leave as the
+        // end of its editing, and the cursor stays where the typing left it. A click that
+        // brought the focus (or the window) back is pressed next: where it lands tells whether
+        // the typing goes on.
+        m_away = false;
+        m_clickedBack = event->reason() == Qt::MouseFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+        disconnect(m_watch);
+        QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(lineEdit(), &back);
+        QWidget::focusInEvent(event);
+        return;
+    }
     endTyping();
     QDateEdit::focusInEvent(event);
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event)
 {
+    if (forAMoment(event->reason()) && typingUnderWay()) {
+        stepAway();
+        QWidget::focusOutEvent(event);
+        return;
+    }
     endTyping();
     QDateEdit::focusOutEvent(event);
+}
+
+void DateBox::stepAway()
+{
+    m_away = true;
+    disconnect(m_watch);
+    m_watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // The editor stops its cursor as for a pop-up, which keeps the selection; the spin box's
+    // own leave, which reads and rewrites the text, waits until the focus really goes. A text
+    // that is not a date yet ("1/4/20") would be rewritten by the editor as well: it keeps its
+    // cursor meanwhile.
+    if (lineEdit()->hasAcceptableInput()) {
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(lineEdit(), &out);
+    }
+}
+
+void DateBox::focusMoved(QWidget* now)
+{
+    if (!m_away || now == this || passing(now))
+        return;
+    // The user went on to another control: the typing ends as if the box had lost the focus to
+    // it, and the spin box takes its leave now.
+    endTyping();
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QDateEdit::focusOutEvent(&out);
 }
 
 void DateBox::mousePressEvent(QMouseEvent* event)
@@ -236,7 +324,17 @@ void DateBox::mousePressEvent(QMouseEvent* event)
 bool DateBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        // A click back from elsewhere: the window may become active only after its press.
+        const bool clickedBack = std::exchange(m_clickedBack, false) || m_away;
+        if (clickedBack && event->type() == QEvent::MouseButtonPress && typingUnderWay()) {
+            // The click that brings the focus back lands on the part the typing stands in:
+            // the typing goes on there, the cursor where it was.
+            const int at = lineEdit()->cursorPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (partAt(lineEdit()->text(), at) == currentSectionIndex())
+                return true;
+        }
         endTyping();
+    }
     return QDateEdit::eventFilter(watched, event);
 }

@@ -28,12 +28,19 @@
 // the day) change that part. Enter that ends a typing whose end changed what the box shows
 // (a two-digit year written out) or that was refused goes no further: the dialog's default button
 // does not run on a date the user has not seen; the next Enter does.
+//
+// The menu bar (a lone Alt), a pop-up menu or another program taking the focus for a while ends
+// no typing: when the focus comes back to the box (Escape, Alt again, or a click on the part the
+// typing stood in), the typing goes on where it stood. It ends (taken or refused) once the focus
+// lands on another control, or a click brings it back onto another part, and is dropped, without
+// a word, when something else set the box meanwhile (a command that loaded a record).
 class DateBox : public QDateEdit
 {
     Q_OBJECT
 
 public:
     explicit DateBox(QWidget* parent = nullptr);
+    ~DateBox() override;
 
     // Month/day/year text ("11/01/2026", "1/5/2026", or the eight digits "11012026"): the date
     // it names, or an invalid date (also for numbers in that form that name no day). `complete`
@@ -76,6 +83,10 @@ private:
     // the refusal said. The next digit begins a new typing. True when the user should look at
     // the box before going on: the typing was refused, or what the box shows changed.
     bool endTyping();
+    // The focus went to the menu bar, a pop-up or another program: nothing ends until it lands
+    // on another control (ends the typing) or comes back (the typing goes on).
+    void stepAway();
+    void focusMoved(QWidget* now);
 
     QString m_typed;                   // the digits and "/" typed since the typing began
     QDate m_held;                      // the date when it began
@@ -83,4 +94,7 @@ private:
     bool m_acrossParts = false;        // digits went into more than one part
     bool m_moved = false;              // the last digit filled its part and moved on to the next
     Caret m_left;                      // the editor as the typing's last key left it
+    bool m_away = false;               // the typing waits for the focus to come back
+    bool m_clickedBack = false;        // a click brought it back: its press decides
+    QMetaObject::Connection m_watch;   // while away: where the focus goes
 };

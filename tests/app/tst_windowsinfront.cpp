@@ -32,6 +32,7 @@
 #include "employees/EmployeeMenu.h"
 #include "employees/EmployeeTimeMenu.h"
 #include "employees/frmEmployeeTimeEntry.h"
+#include "employees/frmEmployeeTimeTracker.h"
 #include "employees/frmTaskEntry.h"
 #include "documents/frmBusPurchaseAgreement.h"
 #include "fleet/FleetMenu.h"
@@ -45,6 +46,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -81,6 +84,36 @@ QWidget* userMovesTheFocus(QWidget* window)
     if (last)
         last->setFocus(Qt::MouseFocusReason);
     return last;
+}
+
+// A lone Alt as Qt takes it from the keyboard: the press carries the Alt modifier, the
+// release none, and the menu bar of the frame takes the focus (or gives it back).
+void loneAlt()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(focus, Qt::Key_Alt);
+}
+
+// The employee time window of the frame with its date box, after the keys typed into it
+// from the month.
+QDateEdit* typeIntoTimeEntry(MDI& m, Fixture& f, qint64 employee, const QString& keys)
+{
+    m.item(QStringLiteral("EmployeeTimeEntry"))->trigger();
+    auto* entry = m.child<frmEmployeeTimeEntry>();
+    if (!entry)
+        return nullptr;
+    entry->cmbEmployee->selectById(employee);
+    entry->cmbType->selectText(QStringLiteral("Work"));
+    entry->txtHours->setText(QStringLiteral("8"));
+    QDateEdit* box = entry->dtDate;
+    QApplication::processEvents();
+    DateTyping::clickAt(box, 0);
+    if (!box->hasFocus())
+        return nullptr;
+    DateTyping::type(keys);
+    f.ui().clear();
+    return box;
 }
 
 } // namespace
@@ -510,6 +543,156 @@ private Q_SLOTS:
         if (finish)
             finish();
         stored();
+        closeAllWindows();
+    }
+
+    void aDateTypedAcrossALoneAltIsTheDate_data()
+    {
+        QTest::addColumn<QString>("away");   // where the focus goes, and how it comes back
+        QTest::addColumn<QString>("rest");   // the keys typed then
+        QTest::addColumn<QDate>("kept");
+        QTest::addColumn<bool>("refused");   // "1/4/" refused when the typing went on elsewhere
+        const QDate jan4(2027, 1, 4);
+        QTest::newRow("Alt, Alt again") << "alt, alt" << "2027" << jan4 << false;
+        QTest::newRow("Alt, Escape") << "alt, escape" << "2027" << jan4 << false;
+        QTest::newRow("Alt, a click back on the year") << "alt, click year" << "2027" << jan4 << false;
+        QTest::newRow("Alt, a two-digit year") << "alt, escape" << "27" << jan4 << false;
+        QTest::newRow("a menu opened with the mouse, Escape") << "menu, escape" << "2027" << jan4 << false;
+        QTest::newRow("another window, and back") << "window" << "2027" << jan4 << false;
+        QTest::newRow("another window, a click back on the year") << "window, click year" << "2027" << jan4 << false;
+        // A click on another part begins a typing there, as a click in the box always does.
+        QTest::newRow("Alt, a click on the month") << "alt, click month" << "2/5/2027" << QDate(2027, 2, 5) << true;
+    }
+
+    // A date typed into a window of the frame with a lone Alt (or a look into a menu, or into
+    // another window) on the way is the date typed: the menu bar taking the focus for a moment
+    // ends no typing.
+    void aDateTypedAcrossALoneAltIsTheDate()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, rest);
+        QFETCH(QDate, kept);
+        QFETCH(bool, refused);
+        Fixture f;
+        const qint64 anna = f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        f.clock().set(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
+        MDI& m = frame();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QDateEdit* box = typeIntoTimeEntry(m, f, anna, QStringLiteral("1/4/"));
+        QVERIFY(box);
+        auto* entry = m.child<frmEmployeeTimeEntry>();
+        QWidget* bar = m.menuBar();
+
+        if (away.startsWith(QLatin1String("alt"))) {
+            loneAlt();
+            QCOMPARE(QApplication::focusWidget(), bar);
+        }
+        QCOMPARE(f.ui().count(), 0);
+        const QString text = DateTyping::editor(box)->text();
+        if (away == QLatin1String("alt, alt")) {
+            loneAlt();
+        } else if (away == QLatin1String("alt, escape")) {
+            DateTyping::key(Qt::Key_Escape);
+        } else if (away == QLatin1String("alt, click year")) {
+            DateTyping::clickAt(box, int(text.lastIndexOf(QLatin1Char('/'))) + 2);
+        } else if (away == QLatin1String("alt, click month")) {
+            DateTyping::clickAt(box, 1);
+        } else if (away == QLatin1String("menu, escape")) {
+            QMenu* employees = m.menu(QStringLiteral("Employees"));
+            QTest::mouseClick(m.menuBar(), Qt::LeftButton, {}, m.menuBar()->actionGeometry(employees->menuAction()).center());
+            QTRY_COMPARE(QApplication::activePopupWidget(), employees);
+            // Escape closes the menu onto the menu bar, a second one leaves the menu bar.
+            QTest::keyClick(employees, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            if (QApplication::focusWidget() == bar)
+                DateTyping::key(Qt::Key_Escape);
+        } else if (away.startsWith(QLatin1String("window"))) {
+            // Another program: a window that takes no focus, and the frame made active again
+            // (by the click into the box first, as the window manager may tell it after the
+            // press).
+            QWidget other;
+            other.resize(200, 100);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!box->hasFocus());
+            if (away.endsWith(QLatin1String("click year")))
+                DateTyping::clickAt(box, int(text.lastIndexOf(QLatin1Char('/'))) + 2);
+            m.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&m));
+        }
+        QCOMPARE(QApplication::focusWidget(), box);
+        DateTyping::type(rest);
+        DateTyping::key(Qt::Key_Tab);
+        QCOMPARE(box->date(), kept);
+        if (refused) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+            QVERIFY2(f.ui().last().text.startsWith(QStringLiteral("\"1/4/\" is not a date.")), qPrintable(f.ui().last().text));
+            f.ui().clear();
+        } else {
+            QCOMPARE(f.ui().count(), 0);
+        }
+        QCOMPARE(entry->dtEnd->date(), kept);
+        QTest::mouseClick(entry->btnSave, Qt::LeftButton);
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("EmployeeTime"), 1);
+        QCOMPARE(f.count("EmployeeTime", "TranDate = ?", {kept}), 1);
+        closeAllWindows();
+    }
+
+    void aMenuCommandEndsTheTyping_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("kept");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a two-digit year") << "tracker" << "1/5/27" << QDate(2027, 1, 5) << false;
+        QTest::newRow("month and day alone") << "tracker" << "1/4/" << QDate(2026, 6, 10) << true;
+        QTest::newRow("a day opened in the window") << "new day" << "1/4/" << QDate(2026, 7, 1) << false;
+    }
+
+    // A command chosen from the menu that the lone Alt opened takes the user on to another
+    // window: the typing ends there, taken or refused, as when the user leaves the box. A
+    // command that sets the box itself (a new day opened in the window) is what the box shows.
+    void aMenuCommandEndsTheTyping()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, keys);
+        QFETCH(QDate, kept);
+        QFETCH(bool, refused);
+        Fixture f;
+        const qint64 anna = f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        f.clock().set(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
+        MDI& m = frame();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QDateEdit* box = typeIntoTimeEntry(m, f, anna, keys);
+        QVERIFY(box);
+        loneAlt();
+        QCOMPARE(QApplication::focusWidget(), m.menuBar());
+        if (command == QLatin1String("tracker")) {
+            QMenu* employees = m.menu(QStringLiteral("Employees"));
+            QTest::mouseClick(m.menuBar(), Qt::LeftButton, {},
+                              m.menuBar()->actionGeometry(employees->menuAction()).center());
+            QTRY_COMPARE(QApplication::activePopupWidget(), employees);
+            QAction* tracker = m.item(QStringLiteral("EmployeeTimeTracker"));
+            QTest::mouseClick(employees, Qt::LeftButton, {}, employees->actionGeometry(tracker).center());
+            QTRY_VERIFY(m.child<frmEmployeeTimeTracker>());
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && m.child<frmEmployeeTimeTracker>()->isAncestorOf(focus));
+        } else {
+            auto* entry = m.child<frmEmployeeTimeEntry>();
+            entry->NewTime(QString::number(anna), QStringLiteral("7/1/2026"));
+            QCOMPARE(QApplication::focusWidget(), entry->cmbType);
+        }
+        QCOMPARE(box->date(), kept);
+        QCOMPARE(DateTyping::editor(box)->text(), kept.toString(QStringLiteral("MM/dd/yyyy")));
+        if (refused) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        } else {
+            QCOMPARE(f.ui().count(), 0);
+        }
         closeAllWindows();
     }
 

@@ -2,6 +2,14 @@
 
 #include <QtTest>
 
+namespace {
+
+// The four folder items of config.txt, in the file's order.
+const QStringList folderItems{QStringLiteral("Pictures"), QStringLiteral("Agreements"), QStringLiteral("Documents"),
+                              QStringLiteral("CompanyDocuments")};
+
+} // namespace
+
 class tst_config : public QObject
 {
     Q_OBJECT
@@ -60,6 +68,96 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(ConfigError, ConfigFile::parse(QStringLiteral("a,b,c,d,e,f,g,h,i,j")));
         QCOMPARE(ConfigFile::parse(QStringLiteral("a,b,c,d,e,f,g,h,i,j,k")).CompanyDocumentFolder, QStringLiteral("k/"));
+    }
+
+    // Two items whose files are named alike ("<ID>.<type>", "<ID>.rtf") cannot share a folder,
+    // however its path is written; Pictures and Agreements, whose names never meet, can.
+    void oneFolderForTwoItems_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("spelledFirst");   // relative to the test's folder
+        QTest::addColumn<QString>("spelledSecond");
+        QTest::addColumn<bool>("refused");
+        const QList<std::array<const char*, 2>> spellings{
+            {"shared", "shared"},
+            {"shared", "shared/"},
+            {"shared/", "other/../shared"},
+            {"shared", "link"},
+            {"shared/new", "link/new/"},
+            {"down/../../shared", "shared"},   // ".." after a link goes up from where the link leads
+        };
+        for (qsizetype i = 0; i < folderItems.size(); ++i) {
+            for (qsizetype j = i + 1; j < folderItems.size(); ++j) {
+                const QString& a = folderItems.at(i);
+                const QString& b = folderItems.at(j);
+                const bool meet = !(a == QLatin1String("Pictures") && b == QLatin1String("Agreements"));
+                for (const auto& [x, y] : spellings)
+                    QTest::addRow("%s and %s: %s, %s", qPrintable(a), qPrintable(b), x, y) << a << b << x << y << meet;
+                QTest::addRow("%s and %s: apart", qPrintable(a), qPrintable(b)) << a << b << "shared" << "other" << false;
+                QTest::addRow("%s and %s: one inside the other", qPrintable(a), qPrintable(b))
+                    << a << b << "shared" << "shared/inner" << false;
+            }
+        }
+    }
+    void oneFolderForTwoItems()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, spelledFirst);
+        QFETCH(QString, spelledSecond);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The real folders behind the spellings, and a link to one of them.
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        for (const char* made : {"shared/inner", "other", "nest/deeper", "a", "b", "c", "d"})
+            QVERIFY(QDir(root).mkpath(QString::fromLatin1(made)));
+        QVERIFY(QFile::link(root + QStringLiteral("/shared"), root + QStringLiteral("/link")));
+        QVERIFY(QFile::link(root + QStringLiteral("/nest/deeper"), root + QStringLiteral("/down")));
+
+        QStringList values;
+        for (const QString& item : folderItems) {
+            if (item == first)
+                values << root + QLatin1Char('/') + spelledFirst;
+            else if (item == second)
+                values << root + QLatin1Char('/') + spelledSecond;
+            else
+                values << root + QLatin1Char('/') + QChar(char16_t(u'a' + values.size()));
+        }
+        QString text = QStringLiteral("\"Quillory\"\n\"Connection\",\"sqlite:/data/q.db\"\n");
+        for (qsizetype k = 0; k < folderItems.size(); ++k)
+            text += QStringLiteral("\"%1\",\"%2\"\n").arg(folderItems.at(k), values.at(k));
+
+        if (!refused) {
+            const Config c = ConfigFile::parse(text);
+            QCOMPARE(c.DocumentFolder, ConfigFile::folder(values.at(2)));
+            return;
+        }
+        try {
+            ConfigFile::parse(text);
+            QFAIL("config.txt was taken");
+        } catch (const ConfigError& error) {
+            const QString a = ConfigFile::folder(values.at(folderItems.indexOf(first)));
+            const QString b = ConfigFile::folder(values.at(folderItems.indexOf(second)));
+            QCOMPARE(error.text(), QStringLiteral("%1 and %2 in config.txt name one folder (%3), where the files of one "
+                                                  "would overwrite or delete the other's. Give each its own folder.")
+                                       .arg(first, second, a == b ? a : a + QStringLiteral(" and ") + b));
+        }
+    }
+
+    // A relative folder is the folder of that name in the working folder.
+    void oneFolderWrittenRelative()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("files")));
+        const QString before = QDir::currentPath();
+        const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString text = QStringLiteral("Q,Connection,sqlite:/q.db,Pictures,/p,Agreements,/a,Documents,files,"
+                                            "CompanyDocuments,%1/files")
+                                 .arg(dir.path());
+        QVERIFY_THROWS_EXCEPTION(ConfigError, ConfigFile::parse(text));
     }
 
     void missingFileIsAnError()

@@ -61,13 +61,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("ten items") << "Quillory,Connection,sqlite:/tmp/never.db,P,/p,A,/a,D,/d,C" << true;
-        QTest::newRow("no file") << QString() << false;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("ten items") << "Quillory,Connection,sqlite:/tmp/never.db,P,/p,A,/a,D,/d,C" << true
+                                   << "Input past end of file";
+        QTest::newRow("no file") << QString() << false << "missing.txt";
+        QTest::newRow("documents in the company documents' folder")
+            << "Quillory,Connection,sqlite:/tmp/never.db,P,/p,A,/a,D,/srv/files,C,/srv/files/" << true
+            << "Documents and CompanyDocuments in config.txt name one folder (/srv/files/)";
     }
     void failuresEndTheStartBeforeAnyConnection()
     {
         QFETCH(QString, text);
         QFETCH(bool, exists);
+        QFETCH(QString, says);
         MainMod::resetRun();
         auto ui = std::make_shared<RecordingUi>();
         MainMod::run().ui = ui;
@@ -75,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(MainMod::Start(options(path)), MainMod::StartResult::Failed);
         QCOMPARE(ui->count(), 1);
         QCOMPARE(ui->last().title, QStringLiteral("Quillory"));
-        QVERIFY(!ui->last().text.isEmpty());
+        QVERIFY2(ui->last().text.contains(says), qPrintable(ui->last().text));
         QVERIFY(!MainMod::run().DbConnection);
         QVERIFY(!MDI::existing());
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/never.db")));
