@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/LockWait.h"
 #include "core/TextFolding.h"
 
 #include <QDir>
@@ -119,8 +120,8 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         checkSqlitePath(path, where);
         QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         handle.setDatabaseName(path);
-        // Other users of the same file: wait up to 10 seconds for their writes.
-        handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // Another user's write holds the file: wait for it as long as for any other machine's lock.
+        handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::Milliseconds));
         db.reset(new Database(Engine::SQLite, name, where));
         failedOpen = QStringLiteral("Quillory could not open the database file %1").arg(where);
     } else if (cs.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
@@ -208,7 +209,7 @@ void Database::prepareSession()
                 exec(QStringLiteral("PRAGMA journal_mode=WAL"));
                 break;
             } catch (const DbError& error) {
-                if (attempt >= 100 || !error.text().contains(QLatin1String("locked")))
+                if (attempt >= 100 || error.text() != LockWait::BusyText)
                     throw;
                 QThread::msleep(100);
             }
@@ -225,6 +226,12 @@ void Database::prepareSession()
         // The office's statements are short: compiling one (the server's JIT, which a large
         // table's cost estimate can set off) costs far more than it saves.
         exec(QStringLiteral("SET jit TO off"));
+        // A statement that waits for a lock (a row that another machine changes inside its
+        // transaction, a named lock) waits as long as on the embedded database, then ends with
+        // an error: a machine that stopped in the middle of a save keeps its locks until the
+        // server notices, hours later. Only lock waits are bounded, never a statement's own work
+        // (a long report).
+        exec(QStringLiteral("SET lock_timeout TO %1").arg(LockWait::Milliseconds));
     }
 }
 
@@ -246,8 +253,29 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+
+// Whether a statement ended because another connection held a lock beyond the wait: the server's
+// lock timeout (lock_not_available), or SQLite's busy timeout on the file's write lock.
+bool waitedTooLong(Database::Engine engine, const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Database::Engine::PostgreSQL)
+        return code == QLatin1String("55P03");
+    bool number = false;
+    const int result = code.toInt(&number);
+    constexpr int sqliteBusy = 5;   // also in an extended code's low byte
+    return (number && (result & 0xff) == sqliteBusy)
+        || error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void Database::fail(const QSqlError& error, const QString& sql)
 {
+    // Said in the office's words, not the engine's; the caller's transaction rolls back.
+    if (waitedTooLong(m_engine, error))
+        throw DbError(LockWait::BusyText, sql);
     if (connectionLost())
         failLost(sql);
     QString text = error.databaseText().trimmed();

@@ -1,6 +1,7 @@
 #include "core/StoredFiles.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/LockWait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -247,12 +248,11 @@ LockedTransaction::LockedTransaction(Database& db, const Room& room) : m_db(db)
         m_tx = std::make_unique<Transaction>(db);
     } catch (const DbError& error) {
         // The embedded database's write lock, held by another writer beyond its wait.
-        if (error.text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
-            || error.text().contains(QLatin1String("busy"), Qt::CaseInsensitive))
+        if (error.text() == LockWait::BusyText)
             throw DbError(room.busyText, error.statement());
         throw;
     }
-    if (!db.lockForTransactionWithin(room.lockKey, LockWaitMilliseconds))
+    if (!db.lockForTransactionWithin(room.lockKey, LockWait::Milliseconds))
         throw DbError(room.busyText);
 }
 

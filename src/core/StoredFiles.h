@@ -51,10 +51,6 @@ struct Room {
     QString unwritableText; // the message, with %1 the folder, when what a stopped save left cannot be set right
 };
 
-// How long a save or an opening waits for another machine's save before it gives up, as long as
-// the embedded database waits for another writer.
-constexpr int LockWaitMilliseconds = 10000;
-
 QString newToken();
 
 // "The disk is full" for a full disk (or quota), the system's own text for any other error.
@@ -91,8 +87,9 @@ private:
 };
 
 // The transaction of a save or a settling that holds the room's lock: it begins the transaction
-// and waits for the lock at most LockWaitMilliseconds, then throws DbError with the room's
-// busyText (as it does when the embedded database stays locked as long).
+// and waits for the lock at most LockWait::Milliseconds, as every command waits for another
+// machine's lock, then throws DbError with the room's busyText (also when the embedded database's
+// write lock stays held as long).
 class LockedTransaction
 {
 public:

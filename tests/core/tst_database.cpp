@@ -1,7 +1,10 @@
 #include "TestDb.h"
 #include "core/DbValue.h"
 #include "core/Schema.h"
+#include "fleet/Driver.h"
+#include "fleet/DriverPhoto.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QUrl>
 #include <QtTest>
@@ -245,6 +248,47 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmpProbe")).toInt(), 1);
     }
 
+    // Another machine stopped in the middle of saving a driver's photo (frozen, or its network
+    // gone), inside its transaction: it holds the driver's row (on the embedded database, the
+    // file's write lock) until the server gives up on it, hours later. A save of the same driver
+    // without a photo waits for it a while only, then ends with the office's message, not the
+    // engine's text; nothing of it is written, and the next save after the other machine let go
+    // goes through on the same connection.
+    void aRowHeldByAStoppedMachineEndsTheSave()
+    {
+        Fixture f;
+        Driver d;
+        d.Name = QStringLiteral("Dale Hart");
+        d.Phone1 = QStringLiteral("615-555-0100");
+        QCOMPARE(d.save(f.db(), QStringLiteral("anna"), f.clock().now(), {}, QString()), Fleet::SaveResult::Added);
+        const auto phoneOnRecord = [&] {
+            auto reader = Database::connect(f.connectionString());
+            return DbValue::toText(reader->scalar(QStringLiteral("SELECT Phone1 FROM Driver WHERE ID = ?"), {d.ID}));
+        };
+
+        auto stopped = Database::connect(f.connectionString());
+        stopped->begin();
+        stopped->updateById(QStringLiteral("Driver"), d.ID, {QStringLiteral("Image")}, {DriverPhoto::fileName(d.ID, QStringLiteral("png"))});
+
+        d.Phone1 = QStringLiteral("615-555-0199");
+        QElapsedTimer waited;
+        waited.start();
+        const bool saved = MainMod::guarded([&] { d.save(f.db(), QStringLiteral("anna"), f.clock().now(), {}, QString()); });
+        QVERIFY(!saved);
+        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Another machine is saving this record. Try again in a moment."));
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(phoneOnRecord(), QStringLiteral("615-555-0100"));
+
+        stopped->rollback();
+        stopped.reset();
+        QCOMPARE(phoneOnRecord(), QStringLiteral("615-555-0100"));
+        QCOMPARE(d.save(f.db(), QStringLiteral("anna"), f.clock().now(), {}, QString()), Fleet::SaveResult::Changed);
+        QCOMPARE(phoneOnRecord(), QStringLiteral("615-555-0199"));
+    }
+
     void nestedRollbackUndoesTheWhole()
     {
         Fixture f;
@@ -415,6 +459,8 @@ private Q_SLOTS:
             QVERIFY(!error.text().contains(password));
         }
         db->insert(QStringLiteral("Customer"), columns, {QStringLiteral("after")});
+        // The new session waits for other machines' locks as the first did.
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(), QStringLiteral("10s"));
 
         // Lost inside a transaction: every statement fails until it ends, and nothing stays.
         {

@@ -80,6 +80,9 @@ QString pgUriFor(const QString& database)
 QString pgTemplate(Database& admin)
 {
     const QString name = QStringLiteral("quillory_tpl_%1").arg(schemaKey());
+    // The first test program of a run builds the template while the others wait for it, on a
+    // busy machine longer than a command waits for another machine's lock.
+    admin.exec(QStringLiteral("SET lock_timeout TO 0"));
     admin.exec(QStringLiteral("SELECT pg_advisory_lock(7301)"));
     try {
         const bool exists = admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
