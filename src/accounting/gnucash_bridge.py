@@ -1192,6 +1192,11 @@ class Book:
             self.split(t, deposit, amount, memo, PAYMENT)
 
             def pay(lot, c):
+                if lot is None or not guid_of(lot):
+                    # The session holds an invoice posted without its lot: it did not read the
+                    # book whole (or a write of the invoice was cut off). Nothing is written;
+                    # the next session reads the book again.
+                    raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, "")], True))
                 lot.add_split(self.split(t, receivable, -c, memo, PAYMENT))
 
             for inv, c in targets:
@@ -1232,7 +1237,7 @@ class Book:
         for instance in self.query("gncInvoice"):
             inv = Invoice(instance=instance)
             if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and not inv.GetIsCreditNote()
-                    and inv.GetOwner().GetName() == customer.GetName()
+                    and inv.GetOwner().GetName() == customer.GetName() and guid_of(inv.GetPostedLot())
                     and cents_from(inv.GetPostedLot().get_balance()) > 0):
                 found.append((inv.GetDateDue(), inv.GetID(), inv))
         return [inv for _, _, inv in sorted(found, key=lambda x: (x[0], x[1]))]
@@ -1775,6 +1780,9 @@ def main():
                 answer = handle(state, json.loads(line))
             except LinkFailure as f:
                 answer = {"ok": False, "error": f.error, "text": f.text}
+                # A book found unavailable part way is read again by the next request.
+                if f.error == ERR_BOOK_UNAVAILABLE:
+                    book = state.get("book")
             except json.JSONDecodeError:
                 answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
             except Exception as e:
