@@ -406,13 +406,17 @@ class Book:
         self.checks = []
         self.invoice_ids = None
         if not self.xml:
-            # A connection that dropped while GnuCash read the book leaves the session without
-            # what it had not read yet (a customer, an invoice): such a session is not used.
-            if any(code == C.ERR_BACKEND_CONN_LOST for code, _ in _write_errors):
+            # A connection that dropped (or a statement that failed) while GnuCash read the book
+            # leaves the session without what it had not read yet (an account, a customer, an
+            # invoice): such a session is not used.
+            if _write_errors:
                 self.drop()
                 raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, _write_errors))
             try:
                 self.reader = BookReader(self.uri)
+                if not self.read_whole():
+                    self.drop()
+                    raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, "")], True))
                 self.tidy()
             except (OSError, sqlite3.Error) as e:
                 self.drop()
@@ -661,12 +665,6 @@ class Book:
             t.Destroy()
             t.CommitEdit()
             self.expect_gone("transactions", [g])
-        lots = [r[0] for r in rows(
-            "SELECT guid FROM lots WHERE account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE') "
-            "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
-            "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
-        for g in sorted(set(emptied + lots)):
-            self.destroy_empty_lot(GncLot.lookup(to_guid(g), self.book))
         dead = [r[0] for r in rows("SELECT guid FROM splits WHERE tx_guid NOT IN (SELECT guid FROM transactions)")]
         lines = [r[0] for r in rows(
             "SELECT guid FROM entries WHERE invoice IS NOT NULL AND invoice NOT IN (SELECT guid FROM invoices)")]
@@ -694,7 +692,40 @@ class Book:
                 writer.close()
             self.expect_gone("splits", dead)
             self.expect_gone("entries", lines)
+        # Lots last: a lot whose only split was a row without its transaction is empty now.
+        lots = [r[0] for r in rows(
+            "SELECT guid FROM lots WHERE account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE') "
+            "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
+            "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
+        for g in sorted(set(emptied + lots)):
+            self.destroy_empty_lot(GncLot.lookup(to_guid(g), self.book))
         self.verify()
+
+    def read_whole(self):
+        """Whether the session read every object of the book: a connection that dropped while
+        GnuCash read it can leave out what came after (an account, a customer, an invoice) without
+        a word, and such a session would take a record it missed for one the book does not hold.
+        The session's count of each kind is held against the book's rows (it may hold more: the
+        template accounts)."""
+        lib = engine()
+        if not getattr(lib, "_collections_typed", False):
+            lib.qof_book_get_collection.restype = ctypes.c_void_p
+            lib.qof_book_get_collection.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+            lib.qof_collection_count.argtypes = [ctypes.c_void_p]
+            lib.qof_collection_count.restype = ctypes.c_uint
+            lib._collections_typed = True
+        book = ctypes.c_void_p(int(self.book.get_instance()))
+        # (What a request looks up by name or number; the rows that cut-off writes leave behind,
+        # which GnuCash may not load, are tidied after.)
+        for kind, sql in (("Account", "SELECT COUNT(*) FROM accounts"),
+                          ("gncInvoice", "SELECT COUNT(*) FROM invoices"),
+                          ("gncCustomer", "SELECT COUNT(*) FROM customers"),
+                          ("gncVendor", "SELECT COUNT(*) FROM vendors")):
+            held = lib.qof_collection_count(lib.qof_book_get_collection(book, kind.encode()))
+            if held < int(self.reader.rows(sql)[0][0]):
+                sys.stderr.write("Quillory bridge: the session read %d of the book's %s\n" % (held, kind))
+                return False
+        return True
 
     def destroy_empty_lot(self, lot):
         """A lot left without splits goes from the book, as GnuCash's own unposting takes it out
@@ -787,9 +818,18 @@ class Book:
                 if candidate.GetID() == ref_id:
                     inv = candidate
                     break
-        if inv is None or inv.GetOwnerType() != C.GNC_OWNER_CUSTOMER or bool(inv.GetIsCreditNote()) != credit:
+        if inv is None or inv.GetOwnerType() != C.GNC_OWNER_CUSTOMER or (
+                bool(inv.GetIsCreditNote()) != credit and not self.kind_lost(inv)):
             raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
         return inv
+
+    def kind_lost(self, inv):
+        """Whether the book holds no kind for the invoice: a removal cut off in the middle can
+        take a credit memo's kind away and leave the rest, which then reads as an invoice. Such
+        a record is the one its number names, of either kind."""
+        if self.reader is None:
+            return False
+        return not self.reader.rows("SELECT name FROM slots WHERE obj_guid = ? AND name = 'credit-note'", (guid_of(inv),))
 
     def invoice_lines(self, record):
         """Checks every line before anything is written; returns what the entries need."""
