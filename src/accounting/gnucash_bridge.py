@@ -692,9 +692,11 @@ class Book:
                 writer.close()
             self.expect_gone("splits", dead)
             self.expect_gone("entries", lines)
-        # Lots last: a lot whose only split was a row without its transaction is empty now.
+        # Lots last: a lot whose only split was a row without its transaction is empty now. (A
+        # lot whose account was never written has none.)
         lots = [r[0] for r in rows(
-            "SELECT guid FROM lots WHERE account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE') "
+            "SELECT guid FROM lots WHERE (account_guid IS NULL "
+            "OR account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE')) "
             "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
             "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
         for g in sorted(set(emptied + lots)):
