@@ -458,21 +458,7 @@ class Book:
         waits a while for such a reader to finish, so that a moment's look does not fail the
         run. A reader that stays is found by the check after the writes (lost_writes)."""
         path = book_path(self.uri)
-        if self.xml or path is None:
-            return True
-        try:
-            con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=WRITE_WAIT_SECONDS,
-                                  isolation_level=None)
-            try:
-                con.execute("BEGIN EXCLUSIVE")
-                con.execute("ROLLBACK")
-            finally:
-                con.close()
-        except sqlite3.OperationalError as e:
-            return not ("locked" in str(e) or "busy" in str(e))
-        except sqlite3.Error:
-            pass
-        return True
+        return self.xml or path is None or not book_busy(path, WRITE_WAIT_SECONDS)
 
     def begin_request(self):
         """What GnuCash reported before this request (opening the book) is not this request's."""
@@ -1426,10 +1412,10 @@ def write_failure(uri, errors, unread=False):
     return "The accounting book %s could not be written (GnuCash error %s): %s" % (path, errors[0][0], undone)
 
 
-def book_busy(path):
-    """Whether another connection holds the SQLite book file now."""
+def book_busy(path, wait=0):
+    """Whether another connection holds the SQLite book file, now or still after `wait` seconds."""
     try:
-        con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=0, isolation_level=None)
+        con = sqlite3.connect("file:%s" % quote(path), uri=True, timeout=wait, isolation_level=None)
         try:
             con.execute("BEGIN EXCLUSIVE")
             con.execute("ROLLBACK")

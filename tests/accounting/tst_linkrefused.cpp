@@ -364,16 +364,62 @@ class tst_linkrefused : public QObject
     // Returns each row's "Result".
     static QList<std::pair<qint64, QString>> runList(Fixture& f, LinkTab tab)
     {
-        const Tab t = tabOf(tab);
         QList<std::pair<qint64, QString>> results;
-        LinkControls c;
-        for (qint64 id : listed(f, QLatin1String(t.table), QLatin1String(t.where))) {
-            const RecordOutcome out = runRecord(runKind(tab), RowKeys{id, {}, {}}, c, runOf(tab));
-            results.append({id, out.result.value_or(QString())});
-            if (out.stop)
-                break;
-        }
+        for (const auto& [keys, result] : runPending(f, tab))
+            results.append({keys.id, result});
         return results;
+    }
+
+    // The office of the runs: two customers, the owner's coach, a tour of each customer (O'Neil's
+    // with the owner's share), and `count` invoices of a Bus line and `trailers` Trailer lines,
+    // every third a credit memo.
+    struct Office
+    {
+        qint64 oneil = 0;
+        qint64 lee = 0;
+        qint64 coach = 0;
+        OwnerPayFixture::Item oneilTour;
+        OwnerPayFixture::Item leeTour;
+        QList<Invoice> invoices;
+        const OwnerPayFixture::Item& tourOf(int i) const { return i % 2 ? leeTour : oneilTour; }
+    };
+    static Office office(Fixture& f, int count, int trailers)
+    {
+        using namespace OwnerPayFixture;
+        Office o;
+        o.oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        o.lee = customer(f, QStringLiteral("Lee Productions"));
+        o.coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        o.oneilTour = tour(f, o.oneil, o.coach, QStringLiteral("Per Day"), 500, 100.0);
+        o.leeTour = tour(f, o.lee, o.coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
+                         QStringLiteral("Lee Summer Run"));
+        for (int i = 0; i < count; ++i) {
+            const bool credit = i % 3 == 2;
+            Invoice inv;
+            inv.TourID = o.tourOf(i).tourId;
+            inv.CustomerID = i % 2 ? o.lee : o.oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<Line> lines{{QStringLiteral("Bus"), double(i % 9 + 1), credit ? -500.0 : 500.0}};
+            for (int l = 0; l < trailers; ++l)
+                lines.append({QStringLiteral("Trailer"), 1, credit ? -10.0 - l : 10.0 + l});
+            saveInvoice(f, inv, o.tourOf(i), o.coach, lines);
+            o.invoices << inv;
+        }
+        return o;
+    }
+    // An owner check for each of the first `count` even invoices, paying the March days they bill.
+    static void ownerChecks(Fixture& f, const Office& o, int count)
+    {
+        for (int c = 0; c < count; ++c) {
+            QList<OwnerCheck::PayDay> days;
+            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+                if (row.InvoiceID == o.invoices[c * 2].ID)
+                    days << OwnerCheck::PayDay{row, row.Due, QString()};
+            QVERIFY(!days.isEmpty());
+            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        }
     }
 
     // The rows of a tab's list as the window lists them: records to send, or removals queued.
@@ -510,29 +556,8 @@ private Q_SLOTS:
             dropper = std::make_unique<SessionEnder>(QUrl(pg.url()), direct.path().mid(1));
         }
 
-        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
-        const qint64 lee = customer(f, QStringLiteral("Lee Productions"));
-        const qint64 hank = owner(f, QStringLiteral("Hank Miller"));
-        const qint64 coach = unit(f, QStringLiteral("Coach 7"), hank);
-        const Item oneilTour = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
-        const Item leeTour = tour(f, lee, coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
-                                  QStringLiteral("Lee Summer Run"));
-        // Invoices of 8 lines, every third a credit memo.
-        QList<Invoice> invoices;
-        for (int i = 0; i < 18; ++i) {
-            const bool credit = i % 3 == 2;
-            Invoice inv;
-            inv.TourID = (i % 2 ? leeTour : oneilTour).tourId;
-            inv.CustomerID = i % 2 ? lee : oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            QList<Line> lines{{QStringLiteral("Bus"), double(i % 5 + 1), credit ? -500.0 : 500.0}};
-            for (int l = 0; l < 7; ++l)
-                lines.append({QStringLiteral("Trailer"), 1, credit ? -10.0 - l : 10.0 + l});
-            saveInvoice(f, inv, i % 2 ? leeTour : oneilTour, coach, lines);
-            invoices << inv;
-        }
+        Office o = office(f, 18, 7);
+        QList<Invoice>& invoices = o.invoices;
 
         auto gnucash = std::make_shared<GnuCashBook>(uri);
         Books::setCurrent(gnucash);
@@ -572,11 +597,10 @@ private Q_SLOTS:
             return;
 
         for (int i = 0; i < 10; ++i) {
-            const Item& item = i % 2 ? leeTour : oneilTour;
             QList<Line> lines{{QStringLiteral("Bus"), double(i % 4 + 2), i % 3 == 2 ? -400.0 : 400.0}};
             for (int l = 0; l < 7 + i % 3; ++l)
                 lines.append({QStringLiteral("Trailer"), 1, i % 3 == 2 ? -12.0 : 12.0});
-            saveInvoice(f, invoices[i], item, coach, lines);
+            saveInvoice(f, invoices[i], o.tourOf(i), o.coach, lines);
         }
         runs(LinkTab::UpdateInvoices);
         if (QTest::currentTestFailed())
@@ -589,18 +613,11 @@ private Q_SLOTS:
         // the rest is the customer's credit.
         QList<qint64> payments;
         for (int i = 0; i < 8; ++i)
-            payments << payment(f, i % 2 ? lee : oneil, invoices[i % 2 ? 13 : 12].ID, 100 + 37 * i, QDate(2024, 4, 10 + i));
+            payments << payment(f, i % 2 ? o.lee : o.oneil, invoices[i % 2 ? 13 : 12].ID, 100 + 37 * i, QDate(2024, 4, 10 + i));
         runs(LinkTab::NewPayments);
         if (QTest::currentTestFailed())
             return;
-        for (int c = 0; c < 6; ++c) {
-            QList<OwnerCheck::PayDay> days;
-            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-                if (row.InvoiceID == invoices[c * 2].ID)
-                    days << OwnerCheck::PayDay{row, row.Due, QString()};
-            QVERIFY(!days.isEmpty());
-            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-        }
+        ownerChecks(f, o, 6);
         runs(LinkTab::NewChecks);
         if (QTest::currentTestFailed())
             return;
@@ -657,30 +674,9 @@ private Q_SLOTS:
         else
             fault = std::make_unique<HeldFile>(book.file());
 
-        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
-        const qint64 lee = customer(f, QStringLiteral("Lee Productions"));
-        const qint64 hank = owner(f, QStringLiteral("Hank Miller"));
-        const qint64 coach = unit(f, QStringLiteral("Coach 7"), hank);
-        const Item oneilTour = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
-        const Item leeTour = tour(f, lee, coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
-                                  QStringLiteral("Lee Summer Run"));
-        // Invoices of many lines (an add takes the book a while), every third a credit memo.
-        QList<Invoice> invoices;
-        for (int i = 0; i < 9; ++i) {
-            const bool credit = i % 3 == 2;
-            const Item& item = i % 2 ? leeTour : oneilTour;
-            Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = i % 2 ? lee : oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            QList<Line> lines{{QStringLiteral("Bus"), double(i + 1), credit ? -500.0 : 500.0}};
-            for (int l = 0; l < 20; ++l)
-                lines.append({QStringLiteral("Trailer"), 1, credit ? -10.0 - l : 10.0 + l});
-            saveInvoice(f, inv, item, coach, lines);
-            invoices << inv;
-        }
+        // Invoices of many lines (an add takes the book a while).
+        Office o = office(f, 9, 20);
+        QList<Invoice>& invoices = o.invoices;
 
         runThroughFault(f, book.uri(), *fault, LinkTab::NewInvoices, 3, 0);
         if (QTest::currentTestFailed())
@@ -690,11 +686,10 @@ private Q_SLOTS:
             return;
 
         for (int i = 0; i < 6; ++i) {
-            const Item& item = i % 2 ? leeTour : oneilTour;
             QList<Line> lines{{QStringLiteral("Bus"), double(i + 2), i == 2 ? -400.0 : 400.0}};
             for (int l = 0; l < 25; ++l)
                 lines.append({QStringLiteral("Trailer"), 1, i == 2 ? -12.0 : 12.0});
-            saveInvoice(f, invoices[i], item, coach, lines);
+            saveInvoice(f, invoices[i], o.tourOf(i), o.coach, lines);
         }
         // Part way through the second update.
         runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 300);
@@ -705,7 +700,7 @@ private Q_SLOTS:
             return;
 
         for (int i = 0; i < 4; ++i)
-            payment(f, i % 2 ? lee : oneil, invoices[i % 2].ID, 100 + i, QDate(2024, 4, 10 + i));
+            payment(f, i % 2 ? o.lee : o.oneil, invoices[i % 2].ID, 100 + i, QDate(2024, 4, 10 + i));
         runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, 0);
         if (QTest::currentTestFailed())
             return;
@@ -713,14 +708,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        for (int c = 0; c < 3; ++c) {
-            QList<OwnerCheck::PayDay> days;
-            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-                if (row.InvoiceID == invoices[c * 2].ID)
-                    days << OwnerCheck::PayDay{row, row.Due, QString()};
-            QVERIFY(!days.isEmpty());
-            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-        }
+        ownerChecks(f, o, 3);
         runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, 0);
         if (QTest::currentTestFailed())
             return;
