@@ -33,16 +33,6 @@ def columns(table):
                                "ORDER BY ordinal_position", (table,))]
 
 
-def copy(table, where, params, renamed, skip=("id",)):
-    """The rows of `table` matching `where`, with every GUID in them replaced through `renamed`."""
-    names = [c for c in columns(table) if c not in skip]
-    found = rows("SELECT %s FROM %s WHERE %s" % (", ".join(names), table, where), params)
-    out = []
-    for row in found:
-        out.append([renamed.get(v, v) if v is not None else None for v in row])
-    return names, out
-
-
 inv = rows("SELECT guid, post_txn, post_lot FROM invoices WHERE id = ?", (template,))[0]
 entries = [r[0] for r in rows("SELECT guid FROM entries WHERE invoice = ?", (inv[0],))]
 splits = [r[0] for r in rows("SELECT guid FROM splits WHERE tx_guid = ?", (inv[1],))]
@@ -51,24 +41,44 @@ frames = [r[0] for r in rows("SELECT guid_val FROM slots WHERE slot_type = 9 AND
                              % ", ".join("?" * len(objects)), objects)]
 own = objects + frames
 holder = ", ".join("?" * len(own))
+# The template's rows, read once: (table, column names, rows).
+templates = []
+for table, where, params in (("invoices", "guid = ?", (inv[0],)), ("entries", "invoice = ?", (inv[0],)),
+                             ("transactions", "guid = ?", (inv[1],)), ("splits", "tx_guid = ?", (inv[1],)),
+                             ("lots", "guid = ?", (inv[2],)), ("slots", "obj_guid IN (%s)" % holder, own)):
+    names = [c for c in columns(table) if not (table == "slots" and c == "id")]
+    templates.append((table, names, rows("SELECT %s FROM %s WHERE %s" % (", ".join(names), table, where), params)))
+
+# Rows go in many to a statement (a statement's values stay under SQLite's and libpq's limits).
+pending = {table: [] for table, _, _ in templates}
+
+
+def flush(table, names):
+    waiting = pending[table]
+    if waiting:
+        one = "(%s)" % ", ".join("?" * len(names))
+        db.execute("INSERT INTO %s (%s) VALUES %s" % (table, ", ".join(names), ", ".join([one] * len(waiting))),
+                   [v for values in waiting for v in values])
+        del waiting[:]
+
+
 db.execute("BEGIN")
 for n in range(1, count):
     renamed = {g: uuid.uuid4().hex for g in own}
     number = "S%07d" % n
-    for table, where, params in (("invoices", "guid = ?", (inv[0],)), ("entries", "invoice = ?", (inv[0],)),
-                                 ("transactions", "guid = ?", (inv[1],)), ("splits", "tx_guid = ?", (inv[1],)),
-                                 ("lots", "guid = ?", (inv[2],)), ("slots", "obj_guid IN (%s)" % holder, own)):
-        names, copies = copy(table, where, params, renamed, skip=("id",) if table == "slots" else ())
-        for values in copies:
+    for table, names, found in templates:
+        for row in found:
+            values = [renamed.get(v, v) if v is not None else None for v in row]
             if table == "invoices":
                 values[names.index("id")] = number
             if table == "transactions":
                 values[names.index("num")] = number
             if table == "slots" and values[names.index("name")] == "title":
                 values[names.index("string_val")] = "Invoice " + number
-            db.execute("INSERT INTO %s (%s) VALUES (%s)" % (table, ", ".join(names), ", ".join("?" * len(names))), values)
-    if n % 1000 == 0:
-        db.execute("COMMIT")
-        db.execute("BEGIN")
+            pending[table].append(values)
+        if len(pending[table]) * len(names) > 20000:
+            flush(table, names)
+for table, names, _ in templates:
+    flush(table, names)
 db.execute("COMMIT")
 db.close()

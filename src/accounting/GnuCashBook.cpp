@@ -88,9 +88,7 @@ void GnuCashBook::start()
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1.")
                                                 .arg(m_bridgePlaces.join(QStringLiteral(" and as "))));
     m_process = std::make_unique<QProcess>();
-    // GnuCash's own log lines are not kept: they may quote the book's address, which can hold a
-    // server password. Failures come back as answers.
-    m_process->setStandardErrorFile(QProcess::nullDevice());
+    m_errPending.clear();
     // -I: Python ignores PYTHON* variables and the user's own modules.
     m_process->start(pythonPath(), {QStringLiteral("-I"), bridge});
     if (!m_process->waitForStarted(30000)) {
@@ -137,6 +135,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
     for (;;) {
         const int newline = m_pending.indexOf('\n');
         if (newline >= 0) {
+            passOnBridgeLines();
             const QByteArray line = m_pending.left(newline).trimmed();
             m_pending.remove(0, newline + 1);
             if (!line.startsWith('{'))
@@ -164,7 +163,25 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
         }
         m_pending += m_process->readAllStandardOutput();
+        passOnBridgeLines();
     }
+}
+
+void GnuCashBook::passOnBridgeLines()
+{
+    // Failures come back as answers. What the bridge found behind one (the rows a read-back missed)
+    // goes to the program's log; GnuCash's own log lines are not kept: they may quote the book's
+    // address, which can hold a server password.
+    m_errPending += m_process->readAllStandardError();
+    int newline;
+    while ((newline = m_errPending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_errPending.left(newline).trimmed();
+        m_errPending.remove(0, newline + 1);
+        if (line.startsWith("Quillory bridge: "))
+            qWarning("%s", line.constData());
+    }
+    if (m_errPending.size() > 65536)
+        m_errPending.clear();
 }
 
 QJsonObject GnuCashBook::request(QJsonObject message)

@@ -72,12 +72,15 @@ public:
 private:
     QJsonObject request(QJsonObject message);
     QJsonObject exchange(const QJsonObject& message);
+    void passOnBridgeLines();
     void start();
 
     QString m_location;
     QStringList m_bridgePlaces;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_pending;
+    // The bridge's error output not yet read to a line's end.
+    QByteArray m_errPending;
     QStringList m_notices;
     QTimer m_idle;
     int m_idleMs = 10000;

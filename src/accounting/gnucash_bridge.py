@@ -989,6 +989,29 @@ class Book:
             else:
                 self.destroy_empty_lot(lot)
 
+    def finish_unposting(self, inv):
+        """Unposting takes the posting out before it clears the invoice's posted mark, each in a
+        write of its own: one cut off between them leaves an invoice that is not posted but still
+        names its lot. GnuCash would post such an invoice into a new lot without linking the two,
+        and taking the old lot out under it would leave the invoice naming a lot that is gone. So
+        GnuCash's unposting is let finish: it is handed a stand-in for the missing posting (a new
+        transaction that the unposting destroys before it is ever written), and takes the lot
+        away from the invoice, out of the book when nothing is left in it."""
+        lot = inv.GetPostedLot()
+        if inv.IsPosted() or not guid_of(lot):
+            return
+        lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+        g = guid_of(lot)
+        settle(lot)
+        settle(inv)
+        # (Held open for editing meanwhile: an empty transaction would go at its first commit.)
+        stand_in = Transaction(self.book)
+        stand_in.BeginEdit()
+        inv.SetPostedTxn(stand_in)
+        inv.Unpost(True)
+        stand_in.CommitEdit()
+        self.expect_gone_parts("lots", [g])
+
     def drop_stray_postings(self, inv):
         """Posting writes the transaction on the receivable account first and marks the invoice
         posted after it, each in its own write: a run stopped between the two leaves an invoice
@@ -1004,6 +1027,7 @@ class Book:
         is looked through."""
         if inv.IsPosted():
             return
+        self.finish_unposting(inv)
         number = inv.GetID() or ""
         mine = int(inv.instance)
         receivable = self.receivable().GetGUID().to_string()
@@ -1058,9 +1082,11 @@ class Book:
         """Whether the invoice or credit memo is posted, its total as the document shows it (a
         credit memo's credit is positive) and the amount its posting put on the customer's
         account (a credit memo's below 0), in cents. A record that a stopped run left half made
-        is not posted, or its posting does not match its lines."""
+        is not posted, or its posting does not match its lines. One whose posting was cut off
+        in the middle may hold its posting without the lot that was to carry it: it counts as
+        not posted, so that the run takes it out and sends it again."""
         inv = self.invoice(ref_id, credit)
-        posted = bool(inv.IsPosted())
+        posted = self.posted_whole(inv)
         amount = 0
         if posted:
             account = inv.GetPostedAcc().GetGUID().to_string()
@@ -1068,6 +1094,21 @@ class Book:
                 if s.GetAccount().GetGUID().to_string() == account:
                     amount += cents_from(s.GetValue())
         return {"Posted": posted, "Total": cents_from(inv.GetTotal()), "PostedAmount": amount}
+
+    def posted_whole(self, inv):
+        """Whether the invoice is posted with its lot: a lot that names the invoice back and holds
+        its posting's split on the receivable account."""
+        if not inv.IsPosted():
+            return False
+        lot = inv.GetPostedLot()
+        if not guid_of(lot):
+            return False
+        owner = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot))
+        if owner is None or int(owner) != int(inv.instance):
+            return False
+        account = inv.GetPostedAcc().GetGUID().to_string()
+        return any(s.GetAccount().GetGUID().to_string() == account and guid_of(lot_of(s)) == guid_of(lot)
+                   for s in inv.GetPostedTxn().GetSplitList())
 
     def get_invoice(self, ref_id, credit):
         inv = self.invoice(ref_id, credit)

@@ -88,6 +88,26 @@ public:
                             "WHERE id = ?"),
              {invoiceId});
     }
+    // What a run stopped while unposting leaves: the posting taken out, the invoice still naming
+    // it and its lot; the lot's link to the invoice kept, or taken out too.
+    void cutUnposting(const QString& invoiceId, bool linkKept)
+    {
+        const QString posting = QStringLiteral("(SELECT post_txn FROM invoices WHERE id = ?)");
+        const QString lot = QStringLiteral("(SELECT post_lot FROM invoices WHERE id = ?)");
+        exec(QStringLiteral("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 AND obj_guid = %1)")
+                 .arg(posting),
+             {invoiceId});
+        exec(QStringLiteral("DELETE FROM slots WHERE obj_guid = %1").arg(posting), {invoiceId});
+        exec(QStringLiteral("DELETE FROM splits WHERE tx_guid = %1").arg(posting), {invoiceId});
+        exec(QStringLiteral("DELETE FROM transactions WHERE guid = %1").arg(posting), {invoiceId});
+        if (linkKept)
+            return;
+        exec(QStringLiteral("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                            "AND name = 'gncInvoice' AND obj_guid = %1)")
+                 .arg(lot),
+             {invoiceId});
+        exec(QStringLiteral("DELETE FROM slots WHERE name = 'gncInvoice' AND obj_guid = %1").arg(lot), {invoiceId});
+    }
     // GnuCash's lock of the book: the host and process of each lock row.
     QList<std::pair<QString, qint64>> locks() { return rows(QStringLiteral("SELECT hostname, pid FROM gnclock")); }
     // Changes the lock rows as another program would (a lock of another machine).
@@ -226,6 +246,7 @@ inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
         QVERIFY2(b.value(QStringLiteral("credit")).toBool() == credit, qPrintable(what));
         QVERIFY2(b.value(QStringLiteral("ref")).toString() == QString::number(id), qPrintable(what));
         QVERIFY2(b.value(QStringLiteral("posted")).toBool(), qPrintable(what + QStringLiteral(" is not posted")));
+        QVERIFY2(b.value(QStringLiteral("inItsLot")).toBool(), qPrintable(what + QStringLiteral(" is not posted in a lot of its own")));
         QVERIFY2(b.value(QStringLiteral("postedAmount")).toInteger() == cents(total),
                  qPrintable(what + QStringLiteral(" posted %1").arg(b.value(QStringLiteral("postedAmount")).toInteger())));
         QVERIFY2(b.value(QStringLiteral("total")).toInteger() == (credit ? -cents(total) : cents(total)),

@@ -49,6 +49,12 @@ def query(kind):
     return found
 
 
+def address(obj):
+    """The GnuCash object a wrapper or a bare pointer stands for (0 for none), to tell two apart."""
+    obj = getattr(obj, "instance", obj)
+    return int(obj) if obj is not None else 0
+
+
 invoices = []
 customers = {}
 for instance in query("gncCustomer"):
@@ -62,17 +68,25 @@ for instance in query("gncInvoice"):
             ref = line[len("Ref. Number: "):]
     posted = bool(inv.IsPosted())
     amount = 0
+    # A posted invoice's lot holds its posting's split on the receivable account and names the
+    # invoice back.
+    in_its_lot = False
     if posted:
         account = inv.GetPostedAcc().GetGUID().to_string()
+        posted_lot = inv.GetPostedLot()
+        lot = address(posted_lot)
+        linked = address(C.gncInvoiceGetInvoiceFromLot(getattr(posted_lot, "instance", posted_lot))) if lot else 0
+        in_its_lot = bool(lot) and linked == address(inv)
         for s in inv.GetPostedTxn().GetSplitList():
             if s.GetAccount().GetGUID().to_string() == account:
                 amount += cents(s.GetValue())
+                in_its_lot = in_its_lot and address(s.GetLot()) == lot
     lines = []
     for e in inv.GetEntries():
         q = dec(e.GetQuantity())
         lines.append({"quantity": plain(-q if credit else q), "price": plain(dec(e.GetInvPrice()))})
     invoices.append({"id": inv.GetID(), "credit": credit, "ref": ref, "customer": inv.GetOwner().GetName(),
-                     "posted": posted, "lines": lines, "total": cents(inv.GetTotal()), "postedAmount": amount})
+                     "posted": posted, "inItsLot": bool(in_its_lot), "lines": lines, "total": cents(inv.GetTotal()), "postedAmount": amount})
 
 receivable = 0
 journals = payments = checks = 0

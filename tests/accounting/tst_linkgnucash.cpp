@@ -325,6 +325,62 @@ private Q_SLOTS:
         QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 150000 - 100000 - 40000);
     }
 
+    // A run stopped while unposting (for an update or a removal) leaves the posting gone and the
+    // invoice still naming its lot, linked to it or not. The next update posts the invoice once,
+    // in a lot of its own that holds its posting, and a removal leaves nothing of it: no lot is
+    // left empty or without its invoice.
+    void unpostingLeftByAStoppedRunIsFinished_data()
+    {
+        QTest::addColumn<bool>("linkKept");
+        QTest::newRow("lot still linked to the invoice") << true;
+        QTest::newRow("lot's link taken out too") << false;
+    }
+    void unpostingLeftByAStoppedRunIsFinished()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(bool, linkKept);
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QString uri = testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
+        auto make = [&](int days) {
+            Invoice inv;
+            const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", double(days), 500}},
+                                             {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}},
+                                             RecordKind::Invoice);
+            return std::make_tuple(inv, qbid);
+        };
+        auto [updated, updatedQbid] = make(3);
+        auto [removed, removedQbid] = make(7);
+        Books::setCurrent(nullptr);
+        book->close();
+        testBook.cutUnposting(updatedQbid, linkKept);
+        testBook.cutUnposting(removedQbid, linkKept);
+
+        book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        saveInvoice(f, updated, item, coach, {{"Bus", 4, 500}});
+        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+               UpdateExistingInvoice);
+        book->deleteRecord(RecordKind::Invoice, removedQbid);
+        Books::setCurrent(nullptr);
+        book->close();
+        const QJsonObject state = bookState(uri);
+        const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
+        QCOMPARE(invoices.size(), 1);
+        const QJsonObject kept = invoices.first().toObject();
+        QCOMPARE(kept.value(QStringLiteral("id")).toString(), updatedQbid);
+        QVERIFY(kept.value(QStringLiteral("posted")).toBool());
+        QVERIFY(kept.value(QStringLiteral("inItsLot")).toBool());
+        QCOMPARE(kept.value(QStringLiteral("postedAmount")).toInteger(), 200000);
+        QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 200000);
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()

@@ -46,11 +46,15 @@ public:
             if (const passwd* pg = ::getpwnam("postgres"))
                 if (::chown(qPrintable(m_dir.path()), pg->pw_uid, pg->pw_gid) != 0)
                     qFatal("The server's folder cannot be handed to postgres");
-        m_port = freePort();
         run(QStringLiteral("initdb"), {QStringLiteral("-D"), data(), QStringLiteral("-A"), QStringLiteral("trust"),
                                        QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                                        QStringLiteral("--no-locale")});
-        ctl(QStringLiteral("start"));
+        // (A port found free may be taken by another program before the server binds it.)
+        for (int attempt = 0;; ++attempt) {
+            m_port = freePort();
+            if (run(QStringLiteral("pg_ctl"), ctlArgs(QStringLiteral("start")), attempt == 2))
+                break;
+        }
     }
     ~PrivateServer()
     {
@@ -89,7 +93,6 @@ private:
                 QStringLiteral("-w"), QStringLiteral("-o"),
                 QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path()), what};
     }
-    void ctl(const QString& what) { run(QStringLiteral("pg_ctl"), ctlArgs(what)); }
     // The shell words of a server program, run as postgres when the test runs as root.
     QString command(const QString& program, const QStringList& args) const
     {
@@ -102,13 +105,15 @@ private:
             w = QLatin1Char('\'') + w.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
         return words.join(QLatin1Char(' '));
     }
-    void run(const QString& program, const QStringList& args, bool mustWork = true) const
+    bool run(const QString& program, const QStringList& args, bool mustWork = true) const
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command(program, args) + QStringLiteral(" >/dev/null")});
-        if ((!p.waitForFinished(120000) || p.exitCode() != 0) && mustWork)
+        const bool worked = p.waitForFinished(120000) && p.exitCode() == 0;
+        if (!worked && mustWork)
             qFatal("%s failed", qPrintable(program));
+        return worked;
     }
 
     QTemporaryDir m_dir;
