@@ -239,14 +239,23 @@ def chunks(values, size=500):
 def slot_rows(rows, guid):
     """An object's values in the book's slots table as (name, value): its own text values, and
     the GUIDs in the frames under it ("gncInvoice/invoice-guid")."""
-    found = set()
-    for name, value, child, linked in rows(
-            "SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
-            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 WHERE p.obj_guid = ?", (guid,)):
-        found.add((name, value))
+    return slots_found(rows(SLOTS_OF + "WHERE p.obj_guid = ?", (guid,)))
+
+
+# An object's slots with the values in the frames under them: (name, text, frame's name, GUID).
+SLOTS_OF = ("SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
+            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 ")
+
+
+def slots_found(found):
+    """The (name, value) pairs of rows read as SLOTS_OF reads them (a row without a slot names none)."""
+    values = set()
+    for name, value, child, linked in found:
+        if name is not None:
+            values.add((name, value))
         if child is not None:
-            found.add((child, linked))
-    return found
+            values.add((child, linked))
+    return values
 
 
 def settle(obj):
@@ -536,17 +545,18 @@ class Book:
                                    guid_of(lot) if lot is not None else None)
 
         def check(rows):
-            row = rows("SELECT num, description FROM transactions WHERE guid = ?", (tx,))
-            if [tuple(v or "" for v in r) for r in row] != [head]:
-                return ["transaction %s: %s" % (tx, "missing" if not row else "not as written")]
-            got = {g: (a, Fraction(int(n), int(d)), lot) for g, a, n, d, lot in rows(
-                "SELECT guid, account_guid, value_num, value_denom, lot_guid FROM splits WHERE tx_guid = ?", (tx,))}
+            # The transaction's row, its splits and whether the lot each names is there, at once.
+            found = rows("SELECT t.num, t.description, s.guid, s.account_guid, s.value_num, s.value_denom, s.lot_guid, "
+                         "l.guid FROM transactions t LEFT JOIN splits s ON s.tx_guid = t.guid "
+                         "LEFT JOIN lots l ON l.guid = s.lot_guid WHERE t.guid = ?", (tx,))
+            if not found or tuple(v or "" for v in found[0][:2]) != head:
+                return ["transaction %s: %s" % (tx, "missing" if not found else "not as written")]
+            got = {g: (a, Fraction(int(n), int(d)), lot) for _, _, g, a, n, d, lot, _ in found if g is not None}
             if got != splits:
                 return ["transaction %s: %d of %d splits as written" % (tx, len(set(got.items()) & set(splits.items())),
                                                                        len(splits))]
             problems = []
-            lots = sorted({lot for _, _, lot in splits.values() if lot})
-            if lots and len(rows("SELECT guid FROM lots WHERE guid IN (%s)" % marks(lots), lots)) != len(lots):
+            if any(lot and held is None for *_, lot, held in found):
                 problems.append("transaction %s: a lot of its splits is missing" % tx)
             if txn_type is not None or invoice is not None:
                 slots = slot_rows(rows, tx)
@@ -564,9 +574,12 @@ class Book:
         account = account.GetGUID().to_string() if account is not None else None
 
         def check(rows):
-            if rows("SELECT account_guid FROM lots WHERE guid = ?", (g,)) != [(account,)]:
+            found = rows("SELECT l.account_guid, p.name, p.string_val, c.name, c.guid_val FROM lots l "
+                         "LEFT JOIN slots p ON p.obj_guid = l.guid "
+                         "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 WHERE l.guid = ?", (g,))
+            if {r[0] for r in found} != {account}:
                 return ["lot %s: missing" % g]
-            slots = slot_rows(rows, g)
+            slots = slots_found([r[1:] for r in found])
             if invoice is not None and ("gncInvoice/invoice-guid", invoice) not in slots:
                 return ["lot %s: its invoice link is missing" % g]
             if owner is not None and ("gncOwner/owner-guid", owner) not in slots:
@@ -588,8 +601,10 @@ class Book:
         credit = 1 if inv.GetIsCreditNote() else 0
 
         def check(rows):
-            row = rows("SELECT id, notes, billing_id, post_txn, post_lot, post_acc FROM invoices WHERE guid = ?", (g,))
-            if [tuple(v or "" for v in r) for r in row] != [head]:
+            # The invoice's row with its kind.
+            row = rows("SELECT i.id, i.notes, i.billing_id, i.post_txn, i.post_lot, i.post_acc, (SELECT MAX(int64_val) "
+                       "FROM slots WHERE obj_guid = i.guid AND name = 'credit-note') FROM invoices i WHERE i.guid = ?", (g,))
+            if [tuple(v or "" for v in r[:6]) for r in row] != [head]:
                 return ["invoice %s: %s" % (head[0], "missing" if not row else "not as written")]
             keys = sorted(entries)
             got = {e: (Fraction(int(qn), int(qd)), Fraction(int(pn), int(pd)), a or "", i) for e, qn, qd, pn, pd, a, i in rows(
@@ -598,8 +613,7 @@ class Book:
             if got != entries:
                 return ["invoice %s: %d of %d lines as written" % (head[0], len(set(got.items()) & set(entries.items())),
                                                                    len(entries))]
-            kind = rows("SELECT int64_val FROM slots WHERE obj_guid = ? AND name = 'credit-note'", (g,))
-            if int((kind[-1][0] if kind else None) or 0) != credit:
+            if int(row[0][6] or 0) != credit:
                 return ["invoice %s: its kind is missing" % head[0]]
             return []
         self.expect(check)
@@ -1521,6 +1535,11 @@ def libpq():
         pq.PQexecParams.restype = ctypes.c_void_p
         pq.PQexecParams.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_void_p,
                                     ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
+        pq.PQprepare.restype = ctypes.c_void_p
+        pq.PQprepare.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_void_p]
+        pq.PQexecPrepared.restype = ctypes.c_void_p
+        pq.PQexecPrepared.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(ctypes.c_char_p),
+                                      ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
         pq.PQresultStatus.argtypes = [ctypes.c_void_p]
         pq.PQntuples.argtypes = [ctypes.c_void_p]
         pq.PQnfields.argtypes = [ctypes.c_void_p]
@@ -1547,6 +1566,9 @@ class BookReader:
             self.con = sqlite3.connect("file:%s?mode=%s" % (quote(self.path), mode), uri=True,
                                        timeout=WRITE_WAIT_SECONDS, isolation_level=None)
         else:
+            # Its reads are prepared once a connection (their plans kept): the same few are read
+            # after every request.
+            self.prepared = {}
             self.pg = libpq().PQconnectdb(postgres_settings(uri).encode())
             if libpq().PQstatus(self.pg) != 0:  # CONNECTION_OK
                 self.close()
@@ -1570,6 +1592,7 @@ class BookReader:
             if libpq().PQstatus(self.pg) == 0:
                 raise
             libpq().PQreset(self.pg)
+            self.prepared = {}
             return self.pg_rows(sql, params, 2)
 
     def execute(self, sql, params=()):
@@ -1584,7 +1607,20 @@ class BookReader:
         parts = sql.split("?")
         numbered = parts[0] + "".join("$%d%s" % (i + 1, part) for i, part in enumerate(parts[1:]))
         values = (ctypes.c_char_p * max(len(params), 1))(*[None if v is None else str(v).encode() for v in params])
-        result = pq.PQexecParams(self.pg, numbered.encode(), len(params), None, values, None, None, 0)
+        if expected == 2:
+            name = self.prepared.get(numbered)
+            if name is None:
+                name = ("quillory_read_%d" % len(self.prepared)).encode()
+                made = pq.PQprepare(self.pg, name, numbered.encode(), len(params), None)
+                try:
+                    if pq.PQresultStatus(made) != 1:  # PGRES_COMMAND_OK
+                        raise OSError("The book's database did not answer a read.")
+                finally:
+                    pq.PQclear(made)
+                self.prepared[numbered] = name
+            result = pq.PQexecPrepared(self.pg, name, len(params), values, None, None, 0)
+        else:
+            result = pq.PQexecParams(self.pg, numbered.encode(), len(params), None, values, None, None, 0)
         try:
             if pq.PQresultStatus(result) != expected:  # PGRES_TUPLES_OK 2, PGRES_COMMAND_OK 1
                 raise OSError("The book's database did not answer a read.")
