@@ -642,16 +642,21 @@ class Book:
 
     def tidy(self):
         """Takes out what writes cut off in the middle left in the book, which no record of the
-        office's finds by its key: postings whose invoice was never written (they count on the
-        receivable account), lots of the receivable account that no split and no posted invoice
-        holds, split rows whose transaction was never written and lines of an invoice that was
-        never written (GnuCash does not show those two, but they stay in its tables). Nothing that
-        GnuCash itself leaves is of these kinds. Read once, when the bridge opens the book."""
+        office's finds by its key: postings whose invoice was never written or is posted by
+        another transaction (they count on the receivable account), lots of the receivable
+        account that no split and no posted invoice holds, split rows whose transaction was never
+        written and lines of an invoice that was never written (GnuCash does not show those two,
+        but they stay in its tables). Nothing that GnuCash itself leaves is of these kinds. Read
+        once, when the bridge opens the book."""
         rows = self.reader.rows
-        postings = [r[0] for r in rows(
+        # A posting is linked to its invoice: one whose invoice was never written, or whose invoice
+        # is posted by another transaction (an unposting whose removal of the posting was lost,
+        # and the invoice posted again after), counts on the receivable account for nothing.
+        postings = sorted({r[0] for r in rows(
             "SELECT p.obj_guid FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
             "WHERE p.name = 'gncInvoice' AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' "
-            "AND p.obj_guid IN (SELECT guid FROM transactions) AND c.guid_val NOT IN (SELECT guid FROM invoices)")]
+            "AND p.obj_guid IN (SELECT guid FROM transactions) AND (c.guid_val NOT IN (SELECT guid FROM invoices) "
+            "OR c.guid_val IN (SELECT guid FROM invoices WHERE post_txn IS NOT NULL AND post_txn <> p.obj_guid))")})
         emptied = []
         for g in postings:
             # (Unposting takes the read-only mark away before it takes the posting out: a posting

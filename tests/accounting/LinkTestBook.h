@@ -108,6 +108,34 @@ public:
              {invoiceId});
         exec(QStringLiteral("DELETE FROM slots WHERE name = 'gncInvoice' AND obj_guid = %1").arg(lot), {invoiceId});
     }
+    // A copy of an invoice's posting as it stands (its transaction with its slots, its splits and
+    // its lot), put back by putBackPosting(): what an unposting whose removal of the posting was
+    // lost leaves beside the invoice's next posting.
+    void keepPosting(const QString& invoiceId)
+    {
+        const QString posting = QStringLiteral("(SELECT post_txn FROM invoices WHERE id = ?)");
+        const QList<std::pair<const char*, QString>> kept{
+            {"transactions", QStringLiteral("guid = %1").arg(posting)},
+            {"splits", QStringLiteral("tx_guid = %1").arg(posting)},
+            {"slots", QStringLiteral("obj_guid = %1 OR obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 AND obj_guid = %1)")
+                          .arg(posting)},
+            {"lots", QStringLiteral("guid = (SELECT post_lot FROM invoices WHERE id = ?)")}};
+        for (const auto& [table, where] : kept) {
+            // (A statement that makes a table takes no bound values on PostgreSQL.)
+            exec(QStringLiteral("CREATE TABLE kept_%1 AS SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(table)), {});
+            exec(QStringLiteral("INSERT INTO kept_%1 SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), where),
+                 QVariantList(where.count(QLatin1Char('?')), invoiceId));
+        }
+    }
+    void putBackPosting()
+    {
+        exec(QStringLiteral("INSERT INTO transactions SELECT * FROM kept_transactions"), {});
+        exec(QStringLiteral("INSERT INTO splits SELECT * FROM kept_splits"), {});
+        exec(QStringLiteral("INSERT INTO slots SELECT * FROM kept_slots"), {});
+        exec(QStringLiteral("INSERT INTO lots SELECT * FROM kept_lots WHERE guid NOT IN (SELECT guid FROM lots)"), {});
+        for (const char* table : {"kept_transactions", "kept_splits", "kept_slots", "kept_lots"})
+            exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)), {});
+    }
     // GnuCash's lock of the book: the host and process of each lock row.
     QList<std::pair<QString, qint64>> locks() { return rows(QStringLiteral("SELECT hostname, pid FROM gnclock")); }
     // Changes the lock rows as another program would (a lock of another machine).
@@ -152,10 +180,17 @@ private:
     void exec(const QString& sql, const QVariantList& args)
     {
         QSqlQuery q(reader());
-        q.prepare(sql);
-        for (const QVariant& a : args)
-            q.addBindValue(a);
-        if (!q.exec())
+        bool done;
+        if (args.isEmpty()) {
+            // (PostgreSQL prepares no statement that makes or drops a table.)
+            done = q.exec(sql);
+        } else {
+            q.prepare(sql);
+            for (const QVariant& a : args)
+                q.addBindValue(a);
+            done = q.exec();
+        }
+        if (!done)
             qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     }
 

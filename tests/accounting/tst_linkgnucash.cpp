@@ -381,6 +381,52 @@ private Q_SLOTS:
         QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 200000);
     }
 
+    // An update whose unposting lost the removal of the old posting, while the invoice was posted
+    // again after it, leaves two postings linked to the invoice: the next run's opening takes the
+    // old one out (with its lot, left empty), so that the customer's balance counts the invoice
+    // once.
+    void oldPostingLeftBesideTheNewOneIsTakenOut()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QString uri = testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
+        Invoice inv;
+        const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", 3, 500}},
+                                         {{"Bus", QStringLiteral("3 days"), 50000, "Coach 7", "", QStringLiteral("3"), ""}},
+                                         RecordKind::Invoice);
+        Books::setCurrent(nullptr);
+        book->close();
+        testBook.keepPosting(qbid);
+
+        book = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(book);
+        saveInvoice(f, inv, item, coach, {{"Bus", 4, 500}});
+        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+               UpdateExistingInvoice);
+        Books::setCurrent(nullptr);
+        book->close();
+        testBook.putBackPosting();
+        QCOMPARE(bookState(uri).value(QStringLiteral("receivable")).toInteger(), 150000 + 200000);
+
+        // The next run opens the book.
+        book = std::make_shared<GnuCashBook>(uri);
+        QVERIFY(!book->findByKey(RecordKind::Invoice, QString::number(inv.ID)).isEmpty());
+        book->close();
+        const QJsonObject state = bookState(uri);
+        const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
+        QCOMPARE(invoices.size(), 1);
+        QVERIFY(invoices.first().toObject().value(QStringLiteral("inItsLot")).toBool());
+        QCOMPARE(invoices.first().toObject().value(QStringLiteral("postedAmount")).toInteger(), 200000);
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 200000);
+        QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()
