@@ -209,12 +209,23 @@ def guid_of(obj):
     return bytes(lib.qof_instance_get_guid(ctypes.c_void_p(int(instance))).contents).hex()
 
 
+def as_lot(lot):
+    """A lot as GnuCash's Python class, whether given so or as a bare pointer."""
+    return lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+
+
+def lot_invoice(lot):
+    """The address of the invoice a lot names (0 for none), to hold against an invoice's own."""
+    invoice = C.gncInvoiceGetInvoiceFromLot(as_lot(lot).get_instance())
+    return int(invoice) if invoice is not None else 0
+
+
 def lot_of(split):
     """The lot a split is in, or None (also for a lot the book does not hold)."""
     lot = split.GetLot()
     if lot is None or not guid_of(lot):
         return None
-    return lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+    return as_lot(lot)
 
 
 def to_guid(text):
@@ -236,15 +247,15 @@ def chunks(values, size=500):
     return [values[i:i + size] for i in range(0, len(values), size)]
 
 
+# An object's slots with the values in the frames under them: (name, text, frame's name, GUID).
+SLOTS_OF = ("SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
+            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 ")
+
+
 def slot_rows(rows, guid):
     """An object's values in the book's slots table as (name, value): its own text values, and
     the GUIDs in the frames under it ("gncInvoice/invoice-guid")."""
     return slots_found(rows(SLOTS_OF + "WHERE p.obj_guid = ?", (guid,)))
-
-
-# An object's slots with the values in the frames under them: (name, text, frame's name, GUID).
-SLOTS_OF = ("SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
-            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 ")
 
 
 def slots_found(found):
@@ -739,7 +750,7 @@ class Book:
         (a lot that loses its last split only leaves its account in the session's memory)."""
         if lot is None:
             return
-        lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+        lot = as_lot(lot)
         if lot.count_splits() != 0:
             return
         g = guid_of(lot)
@@ -1019,7 +1030,7 @@ class Book:
         lot = inv.GetPostedLot()
         if inv.IsPosted() or not guid_of(lot):
             return
-        lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+        lot = as_lot(lot)
         g = guid_of(lot)
         settle(lot)
         settle(inv)
@@ -1052,11 +1063,7 @@ class Book:
         receivable = self.receivable().GetGUID().to_string()
 
         def my_lot(lot):
-            if lot is None:
-                return None
-            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
-            owner = C.gncInvoiceGetInvoiceFromLot(lot.get_instance())
-            return lot if owner is not None and int(owner) == mine else None
+            return as_lot(lot) if lot is not None and lot_invoice(lot) == mine else None
 
         def in_my_lot(s):
             return s.GetAccount().GetGUID().to_string() == receivable and my_lot(s.GetLot()) is not None
@@ -1089,7 +1096,7 @@ class Book:
         # lot whose posting is gone or was never written) goes, or goes to the customer.
         lots.update((guid_of(lot), lot) for lot in self.receivable().GetLotList() if my_lot(lot) is not None)
         for g, lot in sorted(lots.items()):
-            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
+            lot = as_lot(lot)
             if lot.count_splits() == 0:
                 self.destroy_empty_lot(lot)
             elif my_lot(lot) is not None:
@@ -1120,10 +1127,7 @@ class Book:
         if not inv.IsPosted():
             return False
         lot = inv.GetPostedLot()
-        if not guid_of(lot):
-            return False
-        owner = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot))
-        if owner is None or int(owner) != int(inv.instance):
+        if not guid_of(lot) or lot_invoice(lot) != int(inv.instance):
             return False
         account = inv.GetPostedAcc().GetGUID().to_string()
         return any(s.GetAccount().GetGUID().to_string() == account and guid_of(lot_of(s)) == guid_of(lot)
@@ -1411,8 +1415,8 @@ class Book:
         t.CommitEdit()
         self.expect_gone("transactions", [gone])
         for g, lot in sorted(lots.items()):
-            lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
-            if lot.count_splits() == 0 and C.gncInvoiceGetInvoiceFromLot(lot.get_instance()) is None:
+            lot = as_lot(lot)
+            if lot.count_splits() == 0 and not lot_invoice(lot):
                 self.destroy_empty_lot(lot)
 
 

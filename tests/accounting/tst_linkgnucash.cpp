@@ -99,6 +99,53 @@ class tst_linkgnucash : public QObject
         return keys;
     }
 
+    // One customer's tour on a coach and a book of its own: invoices of some days saved here and
+    // sent as a run sends them; the book closed and opened again as between two runs.
+    struct TourBook
+    {
+        TourBook()
+            : oneil(OwnerPayFixture::customer(f, QStringLiteral("O'Neil Touring"))),
+              coach(OwnerPayFixture::unit(f, QStringLiteral("Coach 7"), OwnerPayFixture::owner(f, QStringLiteral("Hank Miller")))),
+              item(OwnerPayFixture::tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0))
+        {
+            reopen();
+        }
+        // An invoice of `days` days at 500; the book's identifier beside it.
+        std::pair<Invoice, QString> send(int days)
+        {
+            Invoice inv;
+            const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", double(days), 500}},
+                                             {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}},
+                                             RecordKind::Invoice);
+            return {inv, qbid};
+        }
+        // The invoice changed to `days` days and the "Update Invoices" run over what is to update.
+        void update(Invoice& inv, int days)
+        {
+            saveInvoice(f, inv, item, coach, {{"Bus", double(days), 500}});
+            runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+                   UpdateExistingInvoice);
+        }
+        void close()
+        {
+            Books::setCurrent(nullptr);
+            book->close();
+        }
+        void reopen()
+        {
+            book = std::make_shared<GnuCashBook>(testBook.uri());
+            Books::setCurrent(book);
+        }
+        QString uri() const { return testBook.uri(); }
+
+        Fixture f;
+        TestBook testBook{QFINDTESTDATA("make_link_book.py")};
+        std::shared_ptr<GnuCashBook> book;
+        qint64 oneil;
+        qint64 coach;
+        OwnerPayFixture::Item item;
+    };
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }
     void cleanup() { Books::setCurrent(nullptr); }
@@ -271,48 +318,28 @@ private Q_SLOTS:
     // the update and through the removal, and no emptied lot is left behind.
     void postingLeftByAStoppedRunIsTakenOut()
     {
-        using namespace OwnerPayFixture;
-        Fixture f;
-        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
-        const QString uri = testBook.uri();
-        auto book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
-        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
-        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
-        auto make = [&](int days) {
-            Invoice inv;
-            const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", double(days), 500}},
-                                             {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}},
-                                             RecordKind::Invoice);
-            return std::make_tuple(inv, qbid);
-        };
-        auto [updated, updatedQbid] = make(3);
-        auto [removed, removedQbid] = make(7);
+        TourBook t;
+        auto [updated, updatedQbid] = t.send(3);
+        auto [removed, removedQbid] = t.send(7);
         // Paid in part, each payment under its invoice's number.
         auto pay = [&](const Invoice& inv, const QString& qbid, double amount) {
-            const qint64 id = payment(f, oneil, inv.ID, amount, QDate(2024, 4, 20));
-            f.db().execute(QStringLiteral("UPDATE ReceivePayment SET ReferenceNumber = ? WHERE ID = ?"), {qbid, id});
+            const qint64 id = OwnerPayFixture::payment(t.f, t.oneil, inv.ID, amount, QDate(2024, 4, 20));
+            t.f.db().execute(QStringLiteral("UPDATE ReceivePayment SET ReferenceNumber = ? WHERE ID = ?"), {qbid, id});
             runAll(LinkTab::NewPayments, {RowKeys{id, {}, {}}}, SendPayment);
         };
         pay(updated, updatedQbid, 1000);
         pay(removed, removedQbid, 400);
-        Books::setCurrent(nullptr);
-        book->close();
-        testBook.unmarkPosted(updatedQbid);
-        testBook.unmarkPosted(removedQbid);
+        t.close();
+        t.testBook.unmarkPosted(updatedQbid);
+        t.testBook.unmarkPosted(removedQbid);
 
-        book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        saveInvoice(f, updated, item, coach, {{"Bus", 3, 500}});   // on the update list
-        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
-               UpdateExistingInvoice);
-        book->deleteRecord(RecordKind::Invoice, removedQbid);
-        Books::setCurrent(nullptr);
-        book->close();
+        t.reopen();
+        t.update(updated, 3);   // on the update list
+        t.book->deleteRecord(RecordKind::Invoice, removedQbid);
+        t.close();
         // The updated invoice posted once for its 1,500.00; both payments kept, the removed
         // invoice's as the customer's credit: 1,500 - 1,000 - 400 owed.
-        const QJsonObject state = bookState(uri);
+        const QJsonObject state = bookState(t.uri());
         const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
         QCOMPARE(invoices.size(), 1);
         QCOMPARE(invoices.first().toObject().value(QStringLiteral("id")).toString(), updatedQbid);
@@ -337,39 +364,19 @@ private Q_SLOTS:
     }
     void unpostingLeftByAStoppedRunIsFinished()
     {
-        using namespace OwnerPayFixture;
         QFETCH(bool, linkKept);
-        Fixture f;
-        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
-        const QString uri = testBook.uri();
-        auto book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
-        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
-        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
-        auto make = [&](int days) {
-            Invoice inv;
-            const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", double(days), 500}},
-                                             {{"Bus", QStringLiteral("%1 days").arg(days), 50000, "Coach 7", "", QString::number(days), ""}},
-                                             RecordKind::Invoice);
-            return std::make_tuple(inv, qbid);
-        };
-        auto [updated, updatedQbid] = make(3);
-        auto [removed, removedQbid] = make(7);
-        Books::setCurrent(nullptr);
-        book->close();
-        testBook.cutUnposting(updatedQbid, linkKept);
-        testBook.cutUnposting(removedQbid, linkKept);
+        TourBook t;
+        auto [updated, updatedQbid] = t.send(3);
+        auto [removed, removedQbid] = t.send(7);
+        t.close();
+        t.testBook.cutUnposting(updatedQbid, linkKept);
+        t.testBook.cutUnposting(removedQbid, linkKept);
 
-        book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        saveInvoice(f, updated, item, coach, {{"Bus", 4, 500}});
-        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
-               UpdateExistingInvoice);
-        book->deleteRecord(RecordKind::Invoice, removedQbid);
-        Books::setCurrent(nullptr);
-        book->close();
-        const QJsonObject state = bookState(uri);
+        t.reopen();
+        t.update(updated, 4);
+        t.book->deleteRecord(RecordKind::Invoice, removedQbid);
+        t.close();
+        const QJsonObject state = bookState(t.uri());
         const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
         QCOMPARE(invoices.size(), 1);
         const QJsonObject kept = invoices.first().toObject();
@@ -387,38 +394,22 @@ private Q_SLOTS:
     // once.
     void oldPostingLeftBesideTheNewOneIsTakenOut()
     {
-        using namespace OwnerPayFixture;
-        Fixture f;
-        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
-        const QString uri = testBook.uri();
-        auto book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
-        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
-        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0);
-        Invoice inv;
-        const QString qbid = saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", 3, 500}},
-                                         {{"Bus", QStringLiteral("3 days"), 50000, "Coach 7", "", QStringLiteral("3"), ""}},
-                                         RecordKind::Invoice);
-        Books::setCurrent(nullptr);
-        book->close();
-        testBook.keepPosting(qbid);
+        TourBook t;
+        auto [inv, qbid] = t.send(3);
+        t.close();
+        t.testBook.keepPosting(qbid);
 
-        book = std::make_shared<GnuCashBook>(uri);
-        Books::setCurrent(book);
-        saveInvoice(f, inv, item, coach, {{"Bus", 4, 500}});
-        runAll(LinkTab::UpdateInvoices, listed(f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
-               UpdateExistingInvoice);
-        Books::setCurrent(nullptr);
-        book->close();
-        testBook.putBackPosting();
-        QCOMPARE(bookState(uri).value(QStringLiteral("receivable")).toInteger(), 150000 + 200000);
+        t.reopen();
+        t.update(inv, 4);
+        t.close();
+        t.testBook.putBackPosting();
+        QCOMPARE(bookState(t.uri()).value(QStringLiteral("receivable")).toInteger(), 150000 + 200000);
 
         // The next run opens the book.
-        book = std::make_shared<GnuCashBook>(uri);
-        QVERIFY(!book->findByKey(RecordKind::Invoice, QString::number(inv.ID)).isEmpty());
-        book->close();
-        const QJsonObject state = bookState(uri);
+        t.reopen();
+        QVERIFY(!t.book->findByKey(RecordKind::Invoice, QString::number(inv.ID)).isEmpty());
+        t.close();
+        const QJsonObject state = bookState(t.uri());
         const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
         QCOMPARE(invoices.size(), 1);
         QVERIFY(invoices.first().toObject().value(QStringLiteral("inItsLot")).toBool());
