@@ -136,6 +136,12 @@ def engine():
                 lib = ctypes.CDLL(name)
                 lib.qof_instance_get_editlevel.argtypes = [ctypes.c_void_p]
                 lib.qof_instance_get_editlevel.restype = ctypes.c_int
+                lib.qof_instance_get_guid.argtypes = [ctypes.c_void_p]
+                lib.qof_instance_get_guid.restype = ctypes.POINTER(ctypes.c_ubyte * 16)
+                lib.qof_book_get_collection.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+                lib.qof_book_get_collection.restype = ctypes.c_void_p
+                lib.qof_collection_count.argtypes = [ctypes.c_void_p]
+                lib.qof_collection_count.restype = ctypes.c_uint
                 _engine = lib
                 break
             except (OSError, AttributeError):
@@ -199,10 +205,6 @@ def guid_of(obj):
     tables write it; None for none (a half-written invoice may name a posting or lot that is not
     there)."""
     lib = engine()
-    if not getattr(lib, "_guid_typed", False):
-        lib.qof_instance_get_guid.argtypes = [ctypes.c_void_p]
-        lib.qof_instance_get_guid.restype = ctypes.POINTER(ctypes.c_ubyte * 16)
-        lib._guid_typed = True
     instance = getattr(obj, "instance", obj) if obj is not None else None
     if instance is None or not int(instance):
         return None
@@ -726,21 +728,15 @@ class Book:
         The session's count of each kind is held against the book's rows (it may hold more: the
         template accounts)."""
         lib = engine()
-        if not getattr(lib, "_collections_typed", False):
-            lib.qof_book_get_collection.restype = ctypes.c_void_p
-            lib.qof_book_get_collection.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-            lib.qof_collection_count.argtypes = [ctypes.c_void_p]
-            lib.qof_collection_count.restype = ctypes.c_uint
-            lib._collections_typed = True
         book = ctypes.c_void_p(int(self.book.get_instance()))
         # (What a request looks up by name or number; the rows that cut-off writes leave behind,
         # which GnuCash may not load, are tidied after.)
-        for kind, sql in (("Account", "SELECT COUNT(*) FROM accounts"),
-                          ("gncInvoice", "SELECT COUNT(*) FROM invoices"),
-                          ("gncCustomer", "SELECT COUNT(*) FROM customers"),
-                          ("gncVendor", "SELECT COUNT(*) FROM vendors")):
+        kinds = (("Account", "accounts"), ("gncInvoice", "invoices"), ("gncCustomer", "customers"),
+                 ("gncVendor", "vendors"))
+        counts = self.reader.rows("SELECT %s" % ", ".join("(SELECT COUNT(*) FROM %s)" % t for _, t in kinds))[0]
+        for (kind, _), count in zip(kinds, counts):
             held = lib.qof_collection_count(lib.qof_book_get_collection(book, kind.encode()))
-            if held < int(self.reader.rows(sql)[0][0]):
+            if held < int(count):
                 sys.stderr.write("Quillory bridge: the session read %d of the book's %s\n" % (held, kind))
                 return False
         return True
