@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,20 +33,46 @@ constexpr std::pair<Item, Item> namesCanMeet[] = {
     {Agreements, CompanyDocuments}, {Documents, CompanyDocuments},
 };
 
-// Where a folder leads, as the file system finds it: relative to the working folder, with its
-// links and "." and ".." followed as far as the path exists and read as written beyond that.
+// Where a folder leads, as the file system will find it: relative to the working folder, with
+// "." and ".." and every link followed, a link to a folder not made yet (or to another link) as
+// well: two items that meet once the folder is made are one folder already. From the first part
+// that does not exist on, the rest is read as written. A circle of links leads nowhere: the path
+// is then taken as written.
 QString whereLeads(const QString& value)
 {
     QString path = QDir::fromNativeSeparators(value);
     if (QDir::isRelativePath(path))
         path = QDir::currentPath() + QLatin1Char('/') + path;
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype n = parts.size(); n >= 0; --n) {
-        const QString real = QFileInfo(QLatin1Char('/') + parts.mid(0, n).join(QLatin1Char('/'))).canonicalFilePath();
-        if (!real.isEmpty())
-            return QDir::cleanPath(real + QLatin1Char('/') + parts.mid(n).join(QLatin1Char('/')));
+    QStringList rest = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString here;   // where the parts read so far lead; empty for the root
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            here.truncate(std::max<qsizetype>(0, here.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString next = here + QLatin1Char('/') + part;
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat st {};
+        if (::lstat(encoded.constData(), &st) != 0)
+            return QDir::cleanPath(next + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        if (!S_ISLNK(st.st_mode)) {
+            here = next;
+            continue;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
+        if (length <= 0 || ++links > 40)
+            return QDir::cleanPath(path);
+        const QString to = QFile::decodeName(QByteArray(target, length));
+        if (to.startsWith(QLatin1Char('/')))
+            here.clear();
+        rest = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
     }
-    return QDir::cleanPath(path);
+    return here.isEmpty() ? QStringLiteral("/") : here;
 }
 
 // Two folders are one when they lead to one path, or, where both exist, to one directory of the

@@ -1,8 +1,11 @@
 #include "core/Schema.h"
 #include "core/Database.h"
 #include "core/DateHelpers.h"
+#include "core/LockWait.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -415,9 +418,6 @@ const Step upgradeSteps[] = {
     {30, addFileSaveTokens},    // so do the saves of attached documents and driver photos
 };
 
-// The lock key under which the schema is created and upgraded.
-constexpr qint64 SchemaLock = 0x5155494C4C0001;
-
 } // namespace
 
 QString buildStamp()
@@ -471,13 +471,58 @@ int versionOf(Database& db)
 
 namespace {
 
-// Creates every table, unless another machine did so while this one waited for the lock.
-void create(Database& db)
+// Begins the transaction that holds the schema's lock. Another machine that creates or upgrades
+// the tables holds it as long as that takes: the wait has a bound of its own, and it is made of
+// short tries, between which the start says what it waits for, and none of which ends the
+// transaction with a lock timeout.
+void beginLocked(std::optional<Transaction>& tx, Database& db, const Wait& wait)
 {
-    Transaction tx(db);
-    db.lockForTransaction(SchemaLock);
+    QElapsedTimer waited;
+    waited.start();
+    const auto stillHeld = [&] {
+        if (waited.elapsed() >= wait.milliseconds)
+            throw DbError(UpgradingText);
+        if (wait.waiting)
+            wait.waiting();
+    };
+    // A wait of the first second goes unsaid (the embedded database's lock is also that of
+    // every other machine's save); then the tries are short.
+    constexpr int firstMilliseconds = 1000;
+    constexpr int tryMilliseconds = 250;
+    if (db.isPostgres()) {
+        tx.emplace(db);
+        for (int slice = firstMilliseconds; !db.lockForTransactionWithin(LockKey, slice); slice = tryMilliseconds)
+            stillHeld();
+        return;
+    }
+    // The embedded database's lock is the write lock that BEGIN takes, waiting as long as the
+    // connection's busy timeout: shortened for the tries, and set back after them.
+    const auto restore = qScopeGuard([&db] {
+        try {
+            db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(LockWait::Milliseconds));
+        } catch (const DbError&) {
+        }
+    });
+    for (int slice = firstMilliseconds;; slice = tryMilliseconds) {
+        db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(slice));
+        try {
+            tx.emplace(db);
+            return;
+        } catch (const DbError& error) {
+            if (error.text() != LockWait::BusyText)
+                throw;
+        }
+        stillHeld();
+    }
+}
+
+// Creates every table, unless another machine did so while this one waited for the lock.
+void create(Database& db, const Wait& wait)
+{
+    std::optional<Transaction> tx;
+    beginLocked(tx, db, wait);
     if (db.tableExists(QStringLiteral("SchemaVersion"))) {
-        tx.commit();
+        tx->commit();
         return;
     }
     if (db.isPostgres())
@@ -497,7 +542,7 @@ void create(Database& db)
     advanceIdentities(db, identityTables);
     db.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"));
     db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {currentVersion()});
-    tx.commit();
+    tx->commit();
 }
 
 void checkNotNewer(int version)
@@ -509,15 +554,15 @@ void checkNotNewer(int version)
 
 } // namespace
 
-void upgrade(Database& db)
+void upgrade(Database& db, const Wait& wait)
 {
     int version = versionOf(db);
     checkNotNewer(version);
     for (const Step& step : upgradeSteps) {
         if (step.version <= version)
             continue;
-        Transaction tx(db);
-        db.lockForTransaction(SchemaLock);
+        std::optional<Transaction> tx;
+        beginLocked(tx, db, wait);
         // Another machine may have run the step while this one waited.
         version = versionOf(db);
         checkNotNewer(version);
@@ -526,15 +571,15 @@ void upgrade(Database& db)
             db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {step.version});
             version = step.version;
         }
-        tx.commit();
+        tx->commit();
     }
 }
 
-void ensure(Database& db)
+void ensure(Database& db, const Wait& wait)
 {
     if (!db.tableExists(QStringLiteral("SchemaVersion")))
-        create(db);
-    upgrade(db);
+        create(db, wait);
+    upgrade(db, wait);
 }
 
 } // namespace Schema

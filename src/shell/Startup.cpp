@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
 
 namespace MainMod {
 
@@ -28,28 +30,53 @@ void ReadConfig(const QString& path)
     state.CompanyDocumentFolder = config.CompanyDocumentFolder;
 }
 
-void OpenDatabase()
+// While another machine creates or upgrades the tables, the start waits for it and says so in
+// a small window of its own, which goes when the wait ends.
+void OpenDatabase(const StartOptions& options)
 {
     RunState& state = run();
     state.DbConnection = Database::connect(state.ConnectionString, QStringLiteral("quillory"));
-    Schema::ensure(*state.DbConnection);
+    Schema::Wait wait;
+    if (options.upgradeWaitMilliseconds > 0)
+        wait.milliseconds = options.upgradeWaitMilliseconds;
+    std::unique_ptr<QLabel> notice;
+    wait.waiting = [&notice] {
+        if (!notice) {
+            notice = std::make_unique<QLabel>(QStringLiteral("Another machine is setting up or upgrading the "
+                                                             "database. Quillory starts when that machine is done."));
+            notice->setObjectName(QStringLiteral("lblUpgradeWait"));
+            notice->setWindowTitle(programTitle);
+            notice->setWordWrap(true);
+            notice->setMargin(16);
+            notice->setMinimumWidth(420);
+            notice->adjustSize();
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                notice->move(screen->availableGeometry().center() - notice->rect().center());
+            notice->show();
+        }
+        QCoreApplication::processEvents();
+    };
+    Schema::ensure(*state.DbConnection, wait);
 }
 
 } // namespace
 
 StartResult Start(const StartOptions& options)
 {
+    // A message of the start names the config.txt it read: an office may keep copies of the
+    // program in several folders.
+    const QString config = QDir::toNativeSeparators(
+        QFileInfo(options.configPath.isEmpty() ? ConfigFile::defaultPath() : options.configPath).absoluteFilePath());
     try {
         ReadConfig(options.configPath);
     } catch (const ConfigError& error) {
-        ui().error(programTitle, error.text());
+        ui().error(programTitle, error.text() + QStringLiteral("\n\nQuillory reads its settings from config.txt in "
+                                                                "the program's folder (%1).").arg(config));
         return StartResult::Failed;
     }
     try {
-        OpenDatabase();
+        OpenDatabase(options);
     } catch (const DbError& error) {
-        const QString config = QDir::toNativeSeparators(
-            QFileInfo(options.configPath.isEmpty() ? ConfigFile::defaultPath() : options.configPath).absoluteFilePath());
         ui().error(programTitle, error.text() + QStringLiteral("\n\nThe database is named in config.txt in the "
                                                                 "program's folder (%1).").arg(config));
         return StartResult::Failed;

@@ -8,6 +8,9 @@ namespace MainMod {
 struct StartOptions {
     QString configPath;    // config.txt beside the program when empty
     QString singleCopyKey; // the program's own when empty
+    // How long the start waits for another machine that creates or upgrades the tables, in
+    // milliseconds; the program's own bound (minutes) when 0.
+    int upgradeWaitMilliseconds = 0;
 };
 
 // Start-up up to the login window: reads config.txt, opens the connection, loads the company

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 // The four folder items of config.txt, in the file's order.
@@ -86,6 +88,8 @@ private Q_SLOTS:
             {"shared", "link"},
             {"shared/new", "link/new/"},
             {"down/../../shared", "shared"},   // ".." after a link goes up from where the link leads
+            {"later", "dangling"},   // a link to a folder not made yet
+            {"later/", "twice"},     // a link to that link
         };
         for (qsizetype i = 0; i < folderItems.size(); ++i) {
             for (qsizetype j = i + 1; j < folderItems.size(); ++j) {
@@ -99,6 +103,7 @@ private Q_SLOTS:
                     << a << b << "shared" << "shared/inner" << false;
             }
         }
+        QTest::newRow("a circle of links") << "Documents" << "CompanyDocuments" << "shared" << "circle" << false;
     }
     void oneFolderForTwoItems()
     {
@@ -115,6 +120,10 @@ private Q_SLOTS:
             QVERIFY(QDir(root).mkpath(QString::fromLatin1(made)));
         QVERIFY(QFile::link(root + QStringLiteral("/shared"), root + QStringLiteral("/link")));
         QVERIFY(QFile::link(root + QStringLiteral("/nest/deeper"), root + QStringLiteral("/down")));
+        QVERIFY(QFile::link(root + QStringLiteral("/later"), root + QStringLiteral("/dangling")));
+        QVERIFY(::symlink("dangling", QFile::encodeName(root + QStringLiteral("/twice")).constData()) == 0);
+        QVERIFY(::symlink("round", QFile::encodeName(root + QStringLiteral("/circle")).constData()) == 0);
+        QVERIFY(::symlink("circle", QFile::encodeName(root + QStringLiteral("/round")).constData()) == 0);
 
         QStringList values;
         for (const QString& item : folderItems) {

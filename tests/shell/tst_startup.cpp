@@ -5,12 +5,17 @@
 #include "shell/MdiClientArea.h"
 #include "shell/SingleCopy.h"
 #include "shell/Startup.h"
+#include "core/LockWait.h"
+#include "core/Schema.h"
 #include "shell/frmAbout.h"
 #include "shell/frmCompanyInfo.h"
 #include "shell/frmFirstAdmin.h"
 #include "shell/frmLogin.h"
 
 #include <QtTest>
+
+#include <latch>
+#include <thread>
 
 // The start of the program up to the login window, and the ways to its end.
 class tst_startup : public QObject
@@ -82,6 +87,10 @@ private Q_SLOTS:
         QCOMPARE(ui->count(), 1);
         QCOMPARE(ui->last().title, QStringLiteral("Quillory"));
         QVERIFY2(ui->last().text.contains(says), qPrintable(ui->last().text));
+        // Which config.txt: an office may keep the program in several folders.
+        QVERIFY2(ui->last().text.endsWith(QStringLiteral("config.txt in the program's folder (%1).")
+                                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+                 qPrintable(ui->last().text));
         QVERIFY(!MainMod::run().DbConnection);
         QVERIFY(!MDI::existing());
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/never.db")));
@@ -152,6 +161,83 @@ private Q_SLOTS:
         if (kind == "missing")
             QVERIFY(!QFileInfo::exists(path));
         MainMod::resetRun();
+    }
+
+    // Another machine creates or upgrades the tables (here it holds their lock 12 s, longer than
+    // any other lock wait, then records the version): a start waits for it, says so, and goes on;
+    // a start whose own bound runs out first says that another machine is upgrading the database,
+    // not that it saves a record.
+    void aStartWaitsForAnotherMachinesUpgrade()
+    {
+        Fixture f;
+        addCompany(f);
+        const QString connection = f.connectionString();
+        f.db().execute(QStringLiteral("DELETE FROM SchemaVersion WHERE Version = ?"), {Schema::currentVersion()});
+        QElapsedTimer sinceHeld;
+        std::latch held(1);
+        QString holderError;
+        std::thread holder([&] {
+            try {
+                auto db = Database::connect(connection);
+                Transaction tx(*db);
+                db->lockForTransaction(Schema::LockKey);
+                sinceHeld.start();
+                held.count_down();
+                std::this_thread::sleep_for(std::chrono::seconds(12));
+                db->insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {Schema::currentVersion()});
+                tx.commit();
+            } catch (const DbError& error) {
+                holderError = error.text();
+                held.count_down();
+            }
+        });
+        const auto joined = qScopeGuard([&holder] { holder.join(); });
+        held.wait();
+        QVERIFY2(holderError.isEmpty(), qPrintable(holderError));
+
+        QStringList noticed;   // what the start said while it waited
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&noticed] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("lblUpgradeWait") && w->isVisible())
+                    noticed << static_cast<QLabel*>(w)->text();
+            }
+        });
+        look.start(50);
+
+        MainMod::StartOptions o = options(configFor(connection));
+        o.upgradeWaitMilliseconds = 1500;
+        QCOMPARE(MainMod::Start(o), MainMod::StartResult::Failed);
+        QVERIFY(sinceHeld.elapsed() < LockWait::Milliseconds);
+        QCOMPARE(f.ui().count(), 1);
+        const QString said = f.ui().last().text;
+        QVERIFY2(said.startsWith(Schema::UpgradingText + QStringLiteral("\n\n")) && !said.contains(LockWait::BusyText),
+                 qPrintable(said));
+        QVERIFY(!noticed.isEmpty());
+        QVERIFY2(noticed.first().contains(QStringLiteral("Another machine is setting up or upgrading the database")),
+                 qPrintable(noticed.first()));
+        QVERIFY(!MDI::existing() || !MDI::existing()->isVisible());
+
+        f.ui().clear();
+        noticed.clear();
+        MainMod::run().DbConnection.reset();   // as the program ends after a failed start
+        o.upgradeWaitMilliseconds = 0;         // the program's own bound
+        QCOMPARE(MainMod::Start(o), MainMod::StartResult::Started);
+        QVERIFY2(sinceHeld.elapsed() > LockWait::Milliseconds, qPrintable(QString::number(sinceHeld.elapsed())));
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(!noticed.isEmpty());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("lblUpgradeWait"));   // gone once the start goes on
+        QVERIFY(MDI::instance().child<frmLogin>() || MDI::instance().child<frmFirstAdmin>());
+        // Every other lock wait of the run keeps its bound.
+        if (MainMod::db().isPostgres())
+            QCOMPARE(MainMod::db().scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+                     QStringLiteral("10s"));
+        else
+            QCOMPARE(MainMod::db().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), LockWait::Milliseconds);
+        // The other machine's upgrade, recorded once: the start did not run it again.
+        QCOMPARE(MainMod::db().scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion WHERE Version = ?"),
+                                      {Schema::currentVersion()}).toInt(), 1);
     }
 
     void firstStartOpensTheSettingsBesideTheFirstAdministrator()
