@@ -65,6 +65,12 @@ using BookFactory = std::function<std::shared_ptr<AccountingBook>()>;
 void setFactory(BookFactory factory);
 // Forgets the opened book, so that the next current() opens it again (after the setting changed).
 void reset();
+// A line for the office while a long step of a book's request runs (the opening of a book of
+// many years); an empty line ends it. The program shows it where it chooses (setProgressShown);
+// without a place it goes nowhere.
+using ProgressShown = std::function<void(const QString&)>;
+void setProgressShown(ProgressShown shown);
+void showProgress(const QString& line);
 
 } // namespace Books
 

@@ -2,20 +2,33 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Accounting {
 
 namespace {
 
-// Waits for the bridge: starting Python with GnuCash's modules and opening a large book take
-// their time.
-constexpr int AnswerTimeoutMs = 120000;
+// A process's processor time so far (user and system, in clock ticks), as /proc tells it; -1
+// where it cannot be read.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // After the name: state, ppid, ..., utime and stime (the 14th and 15th fields).
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
 
 QString kindKey(RecordKind kind)
 {
@@ -126,12 +139,30 @@ void GnuCashBook::close()
             m_process->waitForFinished(5000);
         }
     }
+    // What the bridge said last (a repair it made) still goes to the log.
+    passOnBridgeLines();
     m_process.reset();
 }
 
 QJsonObject GnuCashBook::exchange(const QJsonObject& message)
 {
     m_process->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    // Any answer comes within m_answerMs. From the bridge's line that it opens the book (shown to
+    // the office meanwhile) the opening's own bound holds, up to the answer: GnuCash reads the
+    // whole book in one call, during which the bridge cannot speak, so the wait goes on for as
+    // long as the bridge works (its processor time grows), and ends when it has done nothing
+    // for m_answerMs (a connection that hangs) or after m_openingMs in all.
+    std::optional<QDeadlineTimer> opening;
+    qint64 worked = -1;
+    struct Shown
+    {
+        bool any = false;
+        ~Shown()
+        {
+            if (any)
+                Books::showProgress(QString());
+        }
+    } shown;
     for (;;) {
         const int newline = m_pending.indexOf('\n');
         if (newline >= 0) {
@@ -141,6 +172,15 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             if (!line.startsWith('{'))
                 continue;
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
+            if (answer.contains(QStringLiteral("progress")) && !answer.contains(QStringLiteral("ok"))) {
+                if (!opening) {
+                    opening = QDeadlineTimer(m_openingMs);
+                    worked = processorTicks(m_process->processId());
+                }
+                shown.any = true;
+                Books::showProgress(answer.value(QStringLiteral("progress")).toString());
+                continue;
+            }
             if (const QString notice = answer.value(QStringLiteral("notice")).toString(); !notice.isEmpty())
                 m_notices << notice;
             if (answer.value(QStringLiteral("ended")).toBool()) {
@@ -149,6 +189,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
                 if (!m_process->waitForFinished(30000))
                     m_process->kill();
                 m_process->waitForFinished(5000);
+                passOnBridgeLines();
                 m_process.reset();
             }
             if (answer.value(QStringLiteral("ok")).toBool())
@@ -156,10 +197,27 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             throw LinkError(errorNumberOf(answer.value(QStringLiteral("error")).toString()),
                             answer.value(QStringLiteral("text")).toString());
         }
-        if (m_process->state() != QProcess::Running || !m_process->waitForReadyRead(AnswerTimeoutMs)) {
+        const int wait = opening ? int(std::clamp<qint64>(opening->remainingTime(), 0, m_answerMs)) : m_answerMs;
+        bool answered = m_process->state() == QProcess::Running && m_process->waitForReadyRead(wait);
+        if (!answered && opening && m_process->state() == QProcess::Running && !opening->hasExpired()) {
+            const qint64 now = processorTicks(m_process->processId());
+            answered = now < 0 || now > worked;   // (where it cannot be seen, the bound alone holds)
+            worked = now;
+            if (answered)
+                continue;
+        }
+        if (!answered) {
+            const bool late = m_process->state() == QProcess::Running && opening;
             m_process->kill();
             m_process->waitForFinished(5000);
             m_process.reset();
+            if (late)
+                throw LinkError(ErrBookUnavailable,
+                                opening->hasExpired()
+                                    ? QStringLiteral("The accounting book was not open after %1 minutes: Quillory stopped waiting "
+                                                     "for the GnuCash bridge.").arg(m_openingMs / 60000)
+                                    : QStringLiteral("The GnuCash bridge stopped opening the accounting book: it did nothing for %1 "
+                                                     "seconds (a connection to the book that hangs).").arg(m_answerMs / 1000));
             throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
         }
         m_pending += m_process->readAllStandardOutput();
@@ -170,7 +228,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
 void GnuCashBook::passOnBridgeLines()
 {
     // Failures come back as answers. What the bridge found behind one (the rows a read-back missed)
-    // goes to the program's log; GnuCash's own log lines are not kept: they may quote the book's
+    // and each repair it made (also in the answer's notice) go to the program's log; GnuCash's own log lines are not kept: they may quote the book's
     // address, which can hold a server password.
     m_errPending += m_process->readAllStandardError();
     int newline;

@@ -35,7 +35,19 @@ public:
     static QString findBridge(const QStringList& places);
     // The version of the requests and answers this program speaks with the bridge; the bridge
     // answers "open" with its own.
-    static constexpr int BridgeProtocol = 2;
+    static constexpr int BridgeProtocol = 3;
+    // How long an answer is waited for: any answer; and the answer of a request that opens the
+    // book, counted from the bridge's line that the opening begins (GnuCash then reads the whole
+    // book: many minutes in a book of many years, in one call during which the bridge cannot
+    // speak), for as long as the bridge works, up to a bound of its own.
+    static constexpr int AnswerTimeoutMs = 120000;
+    static constexpr int OpeningTimeoutMs = 90 * 60 * 1000;
+    // Other bounds (tests).
+    void setTimeouts(int answerMs, int openingMs)
+    {
+        m_answerMs = answerMs;
+        m_openingMs = openingMs;
+    }
     // The interpreter the bridge runs under.
     static QString pythonPath() { return QStringLiteral("/usr/bin/python3"); }
 
@@ -84,6 +96,8 @@ private:
     QStringList m_notices;
     QTimer m_idle;
     int m_idleMs = 10000;
+    int m_answerMs = AnswerTimeoutMs;
+    int m_openingMs = OpeningTimeoutMs;
 };
 
 } // namespace Accounting

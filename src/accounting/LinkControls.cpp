@@ -67,6 +67,21 @@ void setFactory(BookFactory factory)
 }
 void reset() { state().opened.reset(); }
 
+namespace {
+ProgressShown& progressShown()
+{
+    static ProgressShown shown;
+    return shown;
+}
+} // namespace
+
+void setProgressShown(ProgressShown shown) { progressShown() = std::move(shown); }
+void showProgress(const QString& line)
+{
+    if (progressShown())
+        progressShown()(line);
+}
+
 } // namespace Books
 
 LinkControl::LinkControl(RecordKind kind, BookSource source)

@@ -38,6 +38,9 @@ RunSummary runRows(FlexGrid& grid, RunKind kind, const RunColumns& columns, Link
             grid.setTextMatrix(r, columns.journalRefId, *out.journalRefId);
         if (out.result) {
             grid.setTextMatrix(r, columns.result, *out.result);
+            // The whole text, which the cell may cut, wrapped to the screen by the tip.
+            grid.setCellToolTip(r, columns.result,
+                                QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(out.result->toHtmlEscaped()));
             // The lines of the book's notices below the outcome are shown too.
             if (const int lines = int(out.result->count(QLatin1Char('\n'))) + 1; lines > 1) {
                 grid.setRowHeight(r, -1);

@@ -17,8 +17,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 
 using namespace Accounting;
@@ -116,6 +118,15 @@ frmQBSync::frmQBSync(QWidget* parent) : QWidget(parent)
     btnExit = Controls::button("btnExit", QStringLiteral("Exit"), this);
     btnExit->setGeometry(px(13320), px(7200), px(1455), px(375));
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    // A result can be longer than its cell shows (a busy book's message says what to do).
+    txtResult = new QPlainTextEdit(this);
+    txtResult->setObjectName(QStringLiteral("txtResult"));
+    txtResult->setReadOnly(true);
+    txtResult->setPlaceholderText(QStringLiteral("The chosen row's result"));
+    txtResult->setGeometry(px(120), px(7200), px(13080), px(375));
+    connect(tabMain, &QTabWidget::currentChanged, this, [this] { showChosenResult(); });
+    for (FlexGrid* g : m_grids)
+        connect(g, &FlexGrid::rowColChanged, this, [this] { showChosenResult(); });
 
     // accounting.txt is read again for each opening of the window: a book set up or mended
     // meanwhile is used without starting Quillory again.
@@ -232,6 +243,18 @@ void frmQBSync::resizeEvent(QResizeEvent* event)
                 g->resize(g->width(), px(tabHeight - 1000));
     }
     btnExit->move(px(w - 1800), px(h - 1000));
+    // The result box fills the room between the lists and the window's foot, left of Exit.
+    const int top = tabMain->geometry().bottom() + 4;
+    txtResult->setGeometry(tabMain->x(), top, std::max(0, btnExit->x() - 8 - tabMain->x()), std::max(0, height() - 4 - top));
+    txtResult->setVisible(txtResult->height() >= txtResult->fontMetrics().height() + 8);
+}
+
+void frmQBSync::showChosenResult()
+{
+    const LinkTab tab = LinkTab(tabMain->currentIndex());
+    const FlexGrid* g = grid(tab);
+    const int row = g->row();
+    txtResult->setPlainText(row >= g->fixedRows() && row < g->rows() ? g->textMatrix(row, resultColumn(tab)) : QString());
 }
 
 void frmQBSync::Fill(LinkTab tab)
@@ -258,6 +281,7 @@ void frmQBSync::Fill(LinkTab tab)
     for (int col : SyncLists::moneyColumns(tab))
         g->setColFormat(col, MoneyFormat);
     g->fill(captions, cells, keys);
+    showChosenResult();
 }
 
 void frmQBSync::FillNewGrid() { Fill(LinkTab::NewInvoices); }
@@ -307,6 +331,7 @@ void frmQBSync::RemoveFromList(LinkTab tab)
         for (int row : picked)
             g->setTextMatrix(row, resultColumn(tab), ResultRemoved);
     showResults(tab);
+    showChosenResult();
 }
 
 void frmQBSync::showResults(LinkTab tab)
@@ -325,6 +350,7 @@ RunSummary frmQBSync::Run(LinkTab tab)
         WaitCursor wait;
         summary = runRows(*g, tab, m_links, runOf(tab));
         showResults(tab);   // the columns widen to the results
+        showChosenResult();
     }
     if (tab == LinkTab::NewInvoices)
         FillUpdateGrid();
@@ -380,6 +406,17 @@ void ConnectMenuCommands()
 {
     ConnectBookSetting();
     MenuCommands::setTarget(QStringLiteral("QBSync"), [] { MDI::instance().load<frmQBSync>(); });
+    // What a run waits for meanwhile (the opening of a book of many years) stands in the main
+    // frame's status bar, painted at once: the run holds the window until its rows are worked.
+    Books::setProgressShown([](const QString& line) {
+        if (MDI* frame = MDI::existing()) {
+            if (line.isEmpty())
+                frame->statusBar()->clearMessage();
+            else
+                frame->statusBar()->showMessage(line);
+            frame->statusBar()->repaint();
+        }
+    });
 }
 
 } // namespace Accounting

@@ -8,6 +8,7 @@
 class FlexGrid;
 class QDateEdit;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -90,6 +91,8 @@ public:
     QPushButton* btnDeleteCheckRefreshGrid;
     QPushButton* btnDeleteCheckQBSync;
     QPushButton* btnExit;
+    // Below the lists: the whole "Result" of the shown list's chosen row, which its cell may cut.
+    QPlainTextEdit* txtResult;
 
     static inline const QString Caption = QStringLiteral("Quickbooks Sync");
     static inline const QString Permission = QStringLiteral("QB Sync");
@@ -110,6 +113,8 @@ private:
     // After a run or a removal: the columns sized to their texts, and the results in sight
     // however wide the columns before them grew.
     void showResults(Accounting::LinkTab tab);
+    // The shown list's chosen row's result into txtResult (empty without a chosen row).
+    void showChosenResult();
     void nameTabControls(const std::array<TabControls, Accounting::LinkTabCount>& tabs);
 
     std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};

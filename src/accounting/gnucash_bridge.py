@@ -5,7 +5,7 @@ Started by the program (GnuCashBook) under Debian's /usr/bin/python3, whose modu
 python3-gnucash packages install. It reads one JSON request a line on stdin and answers each with
 one JSON line on stdout:
 
-  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 2}
+  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 3}
   {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
   {"op": "get", "kind": "invoice", "refId": "..."}   -> {"ok": true, "record": {...}, "standing": {...}}
@@ -16,7 +16,9 @@ one JSON line on stdout:
   any failure                                -> {"ok": false, "error": "NotFound", "text": "..."}
 
 An answer with "ended": true is the bridge's last: the program starts a new bridge for the next
-request.
+request. Ahead of the answer of a request that opens the book (GnuCash reads the whole book, which
+takes minutes in a book of many years) comes a line of progress for the office:
+{"progress": "Opening the accounting book ... (20,000 invoices)"}.
 
 The failures are named (NotFound, InvalidReference, InvalidValue, BookUnavailable, Refused); the
 program turns the names into its error numbers. After a failure the bridge did not foresee, the
@@ -28,7 +30,8 @@ when the request's rows read back over the bridge's own connection are short of 
 the answer is a BookUnavailable failure that says so, and the session ends in the same way; what
 the request left of the record in the book is found by the office's key at the next run, or,
 where no key can find it, taken out when the bridge next opens the book (Book.tidy). An answer
-may carry a "notice" besides: a line for the office about what opening the book took.
+may carry a "notice" besides: lines for the office about what opening the book took and what
+the bridge repaired (each also a "Quillory bridge: " line on stderr, for the program's log).
 
 The book is opened at the first request after "open". A book that GnuCash finds locked is opened
 all the same when every lock names this machine and a process that no longer runs (a bridge that
@@ -62,8 +65,9 @@ Where the records live in the book:
                         "Check" and its memo the check's Memo.
 
 "find" answers the records of a kind that carry the office's key, oldest first: an invoice's or
-credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo. A payment or
-check that a cut-off write left in part is taken out instead of answered.
+credit memo's RefNumber, a journal entry's RefNumber, a payment's or check's Memo. A journal
+entry, payment or check that a cut-off write left in part, as the book's tables hold it, is taken
+out instead of answered.
 """
 
 import ctypes
@@ -79,7 +83,7 @@ from fractions import Fraction
 from urllib.parse import quote
 
 # What the bridge speaks: the program checks the version that "open" answers with.
-PROTOCOL = 2
+PROTOCOL = 3
 
 # The kinds of failure, by name; the program holds the one table of their numbers.
 ERR_NOT_FOUND = "NotFound"
@@ -200,6 +204,65 @@ def watch_writes():
     _write_hooks.append(log)
 
 
+# How long (ms) GnuCash's own SQLite connections wait for another program's moment on the book:
+# nothing once the bridge gave the session up after a refused write (Book.close).
+_sqlite_wait_ms = [WRITE_WAIT_SECONDS * 1000]
+# Set while the bridge opens a SQLite connection of its own (own_connection), which keeps the
+# wait it is given.
+_own_connection = []
+_sqlite_hooks = []
+
+
+def wait_out_readers():
+    """GnuCash's SQLite driver gives its connection no time to wait for a lock: a write that meets
+    another program reading the book (a backup copying it, a database browser, or only the moment
+    such a program reads the book's schema) is refused at once, and the refused COMMIT leaves
+    GnuCash's transaction open, holding a lock that keeps that program from reading on. So each
+    of GnuCash's SQLite connections waits for such a reader as the bridge's own do
+    (WRITE_WAIT_SECONDS), and once a write of the request was refused, no longer (the request has
+    failed; the rest of it would wait again at each write). SQLite calls back every connection
+    this process opens (Python's sqlite3 module and GnuCash's driver share the one library); the
+    driver takes the connection's wait away right after it opens it, so the wait is set again
+    as each of its statements begins."""
+    if _sqlite_hooks:
+        return
+    try:
+        lib = ctypes.CDLL("libsqlite3.so.0")
+    except OSError:
+        return  # (GnuCash opens no SQLite book without it)
+    trace_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_uint, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p)
+    entry_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p)
+    lib.sqlite3_busy_timeout.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.sqlite3_db_handle.argtypes = [ctypes.c_void_p]
+    lib.sqlite3_db_handle.restype = ctypes.c_void_p
+    lib.sqlite3_trace_v2.argtypes = [ctypes.c_void_p, ctypes.c_uint, trace_type, ctypes.c_void_p]
+    lib.sqlite3_auto_extension.argtypes = [ctypes.c_void_p]
+    trace_statements = 0x01  # SQLITE_TRACE_STMT: as each statement begins
+
+    def statement(kind, data, stmt, sql):
+        lib.sqlite3_busy_timeout(lib.sqlite3_db_handle(stmt), 0 if _write_errors else _sqlite_wait_ms[0])
+        return 0
+    trace = trace_type(statement)
+
+    def opened(db, error, api):
+        if not _own_connection:
+            lib.sqlite3_trace_v2(db, trace_statements, trace, None)
+        return 0
+    entry = entry_type(opened)
+    _sqlite_hooks.extend([trace, entry])
+    lib.sqlite3_auto_extension(ctypes.cast(entry, ctypes.c_void_p))
+
+
+def own_connection(path, mode, wait):
+    """A SQLite connection of the bridge's own to the book file ("ro" or "rw"), waiting `wait`
+    seconds for a lock (not GnuCash's wait: wait_out_readers)."""
+    _own_connection.append(True)
+    try:
+        return sqlite3.connect("file:%s?mode=%s" % (quote(path), mode), uri=True, timeout=wait, isolation_level=None)
+    finally:
+        _own_connection.pop()
+
+
 def guid_of(obj):
     """The GUID of a GnuCash object (or of the object a bare SWIG pointer points at), as the book's
     tables write it; None for none (a half-written invoice may name a posting or lot that is not
@@ -209,6 +272,43 @@ def guid_of(obj):
     if instance is None or not int(instance):
         return None
     return bytes(lib.qof_instance_get_guid(ctypes.c_void_p(int(instance))).contents).hex()
+
+
+class GList(ctypes.Structure):
+    """A cell of GLib's lists, as GnuCash's C functions hand them."""
+
+
+GList._fields_ = [("data", ctypes.c_void_p), ("next", ctypes.c_void_p), ("prev", ctypes.c_void_p)]
+
+
+class GncOwnerStruct(ctypes.Structure):
+    """GnuCash's owner as its C functions take it: the kind, the customer (or vendor, job,
+    employee) and a value of GnuCash's own."""
+    _fields_ = [("type", ctypes.c_int), ("owner", ctypes.c_void_p), ("qof_temp", ctypes.c_void_p)]
+
+_open_lot_calls = []
+
+
+def open_lot_calls():
+    """GnuCash's C functions that find an account's open lots with their invoices (the engine
+    library, typed), and GLib."""
+    if not _open_lot_calls:
+        lib = engine()
+        lib.xaccAccountFindOpenLots.argtypes = [ctypes.c_void_p] * 4
+        lib.xaccAccountFindOpenLots.restype = ctypes.c_void_p
+        lib.gncInvoiceGetInvoiceFromLot.argtypes = [ctypes.c_void_p]
+        lib.gncInvoiceGetInvoiceFromLot.restype = ctypes.c_void_p
+        lib.gncInvoiceGetDateDue.argtypes = [ctypes.c_void_p]
+        lib.gncInvoiceGetDateDue.restype = ctypes.c_int64
+        lib.gncInvoiceGetID.argtypes = [ctypes.c_void_p]
+        lib.gncInvoiceGetID.restype = ctypes.c_char_p
+        lib.gncOwnerInitCustomer.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        lib.gncOwnerInitCustomer.restype = None
+        glib = ctypes.CDLL("libglib-2.0.so.0")
+        glib.g_list_free.argtypes = [ctypes.c_void_p]
+        glib.g_list_free.restype = None
+        _open_lot_calls.extend([lib, glib])
+    return _open_lot_calls
 
 
 def as_lot(lot):
@@ -384,13 +484,14 @@ class Book:
         # GnuCash left a connection of a failed opening behind: the bridge ends after its answer.
         self.tainted = False
 
-    def open(self):
+    def open(self, reopened=False):
         if self.session is not None:
             return
         path = book_path(self.uri)
         if path is not None:
             check_book_file(path)
         watch_writes()
+        wait_out_readers()
         # A SQLite book that another program reads at this moment cannot take GnuCash's lock:
         # opening waits for it as a write does.
         self.xml = is_xml_book(self.uri)
@@ -399,6 +500,7 @@ class Book:
             # holding the book: it is not even tried.
             raise LinkFailure(ERR_BOOK_UNAVAILABLE, open_failure(path, [], self.uri))
         del _write_errors[:]
+        before = self.books_held()
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
         except Exception as e:
@@ -428,21 +530,32 @@ class Book:
         self.checks = []
         self.invoice_ids = None
         if not self.xml:
-            # A connection that dropped (or a statement that failed) while GnuCash read the book
-            # leaves the session without what it had not read yet (an account, a customer, an
-            # invoice): such a session is not used.
-            if _write_errors:
-                self.drop()
-                raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, _write_errors))
             try:
                 self.reader = BookReader(self.uri)
-                if not self.read_whole():
+                # The book the session holds is the one the database held (one_book), whatever
+                # else this opening met.
+                opened_again = self.one_book(before)
+                # A connection that dropped (or a statement that failed) while GnuCash read the
+                # book leaves the session without what it had not read yet (an account, a
+                # customer, an invoice): such a session is not used.
+                if _write_errors:
                     self.drop()
-                    raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, "")], True))
-                self.tidy()
+                    raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, _write_errors))
+                if not opened_again:
+                    if not self.read_whole():
+                        self.drop()
+                        raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, "")], True))
+                    opened_again = self.tidy()
             except (OSError, sqlite3.Error) as e:
                 self.drop()
                 raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, str(e))], True))
+            if opened_again:
+                # What the session had read was taken out of the book's tables: it is read again
+                # (once; what is left then is tidied by the next opening).
+                self.drop()
+                if reopened:
+                    raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, [(0, "")], True))
+                self.open(reopened=True)
 
     def close(self):
         if self.reader is not None:
@@ -452,11 +565,22 @@ class Book:
                 pass
             self.reader = None
         if self.session is not None:
+            if _write_errors and self.sqlite():
+                # (A write of this session that the book refused, noted by lost_writes otherwise.)
+                self.tainted = True
+            if self.tainted:
+                # GnuCash's connection may still hold the SQLite book: a refused COMMIT leaves its
+                # transaction open with the book's write lock, and its driver cannot close a
+                # connection that a failed statement left unfinished. Nothing waits on that lock
+                # now (it would wait on itself), and the process ends after its answer, which
+                # lets go of every lock it holds (main).
+                _sqlite_wait_ms[0] = 0
             try:
                 # Ending the session takes GnuCash's lock row away: a SQLite book that another
                 # program reads at this moment would keep it, so the end waits for the book as a
                 # write does. A lock that stays even so is broken by the next run, with its note.
-                self.wait_for_writes()
+                if not self.tainted:
+                    self.wait_for_writes()
                 self.session.end()
                 self.session.destroy()
             finally:
@@ -473,6 +597,10 @@ class Book:
         """An XML book is written whole after every change; a SQL book saved each change itself."""
         if self.xml:
             self.session.save()
+
+    def sqlite(self):
+        """Whether the book is a SQLite file."""
+        return not self.xml and book_path(self.uri) is not None
 
     def wait_for_writes(self):
         """A SQLite book that another program reads at this moment (a backup copying it, a
@@ -494,8 +622,9 @@ class Book:
         this session's memory but may never reach the book (a refused COMMIT even leaves
         SQLite's transaction open, and every later write goes into it). So the session's errors
         are looked at after every request. On one, the session ends (its memory no longer
-        matches the book; its connection's open transaction goes with it) and the failure says
-        what happened. None when the book kept everything."""
+        matches the book; its connection's open transaction goes with it, on a SQLite book with
+        the bridge process itself) and the failure says what happened. None when the book kept
+        everything."""
         errors = list(_write_errors)
         del _write_errors[:]
         if self.session is None or self.xml:
@@ -506,6 +635,9 @@ class Book:
             pass
         if not errors:
             return None
+        # (On a SQLite book, GnuCash's connection may keep the lock of the refused write: the
+        # bridge ends after this answer; see close.)
+        self.tainted = self.tainted or self.sqlite()
         self.drop()
         return LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, errors))
 
@@ -660,16 +792,25 @@ class Book:
         account that no split and no posted invoice holds, split rows whose transaction was never
         written and lines of an invoice that was never written (GnuCash does not show those two,
         but they stay in its tables). Nothing that GnuCash itself leaves is of these kinds. Read
-        once, when the bridge opens the book."""
+        once, when the bridge opens the book. Each thing taken out is said (the answer's notice
+        and the program's log). Returns True when it took out what the session had read (the
+        book is then opened again)."""
         rows = self.reader.rows
+        # First what GnuCash would balance in its memory: taken out of the tables, after which
+        # the session no longer matches them.
+        if self.lone_parts():
+            return True
         # A posting is linked to its invoice: one whose invoice was never written, or whose invoice
         # is posted by another transaction (an unposting whose removal of the posting was lost,
         # and the invoice posted again after), counts on the receivable account for nothing.
+        # (Each posting's invoice is looked up by its key, once: a test against every invoice for
+        # each posting would grow with the square of the book.)
         postings = sorted({r[0] for r in rows(
             "SELECT p.obj_guid FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
             "WHERE p.name = 'gncInvoice' AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' "
-            "AND p.obj_guid IN (SELECT guid FROM transactions) AND (c.guid_val NOT IN (SELECT guid FROM invoices) "
-            "OR c.guid_val IN (SELECT guid FROM invoices WHERE post_txn IS NOT NULL AND post_txn <> p.obj_guid))")})
+            "AND c.guid_val IS NOT NULL AND EXISTS (SELECT 1 FROM transactions t WHERE t.guid = p.obj_guid) "
+            "AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.guid = c.guid_val "
+            "AND (i.post_txn IS NULL OR i.post_txn = p.obj_guid))")})
         emptied = []
         for g in postings:
             # (Unposting takes the read-only mark away before it takes the posting out: a posting
@@ -678,14 +819,19 @@ class Book:
             if t is None:
                 continue
             emptied += [guid_of(lot_of(sp)) for sp in t.GetSplitList() if lot_of(sp) is not None]
+            posted = sum(cents_from(sp.GetValue()) for sp in t.GetSplitList() if cents_from(sp.GetValue()) > 0)
+            what = "invoice %s of %s, %s" % (t.GetNum() or "", t.GetDescription() or "", format(Decimal(posted) / 100, ",.2f"))
             t.BeginEdit()
             t.ClearReadOnly()
             t.Destroy()
             t.CommitEdit()
             self.expect_gone("transactions", [g])
-        dead = [r[0] for r in rows("SELECT guid FROM splits WHERE tx_guid NOT IN (SELECT guid FROM transactions)")]
+            self.said("The accounting book held a posting of %s, which counted beside the invoice's own posting or "
+                      "for an invoice that is not there (a run had stopped): Quillory took it out." % what)
+        dead = [r[0] for r in rows("SELECT s.guid FROM splits s WHERE NOT EXISTS (SELECT 1 FROM transactions t WHERE t.guid = s.tx_guid)")]
         lines = [r[0] for r in rows(
-            "SELECT guid FROM entries WHERE invoice IS NOT NULL AND invoice NOT IN (SELECT guid FROM invoices)")]
+            "SELECT e.guid FROM entries e WHERE e.invoice IS NOT NULL "
+            "AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.guid = e.invoice)")]
         for g in lines:
             e = self.book.EntryLookup(to_guid(g))
             if e is not None:
@@ -710,6 +856,12 @@ class Book:
                 writer.close()
             self.expect_gone("splits", dead)
             self.expect_gone("entries", lines)
+            if dead:
+                self.said("The accounting book held %d split rows of transactions that were never written (a run had "
+                          "stopped; GnuCash does not show them): Quillory took them out." % len(dead))
+            if lines:
+                self.said("The accounting book held %d invoice lines of invoices that were never written (a run had "
+                          "stopped; GnuCash does not show them): Quillory took them out." % len(lines))
         # Lots last: a lot whose only split was a row without its transaction is empty now. (A
         # lot whose account was never written has none.)
         lots = [r[0] for r in rows(
@@ -717,9 +869,17 @@ class Book:
             "OR account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE')) "
             "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
             "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
+        empty = 0
         for g in sorted(set(emptied + lots)):
-            self.destroy_empty_lot(GncLot.lookup(to_guid(g), self.book))
+            lot = GncLot.lookup(to_guid(g), self.book)
+            if g not in emptied and lot is not None and as_lot(lot).count_splits() == 0:
+                empty += 1
+            self.destroy_empty_lot(lot)
+        if empty:
+            self.said("The accounting book held %d empty lots of the receivable account (a run had stopped): Quillory "
+                      "took them out." % empty)
         self.verify()
+        return False
 
     def read_whole(self):
         """Whether the session read every object of the book: a connection that dropped while
@@ -753,6 +913,263 @@ class Book:
         settle(lot)
         lot.destroy()
         self.expect_gone("lots", [g])
+
+    # -- records that the book's tables hold in part --
+    #
+    # GnuCash balances a transaction that it loads short of a split (a write cut off in the
+    # middle) with a split on an "Imbalance" account that it makes in its memory, and would write
+    # both at the next change of that transaction. So whether a journal entry, payment or check is
+    # whole is judged by the book's tables, and one that is not is taken out of them directly, in
+    # one database transaction; the session, whose memory then no longer matches the book, ends
+    # with the request (the next request opens the book again).
+
+    def said(self, line):
+        """A repair of the bridge's, told to the office under the run's row (the answer's notice)
+        and to the program's log."""
+        self.notice = line if not self.notice else self.notice + "\n" + line
+        sys.stderr.write("Quillory bridge: %s\n" % line)
+
+    def stored(self, guids):
+        """The transactions' rows as the book's tables hold them, by GUID: number, description,
+        type, when entered and its date, and each split (account and its type, memo, action, value, lot and
+        whether the lot is there)."""
+        found = {}
+        for chunk in chunks(sorted(set(guids))):
+            for (g, num, description, entered, posted, split, account, kind, memo, action, vn, vd, lot, held) in self.reader.rows(
+                    "SELECT t.guid, t.num, t.description, t.enter_date, t.post_date, s.guid, s.account_guid, a.account_type, s.memo, "
+                    "s.action, s.value_num, s.value_denom, s.lot_guid, l.guid FROM transactions t "
+                    "LEFT JOIN splits s ON s.tx_guid = t.guid LEFT JOIN accounts a ON a.guid = s.account_guid "
+                    "LEFT JOIN lots l ON l.guid = s.lot_guid WHERE t.guid IN (%s)" % marks(chunk), chunk):
+                t = found.setdefault(g, {"num": num or "", "description": description or "", "entered": entered or "",
+                                         "posted": posted or "", "type": "", "splits": []})
+                if split is not None:
+                    t["splits"].append({"guid": split, "account": account, "kind": kind, "memo": memo or "", "action": action or "",
+                                        "value": Fraction(int(vn), int(vd)) if vn is not None and vd else None,
+                                        "lot": lot, "lot held": held is not None})
+            for g, value in self.reader.rows("SELECT obj_guid, string_val FROM slots WHERE name = 'trans-txn-type' "
+                                             "AND obj_guid IN (%s)" % marks(chunk), chunk):
+                if g in found:
+                    found[g]["type"] = value or ""
+        return found
+
+    @staticmethod
+    def whole(kind, t):
+        """Whether a journal entry, payment or check stands whole in the book's tables: its splits
+        balance, and it has every split of its kind (a payment its deposit and its splits on the
+        receivable account, each in a lot that is there; a check its bank split)."""
+        splits = t["splits"]
+        if not splits or any(s["value"] is None for s in splits) or sum(s["value"] for s in splits) != 0:
+            return False
+        if kind == "payment":
+            owed = [s for s in splits if s["kind"] == "RECEIVABLE"]
+            return (t["type"] == "P" and len(owed) < len(splits) and bool(owed)
+                    and all(s["lot"] and s["lot held"] for s in owed))
+        if t["type"] == "P":
+            return False
+        return kind != "check" or any(s["action"] == CHECK for s in splits)
+
+    @staticmethod
+    def described(t):
+        """A transaction as the office finds it in GnuCash."""
+        total = sum(s["value"] for s in t["splits"] if s["value"] is not None and s["value"] > 0)
+        what = '"%s"' % t["description"] if t["description"] else "without description"
+        return "%s of %s, %s (%d splits, %s)" % (what, t.get("posted", "")[:10] or "no date", "no. " + t["num"] if t["num"] else "no number",
+                                                 len(t["splits"]), format(Decimal(total.numerator) / total.denominator
+                                                                          if total else Decimal(0), ",.2f"))
+
+    def take_out(self, transactions, lots=()):
+        """Takes transactions out of the book's tables with their splits and the values of both,
+        and lots that are then empty and no invoice's, in one database transaction over a
+        connection of the bridge's own (all of it or nothing). The session is not told: its
+        caller ends it."""
+        transactions = sorted(set(g for g in transactions if g))
+        lots = sorted(set(g for g in lots if g))
+        if not transactions and not lots:
+            return
+        writer = BookReader(self.uri, write=True)
+        try:
+            writer.execute("BEGIN")
+            for chunk in chunks(transactions):
+                owners = ("SELECT guid FROM splits WHERE tx_guid IN (%s) UNION SELECT guid FROM transactions "
+                          "WHERE guid IN (%s)" % (marks(chunk), marks(chunk)))
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                               "AND obj_guid IN (%s))" % owners, chunk + chunk)
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % owners, chunk + chunk)
+                writer.execute("DELETE FROM splits WHERE tx_guid IN (%s)" % marks(chunk), chunk)
+                writer.execute("DELETE FROM transactions WHERE guid IN (%s)" % marks(chunk), chunk)
+            for chunk in chunks(lots):
+                empty = ("SELECT guid FROM lots WHERE guid IN (%s) AND NOT EXISTS (SELECT 1 FROM splits s WHERE "
+                         "s.lot_guid = lots.guid) AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.post_lot = lots.guid)"
+                         % marks(chunk))
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                               "AND obj_guid IN (%s))" % empty, chunk)
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % empty, chunk)
+                writer.execute("DELETE FROM lots WHERE guid IN (%s)" % empty, chunk)
+            writer.execute("COMMIT")
+        finally:
+            writer.close()
+
+    def stored_lots(self, transactions):
+        """The lots the transactions' splits name in the book's tables."""
+        found = set()
+        for chunk in chunks(sorted(set(transactions))):
+            found.update(r[0] for r in self.reader.rows("SELECT DISTINCT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
+                                                        "AND tx_guid IN (%s)" % marks(chunk), chunk))
+        return found
+
+    def kept_or_taken_out(self, kind, t, key, lots=()):
+        """After an add of a journal entry, payment or check: when the book's tables do not hold
+        what the request wrote (a write cut off in the middle), what they do hold of it is taken
+        out at once, by its GUID, and the request fails; the next run sends the record again. On
+        a SQLite book whose writes were refused, GnuCash's own connection may hold the book
+        still: the next run's find (by the key) or the opening's tidy takes it out then."""
+        if self.reader is None or self.session is None or (_write_errors and self.sqlite()):
+            return
+        checks, self.checks = self.checks, []
+        short = []
+        try:
+            for check in checks:
+                try:
+                    short += check(self.reader.rows)
+                except (TypeError, ValueError, ZeroDivisionError) as e:
+                    short.append("a row read back in part (%s)" % e)
+        except (OSError, sqlite3.Error):
+            # Not read back: the request fails all the same (verify), and the next run's find
+            # judges what the book kept.
+            self.checks = checks
+            return
+        if not short:
+            return
+        errors = list(_write_errors)
+        sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
+        g = guid_of(t)
+        try:
+            held = self.stored([g]).get(g)
+            loose = int(self.reader.rows("SELECT COUNT(*) FROM splits WHERE tx_guid = ?", (g,))[0][0])
+            self.take_out([g], list(lots) + list(self.stored_lots([g])))
+            if held is not None or loose:
+                self.said('The accounting book kept only part of the %s "%s" (%s): Quillory took it out; the next run '
+                          'sends it again.' % (kind, key, self.described(held) if held is not None else
+                                               "%d of its splits without the transaction" % loose))
+        except (OSError, sqlite3.Error) as e:
+            sys.stderr.write("Quillory bridge: what the book kept of %s %s could not be taken out (%s): the next run "
+                             "finds it by its key\n" % (kind, key, e))
+        self.drop()
+        raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, errors))
+
+    def halves_taken_out(self, kind, held):
+        """Takes out of the book's tables the records among `held` (stored) that are not whole,
+        and says so. Returns the GUIDs of the whole ones, the oldest first, and whether anything
+        was taken out (the session then no longer matches the book)."""
+        halves = sorted(g for g, t in held.items() if not self.whole(kind, t))
+        if halves:
+            lots = self.stored_lots(halves)
+            self.take_out(halves, lots)
+            for g in halves:
+                self.said("The accounting book held %s %s only in part (a run had stopped): Quillory took it out."
+                          % ({"check": "a check", "payment": "a payment", "journal": "a journal entry"}[kind],
+                             self.described(held[g])))
+        return [g for _, g in sorted((t["entered"], g) for g, t in held.items() if g not in halves)], bool(halves)
+
+    def lone_parts(self):
+        """The opening's look for what cut-off writes left of transactions without a key: rows of
+        transactions without any split (a removal cut off after the splits went; GnuCash does
+        not load them), and a check that lost its bank split, which carries the key. Such a check
+        is told by its shape: its splits do not balance (GnuCash never stores a transaction that
+        does not), its description names a vendor of the book, none of its splits is on a
+        receivable or payable account, and none is a check's bank split. A transaction typed in
+        GnuCash and cut off by a dropped connection may look so too: what is taken out is said.
+        Returns whether anything was taken out that the session had read."""
+        rows = self.reader.rows
+        bare = [r[0] for r in rows("SELECT t.guid FROM transactions t WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM splits s WHERE s.tx_guid = t.guid)")]
+        # (Held to the cent first; each one found is then summed exactly.)
+        uneven = [r[0] for r in rows("SELECT tx_guid FROM splits GROUP BY tx_guid "
+                                     "HAVING ABS(SUM(value_num * 1.0 / value_denom)) > 0.000001")]
+        held = self.stored(bare + uneven)
+        vendors = set()
+        if uneven:
+            vendors = {r[0] for r in rows("SELECT name FROM vendors")}
+        checks = sorted(g for g in uneven if g in held and held[g]["type"] != "P"
+                        and held[g]["description"] in vendors and not self.whole("journal", held[g])
+                        and not any(s["action"] == CHECK or s["kind"] in ("RECEIVABLE", "PAYABLE")
+                                    for s in held[g]["splits"]))
+        bare = sorted(g for g in bare if g in held and not held[g]["splits"])
+        if not bare and not checks:
+            return False
+        self.take_out(bare + checks, self.stored_lots(checks))
+        for g in bare:
+            self.said("The accounting book held a transaction %s without any split (a removal had stopped): Quillory "
+                      "took it out." % self.described(held[g]))
+        for g in checks:
+            self.said("The accounting book held a check %s without its bank split (a run had stopped): Quillory took "
+                      "it out." % self.described(held[g]))
+        return bool(checks)
+
+    def books_held(self):
+        """The GUIDs of the books that the book's database holds, read before GnuCash opens it;
+        None when they cannot be read (a database that holds no book yet)."""
+        if self.xml:
+            return None
+        try:
+            reader = BookReader(self.uri)
+            try:
+                return {r[0] for r in reader.rows("SELECT guid FROM books")}
+            finally:
+                reader.close()
+        except Exception:
+            return None
+
+    def one_book(self, before):
+        """A database holds one book. When GnuCash's read of the books table fails (a dropped
+        connection), it takes the book for a new one and writes a book of its own, with its root
+        account, beside the office's. A session that holds a book which the database did not hold
+        before it opened is not used, and what that opening wrote is taken out; an empty book
+        left beside the office's by an earlier version is taken out too, and said. Returns
+        whether the session holds a book that was taken out (it is opened again)."""
+        books = self.reader.rows("SELECT guid, root_account_guid, root_template_guid FROM books")
+        mine = guid_of(self.book)
+        if before and mine not in before:
+            made = [b for b in books if b[0] not in before]
+            self.take_out_books(made)
+            self.said("Opening the accounting book met a dropped connection, and GnuCash wrote a new, empty book "
+                      "beside the office's: Quillory took it out.")
+            self.drop()
+            raise LinkFailure(ERR_BOOK_UNAVAILABLE, write_failure(self.uri, list(_write_errors) or [(0, "")]))
+        if len(books) < 2:
+            return False
+        empty = []
+        for b in books:
+            if not self.reader.rows("SELECT guid FROM accounts WHERE parent_guid IN (?, ?)", (b[1] or "", b[2] or "")):
+                empty.append(b)
+        if not empty or len(empty) == len(books):
+            return False
+        self.take_out_books(empty)
+        for b in empty:
+            self.said("The accounting book's database held a second, empty book (%s) beside the office's, made when "
+                      "opening the book met a dropped connection: Quillory took it out." % b[0])
+        return mine in [b[0] for b in empty]
+
+    def take_out_books(self, books):
+        """Takes books out of the database with their root accounts and the values of both, in
+        one database transaction; a root that holds an account stays, and its book with it."""
+        writer = BookReader(self.uri, write=True)
+        try:
+            writer.execute("BEGIN")
+            for guid, root, template in books:
+                roots = [g for g in (root, template) if g]
+                kept = "SELECT 1 FROM accounts c WHERE c.parent_guid IN (%s)" % marks(roots)
+                owners = [guid] + roots
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 AND "
+                               "obj_guid IN (%s)) AND NOT EXISTS (%s)" % (marks(owners), kept), owners + roots)
+                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s) AND NOT EXISTS (%s)" % (marks(owners), kept),
+                               owners + roots)
+                writer.execute("DELETE FROM accounts WHERE guid IN (%s) AND NOT EXISTS (%s)" % (marks(roots), kept),
+                               roots + roots)
+                writer.execute("DELETE FROM books WHERE guid = ? AND NOT EXISTS (%s)" % kept, [guid] + roots)
+            writer.execute("COMMIT")
+        finally:
+            writer.close()
 
     # -- looking up what a record names --
 
@@ -822,20 +1239,30 @@ class Book:
 
     # -- invoices and credit memos --
 
+    def invoices_where(self, sql, params=()):
+        """The session's invoices whose GUIDs the statement reads from the book's tables, looked
+        up by GUID; for an XML book, which has no tables, every invoice of the session. The
+        statement only narrows what is looked at (the caller tests each invoice as GnuCash holds
+        it), so that a request reads a few invoices, not every invoice of a book of many years."""
+        if self.reader is None:
+            return [Invoice(instance=instance) for instance in self.query("gncInvoice")]
+        found = []
+        for row in self.reader.rows(sql, params):
+            inv = self.book.InvoiceLookup(to_guid(row[0]))
+            if inv is not None:
+                found.append(inv)
+        return found
+
     def invoice(self, ref_id, credit):
         kind = "credit memo" if credit else "invoice"
-        inv = None
         if isinstance(ref_id, str) and ref_id:
-            # GnuCash's own lookup by ID passes over credit notes.
-            for instance in self.query("gncInvoice"):
-                candidate = Invoice(instance=instance)
-                if candidate.GetID() == ref_id:
-                    inv = candidate
-                    break
-        if inv is None or inv.GetOwnerType() != C.GNC_OWNER_CUSTOMER or (
-                bool(inv.GetIsCreditNote()) != credit and not self.kind_lost(inv)):
-            raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
-        return inv
+            # GnuCash's own lookup by ID passes over credit notes. (A vendor's bill may carry the
+            # same ID as a customer's invoice.)
+            for inv in self.invoices_by_id(ref_id):
+                if inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and (
+                        bool(inv.GetIsCreditNote()) == credit or self.kind_lost(inv)):
+                    return inv
+        raise LinkFailure(ERR_NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
 
     def kind_lost(self, inv):
         """Whether the book holds no kind for the invoice: a removal cut off in the middle can
@@ -933,16 +1360,50 @@ class Book:
         the invoice it numbered was kept) would hand out the same number again. The numbers in
         the book are read once a session (no other program writes while the bridge holds the
         book's lock), so that an add costs the same in a book of many years."""
-        if self.invoice_ids is None:
-            if self.reader is not None:
-                self.invoice_ids = {r[0] for r in self.reader.rows("SELECT id FROM invoices")}
-            else:
-                self.invoice_ids = {Invoice(instance=instance).GetID() for instance in self.query("gncInvoice")}
+        ids = self.known_invoice_ids()
         number = self.book.InvoiceNextID(customer)
-        while number in self.invoice_ids:
+        while number in ids:
             number = self.book.InvoiceNextID(customer)
-        self.invoice_ids.add(number)
+        # (Its GUID is read from the tables when the number is first looked up.)
+        ids[number] = []
         return number
+
+    def known_invoice_ids(self):
+        """The book's invoice IDs, each with the GUIDs of its invoices (a vendor's bill may carry
+        the same ID as a customer's invoice; GUIDs are known only in a book with tables), read
+        once a session."""
+        if self.invoice_ids is None:
+            self.invoice_ids = {}
+            if self.reader is not None:
+                for number, g in self.reader.rows("SELECT id, guid FROM invoices"):
+                    self.invoice_ids.setdefault(number, []).append(g)
+            else:
+                for instance in self.query("gncInvoice"):
+                    self.invoice_ids.setdefault(Invoice(instance=instance).GetID(), [])
+        return self.invoice_ids
+
+    def invoices_by_id(self, ref_id):
+        """The session's invoices whose GnuCash ID is ref_id, one at a time as the caller tests
+        them. In a book with tables those of the IDs read once a session are looked up by GUID
+        first; only when the caller takes none of them (an invoice the session made since, or
+        none at all) are the tables read again. An XML book's every invoice is looked at."""
+        if self.reader is None:
+            for inv in self.invoices_where(""):
+                if inv.GetID() == ref_id:
+                    yield inv
+            return
+        seen = set()
+        for g in self.known_invoice_ids().get(ref_id, []):
+            inv = self.book.InvoiceLookup(to_guid(g))
+            seen.add(g)
+            if inv is not None and inv.GetID() == ref_id:
+                yield inv
+        found = sorted(r[0] for r in self.reader.rows("SELECT guid FROM invoices WHERE id = ?", (ref_id,)))
+        self.known_invoice_ids()[ref_id] = found
+        for g in found:
+            inv = self.book.InvoiceLookup(to_guid(g)) if g not in seen else None
+            if inv is not None and inv.GetID() == ref_id:
+                yield inv
 
     def update_invoice(self, ref_id, record):
         inv = self.invoice(ref_id, False)
@@ -1065,8 +1526,18 @@ class Book:
             return s.GetAccount().GetGUID().to_string() == receivable and my_lot(s.GetLot()) is not None
 
         lots = {}
-        for instance in self.query("Trans"):
-            t = Transaction(instance=instance)
+        if self.reader is None:
+            near = None
+            candidates = [Transaction(instance=instance) for instance in self.query("Trans")]
+        else:
+            # Only what the tests below can take is looked at: what the book's tables link to this
+            # invoice (postings and lots), and the transactions under its number.
+            near = [r[0] for r in self.reader.rows(
+                "SELECT p.obj_guid FROM slots p JOIN slots c ON c.obj_guid = p.guid_val WHERE p.name = 'gncInvoice' "
+                "AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' AND c.guid_val = ? "
+                "UNION SELECT guid FROM transactions WHERE num = ?", (guid_of(inv), number))]
+            candidates = [t for t in (to_guid(g).TransLookup(self.book) for g in sorted(near)) if t is not None]
+        for t in candidates:
             # (The type GnuCash gives a transaction is worked out from the invoice's posted mark,
             # which such a posting lacks: it reads as a payment, so it tells nothing here.)
             linked = C.gncInvoiceGetInvoiceFromTxn(t.get_instance())
@@ -1090,7 +1561,12 @@ class Book:
             self.expect_gone("transactions", [gone])
         # An invoice that is not posted has no lot of its own: what a stopped posting left (a
         # lot whose posting is gone or was never written) goes, or goes to the customer.
-        lots.update((guid_of(lot), lot) for lot in self.receivable().GetLotList() if my_lot(lot) is not None)
+        if near is None:
+            held = self.receivable().GetLotList()
+        else:
+            held = [lot for lot in (GncLot.lookup(to_guid(g), self.book) for g in sorted(near)) if lot is not None
+                    and lot.get_account() is not None and lot.get_account().GetGUID().to_string() == receivable]
+        lots.update((guid_of(lot), lot) for lot in held if my_lot(lot) is not None)
         for g, lot in sorted(lots.items()):
             lot = as_lot(lot)
             if lot.count_splits() == 0:
@@ -1201,6 +1677,7 @@ class Book:
         t.CommitEdit()
         self.saved()
         self.expect_transaction(t)
+        self.kept_or_taken_out("journal entry", t, text(record, "RefNumber"))
         return t.GetGUID().to_string()
 
     def get_journal(self, ref_id):
@@ -1230,6 +1707,7 @@ class Book:
         t.CommitEdit()
         self.saved()
         self.expect_transaction(t)
+        self.kept_or_taken_out("check", t, text(record, "Memo"))
         return t.GetGUID().to_string()
 
     def get_check(self, ref_id):
@@ -1289,7 +1767,8 @@ class Book:
 
             for inv, c in targets:
                 pay(inv.GetPostedLot(), c)
-            for inv in self.open_invoices(customer):
+            # (The customer's open invoices are looked through only for money left to apply.)
+            for inv in self.open_invoices(customer) if rest > 0 else ():
                 if rest == 0:
                     break
                 c = min(rest, cents_from(inv.GetPostedLot().get_balance()))
@@ -1308,27 +1787,60 @@ class Book:
         self.expect_transaction(t, "P")
         if credit is not None:
             self.expect_lot(credit, owner=guid_of(customer))
+        self.kept_or_taken_out("payment", t, memo, [guid_of(credit)] if credit is not None else [])
         return t.GetGUID().to_string()
 
     def paid_invoice(self, customer, ref_id):
-        for instance in self.query("gncInvoice"):
-            inv = Invoice(instance=instance)
-            if (inv.GetID() == ref_id and inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted()
+        for inv in self.invoices_by_id(ref_id):
+            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted()
                     and inv.GetOwner().GetName() == customer.GetName()):
                 return inv
         raise LinkFailure(ERR_INVALID_REFERENCE, 'The invoice %s that the payment pays is not a posted invoice of "%s" '
                                                  'in the accounting book.' % (ref_id, customer.GetName()))
 
     def open_invoices(self, customer):
-        """The customer's posted invoices with something open, the oldest due first."""
-        found = []
-        for instance in self.query("gncInvoice"):
-            inv = Invoice(instance=instance)
-            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and not inv.GetIsCreditNote()
-                    and inv.GetOwner().GetName() == customer.GetName() and guid_of(inv.GetPostedLot())
-                    and cents_from(inv.GetPostedLot().get_balance()) > 0):
-                found.append((inv.GetDateDue(), inv.GetID(), inv))
-        return [inv for _, _, inv in sorted(found, key=lambda x: (x[0], x[1]))]
+        """The customer's posted invoices with something open, the oldest due first (then by ID),
+        each tested when the payment comes to it: a payment that the invoices it names take
+        whole looks at no other. Only the open lots of the customers of that name (also those
+        of their jobs) on the receivable accounts are looked at, as GnuCash's own payment finds
+        them (GnuCash keeps whether each lot is closed and walks the lots itself), not every
+        invoice of a book of many years."""
+        name = customer.GetName()
+
+        def is_open(inv):
+            return (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and not inv.GetIsCreditNote()
+                    and inv.GetOwner().GetName() == name and guid_of(inv.GetPostedLot())
+                    and cents_from(inv.GetPostedLot().get_balance()) > 0)
+
+        if self.reader is not None:
+            named = [self.book.CustomerLookup(to_guid(r[0]))
+                     for r in self.reader.rows("SELECT guid FROM customers WHERE name = ?", (name,))]
+        else:
+            named = [Customer(instance=instance) for instance in self.query("gncCustomer")]
+        owners = {guid_of(c): c for c in named + [customer] if c is not None and c.GetName() == name}
+        lib, glib = open_lot_calls()
+        found = {}
+        for account in self.root.get_descendants_sorted():
+            if account.GetType() != C.ACCT_TYPE_RECEIVABLE:
+                continue
+            for _, c in sorted(owners.items()):
+                owner = GncOwnerStruct()
+                lib.gncOwnerInitCustomer(ctypes.byref(owner), ctypes.c_void_p(int(c.instance)))
+                lots = lib.xaccAccountFindOpenLots(ctypes.c_void_p(int(account.instance)),
+                                                   ctypes.cast(lib.gncOwnerLotMatchOwnerFunc, ctypes.c_void_p),
+                                                   ctypes.byref(owner), None)
+                node = lots
+                while node:
+                    cell = ctypes.cast(node, ctypes.POINTER(GList)).contents
+                    inv = lib.gncInvoiceGetInvoiceFromLot(cell.data)
+                    if inv:
+                        found[inv] = (lib.gncInvoiceGetDateDue(inv), lib.gncInvoiceGetID(inv) or b"")
+                    node = cell.next
+                glib.g_list_free(lots)
+        for inv, _ in sorted(found.items(), key=lambda x: (x[1], x[0])):
+            inv = self.book.InvoiceLookup(to_guid(guid_of(inv)))
+            if inv is not None and is_open(inv):
+                yield inv
 
     def payment(self, ref_id):
         return self.transaction(ref_id, lambda t: t.GetTxnType() == "P", "payment")
@@ -1356,38 +1868,46 @@ class Book:
         if kind in ("invoice", "creditmemo"):
             credit = kind == "creditmemo"
             found = []
-            for instance in self.query("gncInvoice"):
-                inv = Invoice(instance=instance)
+            # (Only the invoices whose notes hold the key anywhere are read.)
+            held = "%" + "".join("!" + c if c in "!%_" else c for c in NOTE_REF + key) + "%"
+            for inv in self.invoices_where("SELECT guid FROM invoices WHERE notes LIKE ? ESCAPE '!'", (held,)):
                 if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and bool(inv.GetIsCreditNote()) == credit
                         and NOTE_REF + key in note_lines(inv.GetNotes() or "")):
                     found.append(inv.GetID())
             return sorted(found)
+        description = (JOURNAL + " " + key).strip()
+        if self.reader is None:
+            # An XML book is written whole after each request: nothing in it is cut off.
+            if kind == "journal":
+                matches = lambda t: is_journal(t) and (t.GetDescription() or "") == description
+            elif kind == "payment":
+                matches = lambda t: t.GetTxnType() == "P" and any((s.GetMemo() or "") == key for s in t.GetSplitList())
+            else:
+                matches = lambda t: is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
+                                                        for s in t.GetSplitList())
+            found = [(t.GetDateEntered(), t.GetGUID().to_string())
+                     for t in (Transaction(instance=instance) for instance in self.query("Trans")) if matches(t)]
+            return [guid for _, guid in sorted(found)]
+        # What carries the key in the book's tables: a journal entry's description, the memo of
+        # each of a payment's splits, a check's bank split. A record that a write cut off in the
+        # middle left in part (its splits do not balance, or one of its kind is missing: a
+        # payment's deposit, its splits on the receivable account or their lots, a check's bank
+        # split) is taken out under its key, as the tables hold it, and the record goes again.
         if kind == "journal":
-            matches = lambda t: is_journal(t) and (t.GetDescription() or "") == (JOURNAL + " " + key).strip()
-        elif kind == "payment":
-            matches = lambda t: t.GetTxnType() == "P" and any((s.GetMemo() or "") == key for s in t.GetSplitList())
+            held = self.reader.rows("SELECT guid FROM transactions WHERE description = ?", (description,))
         else:
-            matches = lambda t: is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
-                                                    for s in t.GetSplitList())
-        found = []
-        for instance in self.query("Trans"):
-            t = Transaction(instance=instance)
-            if not matches(t):
-                continue
-            # A payment or check that a write cut off in the middle left in part (splits that do
-            # not balance; a payment's split on the receivable account whose lot was never
-            # written, so that it belongs to no invoice and no customer) is taken out under its
-            # key, and the record goes again.
-            splits = list(t.GetSplitList())
-            if kind in ("payment", "check") and (
-                    sum(fraction(sp.GetValue()) for sp in splits) != 0 or
-                    (kind == "payment" and any(sp.GetAccount().GetType() == C.ACCT_TYPE_RECEIVABLE
-                                               and lot_of(sp) is None for sp in splits))):
-                self.destroy_transaction(t)
-                continue
-            found.append((t.GetDateEntered(), t.GetGUID().to_string()))
-        self.saved()
-        return [guid for _, guid in sorted(found)]
+            held = self.reader.rows("SELECT DISTINCT tx_guid FROM splits WHERE memo = ? AND action = ?",
+                                    (key, PAYMENT if kind == "payment" else CHECK))
+        stored = self.stored([r[0] for r in held])
+        # (Split rows whose transaction was never written are taken out with the rest.)
+        for r in held:
+            stored.setdefault(r[0], {"num": "", "description": "", "entered": "", "posted": "", "type": "", "splits": []})
+        whole, taken = self.halves_taken_out(kind, stored)
+        if taken:
+            # GnuCash's memory still holds what was taken out (balanced by it with an Imbalance
+            # split): the session ends, and the next request reads the book again.
+            self.drop()
+        return whole
 
     # -- removal --
 
@@ -1403,8 +1923,22 @@ class Book:
 
     def destroy_transaction(self, t):
         """Takes a journal entry, check or payment out; the credit lot of a payment goes with it
-        when nothing else is left in it."""
+        when nothing else is left in it. One that the book's tables hold in part (a removal or an
+        add cut off in the middle), which GnuCash balanced in its memory when it read it, is
+        taken out of the tables directly: GnuCash would write its balancing split and Imbalance
+        account first. The session then ends with the request."""
         gone = guid_of(t)
+        if self.reader is not None:
+            held = self.stored([gone]).get(gone)
+            splits = held["splits"] if held is not None else []
+            if held is not None and ({sp["guid"] for sp in splits} != {guid_of(sp) for sp in t.GetSplitList()}
+                                     or any(sp["value"] is None for sp in splits)
+                                     or sum(sp["value"] for sp in splits) != 0):
+                self.take_out([gone], self.stored_lots([gone]))
+                sys.stderr.write("Quillory bridge: the transaction %s, held in part by the book's tables, was taken out "
+                                 "of them\n" % gone)
+                self.drop()
+                return
         lots = {guid_of(lot_of(sp)): lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None}
         t.BeginEdit()
         t.Destroy()
@@ -1490,6 +2024,24 @@ def book_busy(path, wait=0):
 
 def is_locked(errors):
     return any(getattr(C, n, None) in errors for n in ("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"))
+
+
+def holder_name(host, pid):
+    """The program that holds a book's lock, as the office can find it: its process and machine,
+    and, on this machine, what it is."""
+    what = "process %d on %s" % (pid, host or "a machine without a name")
+    if host != socket.gethostname() or pid <= 0:
+        return what
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            words = [w.decode("utf-8", "replace") for w in f.read().split(b"\0") if w]
+    except OSError:
+        return what
+    if any(os.path.basename(w) == "gnucash_bridge.py" for w in words):
+        return "Quillory's accounting link, " + what
+    if words and os.path.basename(words[0]).startswith("gnucash"):
+        return "GnuCash, " + what
+    return "%s, %s" % (os.path.basename(words[0]), what) if words else what
 
 
 def lock_holders(uri):
@@ -1665,7 +2217,11 @@ def open_failure(path, errors, uri=""):
     def any_of(*names):
         return any(getattr(C, n, None) in errors for n in names)
     if any_of("ERR_BACKEND_LOCKED", "ERR_FILEIO_FILE_LOCKERR"):
-        return "The accounting book is open in another program."
+        holders = lock_holders(uri) if uri else None
+        if not holders:
+            return "The accounting book is open in another program. Close it there; the next run sends the rest."
+        return ("The accounting book is open in another program: %s. Close it there; the next run sends the rest."
+                % "; ".join(holder_name(host, pid) for host, pid in holders))
     # A SQLite book that another program holds in a transaction of its own (a backup, a database
     # browser) answers GnuCash with whatever error its statement met.
     if path is not None and not is_xml_book(uri or path) and os.path.isfile(path) and book_busy(path):
@@ -1777,6 +2333,47 @@ def note_lines(notes):
 
 KINDS = ("invoice", "creditmemo", "journal", "payment", "check")
 
+# Where the answers go (main sets it): a line of progress is written there ahead of an answer.
+ANSWERS = {"out": None}
+
+
+def progress(text):
+    """Tells the program, ahead of the answer, that a long step begins ({"progress": text}): it
+    shows the line to the office and gives the step its own, longer wait."""
+    out = ANSWERS["out"]
+    if out is None:
+        return
+    try:
+        out.write(json.dumps({"progress": text}) + "\n")
+        out.flush()
+    except OSError:
+        pass  # the program went away: the answer's own write finds it so
+
+
+def opening_line(uri):
+    """The line shown while GnuCash reads the whole book, which takes longer the more invoices it
+    holds: their number, when the book's tables can be counted at once (never waited for)."""
+    count = None
+    try:
+        path = book_path(uri)
+        if path is not None and not is_xml_book(uri):
+            con = sqlite3.connect("file:%s?mode=ro" % quote(path), uri=True, timeout=0)
+            try:
+                count = int(con.execute("SELECT COUNT(*) FROM invoices").fetchone()[0])
+            finally:
+                con.close()
+        elif path is None:
+            reader = BookReader(uri)
+            try:
+                count = int(reader.rows("SELECT COUNT(*) FROM invoices")[0][0])
+            finally:
+                reader.close()
+    except Exception:
+        count = None
+    if count is None:
+        return "Opening the accounting book ..."
+    return "Opening the accounting book ... (%s invoices)" % format(count, ",")
+
 
 def handle(state, request):
     if not isinstance(request, dict):
@@ -1806,13 +2403,18 @@ def handle(state, request):
     if not isinstance(record, dict):
         raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
     ref_id = request.get("refId", "")
+    if book.session is None:
+        progress(opening_line(book.uri))
     book.open()
     book.begin_request()
     if op in ("add", "update", "delete", "find"):
         book.wait_for_writes()
     answer = request_answer(book, op, kind, record, ref_id, request)
-    # "ok" only for what the book's tables hold as the session does.
-    book.verify()
+    # "ok" only for what the book's tables hold as the session does. (A write that the book's
+    # database refused fails the request all the same (main, lost_writes); reading back then
+    # would wait on the lock that the session's own refused write may hold.)
+    if not _write_errors:
+        book.verify()
     return answer
 
 
@@ -1850,7 +2452,7 @@ STOP_SIGNALS = {signal.SIGTERM, signal.SIGHUP, signal.SIGINT}
 
 def main():
     state = {}
-    out = sys.stdout
+    out = ANSWERS["out"] = sys.stdout
     # GnuCash writes its own log lines; keep them off the answers.
     sys.stdout = sys.stderr
     # A signal to end never cuts a request or the session's end short: the book keeps each step
@@ -1895,6 +2497,13 @@ def main():
                     book = state.get("book")
             except json.JSONDecodeError:
                 answer = {"ok": False, "error": ERR_INVALID_VALUE, "text": "The request is not understood."}
+            except (OSError, sqlite3.Error) as e:
+                # The bridge's own read of the book's tables failed part way (the server went away,
+                # another program holds the SQLite book): the book is unavailable, as when a write
+                # is refused, and the next request opens it again.
+                book = state.get("book")
+                answer = {"ok": False, "error": ERR_BOOK_UNAVAILABLE,
+                          "text": write_failure(book.uri if book else "", [(0, str(e))], True)}
             except Exception as e:
                 # What is half done is not kept: an XML book is not saved, and the next request
                 # reads the book again (after the look below at what the book's database kept).

@@ -136,6 +136,49 @@ public:
         for (const char* table : {"kept_transactions", "kept_splits", "kept_slots", "kept_lots"})
             exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)), {});
     }
+    // What a write of an invoice that never reached the book leaves (a connection dropped at the
+    // invoice's own row, the rest written after): its posting, lot and lines without the invoice.
+    void forgetInvoice(const QString& invoiceId)
+    {
+        exec(QStringLiteral("DELETE FROM slots WHERE obj_guid = (SELECT guid FROM invoices WHERE id = ?)"), {invoiceId});
+        exec(QStringLiteral("DELETE FROM invoices WHERE id = ?"), {invoiceId});
+    }
+    // A change of the book's tables, as another program (or a write cut off) makes it.
+    void change(const QString& sql) { exec(sql, {}); }
+    // Rows of the book's own tables as the next reader finds them: a text and a number each.
+    QList<std::pair<QString, qint64>> read(const QString& sql) { return rows(sql); }
+    // What the tables hold amiss, a line each: a transaction whose splits do not balance or that
+    // has none, split rows without their transaction, an Imbalance or Orphan account (GnuCash's
+    // mark of a record it balanced), the office's key on two transactions, more than one book.
+    QStringList amiss()
+    {
+        QStringList found;
+        auto add = [&](const char* what, const QString& sql) {
+            for (const auto& [text, number] : rows(sql))
+                found << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(what), text).arg(number);
+        };
+        add("does not balance", QStringLiteral(
+            "SELECT t.guid, COUNT(s.guid) FROM transactions t LEFT JOIN splits s ON s.tx_guid = t.guid GROUP BY t.guid "
+            "HAVING COUNT(s.guid) = 0 OR ABS(SUM(s.value_num * 1.0 / s.value_denom)) > 0.000001"));
+        add("split without its transaction", QStringLiteral(
+            "SELECT guid, 0 FROM splits WHERE tx_guid NOT IN (SELECT guid FROM transactions)"));
+        add("account", QStringLiteral("SELECT name, 0 FROM accounts WHERE name LIKE 'Imbalance%' OR name LIKE 'Orphan%'"));
+        add("key twice", QStringLiteral("SELECT memo, COUNT(DISTINCT tx_guid) FROM splits WHERE memo LIKE 'Quillory %' "
+                                        "GROUP BY memo HAVING COUNT(DISTINCT tx_guid) > 1"));
+        add("books", QStringLiteral("SELECT 'books', COUNT(*) FROM books HAVING COUNT(*) <> 1"));
+        return found;
+    }
+    // What an earlier version could leave when GnuCash's read of the books table failed: a second,
+    // empty book with its own root account beside the office's.
+    void addEmptyBook()
+    {
+        const QString root = QUuid::createUuid().toString(QUuid::Id128);
+        exec(QStringLiteral("INSERT INTO accounts (guid, name, account_type, commodity_scu, non_std_scu, hidden, placeholder) "
+                            "VALUES (?, 'Root Account', 'ROOT', 0, 0, 0, 0)"),
+             {root});
+        exec(QStringLiteral("INSERT INTO books (guid, root_account_guid, root_template_guid) VALUES (?, ?, ?)"),
+             {QUuid::createUuid().toString(QUuid::Id128), root, QUuid::createUuid().toString(QUuid::Id128)});
+    }
     // GnuCash's lock of the book: the host and process of each lock row.
     QList<std::pair<QString, qint64>> locks() { return rows(QStringLiteral("SELECT hostname, pid FROM gnclock")); }
     // Changes the lock rows as another program would (a lock of another machine).

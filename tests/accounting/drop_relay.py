@@ -4,12 +4,27 @@ middle of its work, as a gateway, a failover or an administrator ending sessions
 
   drop_relay.py SERVER_HOST SERVER_PORT SEED
 
-It listens on a free port of 127.0.0.1 and prints "port N" once it does. Each line read on stdin
-(answered "chance X" once it holds) sets the chance (0 to 1) that a statement which writes (INSERT, UPDATE, DELETE) is not passed on:
-instead, both ends of that connection are closed at once, so that what the connection had sent
-in its open transaction is lost. Each such drop is printed as a line: "drop in transaction" when
-the connection had begun a transaction (a BEGIN not yet ended), "drop outside" otherwise. The
-client may connect again through the relay; the chance holds for every connection.
+It listens on a free port of 127.0.0.1 and prints "port N" once it does. Dropping a statement
+means not passing it on: both ends of that connection are closed at once instead, so that what the
+connection had sent in its open transaction is lost. Each drop is printed as a line: "drop in
+transaction" when the connection had begun a transaction (a BEGIN not yet ended), "drop outside"
+otherwise, followed by ": " and the start of the dropped statement. The client may connect again
+through the relay. Each line read on stdin sets what is dropped from then on, and is answered
+once it holds:
+
+  0.012          by chance: each statement that writes (INSERT, UPDATE, DELETE) of any connection
+                 is dropped with this chance (0 drops nothing)       -> "chance 0.012"
+  write 3        the 3rd statement that writes from now on           -> "armed"
+  match FROM books   the first statement, reads included, whose text holds these words (any case)
+                                                                     -> "armed"
+  none           no armed drop (the chance stays)                    -> "armed"
+  count          how far the armed drop came                         -> "count SEEN FIRED", the
+                 statements counted since it was armed (writes, or matching ones) and 1 when it
+                 fell, 0 when not (yet)
+
+An armed drop falls once, and counts only the statements of the client's own connections: not
+those of a connection that names itself "Quillory read-back" (the GnuCash bridge's second
+connection, which reads back what GnuCash wrote and takes out what a cut-off write left).
 """
 import random
 import socket
@@ -20,8 +35,11 @@ import threading
 SERVER = (sys.argv[1], int(sys.argv[2]))
 rng = random.Random(int(sys.argv[3]))
 chance = [0.0]
+# The armed drop: by "write" (left: how many writes to let pass first) or by "match" (pattern).
+armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 lock = threading.Lock()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
+READ_BACK = b"Quillory read-back"
 
 
 def say(line):
@@ -62,6 +80,33 @@ def statement(kind, body):
     return b""
 
 
+def application_name(startup):
+    """The application_name of a start-up message's parameters (name and value, each ended by 0)."""
+    words = startup.split(b"\0")
+    for name, value in zip(words[0::2], words[1::2]):
+        if name == b"application_name":
+            return value
+    return b""
+
+
+def armed_drop(text):
+    """Whether the armed drop falls at this statement (of a connection that counts)."""
+    by = armed["by"]
+    if by == "write" and text.startswith(WRITES):
+        armed["seen"] += 1
+        armed["left"] -= 1
+        fire = armed["left"] == 0
+    elif by == "match" and armed["pattern"] in text:
+        armed["seen"] += 1
+        fire = True
+    else:
+        return False
+    if fire:
+        armed["by"] = None
+        armed["fired"] = 1
+    return fire
+
+
 def client_to_server(client, server):
     in_transaction = False
     try:
@@ -69,21 +114,27 @@ def client_to_server(client, server):
         while True:
             head = read_exactly(client, 8)
             length, code = struct.unpack("!II", head)
-            server.sendall(head + read_exactly(client, length - 8))
+            rest = read_exactly(client, length - 8)
+            server.sendall(head + rest)
             if code not in (80877103, 80877104):
                 break
+        counts = application_name(rest) != READ_BACK
         while True:
             kind = read_exactly(client, 1)
             length = struct.unpack("!I", read_exactly(client, 4))[0]
             body = read_exactly(client, length - 4)
-            text = statement(kind, body).lstrip().upper()
-            if text.startswith(WRITES):
-                with lock:
+            text = b" ".join(statement(kind, body).split()).upper()
+            drop = False
+            with lock:
+                if text.startswith(WRITES):
                     drop = rng.random() < chance[0]
-                if drop:
-                    say("drop in transaction" if in_transaction else "drop outside")
-                    close(client, server)
-                    return
+                if counts and not drop:
+                    drop = armed_drop(text)
+            if drop:
+                what = text[:60].decode("utf-8", "replace")
+                say(("drop in transaction: " if in_transaction else "drop outside: ") + what)
+                close(client, server)
+                return
             if text.startswith(b"BEGIN") or text.startswith(b"START TRANSACTION"):
                 in_transaction = True
             elif text.startswith((b"COMMIT", b"ROLLBACK", b"END")):
@@ -125,13 +176,29 @@ def main():
     threading.Thread(target=serve, args=(listener,), daemon=True).start()
     say("port %d" % listener.getsockname()[1])
     for line in sys.stdin:
-        try:
-            value = float(line.strip())
-        except ValueError:
+        words = line.split(None, 1)
+        if not words:
             continue
         with lock:
-            chance[0] = value
-        say("chance %s" % value)
+            if words[0] == "none":
+                armed["by"] = None
+                said = "armed"
+            elif words[0] == "count":
+                said = "count %d %d" % (armed["seen"], armed["fired"])
+            elif words[0] in ("write", "match") and len(words) == 2:
+                armed.update(by=words[0], seen=0, fired=0)
+                if words[0] == "write":
+                    armed["left"] = max(int(words[1]), 1)
+                else:
+                    armed["pattern"] = " ".join(words[1].split()).upper().encode()
+                said = "armed"
+            else:
+                try:
+                    chance[0] = float(words[0])
+                except ValueError:
+                    continue
+                said = "chance %s" % chance[0]
+        say(said)
 
 
 if __name__ == "__main__":

@@ -13,9 +13,12 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 using namespace Accounting;
@@ -329,6 +332,53 @@ private Q_SLOTS:
             QVERIFY2(inSight(row), qPrintable(QString::number(row)));
     }
 
+    // A result longer than its cell (a busy book's message) can be read whole: in the cell's tip,
+    // and below the lists for the chosen row, in the frame maximised on a laptop.
+    void longResultsReadWhole()
+    {
+        Fixture f;
+        login(f);
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Operating Checking");
+        const qint64 owner = f.add("Owner", {{"Name", "Hank"}});
+        for (int i = 0; i < 2; ++i)
+            check(f, owner, QDate(2024, 1, 10 + i), "", 0, 0);
+        auto book = std::make_shared<SimulatedBook>();
+        Books::setCurrent(book);
+        const QString busy = QStringLiteral(
+            "The accounting book /srv/office/books/road-stars-2024.gnucash is in use by another program (a backup, "
+            "or a database browser left open on it), so Quillory could not open it. Close that program; the next "
+            "run sends the rest.");
+        book->failCall(RecordKind::Check, 2, 20130, busy);
+        MDI& frame = MDI::instance();
+        frame.resize(1366, 698);
+        frame.show();
+        auto* w = frame.load<frmQBSync>();
+        MDI::frameOf(w)->showMaximized();
+        w->tabMain->setCurrentIndex(int(LinkTab::NewChecks));
+        w->btnNewCheckSelectAll->click();
+        w->btnNewCheckSentToQB->click();
+        QApplication::processEvents();
+        const QString said = QStringLiteral("Error 20130: ") + busy;
+        QCOMPARE(column(w->vsfgNewCheck, CheckCols::Result), QStringList({"Successful", said}));
+
+        const QString tip = w->vsfgNewCheck->view()->model()->index(2, CheckCols::Result).data(Qt::ToolTipRole).toString();
+        QCOMPARE(QTextDocumentFragment::fromHtml(tip).toPlainText(), said);
+        QVERIFY(w->txtResult->isVisible());
+        w->vsfgNewCheck->setRow(2);
+        QCOMPARE(w->txtResult->toPlainText(), said);
+        QApplication::processEvents();
+        QCOMPARE(w->txtResult->verticalScrollBar()->maximum(), 0);   // all of it in sight
+        if (!qEnvironmentVariableIsEmpty("QUILLORY_SHOT_DIR"))
+            QVERIFY(WindowChecks::shoot(frame, "frmQBSync-longResult"));
+        w->vsfgNewCheck->setRow(1);
+        QCOMPARE(w->txtResult->toPlainText(), QStringLiteral("Successful"));
+        // The box follows the list shown.
+        w->tabMain->setCurrentIndex(int(LinkTab::NewPayments));
+        QCOMPARE(w->txtResult->toPlainText(), QString());
+        w->tabMain->setCurrentIndex(int(LinkTab::NewChecks));
+        QCOMPARE(w->txtResult->toPlainText(), QStringLiteral("Successful"));
+    }
+
     // Double-clicks open the tour or the payment, for a user who may see them.
     void doubleClicks()
     {
@@ -411,6 +461,10 @@ private Q_SLOTS:
         w->btnUpdatePaymentSelectAll->click();
         QCoreApplication::processEvents();
         QVERIFY(WindowChecks::shoot(MDI::instance(), "frmQBSync"));
+        // While a run waits for the book to open, the main frame's status bar says so.
+        Books::showProgress(QStringLiteral("Opening the accounting book ... (20,000 invoices)"));
+        QVERIFY(WindowChecks::shoot(MDI::instance(), "frmQBSync-opening"));
+        Books::showProgress(QString());
         for (int t = 1; t < LinkTabCount; ++t) {
             w->tabMain->setCurrentIndex(t);
             QCoreApplication::processEvents();

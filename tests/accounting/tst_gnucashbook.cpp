@@ -372,7 +372,8 @@ private Q_SLOTS:
         QFETCH(QString, way);
         if (!lockBook)
             lockBook = std::make_unique<TestBook>(QFINDTESTDATA("make_test_book.py"));
-        // For the broken pipe, the bridge answers into a reader that goes after two answers.
+        // For the broken pipe, the bridge answers into a reader that goes after two answers (and
+        // the line that the book is being opened).
         QProcess bridge, reader;
         QProcess* answers = &bridge;
         if (way == QLatin1String("pipe")) {
@@ -382,15 +383,19 @@ private Q_SLOTS:
         bridge.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces())});
         QVERIFY(bridge.waitForStarted());
         if (answers == &reader) {
-            reader.start(QStringLiteral("/usr/bin/head"), {QStringLiteral("-n"), QStringLiteral("2")});
+            reader.start(QStringLiteral("/usr/bin/head"), {QStringLiteral("-n"), QStringLiteral("3")});
             QVERIFY(reader.waitForStarted());
         }
         const QByteArray find = R"({"op": "find", "kind": "check", "key": "-"})" "\n";
         auto answer = [&] {
-            while (!answers->canReadLine())
-                if (!answers->waitForReadyRead(60000))
-                    return QJsonObject();
-            return QJsonDocument::fromJson(answers->readLine()).object();
+            for (;;) {
+                while (!answers->canReadLine())
+                    if (!answers->waitForReadyRead(60000))
+                        return QJsonObject();
+                const QJsonObject line = QJsonDocument::fromJson(answers->readLine()).object();
+                if (!line.contains(QStringLiteral("progress")))
+                    return line;
+            }
         };
         bridge.write(QJsonDocument(QJsonObject{{"op", "open"}, {"book", lockBook->uri()}}).toJson(QJsonDocument::Compact) + '\n');
         bridge.write(find);
@@ -436,7 +441,11 @@ private Q_SLOTS:
 
         GnuCashBook next(book.uri());
         next.setIdleMilliseconds(0);
-        QCOMPARE(refusal(next), QStringLiteral("20130: The accounting book is open in another program."));
+        // The refusal names the holder and says what to do.
+        QCOMPARE(refusal(next), QStringLiteral("20130: The accounting book is open in another program: Quillory's accounting "
+                                               "link, process %1 on %2. Close it there; the next run sends the rest.")
+                                    .arg(pid)
+                                    .arg(QSysInfo::machineHostName()));
         QCOMPARE(next.takeNotices(), QStringList());
         QCOMPARE(book.locks(), held);
 
@@ -459,7 +468,9 @@ private Q_SLOTS:
         next.close();
         book.setLock(QStringLiteral("elsewhere"), pid);
         GnuCashBook third(book.uri());
-        QCOMPARE(refusal(third), QStringLiteral("20130: The accounting book is open in another program."));
+        QCOMPARE(refusal(third), QStringLiteral("20130: The accounting book is open in another program: process %1 on "
+                                                "elsewhere. Close it there; the next run sends the rest.")
+                                     .arg(pid));
     }
 
     void setting()
@@ -507,8 +518,9 @@ private Q_SLOTS:
         QFile mine(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()));
         QVERIFY(mine.open(QIODevice::ReadOnly));
         QByteArray text = mine.readAll();
-        QVERIFY(text.contains("PROTOCOL = 2\n"));
-        text.replace("PROTOCOL = 2\n", "PROTOCOL = 1\n");
+        const QByteArray protocol = "PROTOCOL = " + QByteArray::number(GnuCashBook::BridgeProtocol) + "\n";
+        QVERIFY(text.contains(protocol));
+        text.replace(protocol, "PROTOCOL = 1\n");
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old"))));
         QFile old(dir.filePath(QStringLiteral("old/gnucash_bridge.py")));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -521,9 +533,69 @@ private Q_SLOTS:
         } catch (const LinkError& e) {
             QCOMPARE(e.number(), int(ErrBookUnavailable));
             QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program %1 does not belong to this Quillory (it "
-                                                     "speaks version 1 of the requests, Quillory version 2).")
-                                          .arg(old.fileName()));
+                                                     "speaks version 1 of the requests, Quillory version %2).")
+                                          .arg(old.fileName())
+                                          .arg(GnuCashBook::BridgeProtocol));
         }
+    }
+
+    // The request that opens the book is preceded by a line for the office, which the program
+    // shows while it waits and takes away with the answer. The opening is then waited for as long
+    // as the bridge works, up to a bound of its own. Timed on stand-in bridges with short bounds:
+    // one that works on the opening longer than an answer may take, one that is as slow without
+    // saying it opens, one that says so and then does nothing, one that works past the opening's
+    // bound.
+    void openingSaysSoAndHasItsOwnWait()
+    {
+        QStringList shown;
+        Books::setProgressShown([&](const QString& line) { shown << line; });
+        {
+            GnuCashBook book(makeBook(QStringLiteral("progress.gnucash")));
+            QCOMPARE(book.findByKey(RecordKind::Invoice, QStringLiteral("1")), QStringList());
+            QCOMPARE(shown, (QStringList{QStringLiteral("Opening the accounting book ... (0 invoices)"), QString()}));
+            book.findByKey(RecordKind::Payment, QStringLiteral("1"));
+            QCOMPARE(shown.size(), 2);   // the book is open: no line
+        }
+        auto standIn = [&](const char* name, const QByteArray& opening) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            if (!f.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(f.fileName()));
+            f.write("import json, sys, time\n"
+                    "for line in sys.stdin:\n"
+                    "    op = json.loads(line)['op']\n"
+                    "    if op == 'open':\n"
+                    "        print(json.dumps({'ok': True, 'protocol': " + QByteArray::number(GnuCashBook::BridgeProtocol) + "}), flush=True)\n"
+                    "        continue\n"
+                    "    if op == 'close':\n"
+                    "        break\n"
+                    + opening +
+                    "    print(json.dumps({'ok': True, 'refIds': ['7']}), flush=True)\n");
+            return f.fileName();
+        };
+        auto ask = [&](const QString& bridge, int answerMs, int openingMs) {
+            GnuCashBook book(QStringLiteral("sqlite3:///nowhere/book.gnucash"), {bridge});
+            book.setTimeouts(answerMs, openingMs);
+            try {
+                return book.findByKey(RecordKind::Invoice, QStringLiteral("7")).join(' ');
+            } catch (const LinkError& e) {
+                return e.description();
+            }
+        };
+        const QByteArray says = "    print(json.dumps({'progress': 'Opening the accounting book ...'}), flush=True)\n";
+        const QByteArray works = "    start = time.monotonic()\n"
+                                 "    while time.monotonic() - start < 4:\n"
+                                 "        pass\n";
+        shown.clear();
+        const QString opens = standIn("opens.py", says + works);
+        QCOMPARE(ask(opens, 1500, 30000), QStringLiteral("7"));
+        QCOMPARE(shown, (QStringList{QStringLiteral("Opening the accounting book ..."), QString()}));
+        QCOMPARE(ask(standIn("silent.py", works), 1500, 30000), QStringLiteral("The GnuCash bridge stopped without an answer."));
+        QCOMPARE(ask(standIn("idle.py", says + "    time.sleep(4)\n"), 1500, 30000),
+                 QStringLiteral("The GnuCash bridge stopped opening the accounting book: it did nothing for 1 seconds (a "
+                                "connection to the book that hangs)."));
+        QCOMPARE(ask(opens, 1500, 1000), QStringLiteral("The accounting book was not open after 0 minutes: Quillory stopped "
+                                                       "waiting for the GnuCash bridge."));
+        Books::setProgressShown({});
     }
 
     // An update that fails half way (a quantity beyond what the book holds, on the second line)

@@ -418,6 +418,30 @@ private Q_SLOTS:
         QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
     }
 
+    // A posting (with its lot and lines) whose invoice never reached the book counts on the
+    // customer's account for nothing: the next opening takes it out, beside an invoice of the
+    // same customer that stays whole.
+    void postingWithoutItsInvoiceIsTakenOut()
+    {
+        TourBook t;
+        auto [kept, keptQbid] = t.send(3);
+        auto [lost, lostQbid] = t.send(4);
+        t.close();
+        t.testBook.forgetInvoice(lostQbid);
+        QCOMPARE(bookState(t.uri()).value(QStringLiteral("receivable")).toInteger(), 150000 + 200000);
+
+        t.reopen();
+        QCOMPARE(t.book->findByKey(RecordKind::Invoice, QString::number(lost.ID)), QStringList());
+        t.close();
+        const QJsonObject state = bookState(t.uri());
+        const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
+        QCOMPARE(invoices.size(), 1);
+        QCOMPARE(invoices.first().toObject().value(QStringLiteral("id")).toString(), keptQbid);
+        QVERIFY(invoices.first().toObject().value(QStringLiteral("inItsLot")).toBool());
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 150000);
+        QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()

@@ -64,11 +64,12 @@ public:
     QString url() const { return QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(m_port); }
     // Restarts the server at once, dropping every connection (as a server restarted by its
     // administrator, or a machine that lost its network for a moment).
-    QStringList restartCommand(int delayMs) const
+    // It is started ahead and waits for a line on its input: the seconds to wait before the restart.
+    QStringList restartCommand() const
     {
         const QString restart = command(QStringLiteral("pg_ctl"), ctlArgs(QStringLiteral("restart"), QStringLiteral("fast")));
         return {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                QStringLiteral("sleep %1; exec %2").arg(delayMs / 1000.0, 0, 'f', 3).arg(restart)};
+                QStringLiteral("read delay; sleep \"$delay\"; echo begun; exec %1").arg(restart)};
     }
 
 private:
@@ -126,31 +127,53 @@ class Fault
 {
 public:
     virtual ~Fault() = default;
+    // Starts what makes it, ahead of the run, so that begin() takes no time of its own.
+    virtual void prepare() = 0;
     // Begins it `delayMs` after this call; with 0, it holds before this returns.
     virtual void begin(int delayMs) = 0;
     // Ends it, and waits until the book's database takes writes again.
     virtual void end() = 0;
+    // Whether it has begun to hold by now (a look that does not wait).
+    virtual bool begun() = 0;
 };
 
 // Another program reads the SQLite book in a transaction of its own, and keeps it until ended.
+// Begun part way (a delay), it reads once the delay is over and the book is being written (its
+// journal is there; or after five seconds without).
 class HeldFile : public Fault
 {
 public:
     explicit HeldFile(QString file) : m_file(std::move(file)) {}
-    void begin(int delayMs) override
+    void prepare() override
     {
+        // Told its delay on its input; held until its input ends.
         const QString script = QStringLiteral(
-            "import sqlite3, sys, time\n"
-            "time.sleep(float(sys.argv[2]))\n"
+            "import os, sqlite3, sys, time\n"
+            "delay = float(sys.stdin.readline())\n"
+            "time.sleep(delay)\n"
+            "until = time.monotonic() + 5\n"
+            "while delay and not os.path.exists(sys.argv[1] + '-journal') and time.monotonic() < until:\n"
+            "    time.sleep(0)\n"
             "con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
             "con.execute('BEGIN')\n"
             "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
             "print('held', flush=True)\n"
             "sys.stdin.read()\n"
             "con.execute('COMMIT')\n");
-        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file,
-                                                   QString::number(delayMs / 1000.0)});
+        if (m_reader.state() != QProcess::NotRunning) {
+            m_reader.kill();
+            m_reader.waitForFinished();
+        }
+        m_said.clear();
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file});
         QVERIFY(m_reader.waitForStarted());
+    }
+    void begin(int delayMs) override
+    {
+        if (m_reader.state() == QProcess::NotRunning)
+            prepare();
+        m_reader.write(QByteArray::number(delayMs / 1000.0) + '\n');
+        m_reader.waitForBytesWritten();
         if (delayMs == 0)
             QVERIFY(m_reader.waitForReadyRead(60000));
     }
@@ -160,21 +183,101 @@ public:
         QVERIFY(m_reader.waitForFinished(60000));
         QCOMPARE(m_reader.exitCode(), 0);
     }
+    bool begun() override
+    {
+        m_reader.waitForReadyRead(0);
+        m_said += m_reader.readAllStandardOutput();
+        return m_said.contains("held");
+    }
 
 private:
     QString m_file;
     QProcess m_reader;
+    QByteArray m_said;
+};
+
+// Another program reads the SQLite book for a while in a transaction of its own (a backup, a sync
+// tool, GnuCash opened to look) and then lets it go by itself. It begins while the book is being
+// written (its journal is there), or after five seconds without, and tells how long it waited
+// for its read.
+class BriefRead : public Fault
+{
+public:
+    explicit BriefRead(QString file) : m_file(std::move(file)) {}
+    void setSeconds(double seconds) { m_seconds = seconds; }
+    void prepare() override {}
+    void begin(int delayMs) override
+    {
+        const QString script = QStringLiteral(
+            "import os, sqlite3, sys, time\n"
+            "time.sleep(float(sys.argv[2]))\n"
+            "print('watching', flush=True)\n"
+            "until = time.monotonic() + 5\n"
+            "while not os.path.exists(sys.argv[1] + '-journal') and time.monotonic() < until:\n"
+            "    time.sleep(0)\n"
+            "asked = time.monotonic()\n"
+            "con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+            "con.execute('BEGIN')\n"
+            "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
+            "print('held after %.3f' % (time.monotonic() - asked), flush=True)\n"
+            "time.sleep(float(sys.argv[3]))\n"
+            "con.execute('COMMIT')\n");
+        m_said.clear();
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file,
+                                                   QString::number(delayMs / 1000.0), QString::number(m_seconds)});
+        QVERIFY(m_reader.waitForStarted());
+        // With 0, it watches the book before this returns.
+        while (delayMs == 0 && !m_said.contains("watching") && m_reader.waitForReadyRead(60000))
+            m_said += m_reader.readAllStandardOutput();
+    }
+    // Waits until it is done: within its own time and a few seconds, or the book kept it waiting.
+    void end() override
+    {
+        QVERIFY2(m_reader.waitForFinished(int(m_seconds * 1000) + 10000), "the other program's read did not end");
+        QCOMPARE(m_reader.exitCode(), 0);
+        begun();
+    }
+    bool begun() override
+    {
+        m_reader.waitForReadyRead(0);
+        m_said += m_reader.readAllStandardOutput();
+        return m_said.contains("held");
+    }
+    // Seconds from asking for its read to having it; -1 before it had it.
+    double waited() const
+    {
+        const int at = m_said.indexOf("held after ");
+        return at < 0 ? -1 : m_said.mid(at + 11).trimmed().split('\n').value(0).toDouble();
+    }
+
+private:
+    QString m_file;
+    double m_seconds = 1;
+    QProcess m_reader;
+    QByteArray m_said;
 };
 
 class RestartedServer : public Fault
 {
 public:
     explicit RestartedServer(const PrivateServer& server) : m_server(server) {}
-    void begin(int delayMs) override
+    void prepare() override
     {
-        const QStringList words = m_server.restartCommand(delayMs);
+        if (m_restart.state() != QProcess::NotRunning) {
+            m_restart.kill();
+            m_restart.waitForFinished();
+        }
+        const QStringList words = m_server.restartCommand();
+        m_said.clear();
         m_restart.start(words.first(), words.mid(1));
         QVERIFY(m_restart.waitForStarted());
+    }
+    void begin(int delayMs) override
+    {
+        if (m_restart.state() == QProcess::NotRunning)
+            prepare();
+        m_restart.write(QByteArray::number(delayMs / 1000.0, 'f', 3) + '\n');
+        m_restart.waitForBytesWritten();
         if (delayMs == 0)
             QVERIFY(m_restart.waitForFinished(120000));
     }
@@ -183,46 +286,85 @@ public:
         QVERIFY(m_restart.state() == QProcess::NotRunning || m_restart.waitForFinished(120000));
         QCOMPARE(m_restart.exitCode(), 0);
     }
+    bool begun() override
+    {
+        if (m_restart.state() != QProcess::NotRunning)
+            m_restart.waitForReadyRead(0);
+        m_said += m_restart.readAllStandardOutput();
+        return m_said.contains("begun");
+    }
 
 private:
     const PrivateServer& m_server;
     QProcess m_restart;
+    QByteArray m_said;
 };
 
-// The office's GnuCash book, beginning the fault at its write request numbered `at` (from 1).
+// The office's GnuCash book, beginning the fault at its write request numbered `at` (from 1; 0 for
+// a fault that the test began before the run), and noting where the fault began to hold.
 class FaultingBook : public AccountingBook
 {
 public:
+    enum class Landed {
+        NotYet,    // not before the run's last write request was done
+        Before,    // already when its write request began (a fault begun at once)
+        Between,   // after that request had begun, and before a later write request began
+        Inside     // while a write request was at work
+    };
     FaultingBook(std::shared_ptr<AccountingBook> book, Fault& fault, int at, int delayMs)
         : m_book(std::move(book)), m_fault(fault), m_at(at), m_delayMs(delayMs)
     {
+        if (m_at > 0)
+            m_fault.prepare();
     }
     bool began() const { return m_writes >= m_at; }
+    Landed landed() const { return m_landed; }
+    static const char* nameOf(Landed l)
+    {
+        static const char* const names[] = {"after the run's writes", "before its request", "between requests",
+                                            "inside a request"};
+        return names[int(l)];
+    }
 
-    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { write(); return m_book->addInvoice(kind, r); }
+    QString addInvoice(RecordKind kind, const InvoiceRecord& r) override { return write([&] { return m_book->addInvoice(kind, r); }); }
     InvoiceRecord getInvoice(RecordKind kind, const QString& id) override { return m_book->getInvoice(kind, id); }
-    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { write(); return m_book->updateInvoice(id, r); }
+    QString updateInvoice(const QString& id, const InvoiceRecord& r) override { return write([&] { return m_book->updateInvoice(id, r); }); }
     InvoiceStanding invoiceStanding(RecordKind kind, const QString& id) override { return m_book->invoiceStanding(kind, id); }
-    QString addJournalEntry(const JournalEntryRecord& r) override { write(); return m_book->addJournalEntry(r); }
+    QString addJournalEntry(const JournalEntryRecord& r) override { return write([&] { return m_book->addJournalEntry(r); }); }
     JournalEntryRecord getJournalEntry(const QString& id) override { return m_book->getJournalEntry(id); }
-    QString addPayment(const PaymentRecord& r) override { write(); return m_book->addPayment(r); }
+    QString addPayment(const PaymentRecord& r) override { return write([&] { return m_book->addPayment(r); }); }
     PaymentRecord getPayment(const QString& id) override { return m_book->getPayment(id); }
-    QString addCheck(const CheckRecord& r) override { write(); return m_book->addCheck(r); }
+    QString addCheck(const CheckRecord& r) override { return write([&] { return m_book->addCheck(r); }); }
     CheckRecord getCheck(const QString& id) override { return m_book->getCheck(id); }
-    void deleteRecord(RecordKind kind, const QString& id) override { write(); m_book->deleteRecord(kind, id); }
+    void deleteRecord(RecordKind kind, const QString& id) override { write([&] { m_book->deleteRecord(kind, id); return 0; }); }
     QStringList findByKey(RecordKind kind, const QString& key) override { return m_book->findByKey(kind, key); }
 
 private:
-    void write()
+    template <typename Request>
+    std::invoke_result_t<Request> write(Request request)
     {
         if (++m_writes == m_at)
             m_fault.begin(m_delayMs);
+        if (m_writes >= m_at && m_landed == Landed::NotYet && m_fault.begun())
+            m_landed = m_writes == m_at ? Landed::Before : Landed::Between;
+        // Looked at again once the request is answered, whatever its answer.
+        struct Answered
+        {
+            FaultingBook& book;
+            ~Answered()
+            {
+                if (book.m_writes >= book.m_at && book.m_landed == Landed::NotYet && book.m_fault.begun())
+                    book.m_landed = Landed::Inside;
+            }
+        } answered{*this};
+        return request();
     }
     std::shared_ptr<AccountingBook> m_book;
     Fault& m_fault;
     int m_at;
     int m_delayMs;
     int m_writes = 0;
+    Landed m_landed = Landed::NotYet;
 };
 
 QList<qint64> listed(Fixture& f, const QString& table, const QString& where)
@@ -265,33 +407,53 @@ public:
         m_relay.waitForFinished();
     }
     int port() const { return m_port; }
-    void start() override { say(m_chance); }
-    void stop() override { say(0); }
+    void start() override { say(QByteArray::number(m_chance), "chance "); }
+    void stop() override { say("0", "chance "); }
     std::pair<int, int> report() override
     {
         m_relay.waitForReadyRead(200);
         count(m_relay.readAll());
         return {m_drops, m_inside};
     }
+    // One drop, of GnuCash's connections only: at the `n`th statement that writes from now on
+    // ("write N"), or at the first statement, reads included, that holds the words ("match
+    // WORDS"); "none" takes it back.
+    void arm(const QByteArray& drop) { say(drop, "armed"); }
+    // Whether the armed drop fell, and the statement it fell at (empty when it did not).
+    QByteArray fell()
+    {
+        const QByteArray said = say("count", "count ");
+        const int at = said.indexOf("count ");
+        return said.mid(at).split('\n').first().endsWith(" 1") ? m_last : QByteArray();
+    }
 
 private:
-    void say(double chance)
+    QByteArray say(const QByteArray& line, const QByteArray& answer)
     {
-        m_relay.write(QByteArray::number(chance) + '\n');
+        m_relay.write(line + '\n');
         m_relay.waitForBytesWritten();
         // Held once the relay says so; the drops it told of meanwhile are counted.
-        while (!m_said.contains("chance ") && m_relay.waitForReadyRead(10000))
+        while (!m_said.contains(answer) && m_relay.waitForReadyRead(10000))
             m_said += m_relay.readAll();
-        count(m_said);
-        m_said.clear();
+        // (A line still coming is kept for the next time.)
+        const int end = m_said.lastIndexOf('\n') + 1;
+        const QByteArray said = m_said.left(end);
+        m_said.remove(0, end);
+        count(said);
+        return said;
     }
     void count(const QByteArray& said)
     {
-        const QList<QByteArray> lines = said.split('\n');
-        m_drops += lines.count("drop in transaction") + lines.count("drop outside");
-        m_inside += lines.count("drop in transaction");
+        for (const QByteArray& line : said.split('\n')) {
+            if (!line.startsWith("drop "))
+                continue;
+            ++m_drops;
+            m_inside += line.startsWith("drop in transaction") ? 1 : 0;
+            m_last = line.mid(line.indexOf(": ") + 2);
+        }
     }
     QByteArray m_said;
+    QByteArray m_last;
     QProcess m_relay;
     double m_chance;
     int m_port = 0;
@@ -460,40 +622,58 @@ class tst_linkrefused : public QObject
     }
 
     // The run of the tab while the fault begins at its write request `at`; then the fault ends and
-    // the runs go on until the list is done.
-    static void runThroughFault(Fixture& f, const QString& uri, Fault& fault, LinkTab tab, int at, int delayMs)
+    // the runs go on until the list is done. Where the fault began to hold is the machine's timing
+    // (the request's length, the other program's start): `landed` says where it did. Every row
+    // the run calls "Successful" is whole in the book as a new session reads it, and the run
+    // stops at its first error, which says what happened; a fault that held already when a write
+    // request began stops the run there.
+    static void runThroughFault(Fixture& f, const QString& uri, Fault& fault, LinkTab tab, int at, int delayMs,
+                                FaultingBook::Landed& landed)
     {
         auto gnucash = std::make_shared<GnuCashBook>(uri);
         auto faulting = std::make_shared<FaultingBook>(gnucash, fault, at, delayMs);
         Books::setCurrent(faulting);
         const QList<std::pair<qint64, QString>> results = runList(f, tab);
         QVERIFY2(faulting->began(), "the run ended before the fault began");
+        landed = faulting->landed();
         fault.end();
         Books::setCurrent(nullptr);
         gnucash->close();
+        qInfo("tab %d: the fault held %s; %lld rows, the last: %s", int(tab), FaultingBook::nameOf(landed),
+              qlonglong(results.size()), qPrintable(results.isEmpty() ? QString() : results.last().second.left(100)));
 
-        // The run stopped at its first error, which said what happened; nothing before it failed.
         QVERIFY(!results.isEmpty());
         const QString& last = results.last().second;
-        QVERIFY2(last.startsWith(QStringLiteral("Error 20130: ")),
-                 qPrintable(QStringLiteral("tab %1, %2 rows: %3").arg(int(tab)).arg(results.size()).arg(last)));
-        QVERIFY2(last.contains(QStringLiteral("in use by another program")) || last.contains(QStringLiteral("server was lost")),
-                 qPrintable(QStringLiteral("tab %1: %2").arg(int(tab)).arg(last)));
-        for (int i = 0; i + 1 < results.size(); ++i)
+        const bool stopped = !readsSuccessful(last);
+        if (stopped) {
+            QVERIFY2(last.startsWith(QStringLiteral("Error 20130: ")),
+                     qPrintable(QStringLiteral("tab %1, %2 rows: %3").arg(int(tab)).arg(results.size()).arg(last)));
+            QVERIFY2(last.contains(QStringLiteral("in use by another program")) || last.contains(QStringLiteral("server was lost")),
+                     qPrintable(QStringLiteral("tab %1: %2").arg(int(tab)).arg(last)));
+        }
+        if (landed == FaultingBook::Landed::Before)
+            QVERIFY2(stopped, qPrintable(QStringLiteral("tab %1: a fault that held when its request began stopped nothing").arg(int(tab))));
+        const int successful = int(results.size()) - (stopped ? 1 : 0);
+        for (int i = 0; i < successful; ++i)
             QVERIFY2(readsSuccessful(results.at(i).second), qPrintable(results.at(i).second));
-        // A "Successful" row's record is in the book as a new session reads it; the failed row
-        // stored nothing new.
+        // A "Successful" row's record is whole in the book as a new session reads it; the failed
+        // row stored nothing new.
         const QJsonObject state = bookState(uri);
-        QStringList invoices;
+        QMap<QString, QJsonObject> inBook;
         for (const QJsonValue& v : state.value(QStringLiteral("invoices")).toArray())
-            if (v.toObject().value(QStringLiteral("posted")).toBool())
-                invoices << v.toObject().value(QStringLiteral("id")).toString();
+            inBook.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject());
         const Tab t = tabOf(tab);
-        for (int i = 0; i + 1 < results.size(); ++i) {
+        for (int i = 0; i < successful && (tab == LinkTab::NewInvoices || tab == LinkTab::UpdateInvoices); ++i) {
             const qint64 id = results.at(i).first;
-            if (tab == LinkTab::NewInvoices || tab == LinkTab::UpdateInvoices)
-                QVERIFY2(invoices.contains(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {id}))),
-                         qPrintable(QStringLiteral("invoice %1 is not in the book").arg(id)));
+            const QString qbid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {id}));
+            const qint64 total = qRound64(f.db().scalar(QStringLiteral("SELECT InvoiceTotal FROM Invoice WHERE ID = ?"), {id}).toDouble() * 100);
+            const QJsonObject b = inBook.value(qbid);
+            QVERIFY2(b.value(QStringLiteral("posted")).toBool() && b.value(QStringLiteral("inItsLot")).toBool()
+                         && b.value(QStringLiteral("postedAmount")).toInteger() == total
+                         && b.value(QStringLiteral("total")).toInteger() == std::abs(total)
+                         && b.value(QStringLiteral("lines")).toArray().size() == Invoice::items(f.db(), id).size(),
+                     qPrintable(QStringLiteral("tab %1: invoice %2 (%3) is not whole in the book: %4").arg(int(tab)).arg(id).arg(qbid)
+                                    .arg(QString::fromUtf8(QJsonDocument(b).toJson(QJsonDocument::Compact)).left(300))));
         }
         // (The failed row's record may be there too, whole or in part: the book kept some of the
         // request's writes. The next run finds it by its key.)
@@ -501,9 +681,9 @@ class tst_linkrefused : public QObject
             QVERIFY(state.value(QStringLiteral("payments")).toInt() >= f.count(QStringLiteral("ReceivePayment"), QStringLiteral("QBID <> ''")));
         if (tab == LinkTab::NewChecks)
             QVERIFY(state.value(QStringLiteral("checks")).toInt() >= f.count(QStringLiteral("OwnerChecks"), QStringLiteral("QBID <> ''")));
-        const qint64 failed = results.last().first;
-        if (tab != LinkTab::UpdateInvoices)
-            QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM %1 WHERE ID = ?").arg(QLatin1String(t.table)), {failed})),
+        if (stopped && tab != LinkTab::UpdateInvoices)
+            QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM %1 WHERE ID = ?").arg(QLatin1String(t.table)),
+                                                   {results.last().first})),
                      QString());
 
         // The next runs, the book taking writes again: the rest goes, once.
@@ -654,9 +834,75 @@ private Q_SLOTS:
         QVERIFY2(inside >= 5, "too few drops fell inside a transaction to tell anything");
     }
 
+    // Another program (a backup, a sync tool, GnuCash opened to look) reads the SQLite book for
+    // half a second to two seconds, ten times, as the runs write (changed invoices and credit
+    // memos, payments, a check): the runs wait for it and go on, every row "Successful"; the other
+    // program has its read at once, not after the runs; and the book ends equal to the office.
+    void briefReadsOfTheBook()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        // A book in a file, on either office engine.
+        TestBook book(QFINDTESTDATA("make_link_book.py"), QString());
+        Office o = office(f, 8, 20);
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        for (LinkTab tab : {LinkTab::NewInvoices, LinkTab::UpdateInvoices})
+            for (const auto& [id, result] : runList(f, tab))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+
+        BriefRead read(book.file());
+        int inside = 0;
+        int changed = 0;
+        for (int round = 0; round < 10; ++round) {
+            LinkTab tab = LinkTab::UpdateInvoices;
+            if (round == 9) {
+                ownerChecks(f, o, 1);
+                tab = LinkTab::NewChecks;
+            } else if (round % 3 == 2) {
+                payment(f, round % 2 ? o.lee : o.oneil, o.invoices[round % 2].ID, 50 + round, QDate(2024, 4, 10 + round));
+                tab = LinkTab::NewPayments;
+            } else {
+                const int i = changed++;
+                const bool credit = i % 3 == 2;
+                QList<Line> lines{{QStringLiteral("Bus"), double(i + 2), credit ? -450.0 : 450.0}};
+                for (int l = 0; l < 20; ++l)
+                    lines.append({QStringLiteral("Trailer"), 1, credit ? -11.0 : 11.0});
+                saveInvoice(f, o.invoices[i], o.tourOf(i), o.coach, lines);
+            }
+            // The other program reads as soon as it finds the run writing the book.
+            read.setSeconds(0.5 + 1.5 * round / 9);
+            read.begin(0);
+            auto faulting = std::make_shared<FaultingBook>(gnucash, read, 0, 0);
+            Books::setCurrent(faulting);
+            const QList<std::pair<qint64, QString>> results = runList(f, tab);
+            Books::setCurrent(gnucash);
+            read.end();
+            qInfo("round %d: a read of %.1f s %s, through after %.2f s", round, 0.5 + 1.5 * round / 9,
+                  FaultingBook::nameOf(faulting->landed()), read.waited());
+            QVERIFY(!results.isEmpty());
+            for (const auto& [id, result] : results)
+                QVERIFY2(readsSuccessful(result), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(result)));
+            QVERIFY2(read.waited() >= 0 && read.waited() <= 3, qPrintable(QStringLiteral("round %1: the read waited %2 s").arg(round).arg(read.waited())));
+            const Tab t = tabOf(tab);
+            QVERIFY(listed(f, QLatin1String(t.table), QLatin1String(t.where)).isEmpty());
+            if (faulting->landed() == FaultingBook::Landed::Inside)
+                ++inside;
+        }
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        bookEqualsOffice(f, book.uri(), "read meanwhile");
+        qInfo("%d of 10 reads began inside a request", inside);
+        QVERIFY2(inside >= 5, "too few reads began inside a request to tell anything");
+    }
+
     // Through a day's runs: "Send New" of invoices and credit memos with their owner-share
     // entries, "Update Invoices", payments and owner checks, each with the book's database
-    // failing at a write request of the run (at once, or part way through the request).
+    // failing at a write request of the run (at once, or part way through the request). A fault
+    // begun part way lands where the machine's timing puts it: inside that request, between two,
+    // or after the run's last write; whatever it met, the runs end with the book equal to the
+    // office. One at least lands inside a request, or the test would tell nothing of them.
     void writesTheBookRefused_data()
     {
         QTest::addColumn<bool>("server");
@@ -682,8 +928,9 @@ private Q_SLOTS:
         // Invoices of many lines (an add takes the book a while).
         Office o = office(f, 9, 20);
         QList<Invoice>& invoices = o.invoices;
+        QList<FaultingBook::Landed> landed(4);
 
-        runThroughFault(f, book.uri(), *fault, LinkTab::NewInvoices, 3, 0);
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewInvoices, 3, 0, landed[0]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "sent");
@@ -697,7 +944,7 @@ private Q_SLOTS:
             saveInvoice(f, invoices[i], o.tourOf(i), o.coach, lines);
         }
         // Part way through the second update.
-        runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 300);
+        runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 300, landed[1]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "updated");
@@ -706,7 +953,9 @@ private Q_SLOTS:
 
         for (int i = 0; i < 4; ++i)
             payment(f, i % 2 ? o.lee : o.oneil, invoices[i % 2].ID, 100 + i, QDate(2024, 4, 10 + i));
-        runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, 0);
+        // Part way through the second payment and the second check (each takes the book only a
+        // moment).
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, 1, landed[2]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "paid");
@@ -714,10 +963,175 @@ private Q_SLOTS:
             return;
 
         ownerChecks(f, o, 3);
-        runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, 0);
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, 1, landed[3]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "owners paid");
+
+        // Of the three faults begun part way, at least one held inside a request.
+        const qsizetype inside = landed.count(FaultingBook::Landed::Inside);
+        qInfo("%lld of the 3 faults begun part way held inside a request", qlonglong(inside));
+        QVERIFY2(inside >= 1, "no fault held inside a request: the test told nothing of them");
+    }
+
+    // The bridge's connection to a PostgreSQL book drops at each write statement of a payment's
+    // add in turn, then of a check's, through "Send New" (only GnuCash's connection is dropped).
+    // Each row is "Successful" or an error; after the next run, every transaction in the book's
+    // tables balances with all its splits, none is there twice, there is no Imbalance account,
+    // and the book ends equal to the office.
+    void cutOffInsideItsSplits()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        DropRelay relay(QUrl(pg.url()), 0, 1);
+        QUrl through(book.uri());
+        through.setPort(relay.port());
+        // Invoices of one line. Each payment pays an invoice that nothing paid yet (GnuCash writes
+        // an invoice's lot again for every payment in it: the adds would grow), each check two
+        // owner's days of an invoice.
+        Office o = office(f, 27, 0);
+        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        Books::setCurrent(gnucash);
+        for (LinkTab tab : {LinkTab::NewInvoices, LinkTab::UpdateInvoices})
+            for (const auto& [id, result] : runList(f, tab))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+        QList<int> toPay, toCheck;
+        for (int i = 0; i < o.invoices.size(); ++i)
+            if (i % 3 != 2) {
+                toPay << i;
+                if (i % 2 == 0 && i % 9 != 0)
+                    toCheck << i;   // O'Neil's, of two days or more
+            }
+        QMap<QString, int> landed;
+        int inSplits = 0;
+        for (LinkTab tab : {LinkTab::NewPayments, LinkTab::NewChecks}) {
+            int n = 1;
+            for (;; ++n) {
+                if (tab == LinkTab::NewPayments) {
+                    QVERIFY2(!toPay.isEmpty(), "a payment's add writes more statements than the test has invoices");
+                    const int i = toPay.takeFirst();
+                    payment(f, i % 2 ? o.lee : o.oneil, o.invoices[i].ID, 100 + i, QDate(2024, 4, 10));
+                } else {
+                    QVERIFY2(!toCheck.isEmpty(), "a check's add writes more statements than the test has invoices");
+                    QList<OwnerCheck::PayDay> days;
+                    for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+                        if (row.InvoiceID == o.invoices[toCheck.first()].ID && days.size() < 2)
+                            days << OwnerCheck::PayDay{row, row.Due, QString()};
+                    toCheck.removeFirst();
+                    QCOMPARE(days.size(), 2);
+                    OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"),
+                                       QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+                }
+                // (The book opened first: the drop falls inside the add.)
+                gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));
+                relay.arm("write " + QByteArray::number(n));
+                const QList<std::pair<qint64, QString>> results = runList(f, tab);
+                const QByteArray at = relay.fell();
+                relay.arm("none");
+                QCOMPARE(results.size(), 1);
+                const QString& result = results.first().second;
+                if (at.isEmpty()) {
+                    // The add wrote fewer statements: each of them had its drop.
+                    QVERIFY2(readsSuccessful(result), qPrintable(result));
+                    break;
+                }
+                const QString where = QString::fromLatin1(at.indexOf('(') < 0 ? at : at.left(at.indexOf('(')))
+                                          .split(QLatin1Char(' '))
+                                          .mid(0, 3)
+                                          .join(QLatin1Char(' '));
+                ++landed[QStringLiteral("%1 %2").arg(tab == LinkTab::NewPayments ? "payment" : "check", where)];
+                inSplits += where.startsWith(QLatin1String("INSERT INTO SPLITS")) ? 1 : 0;
+                QVERIFY2(readsSuccessful(result) || result.startsWith(QStringLiteral("Error 20130: ")), qPrintable(result));
+                // The next run sends what is left, once.
+                for (const auto& [id, next] : runList(f, tab))
+                    QVERIFY2(readsSuccessful(next), qPrintable(next));
+                QVERIFY(listed(f, QLatin1String(tabOf(tab).table), QLatin1String(tabOf(tab).where)).isEmpty());
+                const QStringList amiss = book.amiss();
+                QVERIFY2(amiss.isEmpty(), qPrintable(QStringLiteral("dropped at write %1 (%2): %3")
+                                                         .arg(n).arg(QString::fromLatin1(at), amiss.join(QStringLiteral("; ")))));
+            }
+            qInfo("%s: %d write statements, each dropped in turn", tab == LinkTab::NewPayments ? "payment" : "check", n - 1);
+        }
+        gnucash->close();
+        bookEqualsOffice(f, book.uri(), "paid");
+
+        // What no key finds, left where even taking out what was cut off was cut off: a check
+        // without its bank split (its record sent again), and a transaction without splits. The
+        // next opening takes both out and says so.
+        const QString check = DbValue::toText(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")));
+        const QString sent = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {check}));
+        book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
+        f.db().execute(QStringLiteral("UPDATE OwnerChecks SET QBID = '' WHERE ID = ?"), {check});
+        const QString paid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT MAX(QBID) FROM ReceivePayment")));
+        book.change(QStringLiteral("INSERT INTO transactions (guid, currency_guid, num, post_date, enter_date, description) "
+                                   "SELECT 'aaaa' || SUBSTR(guid, 5), currency_guid, num, post_date, enter_date, description "
+                                   "FROM transactions WHERE guid = '%1'").arg(paid));
+        // (The lines are under the row's Result.)
+        QString notices;
+        for (const auto& [id, result] : runList(f, LinkTab::NewChecks)) {
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+            notices += result;
+        }
+        QVERIFY2(notices.contains(QStringLiteral("without its bank split")) && notices.contains(QStringLiteral("without any split")),
+                 qPrintable(notices));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        bookEqualsOffice(f, book.uri(), "checks sent again");
+        QStringList said;
+        for (auto it = landed.begin(); it != landed.end(); ++it)
+            said << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
+        qInfo("drops landed: %s", qPrintable(said.join(QStringLiteral("; "))));
+        QVERIFY2(inSplits >= 4, "too few drops fell at a split's write to tell anything");
+    }
+
+    // The connection drops at the opening's read of the books table: GnuCash takes the failed read
+    // for a book without rows and writes a new book beside the office's. The database still holds
+    // the one book, and the next runs all answer "Successful". A second, empty book left by an
+    // earlier version is taken out at the next opening, and the run's row says so.
+    void droppedAtTheOpeningsRead()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        DropRelay relay(QUrl(pg.url()), 0, 1);
+        QUrl through(book.uri());
+        through.setPort(relay.port());
+        const Office o = office(f, 4, 0);
+        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        Books::setCurrent(gnucash);
+        relay.arm("match FROM books");
+        const QList<std::pair<qint64, QString>> first = runList(f, LinkTab::NewInvoices);
+        const QByteArray at = relay.fell();
+        QVERIFY2(!at.isEmpty(), "the drop did not fall");
+        qInfo("dropped at: %s; the run: %s", at.constData(), qPrintable(first.value(0).second));
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(book.read(QStringLiteral("SELECT 'books', COUNT(*) FROM books")).value(0).second, 1);
+        // The next runs, each with a bridge of its own.
+        for (int round = 0; round < 3; ++round) {
+            gnucash->close();
+            for (const auto& [id, result] : runList(f, LinkTab::NewInvoices))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+            for (const auto& [id, result] : runList(f, LinkTab::UpdateInvoices))
+                QVERIFY2(readsSuccessful(result), qPrintable(result));
+        }
+        QVERIFY(listed(f, QStringLiteral("Invoice"), QStringLiteral("QBID = '' OR QBID IS NULL")).isEmpty());
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        bookEqualsOffice(f, book.uri(), "sent");
+
+        book.addEmptyBook();
+        gnucash->takeNotices();
+        QCOMPARE(gnucash->findByKey(RecordKind::Invoice, QString::number(o.invoices.first().ID)).size(), 1);
+        const QStringList notices = gnucash->takeNotices();
+        QVERIFY2(notices.join(QLatin1Char('\n')).contains(QStringLiteral("a second, empty book")), qPrintable(notices.join(QLatin1Char('|'))));
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        Books::setCurrent(nullptr);
     }
 };
 
