@@ -531,7 +531,8 @@ class Book:
         self.invoice_ids = None
         if not self.xml:
             try:
-                self.reader = BookReader(self.uri)
+                if self.reader is None:
+                    self.reader = BookReader(self.uri)
                 # The book the session holds is the one the database held (one_book), whatever
                 # else this opening met.
                 opened_again = self.one_book(before)
@@ -1106,17 +1107,26 @@ class Book:
                       "it out." % self.described(held[g]))
         return bool(checks)
 
+    def early_reader(self):
+        """The bridge's own connection to a SQL book's database, made before GnuCash opens the
+        book: the opening's first reads go over it, and it stays as the read-back's (one
+        connection to the server where each would make its own). None for an XML book, or when it
+        cannot be made now (the opening then makes it after GnuCash's)."""
+        if self.reader is None and not is_xml_book(self.uri):
+            try:
+                self.reader = BookReader(self.uri)
+            except Exception:
+                self.reader = None
+        return self.reader
+
     def books_held(self):
         """The GUIDs of the books that the book's database holds, read before GnuCash opens it;
         None when they cannot be read (a database that holds no book yet)."""
         if self.xml:
             return None
         try:
-            reader = BookReader(self.uri)
-            try:
-                return {r[0] for r in reader.rows("SELECT guid FROM books")}
-            finally:
-                reader.close()
+            reader = self.early_reader()
+            return {r[0] for r in reader.rows("SELECT guid FROM books")} if reader is not None else None
         except Exception:
             return None
 
@@ -2350,10 +2360,11 @@ def progress(text):
         pass  # the program went away: the answer's own write finds it so
 
 
-def opening_line(uri):
+def opening_line(book):
     """The line shown while GnuCash reads the whole book, which takes longer the more invoices it
     holds: their number, when the book's tables can be counted at once (never waited for)."""
     count = None
+    uri = book.uri
     try:
         path = book_path(uri)
         if path is not None and not is_xml_book(uri):
@@ -2363,11 +2374,9 @@ def opening_line(uri):
             finally:
                 con.close()
         elif path is None:
-            reader = BookReader(uri)
-            try:
+            reader = book.early_reader()
+            if reader is not None:
                 count = int(reader.rows("SELECT COUNT(*) FROM invoices")[0][0])
-            finally:
-                reader.close()
     except Exception:
         count = None
     if count is None:
@@ -2404,7 +2413,7 @@ def handle(state, request):
         raise LinkFailure(ERR_INVALID_VALUE, "The request is not understood.")
     ref_id = request.get("refId", "")
     if book.session is None:
-        progress(opening_line(book.uri))
+        progress(opening_line(book))
     book.open()
     book.begin_request()
     if op in ("add", "update", "delete", "find"):
