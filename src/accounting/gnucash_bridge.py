@@ -286,6 +286,7 @@ class GncOwnerStruct(ctypes.Structure):
     employee) and a value of GnuCash's own."""
     _fields_ = [("type", ctypes.c_int), ("owner", ctypes.c_void_p), ("qof_temp", ctypes.c_void_p)]
 
+
 _open_lot_calls = []
 
 
@@ -842,19 +843,12 @@ class Book:
         if dead or lines:
             # GnuCash never loads these rows, so they are taken out of its tables directly, with
             # their own values (and the frames under them), in one transaction.
-            writer = BookReader(self.uri, write=True)
-            try:
-                writer.execute("BEGIN")
+            with BookWrites(self.uri) as writer:
                 for chunk in chunks(dead + lines):
                     frames = marks(chunk)
-                    writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
-                                   "AND obj_guid IN (%s))" % frames, chunk)
-                    writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % frames, chunk)
+                    writer.delete_values(frames, chunk)
                     writer.execute("DELETE FROM splits WHERE guid IN (%s)" % frames, chunk)
                     writer.execute("DELETE FROM entries WHERE guid IN (%s)" % frames, chunk)
-                writer.execute("COMMIT")
-            finally:
-                writer.close()
             self.expect_gone("splits", dead)
             self.expect_gone("entries", lines)
             if dead:
@@ -987,28 +981,19 @@ class Book:
         lots = sorted(set(g for g in lots if g))
         if not transactions and not lots:
             return
-        writer = BookReader(self.uri, write=True)
-        try:
-            writer.execute("BEGIN")
+        with BookWrites(self.uri) as writer:
             for chunk in chunks(transactions):
                 owners = ("SELECT guid FROM splits WHERE tx_guid IN (%s) UNION SELECT guid FROM transactions "
                           "WHERE guid IN (%s)" % (marks(chunk), marks(chunk)))
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
-                               "AND obj_guid IN (%s))" % owners, chunk + chunk)
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % owners, chunk + chunk)
+                writer.delete_values(owners, chunk + chunk)
                 writer.execute("DELETE FROM splits WHERE tx_guid IN (%s)" % marks(chunk), chunk)
                 writer.execute("DELETE FROM transactions WHERE guid IN (%s)" % marks(chunk), chunk)
             for chunk in chunks(lots):
                 empty = ("SELECT guid FROM lots WHERE guid IN (%s) AND NOT EXISTS (SELECT 1 FROM splits s WHERE "
                          "s.lot_guid = lots.guid) AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.post_lot = lots.guid)"
                          % marks(chunk))
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
-                               "AND obj_guid IN (%s))" % empty, chunk)
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % empty, chunk)
+                writer.delete_values(empty, chunk)
                 writer.execute("DELETE FROM lots WHERE guid IN (%s)" % empty, chunk)
-            writer.execute("COMMIT")
-        finally:
-            writer.close()
 
     def stored_lots(self, transactions):
         """The lots the transactions' splits name in the book's tables."""
@@ -1163,23 +1148,14 @@ class Book:
     def take_out_books(self, books):
         """Takes books out of the database with their root accounts and the values of both, in
         one database transaction; a root that holds an account stays, and its book with it."""
-        writer = BookReader(self.uri, write=True)
-        try:
-            writer.execute("BEGIN")
+        with BookWrites(self.uri) as writer:
             for guid, root, template in books:
                 roots = [g for g in (root, template) if g]
-                kept = "SELECT 1 FROM accounts c WHERE c.parent_guid IN (%s)" % marks(roots)
-                owners = [guid] + roots
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 AND "
-                               "obj_guid IN (%s)) AND NOT EXISTS (%s)" % (marks(owners), kept), owners + roots)
-                writer.execute("DELETE FROM slots WHERE obj_guid IN (%s) AND NOT EXISTS (%s)" % (marks(owners), kept),
-                               owners + roots)
-                writer.execute("DELETE FROM accounts WHERE guid IN (%s) AND NOT EXISTS (%s)" % (marks(roots), kept),
-                               roots + roots)
-                writer.execute("DELETE FROM books WHERE guid = ? AND NOT EXISTS (%s)" % kept, [guid] + roots)
-            writer.execute("COMMIT")
-        finally:
-            writer.close()
+                if writer.rows("SELECT 1 FROM accounts c WHERE c.parent_guid IN (%s)" % marks(roots), roots):
+                    continue
+                writer.delete_values(marks([guid] + roots), [guid] + roots)
+                writer.execute("DELETE FROM accounts WHERE guid IN (%s)" % marks(roots), roots)
+                writer.execute("DELETE FROM books WHERE guid = ?", [guid])
 
     # -- looking up what a record names --
 
@@ -2198,6 +2174,37 @@ class BookReader:
             pq.PQclear(result)
 
 
+class BookWrites(BookReader):
+    """A connection of the bridge's own that changes the book's tables, all of it in one database
+    transaction (with: committed at the end, nothing of it kept on an error)."""
+
+    def __init__(self, uri):
+        BookReader.__init__(self, uri, write=True)
+
+    def __enter__(self):
+        try:
+            self.execute("BEGIN")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is None:
+                self.execute("COMMIT")
+        finally:
+            self.close()
+        return False
+
+    def delete_values(self, owners, params):
+        """Takes out the values (slots) of the objects whose GUIDs `owners` names (placeholders,
+        or a statement that reads them), with the frames of values under them."""
+        self.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                     "AND obj_guid IN (%s))" % owners, params)
+        self.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % owners, params)
+
+
 def own_lock(host, pid):
     """A lock of this very bridge: a session of its own that ended without taking its lock away."""
     return host == socket.gethostname() and pid == os.getpid()
@@ -2368,7 +2375,7 @@ def opening_line(book):
     try:
         path = book_path(uri)
         if path is not None and not is_xml_book(uri):
-            con = sqlite3.connect("file:%s?mode=ro" % quote(path), uri=True, timeout=0)
+            con = own_connection(path, "ro", 0)
             try:
                 count = int(con.execute("SELECT COUNT(*) FROM invoices").fetchone()[0])
             finally:
