@@ -11,18 +11,19 @@ import sys
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "accounting"))
-import gnucash_bridge as bridge  # noqa: E402
+from quillory_bridge.server import Bridge  # noqa: E402
+from quillory_bridge.tables import Writer  # noqa: E402
 
 uri, count = sys.argv[1], int(sys.argv[2])
 sys.stdout = sys.stderr
-state = {}
-bridge.handle(state, {"op": "open", "book": uri})
-template = bridge.handle(state, {"op": "add", "kind": "invoice", "record": {
+bridge = Bridge()
+bridge.handle({"op": "open", "book": uri})
+template = bridge.handle({"op": "add", "kind": "invoice", "record": {
     "CustomerName": "O'Neil Touring", "TransactionDate": "2024-04-01", "DueDate": "2024-05-01", "RefNumber": "seed",
     "Items": [{"ItemName": "Bus", "ItemDescription": "1 day", "ItemRate": 50000, "Quantity": "1"}]}})["refId"]
-state["book"].close()
+bridge.book.close()
 
-db = bridge.BookReader(uri, write=True)
+db = Writer(uri)
 rows = db.rows
 
 
@@ -62,7 +63,7 @@ def flush(table, names):
         del waiting[:]
 
 
-db.execute("BEGIN")
+db.__enter__()  # (one database transaction, committed below)
 for n in range(1, count):
     renamed = {g: uuid.uuid4().hex for g in own}
     number = "S%07d" % n
@@ -80,5 +81,4 @@ for n in range(1, count):
             flush(table, names)
 for table, names, _ in templates:
     flush(table, names)
-db.execute("COMMIT")
-db.close()
+db.__exit__(None, None, None)

@@ -66,6 +66,7 @@ public:
     ~TestBook()
     {
         QSqlDatabase::removeDatabase(m_readerName);
+        QSqlDatabase::removeDatabase(m_holderName);
         if (m_database.isEmpty())
             return;
         try {
@@ -179,6 +180,19 @@ public:
         exec(QStringLiteral("INSERT INTO books (guid, root_account_guid, root_template_guid) VALUES (?, ?, ?)"),
              {QUuid::createUuid().toString(QUuid::Id128), root, QUuid::createUuid().toString(QUuid::Id128)});
     }
+    // Another connection that holds rows of the book's tables in an open transaction (a
+    // PostgreSQL book: SELECT ... FOR UPDATE), as a GnuCash that stopped half way holds them,
+    // until release().
+    void hold(const QString& sql)
+    {
+        QSqlDatabase db = connection(m_holderName);
+        if (!db.transaction())
+            qFatal("The book's database would not begin: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    void release() { connection(m_holderName).rollback(); }
     // GnuCash's lock of the book: the host and process of each lock row.
     QList<std::pair<QString, qint64>> locks() { return rows(QStringLiteral("SELECT hostname, pid FROM gnclock")); }
     // Changes the lock rows as another program would (a lock of another machine).
@@ -189,17 +203,18 @@ public:
     }
 
 private:
-    QSqlDatabase reader()
+    QSqlDatabase reader() { return connection(m_readerName); }
+    QSqlDatabase connection(const QString& name)
     {
-        if (QSqlDatabase::contains(m_readerName))
-            return QSqlDatabase::database(m_readerName);
+        if (QSqlDatabase::contains(name))
+            return QSqlDatabase::database(name);
         QSqlDatabase db;
         if (m_database.isEmpty()) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_readerName);
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(m_uri.mid(QStringLiteral("sqlite3://").size()));
         } else {
             const QUrl url(m_server);
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_readerName);
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
             db.setHostName(url.host());
             db.setPort(url.port(5432));
             db.setUserName(url.userName());
@@ -243,6 +258,7 @@ private:
     QString m_database;   // on PostgreSQL
     QString m_server;     // the Qt form of its address
     QString m_readerName = QStringLiteral("book-reader-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString m_holderName = QStringLiteral("book-holder-") + QUuid::createUuid().toString(QUuid::Id128);
 };
 
 // What a fresh GnuCash session (a process of its own) finds in the book, held against the

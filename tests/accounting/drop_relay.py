@@ -17,14 +17,17 @@ once it holds:
   write 3        the 3rd statement that writes from now on           -> "armed"
   match FROM books   the first statement, reads included, whose text holds these words (any case)
                                                                      -> "armed"
+  writer 3       the 3rd statement from now on, reads included, of a connection that names
+                 itself "Quillory repair" (the bridge's own writing connection)  -> "armed"
   none           no armed drop (the chance stays)                    -> "armed"
   count          how far the armed drop came                         -> "count SEEN FIRED", the
                  statements counted since it was armed (writes, or matching ones) and 1 when it
                  fell, 0 when not (yet)
 
-An armed drop falls once, and counts only the statements of the client's own connections: not
-those of a connection that names itself "Quillory read-back" (the GnuCash bridge's second
-connection, which reads back what GnuCash wrote and takes out what a cut-off write left).
+An armed drop falls once. "write" and "match" count only the statements of the client's own
+connections: not those of the GnuCash bridge's own connections, which name themselves "Quillory
+read-back" (it reads back what GnuCash wrote) and "Quillory repair" (it takes out what a cut-off
+write left); "writer" counts only the latter's.
 """
 import random
 import socket
@@ -40,6 +43,7 @@ armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 lock = threading.Lock()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
+REPAIR = b"Quillory repair"
 
 
 def say(line):
@@ -89,10 +93,19 @@ def application_name(startup):
     return b""
 
 
-def armed_drop(text):
-    """Whether the armed drop falls at this statement (of a connection that counts)."""
+def armed_drop(text, role):
+    """Whether the armed drop falls at this statement of a connection of this role ("client",
+    "writer" or "reader")."""
     by = armed["by"]
-    if by == "write" and text.startswith(WRITES):
+    if by == "writer":
+        if role != "writer" or not text:
+            return False
+        armed["seen"] += 1
+        armed["left"] -= 1
+        fire = armed["left"] == 0
+    elif role != "client":
+        return False
+    elif by == "write" and text.startswith(WRITES):
         armed["seen"] += 1
         armed["left"] -= 1
         fire = armed["left"] == 0
@@ -118,7 +131,8 @@ def client_to_server(client, server):
             server.sendall(head + rest)
             if code not in (80877103, 80877104):
                 break
-        counts = application_name(rest) != READ_BACK
+        name = application_name(rest)
+        role = "reader" if name == READ_BACK else "writer" if name == REPAIR else "client"
         while True:
             kind = read_exactly(client, 1)
             length = struct.unpack("!I", read_exactly(client, 4))[0]
@@ -128,8 +142,8 @@ def client_to_server(client, server):
             with lock:
                 if text.startswith(WRITES):
                     drop = rng.random() < chance[0]
-                if counts and not drop:
-                    drop = armed_drop(text)
+                if not drop:
+                    drop = armed_drop(text, role)
             if drop:
                 what = text[:60].decode("utf-8", "replace")
                 say(("drop in transaction: " if in_transaction else "drop outside: ") + what)
@@ -185,9 +199,9 @@ def main():
                 said = "armed"
             elif words[0] == "count":
                 said = "count %d %d" % (armed["seen"], armed["fired"])
-            elif words[0] in ("write", "match") and len(words) == 2:
+            elif words[0] in ("write", "match", "writer") and len(words) == 2:
                 armed.update(by=words[0], seen=0, fired=0)
-                if words[0] == "write":
+                if words[0] in ("write", "writer"):
                     armed["left"] = max(int(words[1]), 1)
                 else:
                     armed["pattern"] = " ".join(words[1].split()).upper().encode()

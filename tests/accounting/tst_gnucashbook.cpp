@@ -4,6 +4,7 @@
 #include "accounting/LinkControls.h"
 #include "accounting/LinkRun.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSysInfo>
 #include <QJsonObject>
@@ -16,6 +17,20 @@
 using namespace Accounting;
 using LinkTest::TestBook;
 
+
+// Copies the bridge (its launcher and the package beside it, without compiled files) into a folder.
+static bool copyBridge(const QString& to)
+{
+    const QFileInfo launcher(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()));
+    const QDir package(launcher.dir().filePath(QStringLiteral("quillory_bridge")));
+    if (!QDir().mkpath(to + QStringLiteral("/quillory_bridge"))
+        || !QFile::copy(launcher.filePath(), to + QStringLiteral("/gnucash_bridge.py")))
+        return false;
+    for (const QString& name : package.entryList({QStringLiteral("*.py")}, QDir::Files))
+        if (!QFile::copy(package.filePath(name), to + QStringLiteral("/quillory_bridge/") + name))
+            return false;
+    return true;
+}
 
 // The link against a real GnuCash book, made fresh for each case by make_test_book.py.
 class tst_gnucashbook : public QObject
@@ -507,25 +522,25 @@ private Q_SLOTS:
             QCOMPARE(e.description(), QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1 and as %2.")
                                           .arg(places.at(0), places.at(1)));
         }
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-        QVERIFY(QFile::copy(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()), places.at(1)));
+        QVERIFY(copyBridge(dir.filePath(QStringLiteral("bin"))));
         QCOMPARE(book.getPayment(book.addPayment(p)).Amount, 100);
     }
 
     // A bridge of another version of the requests is not used.
     void bridgeOfAnotherVersion()
     {
-        QFile mine(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces()));
-        QVERIFY(mine.open(QIODevice::ReadOnly));
-        QByteArray text = mine.readAll();
+        QVERIFY(copyBridge(dir.filePath(QStringLiteral("old"))));
+        QFile server(dir.filePath(QStringLiteral("old/quillory_bridge/server.py")));
+        QVERIFY(server.open(QIODevice::ReadOnly));
+        QByteArray text = server.readAll();
+        server.close();
         const QByteArray protocol = "PROTOCOL = " + QByteArray::number(GnuCashBook::BridgeProtocol) + "\n";
         QVERIFY(text.contains(protocol));
         text.replace(protocol, "PROTOCOL = 1\n");
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old"))));
+        QVERIFY(server.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        server.write(text);
+        server.close();
         QFile old(dir.filePath(QStringLiteral("old/gnucash_bridge.py")));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(text);
-        old.close();
         GnuCashBook book(makeBook(QStringLiteral("old-bridge.gnucash")), {old.fileName()});
         try {
             book.getPayment(QStringLiteral("x"));
@@ -629,6 +644,58 @@ private Q_SLOTS:
         GnuCashBook again(uri);
         QCOMPARE(again.getInvoice(RecordKind::Invoice, id), before);
         QCOMPARE(again.findByKey(RecordKind::Invoice, QStringLiteral("4001")), QStringList{id});
+    }
+
+    // Another program reads a SQLite book for long (a backup): the opening waits for it a while,
+    // 5 seconds, then refuses the book. Meanwhile the bridge's waiting holds nobody up: a third
+    // program's new reads of the book go through at once, each time.
+    void bookReadForLongRefusedAfterItsWait()
+    {
+        const QString uri = makeBook(QStringLiteral("read-for-long.gnucash"));
+        const QString path = uri.mid(QStringLiteral("sqlite3://").size());
+        const QString python = GnuCashBook::pythonPath();
+        QProcess holder;
+        holder.start(python, {QStringLiteral("-c"), QStringLiteral(
+            "import sqlite3, sys, time\n"
+            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+            "c.execute('BEGIN'); c.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
+            "print('held', flush=True); time.sleep(30)\n"), path});
+        QVERIFY(holder.waitForReadyRead(30000));
+        // Reads with no wait of their own, every 50 ms for 7 seconds: how many got through, how
+        // many found the book locked.
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"), QStringLiteral(
+            "import sqlite3, sys, time\n"
+            "through = locked = 0\n"
+            "end = time.monotonic() + 7\n"
+            "while time.monotonic() < end:\n"
+            "    try:\n"
+            "        c = sqlite3.connect(sys.argv[1], timeout=0); c.execute('SELECT COUNT(*) FROM accounts').fetchall(); c.close()\n"
+            "        through += 1\n"
+            "    except sqlite3.OperationalError:\n"
+            "        locked += 1\n"
+            "    time.sleep(0.05)\n"
+            "print(through, locked)\n"), path});
+        QVERIFY(reader.waitForStarted());
+        GnuCashBook book(uri);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            book.findByKey(RecordKind::Payment, QStringLiteral("Quillory payment 1"));
+            QFAIL("the book opened while another program read it");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QVERIFY2(e.description().contains(QStringLiteral("is in use by another program")), qPrintable(e.description()));
+        }
+        const qint64 ms = waited.elapsed();
+        QVERIFY(reader.waitForFinished(30000));
+        holder.kill();
+        holder.waitForFinished();
+        const QList<QByteArray> counts = reader.readAllStandardOutput().trimmed().split(' ');
+        QVERIFY2(ms >= 4500 && ms < 8500, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
+        QVERIFY2(counts.value(0).toInt() > 20 && counts.value(1) == "0",
+                 qPrintable(QStringLiteral("the third program's reads: %1 through, %2 locked")
+                                .arg(QString::fromLatin1(counts.value(0)), QString::fromLatin1(counts.value(1)))));
     }
 
     // A book that cannot be opened or written is named, with the reason, at the first request.

@@ -99,6 +99,17 @@ class tst_linkgnucash : public QObject
         return keys;
     }
 
+    // A record typed into the book as its bookkeeper types it in GnuCash (type_in_gnucash.py);
+    // the GUIDs of the splits it made, the record's own line first.
+    static QStringList typeIn(const QString& uri, const QStringList& what)
+    {
+        QProcess p;
+        p.start(GnuCashBook::pythonPath(), QStringList{QStringLiteral("-I"), QFINDTESTDATA("type_in_gnucash.py"), uri} + what);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            qFatal("type_in_gnucash.py %s: %s", qPrintable(what.join(' ')), p.readAllStandardError().right(2000).constData());
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // One customer's tour on a coach and a book of its own: invoices of some days saved here and
     // sent as a run sends them; the book closed and opened again as between two runs.
     struct TourBook
@@ -418,10 +429,12 @@ private Q_SLOTS:
         QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
     }
 
-    // A posting (with its lot and lines) whose invoice never reached the book counts on the
-    // customer's account for nothing: the next opening takes it out, beside an invoice of the
-    // same customer that stays whole.
-    void postingWithoutItsInvoiceIsTakenOut()
+    // A posting (with its lot and lines) whose invoice is not in the book carries nothing that
+    // ties it to the office once the invoice is gone (a bookkeeper's own GnuCash, cut off while
+    // it posted, leaves the same): the next opening leaves it and says so, and the invoice of the
+    // same customer beside it stays whole. (A send of the office's own that the book kept so is
+    // taken out at once, while the bridge still knows what it wrote: tst_linkrefused.)
+    void postingWithoutItsInvoiceIsLeftAndTold()
     {
         TourBook t;
         auto [kept, keptQbid] = t.send(3);
@@ -432,14 +445,132 @@ private Q_SLOTS:
 
         t.reopen();
         QCOMPARE(t.book->findByKey(RecordKind::Invoice, QString::number(lost.ID)), QStringList());
+        const QString told = t.book->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("holds a posting of invoice %1 of O'Neil Touring, 2,000.00 for an invoice that "
+                                              "is not there")
+                                   .arg(lostQbid)),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("Quillory did not make it and left it as it is: check it in GnuCash.")),
+                 qPrintable(told));
         t.close();
         const QJsonObject state = bookState(t.uri());
         const QJsonArray invoices = state.value(QStringLiteral("invoices")).toArray();
         QCOMPARE(invoices.size(), 1);
         QCOMPARE(invoices.first().toObject().value(QStringLiteral("id")).toString(), keptQbid);
         QVERIFY(invoices.first().toObject().value(QStringLiteral("inItsLot")).toBool());
-        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 150000);
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 150000 + 200000);
         QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+    }
+
+    // The bookkeeper types an invoice of another customer in GnuCash and gives it the number of
+    // the office's invoice by hand. The office's updates and its removal act on the office's
+    // invoice alone: the other stays as typed, draft or posted, with its customer owing it.
+    void invoiceOfTheSameNumberTypedByHandIsLeft_data()
+    {
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("draft") << false;
+        QTest::newRow("posted") << true;
+    }
+    void invoiceOfTheSameNumberTypedByHandIsLeft()
+    {
+        QFETCH(bool, posted);
+        TourBook t;
+        auto [inv, qbid] = t.send(3);
+        t.close();
+        typeIn(t.uri(), {QStringLiteral("invoice"), qbid, QStringLiteral("Lee Productions"), QStringLiteral("25000"),
+                         posted ? QStringLiteral("posted") : QStringLiteral("draft")});
+        const auto held = [&](int officeDays) {
+            const QJsonObject state = bookState(t.uri());
+            QJsonObject office, typed;
+            for (const QJsonValue& v : state.value(QStringLiteral("invoices")).toArray())
+                (v.toObject().value(QStringLiteral("customer")).toString() == QLatin1String("Lee Productions") ? typed : office) =
+                    v.toObject();
+            QCOMPARE(typed.value(QStringLiteral("id")).toString(), qbid);
+            QCOMPARE(typed.value(QStringLiteral("ref")).toString(), QString());
+            QCOMPARE(typed.value(QStringLiteral("posted")).toBool(), posted);
+            QCOMPARE(typed.value(QStringLiteral("total")).toInteger(), 25000);
+            QCOMPARE(QJsonDocument(typed.value(QStringLiteral("lines")).toArray()).toJson(QJsonDocument::Compact),
+                     QByteArray(R"([{"price":"250","quantity":"1"}])"));
+            const QJsonObject owing = state.value(QStringLiteral("customers")).toObject();
+            QCOMPARE(owing.value(QStringLiteral("Lee Productions")).toInteger(), posted ? 25000 : 0);
+            QCOMPARE(owing.value(QStringLiteral("O'Neil Touring")).toInteger(), officeDays * 50000);
+            if (officeDays == 0) {
+                QVERIFY(office.isEmpty());
+                return;
+            }
+            QCOMPARE(office.value(QStringLiteral("id")).toString(), qbid);
+            QCOMPARE(office.value(QStringLiteral("ref")).toString(), QString::number(inv.ID));
+            QCOMPARE(office.value(QStringLiteral("lines")).toArray().first().toObject().value(QStringLiteral("quantity")).toString(),
+                     QString::number(officeDays));
+        };
+        t.reopen();
+        t.update(inv, 4);
+        t.update(inv, 5);
+        t.close();
+        held(5);
+
+        t.reopen();
+        const QString gjqbid = DbValue::toText(t.f.db().scalar(QStringLiteral("SELECT GJQBID FROM Invoice WHERE ID = ?"), {inv.ID}));
+        t.f.db().execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID, QBID, GJQBID) SELECT ID, QBID, GJQBID "
+                                        "FROM Invoice WHERE ID = ?"), {inv.ID});
+        t.f.db().execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {inv.ID});
+        t.f.db().execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {inv.ID});
+        LinkControls c;
+        QCOMPARE(run(LinkTab::DeleteInvoices, inv.ID, c, RemoveOldInvoice, DeleteInvoiceCols::Count, qbid, gjqbid),
+                 QStringLiteral("Successful"));
+        t.close();
+        held(0);
+    }
+
+    // A check and a cash expense typed in GnuCash, named after a vendor, each cut in half as
+    // GnuCash's own dropped connection leaves a record (its expense split gone, its bank or cash
+    // split kept), carry nothing of the office's: the opening leaves them as they are and tells
+    // the office what each holds. A check of the office's that lost its bank split carries the
+    // office's mark, and is taken out.
+    void halvesTypedInGnuCashAreLeftAndTold()
+    {
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        const QStringList check = typeIn(testBook.uri(), {QStringLiteral("check"), QStringLiteral("zz- Hank Miller"),
+                                                          QStringLiteral("1042"), QStringLiteral("31250"),
+                                                          QStringLiteral("Checking"), QStringLiteral("Lease Expense")});
+        const QStringList cash = typeIn(testBook.uri(), {QStringLiteral("cash"), QStringLiteral("zz- Hank Miller"),
+                                                         QStringLiteral("4800"), QStringLiteral("Undeposited Funds"),
+                                                         QStringLiteral("Lease Expense")});
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        CheckRecord mine;
+        mine.PayeeName = QStringLiteral("zz- Hank Miller");
+        mine.AccountName = QStringLiteral("Checking");
+        mine.TransactionDate = QStringLiteral("04/05/2024");
+        mine.Memo = QStringLiteral("Quillory owner check 9");
+        mine.Expenses << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 60000, QStringLiteral("Coach 7"), QString()};
+        const QString sent = book->addCheck(mine);
+        book->close();
+        for (const QStringList& typed : {check, cash})
+            testBook.change(QStringLiteral("DELETE FROM splits WHERE guid = '%1'").arg(typed.at(1)));
+        testBook.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
+
+        book->takeNotices();
+        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 10")), QStringList());
+        const QString told = book->takeNotices().join(QLatin1Char('\n'));
+        for (const QString& line : {QStringLiteral("holds a transaction \"zz- Hank Miller\" of 2024-04-03, no. 1042, with 1 split "
+                                                   "(Checking -312.50), off balance by -312.50. Quillory did not make it and left it "
+                                                   "as it is: check it in GnuCash, which shows it with an Imbalance line."),
+                                    QStringLiteral("holds a transaction \"zz- Hank Miller\" of 2024-04-03, no number, with 1 split "
+                                                   "(Undeposited Funds -48.00), off balance by -48.00. Quillory did not make it"),
+                                    QStringLiteral("held the check \"Quillory owner check 9\" only in part (\"zz- Hank Miller\" of "
+                                                   "2024-04-05, no number, with 1 split (Comm Due Hank Miller 600.00), off balance "
+                                                   "by 600.00; a write was cut off): Quillory took it out.")})
+            QVERIFY2(told.contains(line), qPrintable(told + QStringLiteral("\n--- lacks ---\n") + line));
+        book->close();
+        // The bookkeeper's halves are there as typed, their bank and cash lines whole; the
+        // office's is gone.
+        for (const QStringList& typed : {check, cash})
+            QCOMPARE(testBook.read(QStringLiteral("SELECT tx_guid, value_num FROM splits WHERE guid = '%1'").arg(typed.at(0))).size(), 1);
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM transactions WHERE guid = '%1'").arg(sent)).size(), 0);
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM splits WHERE tx_guid = '%1'").arg(sent)).size(), 0);
+        // Each opening tells them again until the bookkeeper mends them.
+        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 10")), QStringList());
+        QCOMPARE(book->takeNotices().join(QLatin1Char('\n')).count(QStringLiteral("Quillory did not make it")), 2);
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

@@ -2,6 +2,7 @@
 #include "accounting/AccountingRuns.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
+#include "accounting/LinkValues.h"
 #include "accounting/PaymentRuns.h"
 #include "core/DbValue.h"
 #include "payouts/OwnerCheck.h"
@@ -72,7 +73,6 @@ public:
                 QStringLiteral("read delay; sleep \"$delay\"; echo begun; exec %1").arg(restart)};
     }
 
-private:
     // A port of the loopback address that nothing listens on now.
     static quint16 freePort()
     {
@@ -87,6 +87,8 @@ private:
         ::close(s);
         return ntohs(a.sin_port);
     }
+
+private:
     QString data() const { return m_dir.filePath(QStringLiteral("data")); }
     QStringList ctlArgs(const QString& what, const QString& mode = QStringLiteral("fast")) const
     {
@@ -1059,8 +1061,9 @@ private Q_SLOTS:
         bookEqualsOffice(f, book.uri(), "paid");
 
         // What no key finds, left where even taking out what was cut off was cut off: a check
-        // without its bank split (its record sent again), and a transaction without splits. The
-        // next opening takes both out and says so.
+        // without its bank split (its record sent again), and a payment's transaction without
+        // its splits (a removal cut off). Each still carries the office's mark, written with its
+        // row: the next opening takes both out and says so.
         const QString check = DbValue::toText(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")));
         const QString sent = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {check}));
         book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
@@ -1069,13 +1072,19 @@ private Q_SLOTS:
         book.change(QStringLiteral("INSERT INTO transactions (guid, currency_guid, num, post_date, enter_date, description) "
                                    "SELECT 'aaaa' || SUBSTR(guid, 5), currency_guid, num, post_date, enter_date, description "
                                    "FROM transactions WHERE guid = '%1'").arg(paid));
+        book.change(QStringLiteral("INSERT INTO slots (obj_guid, name, slot_type, int64_val, string_val, double_val, "
+                                   "timespec_val, guid_val, numeric_val_num, numeric_val_denom, gdate_val) "
+                                   "SELECT 'aaaa' || SUBSTR(obj_guid, 5), name, slot_type, int64_val, string_val, double_val, "
+                                   "timespec_val, guid_val, numeric_val_num, numeric_val_denom, gdate_val FROM slots "
+                                   "WHERE obj_guid = '%1' AND name = 'quillory-record'").arg(paid));
         // (The lines are under the row's Result.)
         QString notices;
         for (const auto& [id, result] : runList(f, LinkTab::NewChecks)) {
             QVERIFY2(readsSuccessful(result), qPrintable(result));
             notices += result;
         }
-        QVERIFY2(notices.contains(QStringLiteral("without its bank split")) && notices.contains(QStringLiteral("without any split")),
+        QVERIFY2(notices.contains(QStringLiteral("the check \"%1\" only in part").arg(checkKey(check.toLongLong())))
+                     && notices.contains(QStringLiteral("the payment \"")) && notices.contains(QStringLiteral("without any split")),
                  qPrintable(notices));
         Books::setCurrent(nullptr);
         gnucash->close();
@@ -1086,6 +1095,172 @@ private Q_SLOTS:
             said << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
         qInfo("drops landed: %s", qPrintable(said.join(QStringLiteral("; "))));
         QVERIFY2(inSplits >= 4, "too few drops fell at a split's write to tell anything");
+    }
+
+    // The bridge's own writing connection drops at each statement of a take-out in turn: the
+    // opening's take-out of an office check that lost its bank split (its splits, values and
+    // row, in one database transaction). Each time the take-out is whole or not begun: the
+    // check's row, its split and their values are all there, or none of them. A take-out that
+    // meets rows another connection holds (a GnuCash stopped half way) waits for them as long
+    // as the office's own saves do, then fails with a word; the next run takes the check out.
+    void writerDroppedInATakeOut()
+    {
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        DropRelay relay(QUrl(pg.url()), 0, 1);
+        QUrl through(book.uri());
+        through.setPort(relay.port());
+        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        auto halfCheck = [&](int n) {
+            CheckRecord c;
+            c.PayeeName = QStringLiteral("zz- Hank Miller");
+            c.AccountName = QStringLiteral("Checking");
+            c.TransactionDate = QStringLiteral("04/15/2024");
+            c.Memo = QStringLiteral("Quillory owner check %1").arg(n);
+            c.Expenses << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 40000, QStringLiteral("Coach 7"), QString()}
+                       << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 20000, QStringLiteral("Coach 7"), QString()};
+            const QString sent = gnucash->addCheck(c);
+            gnucash->close();
+            book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
+            return sent;
+        };
+        // What the book's tables hold of it: its row, its splits, and the values of both.
+        auto held = [&](const QString& sent) {
+            const auto count = [&](const QString& sql) { return book.read(sql.arg(sent)).value(0).second; };
+            return QList<qint64>{count(QStringLiteral("SELECT 'row', COUNT(*) FROM transactions WHERE guid = '%1'")),
+                                 count(QStringLiteral("SELECT 'splits', COUNT(*) FROM splits WHERE tx_guid = '%1'")),
+                                 count(QStringLiteral("SELECT 'values', COUNT(*) FROM slots WHERE obj_guid = '%1' OR obj_guid IN "
+                                                      "(SELECT guid FROM splits WHERE tx_guid = '%1')"))};
+        };
+        const QString sent = halfCheck(1);
+        const QList<qint64> before = held(sent);
+        QVERIFY2(before.at(0) == 1 && before.at(1) == 2 && before.at(2) > 0, qPrintable(QString::number(before.at(2))));
+        int n = 1;
+        QStringList fell;
+        for (;; ++n) {
+            relay.arm("writer " + QByteArray::number(n));
+            gnucash->takeNotices();
+            int error = 0;
+            try {
+                gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));
+            } catch (const LinkError& e) {
+                error = e.number();
+            }
+            const QByteArray at = relay.fell();
+            relay.arm("none");
+            gnucash->close();
+            if (at.isEmpty()) {
+                QCOMPARE(error, 0);
+                QCOMPARE(held(sent), (QList<qint64>{0, 0, 0}));
+                break;
+            }
+            fell << QString::fromLatin1(at.left(30));
+            QCOMPARE(error, int(ErrBookUnavailable));
+            QVERIFY2(held(sent) == before, qPrintable(QStringLiteral("dropped at writer statement %1: %2").arg(n).arg(fell.last())));
+        }
+        qInfo("the take-out's statements, each dropped in turn: %s", qPrintable(fell.join(QStringLiteral(" | "))));
+        QVERIFY2(n > 4, "the take-out is done in fewer statements than its BEGIN, deletes and COMMIT");
+        QCOMPARE(book.amiss(), QStringList());
+
+        // Held by another connection: the take-out waits, then the run fails with a word.
+        const QString second = halfCheck(2);
+        book.hold(QStringLiteral("SELECT guid FROM transactions WHERE guid = '%1' FOR UPDATE").arg(second));
+        try {
+            gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));
+            QFAIL("the take-out did not wait for the held rows");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            QVERIFY2(e.description().startsWith(QStringLiteral("The accounting book's database kept Quillory waiting more than 10 "
+                                                               "seconds for records that another connection holds")),
+                     qPrintable(e.description()));
+        }
+        gnucash->close();
+        QCOMPARE(held(second).at(0), 1);
+        book.release();
+        QCOMPARE(gnucash->findByKey(RecordKind::Check, QStringLiteral("-")), QStringList());
+        gnucash->close();
+        QCOMPARE(held(second), (QList<qint64>{0, 0, 0}));
+        QCOMPARE(book.amiss(), QStringList());
+    }
+
+    // The connection drops at the statement that takes a lot's values out before GnuCash writes
+    // them again (a payment into an invoice's lot): GnuCash connects again and writes the new
+    // values beside the old ones. The next opening takes the second copies out and says so; the
+    // payment, whole, is found by its key, and the invoice keeps its lot.
+    void droppedWhileALotsValuesAreWritten()
+    {
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        DropRelay relay(QUrl(pg.url()), 0, 1);
+        QUrl through(book.uri());
+        through.setPort(relay.port());
+        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        InvoiceRecord r;
+        r.RefNumber = QStringLiteral("5");
+        r.CustomerName = QStringLiteral("O'Neil Touring");
+        r.TransactionDate = QStringLiteral("04/01/2024");
+        r.DueDate = QStringLiteral("05/01/2024");
+        r.Items << InvoiceLine{QStringLiteral("Bus"), QStringLiteral("1 day"), 50000, QStringLiteral("Coach 7"), QString(),
+                               QStringLiteral("1"), QString()};
+        const QString inv = gnucash->addInvoice(RecordKind::Invoice, r);
+        const QString lot = book.read(QStringLiteral("SELECT post_lot, 0 FROM invoices WHERE id = '%1'").arg(inv)).value(0).first;
+        PaymentRecord p;
+        p.CustomerName = r.CustomerName;
+        p.TransactionDate = QStringLiteral("04/10/2024");
+        p.Amount = 10000;
+        p.Memo = QStringLiteral("Quillory payment 1");
+        p.AppliedTo << PaymentApplication{inv, 10000};
+        relay.arm("match DELETE FROM slots WHERE obj_guid = '" + lot.toLatin1() + "'");
+        int error = 0;
+        try {
+            gnucash->addPayment(p);
+        } catch (const LinkError& e) {
+            error = e.number();
+        }
+        QVERIFY2(!relay.fell().isEmpty(), "the drop did not fall");
+        QCOMPARE(error, int(ErrBookUnavailable));
+        const QString doubled = QStringLiteral("SELECT name, COUNT(*) FROM slots GROUP BY obj_guid, name HAVING COUNT(*) > 1");
+        QVERIFY2(!book.read(doubled).isEmpty(), "the drop left no value twice");
+        gnucash->close();
+
+        gnucash->takeNotices();
+        QCOMPARE(gnucash->findByKey(RecordKind::Payment, p.Memo).size(), 1);
+        const QString told = gnucash->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("values twice")), qPrintable(told));
+        gnucash->close();
+        QCOMPARE(book.read(doubled), (QList<std::pair<QString, qint64>>{}));
+        QCOMPARE(book.amiss(), QStringList());
+        const QJsonObject state = bookState(book.uri());
+        QVERIFY(state.value(QStringLiteral("invoices")).toArray().first().toObject().value(QStringLiteral("inItsLot")).toBool());
+        QCOMPARE(state.value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(), 40000);
+    }
+
+    // A book on a server that cannot be opened is told in the office's words, with what to do:
+    // a server that does not answer, a database name misspelt. No number of GnuCash's.
+    void serverBookThatCannotBeOpened()
+    {
+        PrivateServer pg;
+        QUrl misspelt(pg.url());
+        misspelt.setScheme(QStringLiteral("postgres"));
+        misspelt.setPath(QStringLiteral("/no_such_book"));
+        QUrl down(misspelt);
+        down.setPort(PrivateServer::freePort());
+        const QString where = QStringLiteral("%1:%2").arg(misspelt.host());
+        const QList<std::pair<QUrl, QString>> cases{
+            {misspelt, QStringLiteral("The accounting book's database no_such_book does not exist on the server %1. Check the book's "
+                                      "address in the link's settings; the next run sends the rest.").arg(where.arg(misspelt.port()))},
+            {down, QStringLiteral("The accounting book's server %1 cannot be reached. Check that the server runs and that this "
+                                  "machine reaches it; the next run sends the rest.").arg(where.arg(down.port()))}};
+        for (const auto& [uri, said] : cases) {
+            GnuCashBook gnucash(uri.toString());
+            try {
+                gnucash.findByKey(RecordKind::Check, QStringLiteral("-"));
+                QFAIL("the book opened");
+            } catch (const LinkError& e) {
+                QCOMPARE(e.number(), int(ErrBookUnavailable));
+                QCOMPARE(e.description(), said);
+            }
+        }
     }
 
     // The connection drops at the opening's read of the books table: GnuCash takes the failed read

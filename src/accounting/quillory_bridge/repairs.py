@@ -1,0 +1,437 @@
+"""What cut-off writes left in the book's tables, found and taken out, or told.
+
+GnuCash balances a transaction that it loads short of a split (a write cut off in the middle)
+with a split on an "Imbalance" account that it makes in its memory, and would write both at the
+next change of that transaction. So whether a journal entry, payment or check is whole is judged
+by the book's tables. One that carries the office's mark (marks.py) and is not whole is taken out
+of them directly, in one database transaction over the bridge's own writing connection; the
+session, whose memory then no longer matches the book, ends with the request (the next request
+opens the book again). Anything without the office's mark is left as it is and told: which
+record, what it holds, and what to check in GnuCash."""
+
+import sys
+from fractions import Fraction
+
+from .failures import unavailable
+from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
+from .marks import CHECK, KIND_NAMES, RECORD_MARK, office_key, read_mark
+from .tables import TablesError, Writer, chunks, marks
+from .messages import write_failure
+from .values import cents_from, money
+
+# How many splits a notice names before it counts the rest.
+SPLITS_TOLD = 6
+
+
+class Repairs:
+    def __init__(self, book):
+        self.book = book
+
+    @property
+    def rows(self):
+        return self.book.reader.rows
+
+    # -- transactions as the book's tables hold them --
+
+    def stored(self, guids):
+        """The transactions' rows as the book's tables hold them, by GUID: number, description,
+        type, the office's mark, when entered and its date, and each split (account, its name
+        and type, memo, action, value, lot and whether the lot is there)."""
+        found = {}
+        for chunk in chunks(sorted(set(guids))):
+            for (g, num, description, entered, posted, split, account, name, kind, memo, action, vn, vd, lot,
+                 held) in self.rows(
+                    "SELECT t.guid, t.num, t.description, t.enter_date, t.post_date, s.guid, s.account_guid, a.name, "
+                    "a.account_type, s.memo, s.action, s.value_num, s.value_denom, s.lot_guid, l.guid FROM transactions t "
+                    "LEFT JOIN splits s ON s.tx_guid = t.guid LEFT JOIN accounts a ON a.guid = s.account_guid "
+                    "LEFT JOIN lots l ON l.guid = s.lot_guid WHERE t.guid IN (%s)" % marks(chunk), chunk):
+                t = found.setdefault(g, blank(num, description, entered, posted))
+                if split is not None:
+                    t["splits"].append({"guid": split, "account": account, "name": name or "", "kind": kind,
+                                        "memo": memo or "", "action": action or "",
+                                        "value": Fraction(int(vn), int(vd)) if vn is not None and vd else None,
+                                        "lot": lot, "lot held": held is not None})
+            for g, name, value in self.rows("SELECT obj_guid, name, string_val FROM slots WHERE name IN "
+                                            "('trans-txn-type', '%s') AND obj_guid IN (%s)" % (RECORD_MARK, marks(chunk)),
+                                            chunk):
+                if g in found:
+                    if name == RECORD_MARK:
+                        found[g]["mark"] = read_mark(value)
+                    else:
+                        found[g]["type"] = value or ""
+        return found
+
+    @staticmethod
+    def whole(kind, t):
+        """Whether a journal entry, payment or check stands whole in the book's tables: its splits
+        balance, there are as many as its mark says, and it has every split of its kind (a
+        payment its deposit and its splits on the receivable account, each in a lot that is
+        there; a check its bank split)."""
+        splits = t["splits"]
+        if not splits or any(s["value"] is None for s in splits) or sum(s["value"] for s in splits) != 0:
+            return False
+        if t.get("mark") is not None and t["mark"][1] != len(splits):
+            return False
+        if kind == "payment":
+            owed = [s for s in splits if s["kind"] == "RECEIVABLE"]
+            return (t["type"] == "P" and len(owed) < len(splits) and bool(owed)
+                    and all(s["lot"] and s["lot held"] for s in owed))
+        if t["type"] == "P":
+            return False
+        return kind != "check" or any(s["action"] == CHECK for s in splits)
+
+    @staticmethod
+    def described(t):
+        """A transaction as the office finds it in GnuCash: its description, date and number, each
+        split's account and amount, and how far its splits are off balance."""
+        what = '"%s"' % t["description"] if t["description"] else "without description"
+        head = "%s of %s, %s" % (what, t.get("posted", "")[:10] or "no date", "no. " + t["num"] if t["num"] else "no number")
+        splits = t["splits"]
+        if not splits:
+            return head + ", without any split"
+        told = ["%s %s" % (s["name"] or "an account that is not there", money(s["value"]) if s["value"] is not None
+                           else "(no amount)") for s in splits[:SPLITS_TOLD]]
+        if len(splits) > SPLITS_TOLD:
+            told.append("and %d more" % (len(splits) - SPLITS_TOLD))
+        off = sum(s["value"] for s in splits if s["value"] is not None)
+        return "%s, with %d split%s (%s)%s" % (head, len(splits), "" if len(splits) == 1 else "s", ", ".join(told),
+                                              ", off balance by %s" % money(off) if off else "")
+
+    def said(self, line):
+        self.book.said(line)
+
+    def left_told(self, t):
+        """Tells of a transaction without the office's mark that is not whole, left as it is."""
+        self.said("The accounting book holds a transaction %s. Quillory did not make it and left it as it is: check "
+                  "it in GnuCash%s." % (self.described(t), ", which shows it with an Imbalance line" if t["splits"] else
+                                        " (it shows no transaction without splits)"))
+
+    # -- taking out --
+
+    def take_out(self, transactions, lots=()):
+        """Takes transactions out of the book's tables with their splits and the values of both,
+        and lots that are then empty and no invoice's, in one database transaction over a
+        connection of the bridge's own (all of it or nothing). The session is not told: its
+        caller ends it."""
+        transactions = sorted(set(g for g in transactions if g))
+        lots = sorted(set(g for g in lots if g))
+        if not transactions and not lots:
+            return
+        with Writer(self.book.uri) as writer:
+            for chunk in chunks(transactions):
+                owners = ("SELECT guid FROM splits WHERE tx_guid IN (%s) UNION SELECT guid FROM transactions "
+                          "WHERE guid IN (%s)" % (marks(chunk), marks(chunk)))
+                writer.delete_values(owners, chunk + chunk)
+                writer.execute("DELETE FROM splits WHERE tx_guid IN (%s)" % marks(chunk), chunk)
+                writer.execute("DELETE FROM transactions WHERE guid IN (%s)" % marks(chunk), chunk)
+            for chunk in chunks(lots):
+                empty = ("SELECT guid FROM lots WHERE guid IN (%s) AND NOT EXISTS (SELECT 1 FROM splits s WHERE "
+                         "s.lot_guid = lots.guid) AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.post_lot = lots.guid)"
+                         % marks(chunk))
+                writer.delete_values(empty, chunk)
+                writer.execute("DELETE FROM lots WHERE guid IN (%s)" % empty, chunk)
+
+    def stored_lots(self, transactions):
+        """The lots the transactions' splits name in the book's tables."""
+        found = set()
+        for chunk in chunks(sorted(set(transactions))):
+            found.update(r[0] for r in self.rows("SELECT DISTINCT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
+                                                 "AND tx_guid IN (%s)" % marks(chunk), chunk))
+        return found
+
+    def kept_or_taken_out(self, kind, t, key, lots=()):
+        """After an add of a journal entry, payment or check: when the book's tables do not hold
+        what the request wrote (a write cut off in the middle), what they do hold of it is taken
+        out at once, by the GUID the request made, and the request fails; the next run sends the
+        record again. On a SQLite book whose writes were refused, GnuCash's own connection may
+        hold the book still: the next run's find (by the key) or the opening's tidy takes it out
+        then."""
+        book = self.book
+        if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
+            return
+        checks = list(book.readback.checks)
+        try:
+            short = book.readback.short()
+        except TablesError:
+            # Not read back: the request fails all the same (verify), and the next run's find
+            # judges what the book kept.
+            book.readback.checks = checks
+            return
+        if not short:
+            return
+        errors = list(book.watch.errors)
+        sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
+        g = guid_of(t)
+        try:
+            held = self.stored([g]).get(g)
+            loose = int(self.rows("SELECT COUNT(*) FROM splits WHERE tx_guid = ?", (g,))[0][0])
+            self.take_out([g], list(lots) + list(self.stored_lots([g])))
+            if held is not None or loose:
+                self.said('The accounting book kept only part of the %s "%s" (%s): Quillory took it out; the next run '
+                          'sends it again.' % (KIND_NAMES[kind], key, self.described(held) if held is not None else
+                                               "%d of its splits without the transaction" % loose))
+        except TablesError as e:
+            sys.stderr.write("Quillory bridge: what the book kept of %s %s could not be taken out (%s): the next run "
+                             "finds it by its key\n" % (kind, key, e))
+        book.drop()
+        raise unavailable(write_failure(book.uri, errors))
+
+    def invoice_kept_or_taken_out(self, inv):
+        """After an add of an invoice or credit memo: when the book's tables lost the invoice's own
+        row (a write cut off at its first write; GnuCash's later writes of it only change a row
+        that is not there), no run finds it by the office's key again, and its posting would
+        count on the customer's account beside the invoice sent again. So what the tables hold
+        of its posting, which this request made, is taken out at once; the request fails as
+        the read-back finds it (Book.readback.verify)."""
+        book = self.book
+        if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
+            return
+        g = guid_of(inv)
+        try:
+            if self.rows("SELECT guid FROM invoices WHERE guid = ?", (g,)) or not inv.IsPosted():
+                return
+            posting = guid_of(inv.GetPostedTxn())
+            held = self.stored([posting]).get(posting) if posting else None
+            self.take_out([posting], [guid_of(inv.GetPostedLot())] + list(self.stored_lots([posting])))
+            if held is not None:
+                self.said("The accounting book lost the invoice %s of the request (a write was cut off) but kept its "
+                          "posting %s: Quillory took it out; the next run sends the invoice again."
+                          % (inv.GetID(), self.described(held)))
+        except TablesError as e:
+            sys.stderr.write("Quillory bridge: the posting of invoice %s, whose row the book lost, could not be taken out "
+                             "(%s)\n" % (inv.GetID(), e))
+
+    def halves_taken_out(self, kind, held):
+        """Takes out of the book's tables the records among `held` (stored, found by the office's
+        key) that are not whole, and says so. Returns the GUIDs of the whole ones, the oldest
+        first, and whether anything was taken out (the session then no longer matches the book)."""
+        halves = sorted(g for g, t in held.items() if not self.whole(kind, t))
+        if halves:
+            self.take_out(halves, self.stored_lots(halves))
+            for g in halves:
+                self.said("The accounting book held %s %s only in part (a write was cut off): Quillory took it out."
+                          % ({"check": "a check", "payment": "a payment", "journal": "a journal entry"}[kind],
+                             self.described(held[g])))
+        return [g for _, g in sorted((t["entered"], g) for g, t in held.items() if g not in halves)], bool(halves)
+
+    # -- the opening's tidy --
+
+    def tidy(self):
+        """Takes out what writes cut off in the middle left of the office's records, and tells of
+        what they left of others: transactions that are not whole, postings that count beside
+        their invoice's own or for an invoice that is not there, split rows whose transaction was
+        never written and lines of an invoice that was never written (GnuCash does not show
+        those two, and they belong to no record), values doubled on an object, and lots of the
+        receivable account that hold nothing. Read once, when the bridge opens the book. Each
+        thing taken out or left is said (the answer's notice and the program's log). Returns True
+        when it took out what the session had read (the book is then opened again)."""
+        if self.half_records():
+            return True
+        self.stray_postings()
+        self.rows_of_nothing()
+        self.doubled_values()
+        self.empty_lots()
+        self.book.readback.verify()
+        return False
+
+    def half_records(self):
+        """Transactions that are not whole in the book's tables: without any split, with splits
+        that do not balance (GnuCash never stores such a transaction), or with fewer splits than
+        the office's mark says (a lost line of 0, or a pair of lines that cancel). Those with the
+        office's mark are taken out; the others are told. Returns whether anything was taken out."""
+        rows = self.rows
+        bare = [r[0] for r in rows("SELECT t.guid FROM transactions t WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM splits s WHERE s.tx_guid = t.guid)")]
+        # (Held to the cent first; each one found is then summed exactly.)
+        uneven = [r[0] for r in rows("SELECT tx_guid FROM splits GROUP BY tx_guid "
+                                     "HAVING ABS(SUM(value_num * 1.0 / value_denom)) > 0.000001")]
+        short = [g for g, value, count in rows(
+            "SELECT m.obj_guid, m.string_val, (SELECT COUNT(*) FROM splits s WHERE s.tx_guid = m.obj_guid) FROM slots m "
+            "WHERE m.name = ?", (RECORD_MARK,)) if read_mark(value) is not None and read_mark(value)[1] != int(count)]
+        held = self.stored(bare + uneven + short)
+        if not held:
+            return False
+        mine, others = [], []
+        for g, t in sorted(held.items()):
+            kind = t["mark"][0] if t.get("mark") is not None else None
+            if kind is not None:
+                if not self.whole(kind, t):
+                    mine.append(g)
+            elif not t["splits"] or g in uneven:
+                others.append(g)
+        if mine:
+            self.take_out(mine, self.stored_lots(mine))
+            for g in mine:
+                t = held[g]
+                self.said("The accounting book held the %s \"%s\" only in part (%s; a write was cut off): Quillory took it "
+                          "out." % (KIND_NAMES[t["mark"][0]], t["mark"][2], self.described(t)))
+            # (The book is read again, and its tidy tells of the others then.)
+            return True
+        for g in others:
+            self.left_told(held[g])
+        return False
+
+    def stray_postings(self):
+        """A posting is linked to its invoice. One that the office's invoice does not hold (an
+        unposting whose removal of the posting was lost, and the invoice posted again after)
+        counts on the receivable account beside the invoice's own: it is taken out. One whose
+        invoice is not the office's, or is not there at all, is told and left. (Each posting's
+        invoice is looked up by its key, once: a test against every invoice for each posting
+        would grow with the square of the book.)"""
+        book = self.book
+        found = self.rows(
+            "SELECT p.obj_guid, i.guid, i.notes FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
+            "LEFT JOIN invoices i ON i.guid = c.guid_val "
+            "WHERE p.name = 'gncInvoice' AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' "
+            "AND c.guid_val IS NOT NULL AND EXISTS (SELECT 1 FROM transactions t WHERE t.guid = p.obj_guid) "
+            "AND NOT EXISTS (SELECT 1 FROM invoices v WHERE v.guid = c.guid_val "
+            "AND (v.post_txn IS NULL OR v.post_txn = p.obj_guid))")
+        for g, invoice, notes in sorted(set(found)):
+            # (Unposting takes the read-only mark away before it takes the posting out: a posting
+            # whose removal was cut off may have lost the mark, but keeps its link.)
+            t = to_guid(g).TransLookup(book.book)
+            if t is None:
+                continue
+            posted = sum(cents_from(sp.GetValue()) for sp in t.GetSplitList() if cents_from(sp.GetValue()) > 0)
+            what = "invoice %s of %s, %s" % (t.GetNum() or "", t.GetDescription() or "", money(Fraction(posted, 100)))
+            if invoice is None or office_key(notes) is None:
+                self.said("The accounting book holds a posting of %s for an invoice that %s: it counts on the customer's "
+                          "account. Quillory did not make it and left it as it is: check it in GnuCash."
+                          % (what, "is not there" if invoice is None else "another invoice posts again"))
+                continue
+            emptied = [lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None]
+            destroy_read_only(t)
+            book.readback.gone("transactions", [g])
+            for lot in emptied:
+                self.destroy_empty_lot(lot)
+            self.said("The accounting book held a posting of %s, which counted beside the invoice's own posting (a write "
+                      "was cut off): Quillory took it out." % what)
+
+    def rows_of_nothing(self):
+        """Split rows whose transaction was never written and lines of an invoice that was never
+        written: GnuCash never loads them, so no one sees them or can take them out in GnuCash,
+        and they belong to no record. They are taken out of its tables directly, with their own
+        values (and the frames under them), in one transaction."""
+        book = self.book
+        dead = [r[0] for r in self.rows("SELECT s.guid FROM splits s WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM transactions t WHERE t.guid = s.tx_guid)")]
+        lines = [r[0] for r in self.rows("SELECT e.guid FROM entries e WHERE e.invoice IS NOT NULL "
+                                         "AND NOT EXISTS (SELECT 1 FROM invoices i WHERE i.guid = e.invoice)")]
+        for g in lines:
+            e = book.book.EntryLookup(to_guid(g))
+            if e is not None:
+                settle(e)
+                e.BeginEdit()
+                e.Destroy()
+        if not dead and not lines:
+            return
+        with Writer(book.uri) as writer:
+            for chunk in chunks(dead + lines):
+                frames = marks(chunk)
+                writer.delete_values(frames, chunk)
+                writer.execute("DELETE FROM splits WHERE guid IN (%s)" % frames, chunk)
+                writer.execute("DELETE FROM entries WHERE guid IN (%s)" % frames, chunk)
+        book.readback.gone("splits", dead)
+        book.readback.gone("entries", lines)
+        if dead:
+            self.said("The accounting book held %d split rows of transactions that were never written (a write was cut "
+                      "off; GnuCash does not show them): Quillory took them out." % len(dead))
+        if lines:
+            self.said("The accounting book held %d invoice lines of invoices that were never written (a write was cut "
+                      "off; GnuCash does not show them): Quillory took them out." % len(lines))
+
+    def doubled_values(self):
+        """An object whose values GnuCash wrote again over a connection that dropped at the
+        statement taking the old ones out holds each value twice (the old rows were kept, the new
+        ones written after the drop). Where the copies are equal (a frame with the same values
+        under it), the later copies are taken out: GnuCash reads the object the same either way.
+        Copies that differ are told and left."""
+        rows = self.rows
+        doubled = rows("SELECT obj_guid, name FROM slots GROUP BY obj_guid, name HAVING COUNT(*) > 1")
+        if not doubled:
+            return
+        extra, differing = [], []
+        for owner, name in doubled:
+            copies = rows("SELECT s.id, s.slot_type, s.int64_val, s.string_val, s.guid_val, s.timespec_val, "
+                          "s.numeric_val_num, s.numeric_val_denom, s.double_val, s.gdate_val FROM slots s "
+                          "WHERE s.obj_guid = ? AND s.name = ? ORDER BY s.id", (owner, name))
+
+            def content(copy):
+                if copy[1] != "9":
+                    return copy[1:]
+                return ("9", tuple(sorted(rows("SELECT name, slot_type, int64_val, string_val, guid_val, timespec_val, "
+                                               "numeric_val_num, numeric_val_denom, double_val, gdate_val FROM slots "
+                                               "WHERE obj_guid = ?", (copy[4],)))))
+            first = content(copies[0])
+            if all(content(c) == first for c in copies[1:]):
+                extra += [(c[0], c[4] if c[1] == "9" else None) for c in copies[1:]]
+            else:
+                differing.append((owner, name))
+        if extra:
+            with Writer(self.book.uri) as writer:
+                for chunk in chunks(extra):
+                    frames = [f for _, f in chunk if f]
+                    if frames:
+                        writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % marks(frames), frames)
+                    ids = [i for i, _ in chunk]
+                    writer.execute("DELETE FROM slots WHERE id IN (%s)" % marks(ids), ids)
+            self.said("The accounting book held %d values twice (a write was cut off while GnuCash wrote them again): "
+                      "Quillory took out the second copies, which were the same." % len(extra))
+        for owner, name in differing:
+            self.said("The accounting book holds the value \"%s\" of the object %s more than once, with different "
+                      "contents (a write was cut off): Quillory left it as it is; open and save that record in GnuCash "
+                      "to write it once." % (name, owner))
+
+    def empty_lots(self):
+        """Lots of the receivable account that no split and no posted invoice holds: left by
+        GnuCash's own payment, which makes a lot before it knows whether anything is left to go
+        into it, or by a write cut off in the middle. (A lot whose account was never written has
+        none.)"""
+        book = self.book
+        lots = [r[0] for r in self.rows(
+            "SELECT guid FROM lots WHERE (account_guid IS NULL "
+            "OR account_guid IN (SELECT guid FROM accounts WHERE account_type = 'RECEIVABLE')) "
+            "EXCEPT SELECT lot_guid FROM splits WHERE lot_guid IS NOT NULL "
+            "EXCEPT SELECT post_lot FROM invoices WHERE post_lot IS NOT NULL")]
+        empty = 0
+        for g in sorted(lots):
+            lot = GncLot.lookup(to_guid(g), book.book)
+            if lot is not None and as_lot(lot).count_splits() == 0:
+                empty += 1
+                self.destroy_empty_lot(lot)
+        if empty:
+            self.said("The accounting book held %d empty lots of the receivable account, which hold no money: Quillory "
+                      "took them out." % empty)
+
+    def destroy_empty_lot(self, lot):
+        """A lot left without splits goes from the book, as GnuCash's own unposting takes it out
+        (a lot that loses its last split only leaves its account in the session's memory)."""
+        if lot is None:
+            return
+        lot = as_lot(lot)
+        if lot.count_splits() != 0:
+            return
+        g = guid_of(lot)
+        settle(lot)
+        lot.destroy()
+        self.book.readback.gone("lots", [g])
+
+    # -- a second book --
+
+    def take_out_books(self, books):
+        """Takes books out of the database with their root accounts and the values of both, in
+        one database transaction; a root that holds an account stays, and its book with it."""
+        with Writer(self.book.uri) as writer:
+            for guid, root, template in books:
+                roots = [g for g in (root, template) if g]
+                if writer.rows("SELECT 1 FROM accounts c WHERE c.parent_guid IN (%s)" % marks(roots), roots):
+                    continue
+                writer.delete_values(marks([guid] + roots), [guid] + roots)
+                writer.execute("DELETE FROM accounts WHERE guid IN (%s)" % marks(roots), roots)
+                writer.execute("DELETE FROM books WHERE guid = ?", [guid])
+
+
+def blank(num="", description="", entered="", posted=""):
+    """A transaction as stored() gives it, before its splits and values are read."""
+    return {"num": num or "", "description": description or "", "entered": entered or "", "posted": posted or "",
+            "type": "", "mark": None, "splits": []}

@@ -1,0 +1,309 @@
+"""Every connection of the bridge's own to the book's database, beside GnuCash's: to read what
+the book holds as the next session will find it, whatever GnuCash's own connection went through,
+and to take out what a cut-off write left. All of them are made here.
+
+Statements take `?` for their values, which are always bound; every value comes back as text
+(None for NULL). A failure of the book's database comes out as TablesError (an OSError).
+
+  Reader   reads only; a PostgreSQL connection that the server dropped is made again once
+  Writer   changes the book's tables in one database transaction: committed when the whole
+           change went through, rolled back on any failure, and never made again in between
+           (a connection made again would commit the rest of the change on its own)
+
+A SQLite connection waits WAIT_SECONDS for another program's moment on the book; a PostgreSQL
+connection waits LOCK_SECONDS for rows another connection holds, then fails with BookBusy."""
+
+import sqlite3
+import time
+from urllib.parse import quote
+
+# How long a SQLite connection of the bridge's waits for another program's moment on the book.
+WAIT_SECONDS = 5
+# How long a PostgreSQL connection of the bridge's waits for a lock, as the office's own do.
+LOCK_SECONDS = 10
+# The URI parameter that tells the bridge's own SQLite connections from GnuCash's (watch).
+OWN_PARAMETER = "quillory=own"
+
+READER_NAME = "Quillory read-back"
+WRITER_NAME = "Quillory repair"
+
+
+class TablesError(OSError):
+    """The book's database failed a statement of the bridge's own."""
+
+
+class BookBusy(TablesError):
+    """Another connection held rows the bridge must read or change for longer than LOCK_SECONDS."""
+
+    def __init__(self):
+        TablesError.__init__(
+            self, "The accounting book's database kept Quillory waiting more than %d seconds for records that "
+                  "another connection holds (a GnuCash that is still writing, or one that stopped half way). Try "
+                  "again in a moment; the next run sends the rest." % LOCK_SECONDS)
+
+
+def book_path(uri):
+    """The file of a book kept in a file; None for a book on a database server."""
+    for scheme in ("sqlite3://", "xml://", "file://"):
+        if uri.startswith(scheme):
+            return uri[len(scheme):]
+    if uri.startswith("/"):
+        return uri
+    return None
+
+
+def is_xml_book(uri):
+    """GnuCash opens a plain file name as whichever kind of book the file holds."""
+    if uri.startswith("xml:"):
+        return True
+    if uri.startswith(("sqlite3:", "postgres:", "mysql:")):
+        return False
+    path = uri[len("file://"):] if uri.startswith("file://") else uri
+    try:
+        with open(path, "rb") as f:
+            return f.read(16) != b"SQLite format 3\x00"
+    except OSError:
+        return True
+
+
+def is_server_book(uri):
+    return uri.startswith(("postgres://", "postgresql://"))
+
+
+def marks(values):
+    """The placeholders of an IN list of these values."""
+    return ", ".join("?" * len(values))
+
+
+def chunks(values, size=500):
+    return [values[i:i + size] for i in range(0, len(values), size)]
+
+
+def sqlite_connection(path, mode, wait):
+    """A SQLite connection of the bridge's own to the book file ("ro" or "rw"), waiting `wait`
+    seconds for a lock. It keeps that wait: the URI parameter tells it from GnuCash's own."""
+    return sqlite3.connect("file:%s?mode=%s&%s" % (quote(path), mode, OWN_PARAMETER), uri=True, timeout=wait,
+                           isolation_level=None)
+
+
+def postgres_settings(uri, name):
+    """psycopg2's connection settings for a book address as GnuCash takes it:
+    postgres://user:password@host:port/name."""
+    rest = uri.split("://", 1)[1]
+    user, _, where = rest.rpartition("@")
+    user, _, password = user.partition(":")
+    where, _, dbname = where.partition("/")
+    host, _, port = where.partition(":")
+    settings = {"host": host, "port": port, "user": user, "password": password, "dbname": dbname,
+                "connect_timeout": "10", "application_name": name,
+                "options": "-c lock_timeout=%d" % (LOCK_SECONDS * 1000)}
+    return {k: v for k, v in settings.items() if v}
+
+
+def as_text(row):
+    return tuple(None if v is None else str(v) for v in row)
+
+
+class Tables:
+    """A connection of the bridge's own to a SQL book's database."""
+
+    def __init__(self, uri, write, name):
+        self.path = book_path(uri)
+        self.uri = uri
+        self.name = name
+        self.write = write
+        self.con = None
+        self.pg = None
+        self.connect()
+
+    def connect(self):
+        if self.path is not None:
+            try:
+                self.con = sqlite_connection(self.path, "rw" if self.write else "ro", WAIT_SECONDS)
+            except sqlite3.Error as e:
+                raise TablesError(str(e))
+            return
+        import psycopg2
+        try:
+            self.pg = psycopg2.connect(**postgres_settings(self.uri, self.name))
+        except psycopg2.Error as e:
+            raise TablesError("The book's database server does not answer (%s)." % str(e).strip())
+        self.pg.autocommit = not self.write
+
+    def close(self):
+        if self.con is not None:
+            self.con.close()
+            self.con = None
+        if self.pg is not None:
+            try:
+                self.pg.close()
+            finally:
+                self.pg = None
+
+    def run(self, sql, params, fetch):
+        """One statement; its rows as text when fetch."""
+        if self.con is not None:
+            try:
+                cursor = self.con.execute(sql, params)
+                return [as_text(r) for r in cursor.fetchall()] if fetch else None
+            except sqlite3.Error as e:
+                raise TablesError(str(e))
+        import psycopg2
+        try:
+            with self.pg.cursor() as cursor:
+                cursor.execute(sql.replace("%", "%%").replace("?", "%s"), tuple(params))
+                return [as_text(r) for r in cursor.fetchall()] if fetch else None
+        except psycopg2.errors.LockNotAvailable:
+            raise BookBusy()
+        except psycopg2.Error as e:
+            raise TablesError(str(e).strip() or type(e).__name__)
+
+    def lost(self):
+        """Whether the server dropped the connection (a PostgreSQL book)."""
+        return self.pg is not None and self.pg.closed != 0
+
+
+class Reader(Tables):
+    """Reads the book's tables; nothing it reads is held in a transaction."""
+
+    def __init__(self, uri):
+        Tables.__init__(self, uri, False, READER_NAME)
+
+    def rows(self, sql, params=()):
+        try:
+            return self.run(sql, params, True)
+        except BookBusy:
+            raise
+        except TablesError:
+            # A reader only reads: a connection that the server dropped is made again once.
+            if not self.lost():
+                raise
+            self.close()
+            self.connect()
+            return self.run(sql, params, True)
+
+
+class Writer(Tables):
+    """Changes the book's tables, all of it in one database transaction (with: committed at the
+    end, nothing of it kept on a failure)."""
+
+    def __init__(self, uri):
+        Tables.__init__(self, uri, True, WRITER_NAME)
+
+    def __enter__(self):
+        try:
+            if self.con is not None:
+                self.run("BEGIN", (), False)
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is None:
+                self.commit()
+            else:
+                self.rollback()
+        finally:
+            self.close()
+        return False
+
+    def commit(self):
+        if self.con is not None:
+            self.run("COMMIT", (), False)
+            return
+        import psycopg2
+        try:
+            self.pg.commit()
+        except psycopg2.Error as e:
+            raise TablesError(str(e).strip() or type(e).__name__)
+
+    def rollback(self):
+        try:
+            if self.con is not None:
+                if self.con.in_transaction:
+                    self.con.execute("ROLLBACK")
+            elif not self.lost():
+                self.pg.rollback()
+        except Exception:
+            pass  # (closing the connection ends its transaction all the same)
+
+    def rows(self, sql, params=()):
+        return self.run(sql, params, True)
+
+    def execute(self, sql, params=()):
+        self.run(sql, params, False)
+
+    def delete_values(self, owners, params):
+        """Takes out the values (slots) of the objects whose GUIDs `owners` names (placeholders,
+        or a statement that reads them), with the frames of values under them."""
+        self.execute("DELETE FROM slots WHERE obj_guid IN (SELECT guid_val FROM slots WHERE slot_type = 9 "
+                     "AND obj_guid IN (%s))" % owners, params)
+        self.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % owners, params)
+
+
+def book_busy(path, wait=0):
+    """Whether another connection holds the SQLite book file, now or still after `wait` seconds.
+    It is tried again and again without a wait of SQLite's own: a connection that waits for the
+    book's write lock holds SQLite's pending lock meanwhile, which keeps every new reader out,
+    the program it waits for included."""
+    deadline = time.monotonic() + wait
+    try:
+        con = sqlite_connection(path, "rw", 0)
+    except sqlite3.Error:
+        return False
+    try:
+        while True:
+            try:
+                con.execute("BEGIN EXCLUSIVE")
+                con.execute("ROLLBACK")
+                return False
+            except sqlite3.OperationalError as e:
+                if "locked" not in str(e) and "busy" not in str(e):
+                    return False
+            except sqlite3.Error:
+                return False
+            if time.monotonic() >= deadline:
+                return True
+            time.sleep(0.05)
+    finally:
+        con.close()
+
+
+def lock_holders(uri):
+    """Who holds the lock of a book kept in a database: GnuCash's lock rows, each a host name and
+    a process number. None when they cannot be read; an XML book's lock file names nobody."""
+    try:
+        if not is_server_book(uri) and (book_path(uri) is None or is_xml_book(uri)):
+            return None
+        reader = Reader(uri)
+        try:
+            rows = reader.rows("SELECT hostname, pid FROM gnclock")
+        finally:
+            reader.close()
+        return [(str(host or ""), int(pid)) for host, pid in rows]
+    except Exception:
+        return None
+
+
+# An object's slots with the values in the frames under them: (name, text, frame's name, GUID).
+SLOTS_OF = ("SELECT p.name, p.string_val, c.name, c.guid_val FROM slots p "
+            "LEFT JOIN slots c ON c.obj_guid = p.guid_val AND p.slot_type = 9 ")
+
+
+def slot_rows(rows, guid):
+    """An object's values in the book's slots table as (name, value): its own text values, and
+    the GUIDs in the frames under it ("gncInvoice/invoice-guid")."""
+    return slots_found(rows(SLOTS_OF + "WHERE p.obj_guid = ?", (guid,)))
+
+
+def slots_found(found):
+    """The (name, value) pairs of rows read as SLOTS_OF reads them (a row without a slot names none)."""
+    values = set()
+    for name, value, child, linked in found:
+        if name is not None:
+            values.add((name, value))
+        if child is not None:
+            values.add((child, linked))
+    return values

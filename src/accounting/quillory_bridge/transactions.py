@@ -1,0 +1,296 @@
+"""Journal entries, payments and checks: transactions of the book, each carrying the office's
+mark (marks.py).
+
+  journal entry   Num = RefNumber, Description "Journal entry" and RefNumber; credit lines are
+                  credits, debit lines debits; a split's Memo is the memo, its Action the class.
+  payment         a customer payment into the account "Undeposited Funds" (Num = RefNumber, Memo
+                  the splits' memo), applied to the invoices of AppliedTo, each for its amount,
+                  the rest to the customer's oldest open invoices; RefId is its transaction's GUID.
+  check           a transaction paying the vendor named PayeeName from AccountName (Description =
+                  payee, Num "To Print" when it is to be printed); one split per expense line
+                  (Memo, and the class as Action), the bank split's Action "Check" and its memo
+                  the check's Memo.
+
+"find" answers the records of a kind that carry the office's key, oldest first: a journal entry's
+RefNumber, a payment's or check's Memo."""
+
+import sys
+
+from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
+from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, full_name, guid_of, lot_invoice, \
+    lot_of
+from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, PAYMENT, RECORD_MARK, TO_PRINT, is_check, is_journal, record_mark
+from .messages import write_failure
+from .repairs import blank
+from .values import cents, cents_from, day, iso, lines, text
+
+FINDERS = {
+    # What carries the key in the book's tables: a journal entry's description, the memo of each
+    # of a payment's splits, a check's bank split.
+    "journal": ("SELECT guid FROM transactions WHERE description = ?", lambda key: ((JOURNAL + " " + key).strip(),)),
+    "payment": ("SELECT DISTINCT tx_guid FROM splits WHERE memo = ? AND action = ?", lambda key: (key, PAYMENT)),
+    "check": ("SELECT DISTINCT tx_guid FROM splits WHERE memo = ? AND action = ?", lambda key: (key, CHECK)),
+}
+
+
+class Transactions:
+    def __init__(self, book, invoices):
+        self.book = book
+        self.invoices = invoices
+
+    def new_transaction(self, when, num, description):
+        t = Transaction(self.book.book)
+        t.BeginEdit()
+        t.SetCurrency(self.book.currency())
+        t.SetDate(when.day, when.month, when.year)
+        t.SetNum(num)
+        t.SetDescription(description)
+        return t
+
+    def split(self, t, account, amount_cents, memo, action):
+        s = Split(self.book.book)
+        s.SetParent(t)
+        s.SetAccount(account)
+        value = GncNumeric(amount_cents, 100)
+        s.SetValue(value)
+        s.SetAmount(value)
+        s.SetMemo(memo)
+        s.SetAction(action)
+        return s
+
+    @staticmethod
+    def marked(t, kind, key):
+        """Gives the transaction (still open for editing, its splits made) the office's mark."""
+        engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+
+    def sent(self, kind, t, key, txn_type=None, lots=()):
+        """The end of an add: the book written, and what the request wrote read back."""
+        book = self.book
+        book.saved()
+        book.readback.transaction(t, txn_type)
+        for lot, owner in lots:
+            book.readback.lot(lot, owner=owner)
+        book.repairs.kept_or_taken_out(kind, t, key, [guid_of(lot) for lot, _ in lots])
+        return t.GetGUID().to_string()
+
+    # -- journal entries --
+
+    def add_journal(self, record):
+        book = self.book
+        when = day(record, "TransactionDate")
+        credit = [(book.account(text(l, "AccountName")), cents(l, "Amount"), l) for l in lines(record, "CreditLines")]
+        debit = [(book.account(text(l, "AccountName")), cents(l, "Amount"), l) for l in lines(record, "DebitLines")]
+        if sum(c for _, c, _ in credit) != sum(c for _, c, _ in debit):
+            raise LinkFailure(REFUSED, "The journal entry does not balance.")
+        if not credit and not debit:
+            raise LinkFailure(INVALID_VALUE, "The journal entry has no lines.")
+        key = text(record, "RefNumber")
+        t = self.new_transaction(when, key, (JOURNAL + " " + key).strip())
+        for account, amount, l in debit:
+            self.split(t, account, amount, text(l, "Memo"), text(l, "ClassName"))
+        for account, amount, l in credit:
+            self.split(t, account, -amount, text(l, "Memo"), text(l, "ClassName"))
+        self.marked(t, "journal", key)
+        t.CommitEdit()
+        return self.sent("journal", t, key)
+
+    def get_journal(self, ref_id):
+        t = self.book.transaction(ref_id, is_journal, "journal entry")
+        credit, debit = [], []
+        for s in t.GetSplitList():
+            c = cents_from(s.GetValue())
+            line = {"AccountName": full_name(s.GetAccount()), "Amount": abs(c),
+                    "Memo": s.GetMemo() or "", "ClassName": s.GetAction() or ""}
+            (credit if c < 0 else debit).append(line)
+        return {"RefNumber": t.GetNum() or "", "TransactionDate": iso(t.GetDate()),
+                "CreditLines": credit, "DebitLines": debit}
+
+    # -- checks --
+
+    def add_check(self, record):
+        book = self.book
+        when = day(record, "TransactionDate")
+        payee = text(record, "PayeeName")
+        book.vendor(payee)
+        bank = book.account(text(record, "AccountName"))
+        expenses = [(book.account(text(l, "ExpenseAccountName")), cents(l, "ExpenseAmount"), l)
+                    for l in lines(record, "Expenses")]
+        t = self.new_transaction(when, TO_PRINT if record.get("IsToBePrinted") else "", payee)
+        total = 0
+        for account, amount, l in expenses:
+            self.split(t, account, amount, text(l, "ExpenseMemo"), text(l, "ExpenseClassName"))
+            total += amount
+        key = text(record, "Memo")
+        self.split(t, bank, -total, key, CHECK)
+        self.marked(t, "check", key)
+        t.CommitEdit()
+        return self.sent("check", t, key)
+
+    def get_check(self, ref_id):
+        t = self.book.transaction(ref_id, is_check, "check")
+        splits = list(t.GetSplitList())
+        # The bank split carries the action "Check" and balances the others.
+        bank = None
+        for s in splits:
+            others = sum(cents_from(o.GetValue()) for o in splits if o is not s)
+            if cents_from(s.GetValue()) == -others and s.GetAction() == CHECK:
+                bank = s
+        expenses = [{"ExpenseAccountName": full_name(s.GetAccount()), "ExpenseAmount": cents_from(s.GetValue()),
+                     "ExpenseClassName": s.GetAction() or "", "ExpenseMemo": s.GetMemo() or ""}
+                    for s in splits if s is not bank]
+        return {"PayeeName": t.GetDescription() or "",
+                "AccountName": full_name(bank.GetAccount()) if bank else "",
+                "TransactionDate": iso(t.GetDate()),
+                "IsToBePrinted": (t.GetNum() or "") == TO_PRINT,
+                "Expenses": expenses,
+                "Memo": (bank.GetMemo() or "") if bank else ""}
+
+    # -- payments --
+
+    def add_payment(self, record):
+        """The payment applied to the invoices it pays in the office, each for its amount there
+        (AppliedTo, by the invoices' IDs); what is left goes to the customer's oldest open
+        invoices by due date, and anything left after them stays as the customer's credit."""
+        book = self.book
+        customer = book.customer(text(record, "CustomerName"))
+        when = day(record, "TransactionDate")
+        amount = cents(record, "Amount")
+        if amount <= 0:
+            raise LinkFailure(INVALID_VALUE, "A payment must be more than 0.")
+        deposit = book.account(DEPOSIT_ACCOUNT)
+        receivable = book.receivable()
+        # Everything is checked before anything is written.
+        applied = {}
+        for line in lines(record, "AppliedTo"):
+            ref = text(line, "RefId")
+            applied[ref] = applied.get(ref, 0) + cents(line, "Amount")
+        targets = [(self.invoices.paid(customer, ref), c) for ref, c in applied.items() if c != 0]
+        rest = amount - sum(c for _, c in targets)
+        if rest < 0:
+            raise LinkFailure(INVALID_VALUE, "The payment is applied for more than its amount.")
+        memo = text(record, "Memo")
+        t = self.new_transaction(when, text(record, "RefNumber"), customer.GetName())
+        try:
+            t.SetTxnType("P")
+            self.split(t, deposit, amount, memo, PAYMENT)
+
+            def pay(lot, c):
+                if lot is None or not guid_of(lot):
+                    # The session holds an invoice posted without its lot: it did not read the
+                    # book whole (or a write of the invoice was cut off). Nothing is written;
+                    # the next session reads the book again.
+                    raise unavailable(write_failure(book.uri, [(0, "")], True))
+                lot.add_split(self.split(t, receivable, -c, memo, PAYMENT))
+
+            for inv, c in targets:
+                pay(inv.GetPostedLot(), c)
+            # (The customer's open invoices are looked through only for money left to apply.)
+            for inv in self.invoices.open_for(customer) if rest > 0 else ():
+                if rest == 0:
+                    break
+                c = min(rest, cents_from(inv.GetPostedLot().get_balance()))
+                pay(inv.GetPostedLot(), c)
+                rest -= c
+            credit = None
+            if rest > 0:
+                credit = GncLot(book.book)
+                customer.AttachToLot(credit)
+                pay(credit, rest)
+            self.marked(t, "payment", memo)
+            t.CommitEdit()
+        except Exception:
+            t.RollbackEdit()
+            raise
+        return self.sent("payment", t, memo, "P", [(credit, guid_of(customer))] if credit is not None else [])
+
+    def payment(self, ref_id):
+        return self.book.transaction(ref_id, lambda t: t.GetTxnType() == "P", "payment")
+
+    def get_payment(self, ref_id):
+        t = self.payment(ref_id)
+        amount = 0
+        memo = ""
+        applied = []
+        for s in t.GetSplitList():
+            if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
+                amount += cents_from(s.GetValue())
+                memo = memo or s.GetMemo() or ""
+                continue
+            lot = s.GetLot()
+            invoice = C.gncInvoiceGetInvoiceFromLot(getattr(lot, "instance", lot)) if lot is not None else None
+            if invoice is not None:
+                applied.append({"RefId": Invoice(instance=invoice).GetID(), "Amount": -cents_from(s.GetValue())})
+        return {"CustomerName": t.GetDescription() or "", "TransactionDate": iso(t.GetDate()),
+                "Amount": amount, "RefNumber": t.GetNum() or "", "ApplyTo": 0, "Memo": memo, "AppliedTo": applied}
+
+    # -- finding by the office's key, and removal --
+
+    def find(self, kind, key):
+        book = self.book
+        if book.reader is None:
+            # An XML book is written whole after each request: nothing in it is cut off.
+            description = (JOURNAL + " " + key).strip()
+            if kind == "journal":
+                def matches(t):
+                    return is_journal(t) and (t.GetDescription() or "") == description
+            elif kind == "payment":
+                def matches(t):
+                    return t.GetTxnType() == "P" and any((s.GetMemo() or "") == key for s in t.GetSplitList())
+            else:
+                def matches(t):
+                    return is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
+                                               for s in t.GetSplitList())
+            found = [(t.GetDateEntered(), t.GetGUID().to_string())
+                     for t in (Transaction(instance=instance) for instance in book.query("Trans")) if matches(t)]
+            return [guid for _, guid in sorted(found)]
+        # A record that a write cut off in the middle left in part (see Repairs.whole) is taken
+        # out under its key, as the tables hold it, and the record goes again.
+        sql, params = FINDERS[kind]
+        held = book.reader.rows(sql, params(key))
+        stored = book.repairs.stored([r[0] for r in held])
+        # (Split rows whose transaction was never written are taken out with the rest.)
+        for r in held:
+            stored.setdefault(r[0], blank())
+        whole, taken = book.repairs.halves_taken_out(kind, stored)
+        if taken:
+            # GnuCash's memory still holds what was taken out (balanced by it with an Imbalance
+            # split): the session ends, and the next request reads the book again.
+            book.drop()
+        return whole
+
+    def delete(self, kind, ref_id):
+        book = self.book
+        t = {"journal": lambda: book.transaction(ref_id, is_journal, "journal entry"),
+             "check": lambda: book.transaction(ref_id, is_check, "check"),
+             "payment": lambda: self.payment(ref_id)}[kind]()
+        self.destroy(t)
+        book.saved()
+
+    def destroy(self, t):
+        """Takes a journal entry, check or payment out; the credit lot of a payment goes with it
+        when nothing else is left in it. One that the book's tables hold in part (a removal or an
+        add cut off in the middle), which GnuCash balanced in its memory when it read it, is
+        taken out of the tables directly: GnuCash would write its balancing split and Imbalance
+        account first. The session then ends with the request."""
+        book = self.book
+        gone = guid_of(t)
+        if book.reader is not None:
+            held = book.repairs.stored([gone]).get(gone)
+            splits = held["splits"] if held is not None else []
+            if held is not None and ({sp["guid"] for sp in splits} != {guid_of(sp) for sp in t.GetSplitList()}
+                                     or any(sp["value"] is None for sp in splits)
+                                     or sum(sp["value"] for sp in splits) != 0):
+                book.repairs.take_out([gone], book.repairs.stored_lots([gone]))
+                sys.stderr.write("Quillory bridge: the transaction %s, held in part by the book's tables, was taken out "
+                                 "of them\n" % gone)
+                book.drop()
+                return
+        lots = {guid_of(lot_of(sp)): lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None}
+        t.BeginEdit()
+        t.Destroy()
+        t.CommitEdit()
+        book.readback.gone("transactions", [gone])
+        for g, lot in sorted(lots.items()):
+            lot = as_lot(lot)
+            if lot.count_splits() == 0 and not lot_invoice(lot):
+                book.repairs.destroy_empty_lot(lot)
