@@ -10,7 +10,7 @@ QUILLORY_PACKAGES=(build-essential ccache cmake pkg-config qt6-base-dev libqt6sq
   libgeonames0 libsqlite3-dev libicu-dev)
 # The accounting book: GnuCash and its Python bindings, with the drivers for books kept in SQLite
 # or on PostgreSQL.
-QUILLORY_PACKAGES+=(gnucash python3-gnucash libdbd-sqlite3 libdbd-pgsql)
+QUILLORY_PACKAGES+=(gnucash python3-gnucash libdbd-sqlite3 libdbd-pgsql python3-psycopg2)
 # And what the tests need besides.
 QUILLORY_TEST_PACKAGES=(postgresql postgresql-contrib xvfb xauth poppler-utils python3-aiosmtpd unrtf)
 

@@ -573,6 +573,35 @@ private Q_SLOTS:
         QCOMPARE(book->takeNotices().join(QLatin1Char('\n')).count(QStringLiteral("Quillory did not make it")), 2);
     }
 
+    // A journal entry that lost a line of 0 (or a pair of lines that cancel) still balances: the
+    // number of splits its mark carries tells that it is not whole. The next opening takes it
+    // out, and the office's key no longer finds it: it is sent again.
+    void journalEntryShortOfALineOfZeroIsTakenOut()
+    {
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        JournalEntryRecord je;
+        je.RefNumber = QStringLiteral("IN:7");
+        je.TransactionDate = QStringLiteral("04/01/2024");
+        je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 50000, QString(), QString()}
+                       << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 0, QString(), QString()};
+        je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), 50000, QString(), QString()};
+        const QString sent = book->addJournalEntry(je);
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, je.RefNumber), QStringList{sent});
+        book->close();
+        testBook.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND value_num = 0").arg(sent));
+        book->takeNotices();
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, je.RefNumber), QStringList());
+        const QString told = book->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("held the journal entry \"IN:7\" only in part (\"Journal entry IN:7\" of 2024-04-01, "
+                                              "no. IN:7, with 2 splits (Comm Due Hank Miller -500.00, Lease Expense 500.00); a "
+                                              "write was cut off): Quillory took it out.")),
+                 qPrintable(told));
+        book->close();
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM transactions WHERE guid = '%1'").arg(sent)).size(), 0);
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()

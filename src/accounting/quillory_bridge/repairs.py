@@ -86,7 +86,7 @@ class Repairs:
         split's account and amount, and how far its splits are off balance."""
         what = '"%s"' % t["description"] if t["description"] else "without description"
         head = "%s of %s, %s" % (what, t.get("posted", "")[:10] or "no date", "no. " + t["num"] if t["num"] else "no number")
-        splits = t["splits"]
+        splits = sorted(t["splits"], key=lambda s: (s["name"], s["value"] if s["value"] is not None else 0))
         if not splits:
             return head + ", without any split"
         told = ["%s %s" % (s["name"] or "an account that is not there", money(s["value"]) if s["value"] is not None
