@@ -303,6 +303,20 @@ inline void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& i
              ManualInvoice::SaveResult::Saved);
 }
 
+// An owner check as the office sends it to Hank Miller, one expense line a day's amount (cents).
+inline Accounting::CheckRecord ownerCheck(const QString& memo, const QString& date, const QList<qint32>& days)
+{
+    Accounting::CheckRecord c;
+    c.PayeeName = QStringLiteral("zz- Hank Miller");
+    c.AccountName = QStringLiteral("Checking");
+    c.TransactionDate = date;
+    c.Memo = memo;
+    for (const qint32 amount : days)
+        c.Expenses << Accounting::CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), amount, QStringLiteral("Coach 7"),
+                                               QString()};
+    return c;
+}
+
 // What a fresh GnuCash session (a process of its own) finds in the book: book_state.py's object.
 inline QJsonObject bookState(const QString& uri)
 {

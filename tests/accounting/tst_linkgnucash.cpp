@@ -537,13 +537,7 @@ private Q_SLOTS:
                                                          QStringLiteral("4800"), QStringLiteral("Undeposited Funds"),
                                                          QStringLiteral("Lease Expense")});
         auto book = std::make_shared<GnuCashBook>(testBook.uri());
-        CheckRecord mine;
-        mine.PayeeName = QStringLiteral("zz- Hank Miller");
-        mine.AccountName = QStringLiteral("Checking");
-        mine.TransactionDate = QStringLiteral("04/05/2024");
-        mine.Memo = QStringLiteral("Quillory owner check 9");
-        mine.Expenses << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 60000, QStringLiteral("Coach 7"), QString()};
-        const QString sent = book->addCheck(mine);
+        const QString sent = book->addCheck(ownerCheck(QStringLiteral("Quillory owner check 9"), QStringLiteral("04/05/2024"), {60000}));
         book->close();
         for (const QStringList& typed : {check, cash})
             testBook.change(QStringLiteral("DELETE FROM splits WHERE guid = '%1'").arg(typed.at(1)));

@@ -463,6 +463,22 @@ private:
     int m_inside = 0;
 };
 
+// A book of the link on a server of the test's own, reached through a relay that drops the
+// connection at the test's word.
+struct RelayedBook
+{
+    PrivateServer pg;
+    TestBook book{QFINDTESTDATA("make_link_book.py"), pg.url()};
+    DropRelay relay{QUrl(pg.url()), 0, 1};
+    // The book's address through the relay.
+    QString through() const
+    {
+        QUrl url(book.uri());
+        url.setPort(relay.port());
+        return url.toString();
+    }
+};
+
 // The server's administrator ends the book's sessions at random moments (pg_terminate_backend),
 // as a server-side timeout or a failover does; each ended session's state is noted.
 class SessionEnder : public Dropper
@@ -1105,21 +1121,13 @@ private Q_SLOTS:
     // as the office's own saves do, then fails with a word; the next run takes the check out.
     void writerDroppedInATakeOut()
     {
-        PrivateServer pg;
-        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
-        DropRelay relay(QUrl(pg.url()), 0, 1);
-        QUrl through(book.uri());
-        through.setPort(relay.port());
-        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        RelayedBook relayed;
+        TestBook& book = relayed.book;
+        DropRelay& relay = relayed.relay;
+        auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
         auto halfCheck = [&](int n) {
-            CheckRecord c;
-            c.PayeeName = QStringLiteral("zz- Hank Miller");
-            c.AccountName = QStringLiteral("Checking");
-            c.TransactionDate = QStringLiteral("04/15/2024");
-            c.Memo = QStringLiteral("Quillory owner check %1").arg(n);
-            c.Expenses << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 40000, QStringLiteral("Coach 7"), QString()}
-                       << CheckExpense{QStringLiteral("Comm Due:Comm Due Hank Miller"), 20000, QStringLiteral("Coach 7"), QString()};
-            const QString sent = gnucash->addCheck(c);
+            const QString sent = gnucash->addCheck(ownerCheck(QStringLiteral("Quillory owner check %1").arg(n), QStringLiteral("04/15/2024"),
+                                                              {40000, 20000}));
             gnucash->close();
             book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
             return sent;
@@ -1189,12 +1197,10 @@ private Q_SLOTS:
     // payment, whole, is found by its key, and the invoice keeps its lot.
     void droppedWhileALotsValuesAreWritten()
     {
-        PrivateServer pg;
-        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
-        DropRelay relay(QUrl(pg.url()), 0, 1);
-        QUrl through(book.uri());
-        through.setPort(relay.port());
-        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        RelayedBook relayed;
+        TestBook& book = relayed.book;
+        DropRelay& relay = relayed.relay;
+        auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
         InvoiceRecord r;
         r.RefNumber = QStringLiteral("5");
         r.CustomerName = QStringLiteral("O'Neil Touring");

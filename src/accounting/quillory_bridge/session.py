@@ -286,18 +286,17 @@ class Book:
             q.destroy()
 
     def customer(self, name):
-        for instance in self.query("gncCustomer"):
-            c = Customer(instance=instance)
-            if c.GetName() == name:
-                return c
-        raise LinkFailure(INVALID_REFERENCE, 'There is no customer "%s" in the accounting book.' % name)
+        return self.named("gncCustomer", Customer, "customer", name)
 
     def vendor(self, name):
-        for instance in self.query("gncVendor"):
-            v = Vendor(instance=instance)
-            if v.GetName() == name:
-                return v
-        raise LinkFailure(INVALID_REFERENCE, 'There is no vendor "%s" in the accounting book.' % name)
+        return self.named("gncVendor", Vendor, "vendor", name)
+
+    def named(self, kind, wrapper, what, name):
+        for instance in self.query(kind):
+            found = wrapper(instance=instance)
+            if found.GetName() == name:
+                return found
+        raise LinkFailure(INVALID_REFERENCE, 'There is no %s "%s" in the accounting book.' % (what, name))
 
     def account(self, name):
         # "Parent:Child" names a subaccount (whatever separator the book shows); a name without
