@@ -33,11 +33,13 @@ constexpr std::pair<Item, Item> namesCanMeet[] = {
     {Agreements, CompanyDocuments}, {Documents, CompanyDocuments},
 };
 
-// Where a folder leads, as the file system will find it: relative to the working folder, with
-// "." and ".." and every link followed, a link to a folder not made yet (or to another link) as
-// well: two items that meet once the folder is made are one folder already. From the first part
-// that does not exist on, the rest is read as written. A circle of links leads nowhere: the path
-// is then taken as written.
+// Where a folder leads, as the file system will find it once a save has made it: relative to the
+// working folder, with "." and ".." and every link followed, a link to a folder not made yet (or
+// to another link) as well: two items that meet once the folder is made are one folder already.
+// A part that does not exist is the folder that the save's mkpath will make right there, and the
+// walk goes on from it as the system will: a ".." after it leads back to where it was made, and a
+// link reached from there is followed. A ".." after a link goes up from where the link leads. A
+// circle of links leads nowhere: the path is then taken as written.
 QString whereLeads(const QString& value)
 {
     QString path = QDir::fromNativeSeparators(value);
@@ -57,9 +59,7 @@ QString whereLeads(const QString& value)
         const QString next = here + QLatin1Char('/') + part;
         const QByteArray encoded = QFile::encodeName(next);
         struct stat st {};
-        if (::lstat(encoded.constData(), &st) != 0)
-            return QDir::cleanPath(next + QLatin1Char('/') + rest.join(QLatin1Char('/')));
-        if (!S_ISLNK(st.st_mode)) {
+        if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             here = next;
             continue;
         }

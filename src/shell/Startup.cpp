@@ -8,6 +8,7 @@
 #include "shell/frmLogin.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,8 +31,32 @@ void ReadConfig(const QString& path)
     state.CompanyDocumentFolder = config.CompanyDocumentFolder;
 }
 
+// What the start says when the office closes the notice of its wait.
+const QString closedWaitText = QStringLiteral(
+    "Quillory did not start: it was closed while another machine was setting up or upgrading the database. "
+    "Start Quillory again when that machine is done.");
+
+// The office closed the notice of the wait: the start ends before the step it waits for.
+struct WaitClosed {};
+
+// The notice of the wait; its close box ends the start.
+class UpgradeNotice : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool closed = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        closed = true;
+        QLabel::closeEvent(event);
+    }
+};
+
 // While another machine creates or upgrades the tables, the start waits for it and says so in
-// a small window of its own, which goes when the wait ends.
+// a small window of its own, which goes when the wait ends. Closing that window ends the start
+// there: the step it waits for has written nothing yet and is not run.
 void OpenDatabase(const StartOptions& options)
 {
     RunState& state = run();
@@ -39,11 +64,11 @@ void OpenDatabase(const StartOptions& options)
     Schema::Wait wait;
     if (options.upgradeWaitMilliseconds > 0)
         wait.milliseconds = options.upgradeWaitMilliseconds;
-    std::unique_ptr<QLabel> notice;
+    std::unique_ptr<UpgradeNotice> notice;
     wait.waiting = [&notice] {
         if (!notice) {
-            notice = std::make_unique<QLabel>(QStringLiteral("Another machine is setting up or upgrading the "
-                                                             "database. Quillory starts when that machine is done."));
+            notice = std::make_unique<UpgradeNotice>(QStringLiteral("Another machine is setting up or upgrading the "
+                                                                    "database. Quillory starts when that machine is done."));
             notice->setObjectName(QStringLiteral("lblUpgradeWait"));
             notice->setWindowTitle(programTitle);
             notice->setWordWrap(true);
@@ -55,6 +80,8 @@ void OpenDatabase(const StartOptions& options)
             notice->show();
         }
         QCoreApplication::processEvents();
+        if (notice->closed)
+            throw WaitClosed{};
     };
     Schema::ensure(*state.DbConnection, wait);
 }
@@ -79,6 +106,9 @@ StartResult Start(const StartOptions& options)
     } catch (const DbError& error) {
         ui().error(programTitle, error.text() + QStringLiteral("\n\nThe database is named in config.txt in the "
                                                                 "program's folder (%1).").arg(config));
+        return StartResult::Failed;
+    } catch (const WaitClosed&) {
+        ui().info(programTitle, closedWaitText);
         return StartResult::Failed;
     }
     try {

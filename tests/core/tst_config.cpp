@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spelledFirst");   // relative to the test's folder
         QTest::addColumn<QString>("spelledSecond");
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("oneOnDisk");   // once the saves have made both
         const QList<std::array<const char*, 2>> spellings{
             {"shared", "shared"},
             {"shared", "shared/"},
@@ -90,6 +91,11 @@ private Q_SLOTS:
             {"down/../../shared", "shared"},   // ".." after a link goes up from where the link leads
             {"later", "dangling"},   // a link to a folder not made yet
             {"later/", "twice"},     // a link to that link
+            // A folder not made yet is made by the save, and the system goes on from it.
+            {"later", "notmade/../dangling"},
+            {"shared/new", "notmade/deeper/../../link/new"},
+            {"later", "down/notmade/../../../dangling"},   // made where a link leads
+            {"notmade/../later/", "via"},   // a link through a folder not made yet to a link to a link
         };
         for (qsizetype i = 0; i < folderItems.size(); ++i) {
             for (qsizetype j = i + 1; j < folderItems.size(); ++j) {
@@ -97,13 +103,15 @@ private Q_SLOTS:
                 const QString& b = folderItems.at(j);
                 const bool meet = !(a == QLatin1String("Pictures") && b == QLatin1String("Agreements"));
                 for (const auto& [x, y] : spellings)
-                    QTest::addRow("%s and %s: %s, %s", qPrintable(a), qPrintable(b), x, y) << a << b << x << y << meet;
-                QTest::addRow("%s and %s: apart", qPrintable(a), qPrintable(b)) << a << b << "shared" << "other" << false;
+                    QTest::addRow("%s and %s: %s, %s", qPrintable(a), qPrintable(b), x, y) << a << b << x << y << meet << true;
+                QTest::addRow("%s and %s: apart", qPrintable(a), qPrintable(b)) << a << b << "shared" << "other" << false << false;
+                QTest::addRow("%s and %s: apart, through a folder not made yet", qPrintable(a), qPrintable(b))
+                    << a << b << "notmade/../shared" << "notmade/shared" << false << false;
                 QTest::addRow("%s and %s: one inside the other", qPrintable(a), qPrintable(b))
-                    << a << b << "shared" << "shared/inner" << false;
+                    << a << b << "shared" << "shared/inner" << false << false;
             }
         }
-        QTest::newRow("a circle of links") << "Documents" << "CompanyDocuments" << "shared" << "circle" << false;
+        QTest::newRow("a circle of links") << "Documents" << "CompanyDocuments" << "shared" << "circle" << false << false;
     }
     void oneFolderForTwoItems()
     {
@@ -112,6 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, spelledFirst);
         QFETCH(QString, spelledSecond);
         QFETCH(bool, refused);
+        QFETCH(bool, oneOnDisk);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         // The real folders behind the spellings, and a link to one of them.
@@ -122,6 +131,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(root + QStringLiteral("/nest/deeper"), root + QStringLiteral("/down")));
         QVERIFY(QFile::link(root + QStringLiteral("/later"), root + QStringLiteral("/dangling")));
         QVERIFY(::symlink("dangling", QFile::encodeName(root + QStringLiteral("/twice")).constData()) == 0);
+        QVERIFY(::symlink("notmade/../twice", QFile::encodeName(root + QStringLiteral("/via")).constData()) == 0);
         QVERIFY(::symlink("round", QFile::encodeName(root + QStringLiteral("/circle")).constData()) == 0);
         QVERIFY(::symlink("circle", QFile::encodeName(root + QStringLiteral("/round")).constData()) == 0);
 
@@ -138,21 +148,29 @@ private Q_SLOTS:
         for (qsizetype k = 0; k < folderItems.size(); ++k)
             text += QStringLiteral("\"%1\",\"%2\"\n").arg(folderItems.at(k), values.at(k));
 
+        const QString a = ConfigFile::folder(values.at(folderItems.indexOf(first)));
+        const QString b = ConfigFile::folder(values.at(folderItems.indexOf(second)));
         if (!refused) {
             const Config c = ConfigFile::parse(text);
             QCOMPARE(c.DocumentFolder, ConfigFile::folder(values.at(2)));
-            return;
+        } else {
+            try {
+                ConfigFile::parse(text);
+                QFAIL("config.txt was taken");
+            } catch (const ConfigError& error) {
+                QCOMPARE(error.text(), QStringLiteral("%1 and %2 in config.txt name one folder (%3), where the files of "
+                                                      "one would overwrite or delete the other's. Give each its own folder.")
+                                           .arg(first, second, a == b ? a : a + QStringLiteral(" and ") + b));
+            }
         }
-        try {
-            ConfigFile::parse(text);
-            QFAIL("config.txt was taken");
-        } catch (const ConfigError& error) {
-            const QString a = ConfigFile::folder(values.at(folderItems.indexOf(first)));
-            const QString b = ConfigFile::folder(values.at(folderItems.indexOf(second)));
-            QCOMPARE(error.text(), QStringLiteral("%1 and %2 in config.txt name one folder (%3), where the files of one "
-                                                  "would overwrite or delete the other's. Give each its own folder.")
-                                       .arg(first, second, a == b ? a : a + QStringLiteral(" and ") + b));
-        }
+
+        // The check agrees with the disk: the saves make each folder as written (a save through a
+        // link to a folder not made yet fails until the other item's save has made it).
+        QDir().mkpath(a);
+        QDir().mkpath(b);
+        QDir().mkpath(a);
+        const QString whereA = QFileInfo(a).canonicalFilePath();
+        QCOMPARE(!whereA.isEmpty() && whereA == QFileInfo(b).canonicalFilePath(), oneOnDisk);
     }
 
     // A relative folder is the folder of that name in the working folder.

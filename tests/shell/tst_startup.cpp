@@ -15,7 +15,62 @@
 #include <QtTest>
 
 #include <latch>
+#include <mutex>
 #include <thread>
+
+// Another machine that creates or upgrades the tables: from a thread of its own it takes their
+// lock in a transaction, runs `work` while it holds it, and commits when `work` returns true (rolls
+// back otherwise). The constructor returns once the lock is held, or once taking it failed.
+class OtherMachine
+{
+public:
+    OtherMachine(const QString& connection, std::function<bool(Database&)> work)
+        : m_thread([this, connection, work = std::move(work)] { run(connection, work); })
+    {
+        m_held.wait();
+    }
+    ~OtherMachine() { join(); }
+    // Waits until `work` has returned and the transaction has ended.
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Why the lock was not taken; once joined, also why `work` or the commit failed.
+    QString error() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+    qint64 heldFor() const { return m_since.elapsed(); }
+
+private:
+    void run(const QString& connection, const std::function<bool(Database&)>& work)
+    {
+        bool held = false;
+        try {
+            auto db = Database::connect(connection);
+            Transaction tx(*db);
+            db->lockForTransaction(Schema::LockKey);
+            m_since.start();
+            held = true;
+            m_held.count_down();
+            if (work(*db))
+                tx.commit();
+        } catch (const DbError& error) {
+            const std::lock_guard lock(m_mutex);
+            m_error = error.text();
+        }
+        if (!held)
+            m_held.count_down();
+    }
+
+    mutable std::mutex m_mutex;
+    QString m_error;
+    QElapsedTimer m_since;
+    std::latch m_held{1};
+    std::thread m_thread;   // last: it starts once the rest is made
+};
 
 // The start of the program up to the login window, and the ways to its end.
 class tst_startup : public QObject
@@ -173,27 +228,12 @@ private Q_SLOTS:
         addCompany(f);
         const QString connection = f.connectionString();
         f.db().execute(QStringLiteral("DELETE FROM SchemaVersion WHERE Version = ?"), {Schema::currentVersion()});
-        QElapsedTimer sinceHeld;
-        std::latch held(1);
-        QString holderError;
-        std::thread holder([&] {
-            try {
-                auto db = Database::connect(connection);
-                Transaction tx(*db);
-                db->lockForTransaction(Schema::LockKey);
-                sinceHeld.start();
-                held.count_down();
-                std::this_thread::sleep_for(std::chrono::seconds(12));
-                db->insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {Schema::currentVersion()});
-                tx.commit();
-            } catch (const DbError& error) {
-                holderError = error.text();
-                held.count_down();
-            }
+        OtherMachine other(connection, [](Database& db) {
+            std::this_thread::sleep_for(std::chrono::seconds(12));
+            db.insertRow(QStringLiteral("SchemaVersion"), {QStringLiteral("Version")}, {Schema::currentVersion()});
+            return true;
         });
-        const auto joined = qScopeGuard([&holder] { holder.join(); });
-        held.wait();
-        QVERIFY2(holderError.isEmpty(), qPrintable(holderError));
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
 
         QStringList noticed;   // what the start said while it waited
         QTimer look;
@@ -208,7 +248,7 @@ private Q_SLOTS:
         MainMod::StartOptions o = options(configFor(connection));
         o.upgradeWaitMilliseconds = 1500;
         QCOMPARE(MainMod::Start(o), MainMod::StartResult::Failed);
-        QVERIFY(sinceHeld.elapsed() < LockWait::Milliseconds);
+        QVERIFY(other.heldFor() < LockWait::Milliseconds);
         QCOMPARE(f.ui().count(), 1);
         const QString said = f.ui().last().text;
         QVERIFY2(said.startsWith(Schema::UpgradingText + QStringLiteral("\n\n")) && !said.contains(LockWait::BusyText),
@@ -223,7 +263,7 @@ private Q_SLOTS:
         MainMod::run().DbConnection.reset();   // as the program ends after a failed start
         o.upgradeWaitMilliseconds = 0;         // the program's own bound
         QCOMPARE(MainMod::Start(o), MainMod::StartResult::Started);
-        QVERIFY2(sinceHeld.elapsed() > LockWait::Milliseconds, qPrintable(QString::number(sinceHeld.elapsed())));
+        QVERIFY2(other.heldFor() > LockWait::Milliseconds, qPrintable(QString::number(other.heldFor())));
         QCOMPARE(f.ui().count(), 0);
         QVERIFY(!noticed.isEmpty());
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -238,6 +278,68 @@ private Q_SLOTS:
         // The other machine's upgrade, recorded once: the start did not run it again.
         QCOMPARE(MainMod::db().scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion WHERE Version = ?"),
                                       {Schema::currentVersion()}).toInt(), 1);
+    }
+
+    // The office closes that notice by its close box while the other machine still holds the
+    // tables' lock: the start ends at once with its word, leaves the database as it was and holds
+    // nothing of it.
+    void closingTheUpgradeNoticeEndsTheStart()
+    {
+        Fixture f;
+        addCompany(f);
+        const QString connection = f.connectionString();
+        f.db().execute(QStringLiteral("DELETE FROM SchemaVersion WHERE Version = ?"), {Schema::currentVersion()});
+        const auto versions = [&connection] {
+            auto db = Database::connect(connection);
+            QList<int> found;
+            for (const QSqlRecord& r : db->rows(QStringLiteral("SELECT Version FROM SchemaVersion ORDER BY Version")))
+                found << r.value(0).toInt();
+            return found;
+        };
+        const QList<int> before = versions();
+        // The other machine holds the lock until the start has ended, then gives up its upgrade.
+        std::latch startEnded(1);
+        OtherMachine other(connection, [&startEnded](Database&) {
+            startEnded.wait();
+            return false;
+        });
+        auto ended = qScopeGuard([&startEnded] { startEnded.count_down(); });   // before `other` joins
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+
+        bool closed = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&closed] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!closed && w->objectName() == QLatin1String("lblUpgradeWait") && w->isVisible()) {
+                    closed = true;
+                    QVERIFY(w->windowHandle());
+                    w->windowHandle()->close();   // as the window's close box does
+                }
+            }
+        });
+        look.start(50);
+        MainMod::StartOptions o = options(configFor(connection));
+        o.upgradeWaitMilliseconds = 30000;   // far past the close
+        QCOMPARE(MainMod::Start(o), MainMod::StartResult::Failed);
+        QVERIFY(closed);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Quillory"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Quillory did not start: it was closed while another machine was "
+                                                    "setting up or upgrading the database. Start Quillory again when "
+                                                    "that machine is done."));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("lblUpgradeWait"));
+        QVERIFY(!MDI::existing() || !MDI::existing()->isVisible());
+
+        ended.dismiss();
+        startEnded.count_down();
+        other.join();
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+        QCOMPARE(versions(), before);
+        // The ended start's connection, still open, holds neither the lock nor a transaction.
+        auto next = Database::connect(connection);
+        Transaction tx(*next);
+        QVERIFY(next->lockForTransactionWithin(Schema::LockKey, 1000));
     }
 
     void firstStartOpensTheSettingsBesideTheFirstAdministrator()
