@@ -1232,7 +1232,7 @@ private Q_SLOTS:
         gnucash->takeNotices();
         QCOMPARE(gnucash->findByKey(RecordKind::Payment, p.Memo).size(), 1);
         const QString told = gnucash->takeNotices().join(QLatin1Char('\n'));
-        QVERIFY2(told.contains(QStringLiteral("values twice")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("values of lots twice")), qPrintable(told));
         gnucash->close();
         QCOMPARE(book.read(doubled), (QList<std::pair<QString, qint64>>{}));
         QCOMPARE(book.amiss(), QStringList());

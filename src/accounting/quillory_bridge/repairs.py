@@ -280,13 +280,14 @@ class Repairs:
         would grow with the square of the book.)"""
         book = self.book
         found = self.rows(
-            "SELECT p.obj_guid, i.guid, i.notes FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
-            "LEFT JOIN invoices i ON i.guid = c.guid_val "
+            "SELECT p.obj_guid, c.guid_val FROM slots p JOIN slots c ON c.obj_guid = p.guid_val "
             "WHERE p.name = 'gncInvoice' AND p.slot_type = 9 AND c.name = 'gncInvoice/invoice-guid' "
             "AND c.guid_val IS NOT NULL AND EXISTS (SELECT 1 FROM transactions t WHERE t.guid = p.obj_guid) "
             "AND NOT EXISTS (SELECT 1 FROM invoices v WHERE v.guid = c.guid_val "
             "AND (v.post_txn IS NULL OR v.post_txn = p.obj_guid))")
-        for g, invoice, notes in sorted(set(found)):
+        for g, linked in sorted(set(found)):
+            invoice = self.rows("SELECT guid, notes FROM invoices WHERE guid = ?", (linked,))
+            notes = invoice[0][1] if invoice else None
             # (Unposting takes the read-only mark away before it takes the posting out: a posting
             # whose removal was cut off may have lost the mark, but keeps its link.)
             t = to_guid(g).TransLookup(book.book)
@@ -294,10 +295,14 @@ class Repairs:
                 continue
             posted = sum(cents_from(sp.GetValue()) for sp in t.GetSplitList() if cents_from(sp.GetValue()) > 0)
             what = "invoice %s of %s, %s" % (t.GetNum() or "", t.GetDescription() or "", money(Fraction(posted, 100)))
-            if invoice is None or office_key(notes) is None:
-                self.said("The accounting book holds a posting of %s for an invoice that %s: it counts on the customer's "
-                          "account. Quillory did not make it and left it as it is: check it in GnuCash."
-                          % (what, "is not there" if invoice is None else "another invoice posts again"))
+            if not invoice:
+                self.said("The accounting book holds a posting of %s for an invoice that is not there: it counts on the "
+                          "customer's account. Quillory did not make it and left it as it is: check it in GnuCash." % what)
+                continue
+            if office_key(notes) is None:
+                self.said("The accounting book holds a posting of %s beside the invoice's own posting, of an invoice "
+                          "Quillory did not send: it counts on the customer's account twice. Quillory left it as it is: "
+                          "check it in GnuCash." % what)
                 continue
             emptied = [lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None]
             destroy_read_only(t)
@@ -341,13 +346,19 @@ class Repairs:
                       "off; GnuCash does not show them): Quillory took them out." % len(lines))
 
     def doubled_values(self):
-        """An object whose values GnuCash wrote again over a connection that dropped at the
-        statement taking the old ones out holds each value twice (the old rows were kept, the new
-        ones written after the drop). Where the copies are equal (a frame with the same values
-        under it), the later copies are taken out: GnuCash reads the object the same either way.
-        Copies that differ are told and left."""
+        """A lot whose values GnuCash wrote again (as it does at each payment into it) over a
+        connection that dropped at the statement taking the old ones out holds each value twice
+        (the old rows were kept, the new ones written after the drop). Where the copies are equal
+        (a frame with the same values under it), the later copies are taken out: GnuCash reads
+        the lot the same either way. Copies that differ are told and left. (A lot holds two
+        values, its invoice or owner and its title: only one that holds more is looked into.)"""
         rows = self.rows
-        doubled = rows("SELECT obj_guid, name FROM slots GROUP BY obj_guid, name HAVING COUNT(*) > 1")
+        crowded = [r[0] for r in rows("SELECT l.guid FROM lots l WHERE (SELECT COUNT(*) FROM slots s "
+                                      "WHERE s.obj_guid = l.guid) > 2")]
+        doubled = []
+        for chunk in chunks(crowded):
+            doubled += rows("SELECT obj_guid, name FROM slots WHERE obj_guid IN (%s) GROUP BY obj_guid, name "
+                            "HAVING COUNT(*) > 1" % marks(chunk), chunk)
         if not doubled:
             return
         extra, differing = [], []
@@ -375,12 +386,12 @@ class Repairs:
                         writer.execute("DELETE FROM slots WHERE obj_guid IN (%s)" % marks(frames), frames)
                     ids = [i for i, _ in chunk]
                     writer.execute("DELETE FROM slots WHERE id IN (%s)" % marks(ids), ids)
-            self.said("The accounting book held %d values twice (a write was cut off while GnuCash wrote them again): "
-                      "Quillory took out the second copies, which were the same." % len(extra))
+            self.said("The accounting book held %d values of lots twice (a write was cut off while GnuCash wrote them "
+                      "again): Quillory took out the second copies, which were the same." % len(extra))
         for owner, name in differing:
-            self.said("The accounting book holds the value \"%s\" of the object %s more than once, with different "
-                      "contents (a write was cut off): Quillory left it as it is; open and save that record in GnuCash "
-                      "to write it once." % (name, owner))
+            self.said("The accounting book holds the value \"%s\" of the lot %s more than once, with different contents "
+                      "(a write was cut off): Quillory left it as it is; check that lot's invoice or payment in GnuCash."
+                      % (name, owner))
 
     def empty_lots(self):
         """Lots of the receivable account that no split and no posted invoice holds: left by
