@@ -1241,6 +1241,49 @@ private Q_SLOTS:
         QCOMPARE(state.value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(), 40000);
     }
 
+    // The connection drops at the invoice's first write (its own row): GnuCash connects again
+    // and writes its lines and its posting, and only changes the row that is not there. No run
+    // would find such an invoice by its key again, and its posting would count on the customer's
+    // account beside the invoice sent again: the bridge takes the posting out at once. The add
+    // fails; the next one sends the invoice, once.
+    void droppedAtAnInvoicesOwnRow()
+    {
+        RelayedBook relayed;
+        TestBook& book = relayed.book;
+        auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
+        InvoiceRecord r;
+        r.RefNumber = QStringLiteral("5");
+        r.CustomerName = QStringLiteral("O'Neil Touring");
+        r.TransactionDate = QStringLiteral("04/01/2024");
+        r.DueDate = QStringLiteral("05/01/2024");
+        r.Items << InvoiceLine{QStringLiteral("Bus"), QStringLiteral("2 days"), 50000, QStringLiteral("Coach 7"), QString(),
+                               QStringLiteral("2"), QString()};
+        gnucash->findByKey(RecordKind::Invoice, r.RefNumber);   // (the book opened first)
+        relayed.relay.arm("match INSERT INTO invoices");
+        try {
+            gnucash->addInvoice(RecordKind::Invoice, r);
+            QFAIL("the add was answered whole");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+        }
+        QVERIFY2(!relayed.relay.fell().isEmpty(), "the drop did not fall");
+        const QString told = gnucash->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("lost the invoice 000001 of the request (a write was cut off) but kept its posting")),
+                 qPrintable(told));
+        gnucash->close();
+        QCOMPARE(bookState(book.uri()).value(QStringLiteral("receivable")).toInteger(), 0);
+        QCOMPARE(book.amiss(), QStringList());
+
+        QCOMPARE(gnucash->findByKey(RecordKind::Invoice, r.RefNumber), QStringList());
+        const QString sent = gnucash->addInvoice(RecordKind::Invoice, r);
+        gnucash->close();
+        const QJsonObject state = bookState(book.uri());
+        QCOMPARE(state.value(QStringLiteral("invoices")).toArray().size(), 1);
+        QCOMPARE(state.value(QStringLiteral("invoices")).toArray().first().toObject().value(QStringLiteral("id")).toString(), sent);
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), 100000);
+        QCOMPARE(book.amiss(), QStringList());
+    }
+
     // A book on a server that cannot be opened is told in the office's words, with what to do:
     // a server that does not answer, a database name misspelt. No number of GnuCash's.
     void serverBookThatCannotBeOpened()

@@ -177,29 +177,38 @@ class Repairs:
         raise unavailable(write_failure(book.uri, errors))
 
     def invoice_kept_or_taken_out(self, inv):
-        """After an add of an invoice or credit memo: when the book's tables lost the invoice's own
-        row (a write cut off at its first write; GnuCash's later writes of it only change a row
-        that is not there), no run finds it by the office's key again, and its posting would
-        count on the customer's account beside the invoice sent again. So what the tables hold
-        of its posting, which this request made, is taken out at once; the request fails as
-        the read-back finds it (Book.readback.verify)."""
+        """After an add of an invoice or credit memo, its read-back: when the book's tables lost
+        the invoice's own row (a write cut off at its first write; GnuCash's later writes of it
+        only change a row that is not there), no run finds it by the office's key again, and its
+        posting would count on the customer's account beside the invoice sent again. So what the
+        tables hold of its posting, which this request made, is taken out at once, and the
+        request fails as any request the book did not keep whole."""
         book = self.book
         if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
             return
-        g = guid_of(inv)
+        checks = list(book.readback.checks)
         try:
-            if self.rows("SELECT guid FROM invoices WHERE guid = ?", (g,)) or not inv.IsPosted():
-                return
-            posting = guid_of(inv.GetPostedTxn())
-            held = self.stored([posting]).get(posting) if posting else None
-            self.take_out([posting], [guid_of(inv.GetPostedLot())] + list(self.stored_lots([posting])))
-            if held is not None:
-                self.said("The accounting book lost the invoice %s of the request (a write was cut off) but kept its "
-                          "posting %s: Quillory took it out; the next run sends the invoice again."
-                          % (inv.GetID(), self.described(held)))
+            short = book.readback.short()
+        except TablesError:
+            book.readback.checks = checks  # (verify fails the request)
+            return
+        if not short:
+            return
+        sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
+        try:
+            if inv.IsPosted() and not self.rows("SELECT guid FROM invoices WHERE guid = ?", (guid_of(inv),)):
+                posting = guid_of(inv.GetPostedTxn())
+                held = self.stored([posting]).get(posting) if posting else None
+                self.take_out([posting], [guid_of(inv.GetPostedLot())] + list(self.stored_lots([posting])))
+                if held is not None:
+                    self.said("The accounting book lost the invoice %s of the request (a write was cut off) but kept its "
+                              "posting %s: Quillory took it out; the next run sends the invoice again."
+                              % (inv.GetID(), self.described(held)))
         except TablesError as e:
             sys.stderr.write("Quillory bridge: the posting of invoice %s, whose row the book lost, could not be taken out "
                              "(%s)\n" % (inv.GetID(), e))
+        book.drop()
+        raise unavailable(write_failure(book.uri, []))
 
     def halves_taken_out(self, kind, held):
         """Takes out of the book's tables the records among `held` (stored, found by the office's

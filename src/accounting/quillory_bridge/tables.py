@@ -164,14 +164,21 @@ class Tables:
 
 
 class Reader(Tables):
-    """Reads the book's tables; nothing it reads is held in a transaction."""
+    """Reads the book's tables; nothing it reads is held in a transaction. On PostgreSQL its reads
+    are prepared once a connection (their plans kept): the same few are read after every
+    request."""
 
     def __init__(self, uri):
+        self.prepared = {}
         Tables.__init__(self, uri, False, READER_NAME)
+
+    def connect(self):
+        self.prepared = {}
+        Tables.connect(self)
 
     def rows(self, sql, params=()):
         try:
-            return self.run(sql, params, True)
+            return self.read(sql, params)
         except BookBusy:
             raise
         except TablesError:
@@ -180,7 +187,28 @@ class Reader(Tables):
                 raise
             self.close()
             self.connect()
+            return self.read(sql, params)
+
+    def read(self, sql, params):
+        if self.pg is None:
             return self.run(sql, params, True)
+        if sql not in self.prepared:
+            name = "quillory_read_%d" % len(self.prepared)
+            parts = sql.split("?")
+            numbered = parts[0] + "".join("$%d%s" % (i + 1, part) for i, part in enumerate(parts[1:]))
+            try:
+                self.run("PREPARE %s AS %s" % (name, numbered), (), False)
+            except BookBusy:
+                raise
+            except TablesError:
+                if self.lost():
+                    raise
+                name = None  # (a read the server cannot prepare is sent whole each time)
+            self.prepared[sql] = name
+        name = self.prepared[sql]
+        if name is None:
+            return self.run(sql, params, True)
+        return self.run("EXECUTE %s%s" % (name, " (%s)" % marks(params) if params else ""), params, True)
 
 
 class Writer(Tables):
