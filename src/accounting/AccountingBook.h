@@ -50,6 +50,10 @@ public:
     virtual QStringList takeNotices() { return {}; }
 };
 
+// What a command that would reach the link again (or close over a run) meets while a run waits
+// on its book (a book's wait lets the program's windows paint and take clicks).
+inline const QString LinkStillWorking = QStringLiteral("The accounting link is still working: wait for it to finish.");
+
 // Where the link finds its book. The book is opened when first asked for (so that opening the
 // link window never waits on it) and kept until the program ends or another book is put in place.
 // Raises LinkError(ErrBookUnavailable, ...) when the settings name no usable book.

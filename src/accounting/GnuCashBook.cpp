@@ -1,5 +1,6 @@
 #include "accounting/GnuCashBook.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
@@ -71,10 +72,20 @@ GnuCashBook::GnuCashBook(const QString& location, const QStringList& bridgePlace
     : m_location(location), m_bridgePlaces(bridgePlaces)
 {
     m_idle.setSingleShot(true);
-    m_idle.callOnTimeout([this] { close(); });
+    m_idle.callOnTimeout([this] { letGo(); });
+    m_reap.setSingleShot(true);
+    // (A request or close under way reaps it itself.)
+    m_reap.callOnTimeout([this] {
+        if (!m_working)
+            reapEnding(false);
+    });
 }
 
-GnuCashBook::~GnuCashBook() { close(); }
+GnuCashBook::~GnuCashBook()
+{
+    m_destroying = true;
+    end();
+}
 
 QStringList GnuCashBook::defaultBridgePlaces()
 {
@@ -100,6 +111,8 @@ void GnuCashBook::start()
     if (bridge.isEmpty())
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1.")
                                                 .arg(m_bridgePlaces.join(QStringLiteral(" and as "))));
+    // A bridge still ending holds the book until it has gone.
+    reapEnding(true);
     m_process = std::make_unique<QProcess>();
     m_errPending.clear();
     // -I: Python ignores PYTHON* variables and the user's own modules.
@@ -121,27 +134,93 @@ void GnuCashBook::start()
                                 .arg(protocol)
                                 .arg(BridgeProtocol));
     } catch (...) {
-        close();
+        end();
         throw;
     }
 }
 
 void GnuCashBook::close()
 {
-    m_idle.stop();
-    if (!m_process)
+    // Not from inside a request that waits on the bridge: that request ends it where it must.
+    if (m_working)
         return;
-    if (m_process->state() == QProcess::Running) {
-        m_process->write("{\"op\": \"close\"}\n");
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(30000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
+    m_working = true;   // a request meanwhile is refused
+    end();
+    m_working = false;
+}
+
+void GnuCashBook::end()
+{
+    m_idle.stop();
+    reapEnding(true);
+    if (m_process) {
+        if (m_process->state() == QProcess::Running) {
+            m_process->write("{\"op\": \"close\"}\n");
+            m_process->closeWriteChannel();
+            if (!waitOn(*m_process, true, 30000)) {
+                m_process->kill();
+                m_process->waitForFinished(5000);
+            }
         }
+        // What the bridge said last (a repair it made) still goes to the log.
+        passOnBridgeLines();
+        m_process.reset();
     }
-    // What the bridge said last (a repair it made) still goes to the log.
-    passOnBridgeLines();
-    m_process.reset();
+}
+
+void GnuCashBook::letGo()
+{
+    if (m_working || !m_process)
+        return;
+    if (m_process->state() != QProcess::Running) {
+        end();
+        return;
+    }
+    m_process->write("{\"op\": \"close\"}\n");
+    m_process->closeWriteChannel();
+    m_ending = std::move(m_process);
+    m_endingErrPending = std::exchange(m_errPending, {});
+    // It has the close's 30 seconds; its end takes it away as soon as it comes (never inside the
+    // signal of the process itself).
+    m_endingBy = QDeadlineTimer(30000);
+    QObject::connect(m_ending.get(), &QProcess::finished, &m_reap, [this] { m_reap.start(0); });
+    m_reap.start(30000);
+}
+
+void GnuCashBook::reapEnding(bool wait)
+{
+    if (!m_ending)
+        return;
+    QObject::disconnect(m_ending.get(), nullptr, &m_reap, nullptr);
+    m_reap.stop();
+    if (m_ending->state() != QProcess::NotRunning
+        && !(wait && waitOn(*m_ending, true, int(std::max<qint64>(m_endingBy.remainingTime(), 0))))) {
+        m_ending->kill();
+        m_ending->waitForFinished(5000);
+    }
+    passOnBridgeLines(*m_ending, m_endingErrPending);
+    m_ending.reset();
+}
+
+bool GnuCashBook::waitOn(QProcess& process, bool forEnd, int ms)
+{
+    // Without an event loop to serve (or while the book is destroyed), the wait blocks.
+    if (m_destroying || !QCoreApplication::instance() || !QAbstractEventDispatcher::instance())
+        return forEnd ? process.waitForFinished(ms) : process.waitForReadyRead(ms);
+    auto came = [&] {
+        return forEnd ? process.state() == QProcess::NotRunning : process.bytesAvailable() > 0;
+    };
+    // The output, the end or the time's end wakes the wait; every other event is served as the
+    // program's own loop would (a window's painting, a timer, a click: what a click would start
+    // again is refused by the link's window and by request()).
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    const QDeadlineTimer deadline(ms);
+    while (!came() && (forEnd || process.state() == QProcess::Running) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return came();
 }
 
 QJsonObject GnuCashBook::exchange(const QJsonObject& message)
@@ -186,7 +265,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             if (answer.value(QStringLiteral("ended")).toBool()) {
                 // The bridge's last answer: the next request starts a new one.
                 m_process->closeWriteChannel();
-                if (!m_process->waitForFinished(30000))
+                if (!waitOn(*m_process, true, 30000))
                     m_process->kill();
                 m_process->waitForFinished(5000);
                 passOnBridgeLines();
@@ -198,7 +277,7 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
                             answer.value(QStringLiteral("text")).toString());
         }
         const int wait = opening ? int(std::clamp<qint64>(opening->remainingTime(), 0, m_answerMs)) : m_answerMs;
-        bool answered = m_process->state() == QProcess::Running && m_process->waitForReadyRead(wait);
+        bool answered = m_process->state() == QProcess::Running && waitOn(*m_process, false, wait);
         if (!answered && opening && m_process->state() == QProcess::Running && !opening->hasExpired()) {
             const qint64 now = processorTicks(m_process->processId());
             answered = now < 0 || now > worked;   // (where it cannot be seen, the bound alone holds)
@@ -225,25 +304,35 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
     }
 }
 
-void GnuCashBook::passOnBridgeLines()
+void GnuCashBook::passOnBridgeLines(QProcess& process, QByteArray& pending)
 {
     // Failures come back as answers. What the bridge found behind one (the rows a read-back missed)
     // and each repair it made (also in the answer's notice) go to the program's log; GnuCash's own log lines are not kept: they may quote the book's
     // address, which can hold a server password.
-    m_errPending += m_process->readAllStandardError();
+    pending += process.readAllStandardError();
     int newline;
-    while ((newline = m_errPending.indexOf('\n')) >= 0) {
-        const QByteArray line = m_errPending.left(newline).trimmed();
-        m_errPending.remove(0, newline + 1);
+    while ((newline = pending.indexOf('\n')) >= 0) {
+        const QByteArray line = pending.left(newline).trimmed();
+        pending.remove(0, newline + 1);
         if (line.startsWith("Quillory bridge: "))
             qWarning("%s", line.constData());
     }
-    if (m_errPending.size() > 65536)
-        m_errPending.clear();
+    if (pending.size() > 65536)
+        pending.clear();
 }
 
 QJsonObject GnuCashBook::request(QJsonObject message)
 {
+    // The wait on the bridge serves the program's events: nothing served then may send a
+    // request of its own into the one under way.
+    if (m_working)
+        throw LinkError(ErrBookUnavailable, LinkStillWorking);
+    struct Working
+    {
+        bool& flag;
+        explicit Working(bool& f) : flag(f) { flag = true; }
+        ~Working() { flag = false; }
+    } working(m_working);
     m_idle.stop();
     if (!m_process)
         start();

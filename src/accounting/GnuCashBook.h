@@ -1,6 +1,7 @@
 #pragma once
 #include "accounting/AccountingBook.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QTimer>
 #include <memory>
@@ -13,6 +14,12 @@ class QProcess;
 // values travel only as data in those lines. The bridge is started at the first request, keeps
 // the book open while requests follow each other, and is ended after a few idle seconds, so that
 // the book is not held locked while the office works in GnuCash.
+//
+// While a request waits on the bridge (the opening of a book of many years takes minutes), the
+// program's events go on being served: its windows paint and its timers run. The book takes no
+// second request meanwhile (it is refused with LinkStillWorking); what would reach the link
+// again is for its window to refuse. The bridge told to end after its idle seconds ends on its
+// own, with no one waiting; a request that comes meanwhile waits for it before starting the next.
 //
 // location is a GnuCash book address: "sqlite3:///path/book.gnucash", "xml:///path/book.gnucash",
 // "postgres://user@host:5432/books" or a plain path of a book file.
@@ -51,7 +58,8 @@ public:
     // The interpreter the bridge runs under.
     static QString pythonPath() { return QStringLiteral("/usr/bin/python3"); }
 
-    // Ends the bridge now (the book is closed and its lock released).
+    // Ends the bridge now (the book is closed and its lock released); not while a request waits
+    // on it (an event served meanwhile), which ends it where it must.
     void close();
     // How long the bridge stays after its last request; 0 keeps it until close().
     void setIdleMilliseconds(int ms) { m_idleMs = ms; }
@@ -84,8 +92,18 @@ public:
 private:
     QJsonObject request(QJsonObject message);
     QJsonObject exchange(const QJsonObject& message);
-    void passOnBridgeLines();
     void start();
+    // Ends the bridge and any bridge still ending, waiting for them up to their bound.
+    void end();
+    // The idle seconds are over: the bridge is told to end, and left to it.
+    void letGo();
+    // The bridge told to end: waited for up to its bound (wait), or ended at once, and forgotten.
+    void reapEnding(bool wait);
+    // Waits up to ms for the bridge's output (or, forEnd, for its end), serving the program's
+    // events meanwhile where it has an event loop; true when it came.
+    bool waitOn(QProcess& process, bool forEnd, int ms);
+    static void passOnBridgeLines(QProcess& process, QByteArray& pending);
+    void passOnBridgeLines() { passOnBridgeLines(*m_process, m_errPending); }
 
     QString m_location;
     QStringList m_bridgePlaces;
@@ -94,6 +112,16 @@ private:
     // The bridge's error output not yet read to a line's end.
     QByteArray m_errPending;
     QStringList m_notices;
+    // A request (or close) is waiting on the bridge.
+    bool m_working = false;
+    // In the destructor: nothing more is served while it waits.
+    bool m_destroying = false;
+    // The bridge told to end after its idle seconds, its error output not yet read to a line's
+    // end, and the time it has; m_reap takes it away when it ended or its time is over.
+    std::unique_ptr<QProcess> m_ending;
+    QByteArray m_endingErrPending;
+    QDeadlineTimer m_endingBy;
+    QTimer m_reap;
     QTimer m_idle;
     int m_idleMs = 10000;
     int m_answerMs = AnswerTimeoutMs;

@@ -14,7 +14,10 @@
 #include "widgets/WaitCursor.h"
 #include "widgets/Controls.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -22,6 +25,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace Accounting;
 
@@ -86,6 +90,87 @@ QDateEdit* datePicker(const char* name, QWidget* parent, int labelLeft, int pick
 
 // The column whose cell must be empty for "Remove From List" to stamp a row.
 int removeTestColumn(LinkTab tab) { return tab == LinkTab::NewChecks ? int(CheckCols::QBID) : int(InvoiceCols::Result); }
+
+// "0:42", "12:05", "1:02:05".
+QString elapsedText(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    const QLatin1Char zero('0');
+    if (s < 3600)
+        return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, zero);
+    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, zero).arg(s % 60, 2, 10, zero);
+}
+
+// What the link says in the main frame's status bar while it works: the line of the step its
+// book waits on (the opening of a book of many years) with the time since that began, counted
+// each second, and for a few seconds the word of a command refused meanwhile, before it.
+class LinkStatus : public QObject
+{
+public:
+    static LinkStatus& of(MDI& frame)
+    {
+        for (QObject* child : frame.children())
+            if (auto* status = dynamic_cast<LinkStatus*>(child))
+                return *status;
+        return *new LinkStatus(frame);
+    }
+
+    void progress(const QString& line)
+    {
+        if (line.isEmpty())
+            m_line.clear();
+        else if (std::exchange(m_line, line).isEmpty())
+            m_since.start();
+        show();
+    }
+    void refused()
+    {
+        m_note = LinkStillWorking;
+        m_noteUntil.setRemainingTime(NoteMs);
+        show();
+    }
+    // The run is over: its word goes with it.
+    void runEnded()
+    {
+        m_note.clear();
+        show();
+    }
+
+private:
+    static constexpr int NoteMs = 6000;
+    explicit LinkStatus(MDI& frame) : QObject(&frame), m_frame(frame)
+    {
+        m_tick.setInterval(250);
+        m_tick.callOnTimeout(this, [this] { show(); });
+    }
+    void show()
+    {
+        if (!m_note.isEmpty() && m_noteUntil.hasExpired())
+            m_note.clear();
+        QStringList parts;
+        if (!m_note.isEmpty())
+            parts << m_note;
+        if (!m_line.isEmpty())
+            parts << m_line + QStringLiteral(" - ") + elapsedText(m_since.elapsed());
+        const QString text = parts.join(QLatin1Char(' '));
+        if (text.isEmpty()) {
+            m_tick.stop();
+            m_frame.statusBar()->clearMessage();
+        } else {
+            if (!m_tick.isActive())
+                m_tick.start();
+            if (m_frame.statusBar()->currentMessage() != text)
+                m_frame.statusBar()->showMessage(text);
+        }
+    }
+
+    MDI& m_frame;
+    QTimer m_tick;
+    QString m_line;
+    QElapsedTimer m_since;
+    QString m_note;
+    QDeadlineTimer m_noteUntil;
+};
 
 } // namespace
 
@@ -166,7 +251,10 @@ frmQBSync::TabControls frmQBSync::buildTab(LinkTab tab)
 
     connect(c.selectAll, &QPushButton::clicked, this, [this, tab] { SelectAll(tab); });
     connect(c.selectNone, &QPushButton::clicked, this, [this, tab] { SelectNone(tab); });
-    connect(c.refresh, &QPushButton::clicked, this, [this, tab] { Fill(tab); });
+    connect(c.refresh, &QPushButton::clicked, this, [this, tab] {
+        if (!refusedWhileRunning())
+            Fill(tab);
+    });
     connect(c.run, &QPushButton::clicked, this, [this, tab] { Run(tab); });
     if (c.remove)
         connect(c.remove, &QPushButton::clicked, this, [this, tab] { RemoveFromList(tab); });
@@ -249,6 +337,24 @@ void frmQBSync::resizeEvent(QResizeEvent* event)
     txtResult->setVisible(txtResult->height() >= txtResult->fontMetrics().height() + 8);
 }
 
+void frmQBSync::closeEvent(QCloseEvent* event)
+{
+    if (refusedWhileRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool frmQBSync::refusedWhileRunning()
+{
+    if (!m_running)
+        return false;
+    if (MDI* frame = MDI::existing())
+        LinkStatus::of(*frame).refused();
+    return true;
+}
+
 void frmQBSync::showChosenResult()
 {
     const LinkTab tab = LinkTab(tabMain->currentIndex());
@@ -294,6 +400,8 @@ void frmQBSync::FillDeleteCheckGrid() { Fill(LinkTab::DeleteChecks); }
 
 void frmQBSync::SelectAll(LinkTab tab)
 {
+    if (refusedWhileRunning())
+        return;
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
         g->setTextMatrix(row, TickCol, QStringLiteral("True"));
@@ -301,6 +409,8 @@ void frmQBSync::SelectAll(LinkTab tab)
 
 void frmQBSync::SelectNone(LinkTab tab)
 {
+    if (refusedWhileRunning())
+        return;
     FlexGrid* g = grid(tab);
     for (int row = g->fixedRows(); row < g->rows(); ++row)
         g->setTextMatrix(row, TickCol, QStringLiteral("False"));
@@ -309,6 +419,8 @@ void frmQBSync::SelectNone(LinkTab tab)
 void frmQBSync::RemoveFromList(LinkTab tab)
 {
     if (tab != LinkTab::NewInvoices && tab != LinkTab::UpdateInvoices && tab != LinkTab::NewChecks)
+        return;
+    if (refusedWhileRunning())
         return;
     WaitCursor wait;
     FlexGrid* g = grid(tab);
@@ -344,6 +456,27 @@ void frmQBSync::showResults(LinkTab tab)
 
 RunSummary frmQBSync::Run(LinkTab tab)
 {
+    if (refusedWhileRunning())
+        return {};
+    // Until the run ends, however it ends: the commands refused, no list takes a tick.
+    struct Running
+    {
+        frmQBSync& w;
+        explicit Running(frmQBSync& window) : w(window)
+        {
+            w.m_running = true;
+            for (FlexGrid* g : w.m_grids)
+                g->setEditable(false);
+        }
+        ~Running()
+        {
+            for (FlexGrid* g : w.m_grids)
+                g->setEditable(true);
+            w.m_running = false;
+            if (MDI* frame = MDI::existing())
+                LinkStatus::of(*frame).runEnded();
+        }
+    } running(*this);
     FlexGrid* g = grid(tab);
     RunSummary summary;
     {
@@ -407,15 +540,10 @@ void ConnectMenuCommands()
     ConnectBookSetting();
     MenuCommands::setTarget(QStringLiteral("QBSync"), [] { MDI::instance().load<frmQBSync>(); });
     // What a run waits for meanwhile (the opening of a book of many years) stands in the main
-    // frame's status bar, painted at once: the run holds the window until its rows are worked.
+    // frame's status bar with the time it has taken so far.
     Books::setProgressShown([](const QString& line) {
-        if (MDI* frame = MDI::existing()) {
-            if (line.isEmpty())
-                frame->statusBar()->clearMessage();
-            else
-                frame->statusBar()->showMessage(line);
-            frame->statusBar()->repaint();
-        }
+        if (MDI* frame = MDI::existing())
+            LinkStatus::of(*frame).progress(line);
     });
 }
 

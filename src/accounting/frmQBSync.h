@@ -1,6 +1,7 @@
 #pragma once
 #include "accounting/LinkControls.h"
 #include "accounting/LinkGrid.h"
+#include "shell/MDI.h"
 
 #include <QWidget>
 #include <array>
@@ -17,7 +18,12 @@ class QTabWidget;
 // the tab's run button, and each worked row's "Result" tells how it went. Each run button works
 // its list's records through the list's run (AccountingRuns.h) and shows each outcome in the
 // row's cells; the window's five link controls (links) reach the book of Books::current().
-class frmQBSync : public QWidget
+//
+// A run's waits on the book let the program go on painting and taking clicks. While a run works,
+// the window's commands (a second run, Refresh Grid, Select All and None, Remove From List),
+// closing it and ending the program are refused, with LinkStillWorking in the main frame's status
+// bar, and its lists take no ticks: the run goes on as it began.
+class frmQBSync : public QWidget, public HoldsTheProgram
 {
     Q_OBJECT
 
@@ -45,6 +51,7 @@ public:
     void OpenRow(Accounting::LinkTab tab, int row);
 
     FlexGrid* grid(Accounting::LinkTab tab) const { return m_grids[int(tab)]; }
+    bool refusesToEnd() override { return refusedWhileRunning(); }
     Accounting::LinkControls& links() { return m_links; }
 
     QTabWidget* tabMain;
@@ -99,6 +106,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The buttons of one tab; remove is null on the tabs without "Remove From List".
@@ -116,9 +124,12 @@ private:
     // The shown list's chosen row's result into txtResult (empty without a chosen row).
     void showChosenResult();
     void nameTabControls(const std::array<TabControls, Accounting::LinkTabCount>& tabs);
+    // While a run works: true, with the word in the main frame's status bar.
+    bool refusedWhileRunning();
 
     std::array<FlexGrid*, Accounting::LinkTabCount> m_grids{};
     Accounting::LinkControls m_links;
+    bool m_running = false;
 };
 
 namespace Accounting {

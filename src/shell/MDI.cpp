@@ -165,7 +165,11 @@ MDI::MDI()
     resize(firstSize(screen()));
 
     MenuCommands::setTarget(QStringLiteral("CompanyInfo"), [] { MDI::instance().ShowCompanySettings(); });
-    MenuCommands::setTarget(QStringLiteral("Exit"), [] { MainMod::ExitApplication(); });
+    MenuCommands::setTarget(QStringLiteral("Exit"), [] {
+        if (MDI* frame = existing(); frame && frame->heldByAWindow())
+            return;
+        MainMod::ExitApplication();
+    });
     MenuCommands::setTarget(QStringLiteral("About"), [] { MDI::instance().ShowAbout(); });
     if (auto* qt = dynamic_cast<QtUi*>(&MainMod::ui()))
         qt->setParent(this);
@@ -478,8 +482,21 @@ void MDI::ShowAbout()
     load<frmAbout>();
 }
 
+bool MDI::heldByAWindow() const
+{
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        if (auto* holder = dynamic_cast<HoldsTheProgram*>(sub->widget()); holder && holder->refusesToEnd())
+            return true;
+    return false;
+}
+
 void MDI::closeEvent(QCloseEvent* event)
 {
+    // A window whose work goes on keeps every window open.
+    if (heldByAWindow()) {
+        event->ignore();
+        return;
+    }
     // Each open child window closes first, with its own closing handling; one that stays open
     // keeps the program running.
     m_area->closeAllSubWindows();

@@ -10,6 +10,19 @@ class QLabel;
 class QMenu;
 class QTimer;
 
+// A child window whose work must not be cut short by the program's end: a run that waits on
+// another program while the windows go on painting. The frame's Exit and its closing ask it
+// first, and leave every window open while it refuses.
+class HoldsTheProgram
+{
+public:
+    // True while the work goes on; the window then tells the user why.
+    virtual bool refusesToEnd() = 0;
+
+protected:
+    ~HoldsTheProgram() = default;
+};
+
 // The main frame: the menu bar, the status bar and the client area in which every other window
 // of the program opens as a child window, each at most once. A window that closes hands the
 // front to the window that was active before it.
@@ -103,6 +116,9 @@ public:
     QAction* item(const QString& name) const;
     // Status bar panel 1 to 7.
     QLabel* panel(int number) const;
+
+    // Whether a child window holds the program (HoldsTheProgram): it has told the user so.
+    bool heldByAWindow() const;
 
     // Start-up: every control disabled but the File menu and its Exit item.
     void DisableAllButExit();

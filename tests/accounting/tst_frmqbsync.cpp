@@ -1,6 +1,8 @@
 #include "TestDb.h"
 #include "OpenWindows.h"
+#include "SlowBridge.h"
 #include "WindowChecks.h"
+#include "accounting/GnuCashBook.h"
 #include "accounting/SimulatedBook.h"
 #include "accounting/frmQBSync.h"
 #include "billing/BillingHooks.h"
@@ -16,9 +18,12 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Accounting;
@@ -441,6 +446,107 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgDelete->size(), QSize((18000 - 540) / 15, (10500 - 2200) / 15));
         QCOMPARE(w.btnExit->pos(), QPoint((18000 - 1800) / 15, (10500 - 1000) / 15));
         QCOMPARE(w.vsfgJournal->isHidden(), true);
+    }
+
+    // A run whose book takes a while to open (a stand-in bridge that works 2.5 seconds on its
+    // first request): meanwhile the windows paint, the frame's status bar shows the opening's line
+    // with the time it has taken, and the window's commands, closing it and ending the program are
+    // refused with a word; the run then ends as it would have, and the bridge saw its requests only.
+    void paintsWhileTheBookOpens()
+    {
+        Fixture f;
+        login(f);
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Operating Checking");
+        const qint64 hank = f.add("Owner", {{"Name", "Hank"}});
+        const qint64 first = check(f, hank, QDate(2024, 1, 10), "", 0, 0);
+        const qint64 second = check(f, hank, QDate(2024, 1, 11), "", 0, 0);
+        QTemporaryDir dir;
+        const QString bridge = LinkTest::writeSlowBridge(dir.path(), "Opening the accounting book ... (20,000 invoices)", 2.5,
+                                                         "{'ok': True, 'refId': 'GC-%d' % n}");
+        auto book = std::make_shared<GnuCashBook>(QStringLiteral("sqlite3:///nowhere/book.gnucash"), QStringList{bridge});
+        book->setIdleMilliseconds(200);
+        Books::setCurrent(book);
+        int ended = 0;
+        MainMod::run().endProgram = [&ended] { ++ended; };
+        MDI& frame = MDI::instance();
+        frame.resize(1366, 698);
+        frame.show();
+        auto* w = frame.load<frmQBSync>();
+        w->tabMain->setCurrentIndex(int(LinkTab::NewChecks));
+        w->btnNewCheckSelectAll->click();
+        QApplication::processEvents();
+
+        // Paint events that reach the list and the status bar.
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        w->vsfgNewCheck->view()->viewport()->installEventFilter(&paints);
+        frame.statusBar()->installEventFilter(&paints);
+        QStringList shown;
+        int ticks = 0;
+        QString refused;
+        bool tickable = true;
+        QTimer meanwhile;
+        meanwhile.setInterval(100);
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            ++ticks;
+            if (const QString now = frame.statusBar()->currentMessage(); shown.isEmpty() || shown.last() != now)
+                shown << now;
+            w->vsfgNewCheck->view()->viewport()->update();
+            if (ticks == 15)
+                WindowChecks::shoot(frame, QStringLiteral("frmQBSync-openingWait"));
+            if (ticks != 5)
+                return;
+            w->btnNewCheckSentToQB->click();
+            w->btnDeleteCheckQBSync->click();
+            w->btnNewCheckRefresh->click();
+            w->btnNewCheckSelectNone->click();
+            w->btnRemoveFromListCheck->click();
+            w->btnExit->click();
+            MDI::frameOf(w)->close();
+            frame.close();
+            frame.item(QStringLiteral("Exit"))->trigger();
+            refused = frame.statusBar()->currentMessage();
+            const QModelIndex tick = w->vsfgNewCheck->model()->index(2, 0);
+            tickable = w->vsfgNewCheck->model()->flags(tick) & Qt::ItemIsUserCheckable;
+        });
+        meanwhile.start();
+        w->btnNewCheckSentToQB->click();
+        meanwhile.stop();
+
+        QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));   // 2.5 seconds of opening
+        QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+        // The opening's line with its time, counted on; the word of the refusals before it.
+        const QString line = QStringLiteral("Opening the accounting book ... (20,000 invoices) - ");
+        QStringList times;
+        for (const QString& text : shown)
+            if (const qsizetype at = text.indexOf(line); at >= 0 && !times.contains(text.mid(at + line.size())))
+                times << text.mid(at + line.size());
+        QVERIFY2(shown.first() == line + QStringLiteral("0:00") && times == QStringList({"0:00", "0:01", "0:02"}),
+                 qPrintable(shown.join('|')));
+        QVERIFY2(refused.startsWith(LinkStillWorking + QLatin1Char(' ') + line), qPrintable(refused));
+        QVERIFY(!tickable);
+        // The run as before: both checks sent, stored and shown; the window, its lists and the
+        // program still there; the status bar empty; ticks taken again.
+        QCOMPARE(column(w->vsfgNewCheck, CheckCols::Result), QStringList(2, QStringLiteral("Successful")));
+        QCOMPARE(column(w->vsfgNewCheck, CheckCols::QBID), QStringList({"GC-1", "GC-2"}));
+        QCOMPARE(f.db().scalar("SELECT QBID FROM OwnerChecks WHERE ID = ?", {first}).toString(), QStringLiteral("GC-1"));
+        QCOMPARE(f.db().scalar("SELECT QBID FROM OwnerChecks WHERE ID = ?", {second}).toString(), QStringLiteral("GC-2"));
+        QCOMPARE(frame.child<frmQBSync>(), w);
+        QVERIFY(frame.isVisible());
+        QCOMPARE(ended, 0);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString());
+        QVERIFY(w->vsfgNewCheck->model()->flags(w->vsfgNewCheck->model()->index(2, 0)) & Qt::ItemIsUserCheckable);
+        QCOMPARE(LinkTest::slowBridgeLog(dir.path()).mid(0, 3), (QStringList{"open", "add check", "add check"}));
+        // Once the run is over the window closes, and the bridge goes after its idle time.
+        QVERIFY(MDI::frameOf(w)->close());
+        QTRY_COMPARE(LinkTest::slowBridgeLog(dir.path()), (QStringList{"open", "add check", "add check", "close", "gone"}));
     }
 
     void screenshot()

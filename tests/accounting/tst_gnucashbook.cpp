@@ -1,4 +1,5 @@
 #include "LinkTestBook.h"
+#include "SlowBridge.h"
 #include "accounting/BookSetting.h"
 #include "accounting/GnuCashBook.h"
 #include "accounting/LinkControls.h"
@@ -323,6 +324,8 @@ private Q_SLOTS:
             reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, file, QString::number(seconds)});
             QVERIFY(reader.waitForReadyRead(30000));
         };
+        // (The book's waits serve the test's events too, its reader's end among them.)
+        auto ended = [](QProcess& reader) { return reader.state() == QProcess::NotRunning || reader.waitForFinished(30000); };
         auto locks = [&] {
             QProcess p;
             p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"),
@@ -342,13 +345,13 @@ private Q_SLOTS:
             QProcess reader;
             hold(reader, 1.5);
             QVERIFY(!book.addPayment(p).isEmpty());
-            QVERIFY(reader.waitForFinished(30000));
+            QVERIFY(ended(reader));
         }
         {
             QProcess reader;
             hold(reader, 1.5);
             book.close();
-            QVERIFY(reader.waitForFinished(30000));
+            QVERIFY(ended(reader));
         }
         QCOMPARE(locks(), 0);
 
@@ -365,7 +368,7 @@ private Q_SLOTS:
                          e.description().contains(QStringLiteral("the next run sends the rest")),
                      qPrintable(e.description()));
         }
-        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY(ended(reader));
         QVERIFY(!later.addPayment(p).isEmpty());
         later.close();
         QCOMPARE(locks(), 0);
@@ -611,6 +614,50 @@ private Q_SLOTS:
         QCOMPARE(ask(opens, 1500, 1000), QStringLiteral("The accounting book was not open after 0 minutes: Quillory stopped "
                                                        "waiting for the GnuCash bridge."));
         Books::setProgressShown({});
+    }
+
+    // While a request waits on the bridge the program's events are served: a timer goes on
+    // firing through an opening of a few seconds, and a request that one of them makes is refused
+    // without reaching the bridge. The bridge told to end after its idle time ends on its own,
+    // and the next request starts a new one only once it has gone (it holds the book until then).
+    void waitServesTheProgramAndTakesNoSecondRequest()
+    {
+        const QString folder = dir.filePath(QStringLiteral("serving"));
+        const QString bridge = LinkTest::writeSlowBridge(folder, "Opening the accounting book ...", 2, "{'ok': True, 'refIds': ['7']}", 1);
+        auto logged = [&] { return LinkTest::slowBridgeLog(folder); };
+
+        GnuCashBook book(QStringLiteral("sqlite3:///nowhere/book.gnucash"), {bridge});
+        book.setTimeouts(1500, 30000);
+        book.setIdleMilliseconds(300);
+        int ticks = 0;
+        QString second;
+        QTimer timer;
+        timer.setInterval(100);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++ticks != 5)
+                return;
+            try {
+                book.findByKey(RecordKind::Payment, QStringLiteral("8"));
+                second = QStringLiteral("answered");
+            } catch (const LinkError& e) {
+                second = QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+        });
+        timer.start();
+        QCOMPARE(book.findByKey(RecordKind::Invoice, QStringLiteral("7")), QStringList{QStringLiteral("7")});
+        QVERIFY2(ticks >= 12, qPrintable(QString::number(ticks)));   // the opening's 2 seconds served the timer
+        timer.stop();
+        QCOMPARE(second, QStringLiteral("20130: ") + LinkStillWorking);
+        QCOMPARE(logged(), (QStringList{"open", "find invoice"}));
+
+        // Told to end after its idle time, the bridge ends with no one waiting on it.
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), (QStringList{"open", "find invoice", "close", "gone"}), 10000);
+        // Told to end again, it is still ending (for a second) when the next request comes: that
+        // request waits for it to go before it starts the next bridge.
+        QCOMPARE(book.findByKey(RecordKind::Invoice, QStringLiteral("7")), QStringList{QStringLiteral("7")});
+        QTRY_COMPARE_WITH_TIMEOUT(logged().size(), 7, 10000);
+        QCOMPARE(book.findByKey(RecordKind::Invoice, QStringLiteral("7")), QStringList{QStringLiteral("7")});
+        QCOMPARE(logged().mid(4), (QStringList{"open", "find invoice", "close", "gone", "open", "find invoice"}));
     }
 
     // An update that fails half way (a quantity beyond what the book holds, on the second line)

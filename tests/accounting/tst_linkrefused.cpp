@@ -235,7 +235,9 @@ public:
     // Waits until it is done: within its own time and a few seconds, or the book kept it waiting.
     void end() override
     {
-        QVERIFY2(m_reader.waitForFinished(int(m_seconds * 1000) + 10000), "the other program's read did not end");
+        // (It may have ended during the book's waits, which serve the test's events too.)
+        QVERIFY2(m_reader.state() == QProcess::NotRunning || m_reader.waitForFinished(int(m_seconds * 1000) + 10000),
+                 "the other program's read did not end");
         QCOMPARE(m_reader.exitCode(), 0);
         begun();
     }

@@ -1,0 +1,58 @@
+#pragma once
+#include "accounting/GnuCashBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+// A stand-in for the GnuCash bridge whose book takes a while to open, written into a folder of
+// the test's: it notes each request in requests.log beside it ("open", "add check", "find
+// invoice", "close"), answers "open" at once, says the opening's line at the first request after
+// it and works (spends processor time) for workSeconds, then answers each request with answer, a
+// Python expression in which n counts the requests answered so far. Told to close, it takes
+// closeSeconds to go and notes "gone" as it does.
+namespace LinkTest {
+
+inline QString writeSlowBridge(const QString& folder, const QByteArray& line, double workSeconds, const QByteArray& answer,
+                               double closeSeconds = 0)
+{
+    QDir().mkpath(folder);
+    QFile f(QDir(folder).filePath(QStringLiteral("bridge.py")));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    f.write("import json, os, sys, time\n"
+            "log = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'requests.log')\n"
+            "def note(text):\n"
+            "    with open(log, 'a') as out:\n"
+            "        out.write(text.strip() + '\\n')\n"
+            "opened, n = False, 0\n"
+            "for line in sys.stdin:\n"
+            "    request = json.loads(line)\n"
+            "    note(request['op'] + ' ' + request.get('kind', ''))\n"
+            "    if request['op'] == 'close':\n"
+            "        time.sleep(" + QByteArray::number(closeSeconds) + ")\n"
+            "        break\n"
+            "    if request['op'] == 'open':\n"
+            "        print(json.dumps({'ok': True, 'protocol': " + QByteArray::number(Accounting::GnuCashBook::BridgeProtocol) + "}), flush=True)\n"
+            "        continue\n"
+            "    if not opened:\n"
+            "        print(json.dumps({'progress': '" + line + "'}), flush=True)\n"
+            "        start = time.monotonic()\n"
+            "        while time.monotonic() - start < " + QByteArray::number(workSeconds) + ":\n"
+            "            pass\n"
+            "        opened = True\n"
+            "    n += 1\n"
+            "    print(json.dumps(" + answer + "), flush=True)\n"
+            "note('gone')\n");
+    return f.fileName();
+}
+
+// What the stand-in in folder has noted so far.
+inline QStringList slowBridgeLog(const QString& folder)
+{
+    QFile in(QDir(folder).filePath(QStringLiteral("requests.log")));
+    return in.open(QIODevice::ReadOnly) ? QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                        : QStringList();
+}
+
+} // namespace LinkTest
