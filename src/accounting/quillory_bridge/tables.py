@@ -142,6 +142,8 @@ class Tables:
 
     def run(self, sql, params, fetch):
         """One statement; its rows as text when fetch."""
+        if self.con is None and self.pg is None:
+            raise TablesError("The connection to the book's database is closed.")
         if self.con is not None:
             try:
                 cursor = self.con.execute(sql, params)
@@ -177,6 +179,9 @@ class Reader(Tables):
         Tables.connect(self)
 
     def rows(self, sql, params=()):
+        if self.con is None and self.pg is None:
+            # (Its connection dropped, and could not be made again then.)
+            self.connect()
         try:
             return self.read(sql, params)
         except BookBusy:
@@ -190,7 +195,7 @@ class Reader(Tables):
             return self.read(sql, params)
 
     def read(self, sql, params):
-        if self.pg is None:
+        if self.con is not None:
             return self.run(sql, params, True)
         if sql not in self.prepared:
             name = "quillory_read_%d" % len(self.prepared)
