@@ -317,6 +317,20 @@ inline Accounting::CheckRecord ownerCheck(const QString& memo, const QString& da
     return c;
 }
 
+// An invoice of O'Neil Touring dated April 1st as the office sends it: one line of `days` days
+// of Coach 7 at 500.
+inline Accounting::InvoiceRecord coachInvoice(const QString& refNumber, int days)
+{
+    Accounting::InvoiceRecord r;
+    r.RefNumber = refNumber;
+    r.CustomerName = QStringLiteral("O'Neil Touring");
+    r.TransactionDate = QStringLiteral("04/01/2024");
+    r.DueDate = QStringLiteral("05/01/2024");
+    r.Items << Accounting::InvoiceLine{QStringLiteral("Bus"), QStringLiteral("%1 days").arg(days), 50000, QStringLiteral("Coach 7"),
+                                       QString(), QString::number(days), QString()};
+    return r;
+}
+
 // What a fresh GnuCash session (a process of its own) finds in the book: book_state.py's object.
 inline QJsonObject bookState(const QString& uri)
 {

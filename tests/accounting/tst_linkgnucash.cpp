@@ -511,10 +511,7 @@ private Q_SLOTS:
 
         t.reopen();
         const QString gjqbid = DbValue::toText(t.f.db().scalar(QStringLiteral("SELECT GJQBID FROM Invoice WHERE ID = ?"), {inv.ID}));
-        t.f.db().execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID, QBID, GJQBID) SELECT ID, QBID, GJQBID "
-                                        "FROM Invoice WHERE ID = ?"), {inv.ID});
-        t.f.db().execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {inv.ID});
-        t.f.db().execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {inv.ID});
+        QVERIFY(Invoice::remove(t.f.db(), inv.ID));   // the tour window's Delete Invoice
         LinkControls c;
         QCOMPARE(run(LinkTab::DeleteInvoices, inv.ID, c, RemoveOldInvoice, DeleteInvoiceCols::Count, qbid, gjqbid),
                  QStringLiteral("Successful"));

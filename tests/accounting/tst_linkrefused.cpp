@@ -1203,13 +1203,7 @@ private Q_SLOTS:
         TestBook& book = relayed.book;
         DropRelay& relay = relayed.relay;
         auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
-        InvoiceRecord r;
-        r.RefNumber = QStringLiteral("5");
-        r.CustomerName = QStringLiteral("O'Neil Touring");
-        r.TransactionDate = QStringLiteral("04/01/2024");
-        r.DueDate = QStringLiteral("05/01/2024");
-        r.Items << InvoiceLine{QStringLiteral("Bus"), QStringLiteral("1 day"), 50000, QStringLiteral("Coach 7"), QString(),
-                               QStringLiteral("1"), QString()};
+        const InvoiceRecord r = coachInvoice(QStringLiteral("5"), 1);
         const QString inv = gnucash->addInvoice(RecordKind::Invoice, r);
         const QString lot = book.read(QStringLiteral("SELECT post_lot, 0 FROM invoices WHERE id = '%1'").arg(inv)).value(0).first;
         PaymentRecord p;
@@ -1253,13 +1247,7 @@ private Q_SLOTS:
         RelayedBook relayed;
         TestBook& book = relayed.book;
         auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
-        InvoiceRecord r;
-        r.RefNumber = QStringLiteral("5");
-        r.CustomerName = QStringLiteral("O'Neil Touring");
-        r.TransactionDate = QStringLiteral("04/01/2024");
-        r.DueDate = QStringLiteral("05/01/2024");
-        r.Items << InvoiceLine{QStringLiteral("Bus"), QStringLiteral("2 days"), 50000, QStringLiteral("Coach 7"), QString(),
-                               QStringLiteral("2"), QString()};
+        const InvoiceRecord r = coachInvoice(QStringLiteral("5"), 2);
         gnucash->findByKey(RecordKind::Invoice, r.RefNumber);   // (the book opened first)
         relayed.relay.arm("match INSERT INTO invoices");
         try {

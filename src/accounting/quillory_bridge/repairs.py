@@ -139,6 +139,25 @@ class Repairs:
                                                  "AND tx_guid IN (%s)" % marks(chunk), chunk))
         return found
 
+    def add_read_back_short(self):
+        """The read-back of an add, run at once: whether it found the book's tables short of what
+        the request wrote (said in the log). Not run on a SQLite book whose writes were refused
+        (GnuCash's own connection may hold the book still); when the tables cannot be read, the
+        checks are left for the request's verify, which fails it, and the next run's find judges
+        what the book kept."""
+        book = self.book
+        if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
+            return False
+        checks = list(book.readback.checks)
+        try:
+            short = book.readback.short()
+        except TablesError:
+            book.readback.checks = checks
+            return False
+        if short:
+            sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
+        return bool(short)
+
     def kept_or_taken_out(self, kind, t, key, lots=()):
         """After an add of a journal entry, payment or check: when the book's tables do not hold
         what the request wrote (a write cut off in the middle), what they do hold of it is taken
@@ -147,20 +166,9 @@ class Repairs:
         hold the book still: the next run's find (by the key) or the opening's tidy takes it out
         then."""
         book = self.book
-        if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
-            return
-        checks = list(book.readback.checks)
-        try:
-            short = book.readback.short()
-        except TablesError:
-            # Not read back: the request fails all the same (verify), and the next run's find
-            # judges what the book kept.
-            book.readback.checks = checks
-            return
-        if not short:
+        if not self.add_read_back_short():
             return
         errors = list(book.watch.errors)
-        sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
         g = guid_of(t)
         try:
             held = self.stored([g]).get(g)
@@ -184,17 +192,8 @@ class Repairs:
         tables hold of its posting, which this request made, is taken out at once, and the
         request fails as any request the book did not keep whole."""
         book = self.book
-        if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
+        if not self.add_read_back_short():
             return
-        checks = list(book.readback.checks)
-        try:
-            short = book.readback.short()
-        except TablesError:
-            book.readback.checks = checks  # (verify fails the request)
-            return
-        if not short:
-            return
-        sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
         try:
             if inv.IsPosted() and not self.rows("SELECT guid FROM invoices WHERE guid = ?", (guid_of(inv),)):
                 posting = guid_of(inv.GetPostedTxn())
@@ -254,9 +253,9 @@ class Repairs:
         # (Held to the cent first; each one found is then summed exactly.)
         uneven = [r[0] for r in rows("SELECT tx_guid FROM splits GROUP BY tx_guid "
                                      "HAVING ABS(SUM(value_num * 1.0 / value_denom)) > 0.000001")]
-        short = [g for g, value, count in rows(
+        short = [g for g, mark, count in ((g, read_mark(value), count) for g, value, count in rows(
             "SELECT m.obj_guid, m.string_val, (SELECT COUNT(*) FROM splits s WHERE s.tx_guid = m.obj_guid) FROM slots m "
-            "WHERE m.name = ?", (RECORD_MARK,)) if read_mark(value) is not None and read_mark(value)[1] != int(count)]
+            "WHERE m.name = ?", (RECORD_MARK,))) if mark is not None and mark[1] != int(count)]
         held = self.stored(bare + uneven + short)
         if not held:
             return False
@@ -294,9 +293,12 @@ class Repairs:
             "AND c.guid_val IS NOT NULL AND EXISTS (SELECT 1 FROM transactions t WHERE t.guid = p.obj_guid) "
             "AND NOT EXISTS (SELECT 1 FROM invoices v WHERE v.guid = c.guid_val "
             "AND (v.post_txn IS NULL OR v.post_txn = p.obj_guid))")
+        notes_of = {}
+        for chunk in chunks(sorted({linked for _, linked in found})):
+            notes_of.update(self.rows("SELECT guid, notes FROM invoices WHERE guid IN (%s)" % marks(chunk), chunk))
         for g, linked in sorted(set(found)):
-            invoice = self.rows("SELECT guid, notes FROM invoices WHERE guid = ?", (linked,))
-            notes = invoice[0][1] if invoice else None
+            invoice = linked in notes_of
+            notes = notes_of.get(linked)
             # (Unposting takes the read-only mark away before it takes the posting out: a posting
             # whose removal was cut off may have lost the mark, but keeps its link.)
             t = to_guid(g).TransLookup(book.book)
