@@ -19,6 +19,7 @@ once it holds:
                                                                      -> "armed"
   writer 3       the 3rd statement from now on, reads included, of a connection that names
                  itself "Quillory repair" (the bridge's own writing connection)  -> "armed"
+  keeper 3       the same, of the connection that names itself "Quillory records"  -> "armed"
   none           no armed drop (the chance stays)                    -> "armed"
   count          how far the armed drop came                         -> "count SEEN FIRED", the
                  statements counted since it was armed (writes, or matching ones) and 1 when it
@@ -26,8 +27,9 @@ once it holds:
 
 An armed drop falls once. "write" and "match" count only the statements of the client's own
 connections: not those of the GnuCash bridge's own connections, which name themselves "Quillory
-read-back" (it reads back what GnuCash wrote) and "Quillory repair" (it takes out what a cut-off
-write left); "writer" counts only the latter's.
+read-back" (it reads back what GnuCash wrote), "Quillory repair" (it takes out what a cut-off
+write left) and "Quillory records" (it keeps the office's own table of what it sent); "writer"
+counts only the repair's, "keeper" likewise only the records' own.
 """
 import random
 import socket
@@ -44,6 +46,7 @@ lock = threading.Lock()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
 REPAIR = b"Quillory repair"
+KEEPER = b"Quillory records"
 
 
 def say(line):
@@ -97,8 +100,8 @@ def armed_drop(text, role):
     """Whether the armed drop falls at this statement of a connection of this role ("client",
     "writer" or "reader")."""
     by = armed["by"]
-    if by == "writer":
-        if role != "writer" or not text:
+    if by in ("writer", "keeper"):
+        if role != by or not text:
             return False
         armed["seen"] += 1
         armed["left"] -= 1
@@ -132,7 +135,7 @@ def client_to_server(client, server):
             if code not in (80877103, 80877104):
                 break
         name = application_name(rest)
-        role = "reader" if name == READ_BACK else "writer" if name == REPAIR else "client"
+        role = {READ_BACK: "reader", REPAIR: "writer", KEEPER: "keeper"}.get(name, "client")
         while True:
             kind = read_exactly(client, 1)
             length = struct.unpack("!I", read_exactly(client, 4))[0]
@@ -199,9 +202,9 @@ def main():
                 said = "armed"
             elif words[0] == "count":
                 said = "count %d %d" % (armed["seen"], armed["fired"])
-            elif words[0] in ("write", "match", "writer") and len(words) == 2:
+            elif words[0] in ("write", "match", "writer", "keeper") and len(words) == 2:
                 armed.update(by=words[0], seen=0, fired=0)
-                if words[0] in ("write", "writer"):
+                if words[0] in ("write", "writer", "keeper"):
                     armed["left"] = max(int(words[1]), 1)
                 else:
                     armed["pattern"] = " ".join(words[1].split()).upper().encode()

@@ -5,9 +5,10 @@ the tax code is not empty (with the tax table of that name, if the book has one)
 book's accounts-receivable account.
 
 A request that names an invoice by its ID acts only on the office's invoice of that ID: a
-customer's, of the kind asked for, whose notes carry the office's key (and, for an update, the
-key and customer the office fetched it with). A bookkeeper may type another invoice with the
-same number in GnuCash; it is never fetched, changed or taken out."""
+customer's, of the kind asked for, that the office's own table holds (records.py; for one sent
+before the office kept its records, whose notes carry the office's key), and for an update of the
+key and customer the office fetched it with. A bookkeeper may type another invoice with the same
+number in GnuCash, or duplicate the office's; it is never fetched, changed or taken out."""
 
 from datetime import datetime, timedelta
 from decimal import Decimal
@@ -32,20 +33,46 @@ class Invoices:
         if isinstance(ref_id, str) and ref_id:
             # GnuCash's own lookup by ID passes over credit notes. (A vendor's bill may carry the
             # same ID as a customer's invoice.)
-            for inv in self.invoices_by_id(ref_id):
+            for inv in self.office_invoices(self.invoices_by_id(ref_id)):
                 key = office_key(inv.GetNotes())
-                if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and key is not None
-                        and (bool(inv.GetIsCreditNote()) == credit or self.kind_lost(inv))
+                if ((bool(inv.GetIsCreditNote()) == credit or self.kind_lost(inv))
                         and (record is None or (key == text(record, "RefNumber")
                                                 and inv.GetOwner().GetName() == text(record, "CustomerName")))):
                     found.append(inv)
         if not found:
             raise LinkFailure(NOT_FOUND, "The %s %s was not found." % (kind, ref_id))
+        return self.one_of(found, "%ss numbered %s" % (kind, ref_id))
+
+    @staticmethod
+    def one_of(found, what):
+        """The one invoice found; two that are both the office's are refused with a word."""
         if len({guid_of(inv) for inv in found}) > 1:
-            raise LinkFailure(REFUSED, "The accounting book holds %d %ss numbered %s that carry the office's reference: "
+            raise LinkFailure(REFUSED, "The accounting book holds %d %s that carry the office's reference: "
                                        "Quillory cannot tell which one is the office's. Check them in GnuCash."
-                              % (len(found), kind, ref_id))
+                              % (len({guid_of(inv) for inv in found}), what))
         return found[0]
+
+    def office_invoices(self, invoices):
+        """The office's among customers' invoices: in a SQL book those of the office's own table
+        (records.py), never a copy GnuCash made of one (its Duplicate copies the notes with the
+        office's key). Where the table holds none of them, those sent before the office kept its
+        records count: each carries the office's key in its notes."""
+        invoices = [inv for inv in invoices if inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER]
+        records = self.book.records
+        if records.kept and invoices:
+            mine = records.by_guid([guid_of(inv) for inv in invoices])
+            known = [inv for inv in invoices if guid_of(inv) in mine]
+            if known:
+                return known
+            # (A record of the key in the table whose invoice is still in the book makes any
+            # other invoice of that key a copy.)
+            keys = {office_key(inv.GetNotes()) for inv in invoices} - {None}
+            if any(self.held(r.guid) for key in keys for r in records.of_key(["invoice", "creditmemo"], key)):
+                return []
+        return [inv for inv in invoices if office_key(inv.GetNotes()) is not None]
+
+    def held(self, guid):
+        return self.book.book.InvoiceLookup(to_guid(guid)) is not None
 
     def kind_lost(self, inv):
         """Whether the book holds no kind for the invoice: a removal cut off in the middle can
@@ -180,6 +207,12 @@ class Invoices:
         # whatever a bridge killed part way leaves is found by the key and taken out.
         number = self.next_invoice_id(customer)
         inv = Invoice(instance=C.gncInvoiceCreate(book.book.get_instance()))
+        try:
+            book.records.sent(guid_of(inv), "creditmemo" if credit else "invoice", text(record, "RefNumber"))
+        except BaseException:
+            inv.BeginEdit()
+            inv.Destroy()
+            raise
         inv.BeginEdit()
         try:
             inv.SetID(number)
@@ -200,7 +233,16 @@ class Invoices:
         book.saved()
         book.readback.invoice(inv)
         book.repairs.invoice_kept_or_taken_out(inv)
+        self.whole(inv)
         return inv.GetID()
+
+    def whole(self, inv):
+        """The office's invoice and its posting, confirmed with the run once the request is
+        answered "ok" (records.py)."""
+        records = self.book.records
+        records.whole(guid_of(inv))
+        if inv.IsPosted():
+            records.whole(guid_of(inv.GetPostedTxn()), "posting", guid_of(inv))
 
     def update(self, ref_id, record):
         book = self.book
@@ -231,6 +273,7 @@ class Invoices:
         for table, guids in was.items():
             self.gone_parts(table, set(guids) - set(now[table]))
         book.readback.invoice(inv)
+        self.whole(inv)
         return inv.GetID()
 
     def unpost(self, inv):
@@ -252,8 +295,11 @@ class Invoices:
             e.Destroy()
 
     def delete(self, ref_id, credit):
-        self.destroy(self.invoice(ref_id, credit))
+        inv = self.invoice(ref_id, credit)
+        g = guid_of(inv)
+        self.destroy(inv)
         self.book.saved()
+        self.book.records.taken_out(g)
 
     def destroy(self, inv):
         parts = invoice_parts(inv)
@@ -441,24 +487,31 @@ class Invoices:
         }
 
     def find(self, key, credit):
-        """The IDs of the office's invoices (or credit memos) that carry the key."""
+        """The IDs of the office's invoices (or credit memos) under the key. Two sent before the
+        office kept its records that both carry the key are refused with a word, never taken out."""
         found = []
         # (Only the invoices whose notes hold the key anywhere are read.)
         held = "%" + "".join("!" + c if c in "!%_" else c for c in NOTE_REF + key) + "%"
-        for inv in self.invoices_where("SELECT guid FROM invoices WHERE notes LIKE ? ESCAPE '!'", (held,)):
-            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and bool(inv.GetIsCreditNote()) == credit
-                    and NOTE_REF + key in note_lines(inv.GetNotes() or "")):
-                found.append(inv.GetID())
-        return sorted(found)
+        candidates = [inv for inv in self.invoices_where("SELECT guid FROM invoices WHERE notes LIKE ? ESCAPE '!'", (held,))
+                      if NOTE_REF + key in note_lines(inv.GetNotes() or "")]
+        mine = self.office_invoices(candidates)
+        records = self.book.records
+        known = records.by_guid([guid_of(inv) for inv in mine]) if records.kept else {}
+        for inv in mine:
+            if bool(inv.GetIsCreditNote()) == credit:
+                found.append(inv)
+        if len(found) > 1 and not any(guid_of(inv) in known for inv in found):
+            self.one_of(found, '%ss under the office\'s key "%s"' % ("credit memo" if credit else "invoice", key))
+        return sorted(inv.GetID() for inv in found)
 
     # -- for payments --
 
     def paid(self, customer, ref_id):
         """The office's posted invoice of the customer that a payment names by its ID."""
-        for inv in self.invoices_by_id(ref_id):
-            if (inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER and inv.IsPosted() and office_key(inv.GetNotes()) is not None
-                    and inv.GetOwner().GetName() == customer.GetName()):
-                return inv
+        found = [inv for inv in self.office_invoices(self.invoices_by_id(ref_id))
+                 if inv.IsPosted() and inv.GetOwner().GetName() == customer.GetName()]
+        if found:
+            return self.one_of(found, "invoices numbered %s" % ref_id)
         raise LinkFailure(INVALID_REFERENCE, 'The invoice %s that the payment pays is not a posted invoice of "%s" '
                                              'in the accounting book.' % (ref_id, customer.GetName()))
 

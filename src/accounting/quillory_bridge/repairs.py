@@ -12,9 +12,10 @@ record, what it holds, and what to check in GnuCash."""
 import sys
 from fractions import Fraction
 
-from .failures import unavailable
+from .failures import LinkFailure, REFUSED, unavailable
 from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
 from .marks import CHECK, KIND_NAMES, RECORD_MARK, office_key, read_mark
+from .records import SENT, judged
 from .tables import TablesError, Writer, chunks, marks
 from .messages import write_failure
 from .values import cents_from, money
@@ -62,15 +63,18 @@ class Repairs:
         return found
 
     @staticmethod
+    def balanced(t):
+        splits = t["splits"]
+        return bool(splits) and all(s["value"] is not None for s in splits) and sum(s["value"] for s in splits) == 0
+
+    @staticmethod
     def whole(kind, t):
-        """Whether a journal entry, payment or check stands whole in the book's tables: its splits
-        balance, there are as many as its mark says, and it has every split of its kind (a
-        payment its deposit and its splits on the receivable account, each in a lot that is
+        """Whether a journal entry, payment or check sent before the office kept its records
+        stands whole in the book's tables: its splits balance, and it has every split of its kind
+        (a payment its deposit and its splits on the receivable account, each in a lot that is
         there; a check its bank split)."""
         splits = t["splits"]
-        if not splits or any(s["value"] is None for s in splits) or sum(s["value"] for s in splits) != 0:
-            return False
-        if t.get("mark") is not None and t["mark"][1] != len(splits):
+        if not Repairs.balanced(t):
             return False
         if kind == "payment":
             owed = [s for s in splits if s["kind"] == "RECEIVABLE"]
@@ -118,6 +122,9 @@ class Repairs:
         if not transactions and not lots:
             return
         with Writer(self.book.uri) as writer:
+            if self.book.records.kept:
+                # (What is taken out is no longer a record of the office's.)
+                self.book.records.forget(writer, transactions)
             for chunk in chunks(transactions):
                 owners = ("SELECT guid FROM splits WHERE tx_guid IN (%s) UNION SELECT guid FROM transactions "
                           "WHERE guid IN (%s)" % (marks(chunk), marks(chunk)))
@@ -141,19 +148,19 @@ class Repairs:
 
     def add_read_back_short(self):
         """The read-back of an add, run at once: whether it found the book's tables short of what
-        the request wrote (said in the log). Not run on a SQLite book whose writes were refused
+        the request wrote (said in the log); None when it was not run. Not run on a SQLite book whose writes were refused
         (GnuCash's own connection may hold the book still); when the tables cannot be read, the
         checks are left for the request's verify, which fails it, and the next run's find judges
         what the book kept."""
         book = self.book
         if book.reader is None or book.session is None or (book.watch.errors and book.sqlite()):
-            return False
+            return None
         checks = list(book.readback.checks)
         try:
             short = book.readback.short()
         except TablesError:
             book.readback.checks = checks
-            return False
+            return None
         if short:
             sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(short))
         return bool(short)
@@ -209,18 +216,75 @@ class Repairs:
         book.drop()
         raise unavailable(write_failure(book.uri, []))
 
-    def halves_taken_out(self, kind, held):
-        """Takes out of the book's tables the records among `held` (stored, found by the office's
-        key) that are not whole, and says so. Returns the GUIDs of the whole ones, the oldest
-        first, and whether anything was taken out (the session then no longer matches the book)."""
-        halves = sorted(g for g, t in held.items() if not self.whole(kind, t))
-        if halves:
-            self.take_out(halves, self.stored_lots(halves))
-            for g in halves:
-                self.said("The accounting book held %s %s only in part (a write was cut off): Quillory took it out."
-                          % ({"check": "a check", "payment": "a payment", "journal": "a journal entry"}[kind],
-                             self.described(held[g])))
-        return [g for _, g in sorted((t["entered"], g) for g, t in held.items() if g not in halves)], bool(halves)
+    def office_found(self, kind, key, legacy):
+        """The office's journal entries, payments or checks under the key, oldest first, and
+        whether anything was taken out (the session then no longer matches the book).
+
+        The office's records are those of its own table (records.py): a copy GnuCash made of one
+        is never among them. One sent and never found whole is judged against what was sent
+        (judge_sent). Only when the table holds none of the key that is still in the book, the
+        transactions `legacy` found by the key's words count, and only those that carry the
+        office's value of that kind and key, written before the office kept its records: one not
+        whole is taken out, as then; two whole are refused, never taken out."""
+        records = self.book.records
+        mine = records.of_key([kind], key)
+        held = self.stored([r.guid for r in mine])
+        found, taken = self.judge_sent([r for r in mine if r.state == SENT], held)
+        found += [r.guid for r in mine if r.state != SENT and r.guid in held]
+        if not found:
+            known = records.by_guid(legacy)
+            held = self.stored([g for g in legacy if g not in known])
+            marked = {g: t for g, t in held.items() if t.get("mark") is not None and t["mark"][0] == kind
+                      and t["mark"][2] == key}
+            halves = sorted(g for g, t in marked.items() if not self.balanced(t) or not self.whole(kind, t))
+            if halves:
+                self.take_out(halves, self.stored_lots(halves))
+                for g in halves:
+                    self.said('The accounting book held the %s "%s" only in part (%s; a write was cut off): Quillory took '
+                              'it out.' % (KIND_NAMES[kind], key, self.described(marked[g])))
+                taken = True
+            found = [g for g in marked if g not in halves]
+        else:
+            held = self.stored(found)
+        found = [g for _, g in sorted((held[g]["entered"], g) for g in found if g in held)]
+        if len(found) > 1:
+            raise LinkFailure(REFUSED, 'The accounting book holds %d %ss under the office\'s key "%s": Quillory cannot '
+                                       'tell which one is the office\'s. Check them in GnuCash.'
+                              % (len(found), KIND_NAMES[kind], key))
+        return found, taken
+
+    def judge_sent(self, sent, held):
+        """Journal entries, payments and checks sent and never found whole (records.py), each
+        held against what was sent: one found as sent is the office's, whole (confirmed with the
+        run); one that holds some of its splits as sent and nothing else was cut off, and is taken
+        out; one that someone changed before it was found whole (a split the office did not send,
+        or one with another account or value) is left, told, and the bookkeeper's from then on;
+        the rows of those that left nothing in the book go. Returns the GUIDs of the office's
+        records found, and whether anything was taken out of what the session read."""
+        records = self.book.records
+        found, cut, gone = [], [], []
+        for r in sent:
+            t = held.get(r.guid)
+            verdict = judged(r, t)
+            if verdict == "gone":
+                gone.append(r.guid)
+                continue
+            if verdict == "cut":
+                cut.append(r)
+                continue
+            records.confirmed.append((r.guid, r.kind, r.key))
+            found.append(r.guid)
+            if verdict == "changed":
+                self.said('The accounting book holds the %s "%s" (%s), which Quillory sent and which was changed in GnuCash '
+                          'before Quillory found it whole. Quillory left it as it is: check it in GnuCash.'
+                          % (KIND_NAMES[r.kind], r.key, self.described(t)))
+        # (Split rows left without their transaction row go with it.)
+        self.take_out([r.guid for r in cut] + gone, self.stored_lots([r.guid for r in cut] + gone))
+        for r in cut:
+            t = held.get(r.guid)
+            self.said('The accounting book held the %s "%s" only in part (%s; a write was cut off): Quillory took it '
+                      'out.' % (KIND_NAMES[r.kind], r.key, self.described(t)))
+        return found, bool(cut)
 
     # -- the opening's tidy --
 
@@ -243,47 +307,61 @@ class Repairs:
         return False
 
     def half_records(self):
-        """Transactions that are not whole in the book's tables: without any split, with splits
-        that do not balance (GnuCash never stores such a transaction), or with fewer splits than
-        the office's mark says (a lost line of 0, or a pair of lines that cancel). Those with the
-        office's mark are taken out; the others are told. Returns whether anything was taken out."""
+        """Transactions that are not whole in the book's tables. A transaction row without any
+        split (GnuCash never shows one, and destroys a transaction that loses its last split: only
+        a cut-off write leaves one) holds no money and is taken out. The office's records sent and
+        never found whole are judged against what was sent (judge_sent). A transaction whose
+        splits do not balance is left and told, but one sent before the office kept its records
+        that carries the office's value (a write cut off then) is taken out. Returns whether
+        anything was taken out (the book is then opened again)."""
         rows = self.rows
+        records = self.book.records
         bare = [r[0] for r in rows("SELECT t.guid FROM transactions t WHERE NOT EXISTS "
                                    "(SELECT 1 FROM splits s WHERE s.tx_guid = t.guid)")]
         # (Held to the cent first; each one found is then summed exactly.)
         uneven = [r[0] for r in rows("SELECT tx_guid FROM splits GROUP BY tx_guid "
                                      "HAVING ABS(SUM(value_num * 1.0 / value_denom)) > 0.000001")]
-        short = [g for g, mark, count in ((g, read_mark(value), count) for g, value, count in rows(
-            "SELECT m.obj_guid, m.string_val, (SELECT COUNT(*) FROM splits s WHERE s.tx_guid = m.obj_guid) FROM slots m "
-            "WHERE m.name = ?", (RECORD_MARK,))) if mark is not None and mark[1] != int(count)]
-        held = self.stored(bare + uneven + short)
-        if not held:
-            return False
-        mine, others = [], []
-        for g, t in sorted(held.items()):
-            kind = t["mark"][0] if t.get("mark") is not None else None
-            if kind is not None:
-                if not self.whole(kind, t):
-                    mine.append(g)
-            elif not t["splits"] or g in uneven:
-                others.append(g)
-        if mine:
-            self.take_out(mine, self.stored_lots(mine))
-            for g in mine:
+        sent = records.unconfirmed() if records.kept else []
+        held = self.stored(bare + uneven + [r.guid for r in sent])
+        taken = False
+        if bare:
+            self.take_out(bare)
+            for g in sorted(bare):
+                self.said("The accounting book held a transaction row without any split, which GnuCash does not show and "
+                          "which holds no money (%s): Quillory took it out." % self.described(held[g]))
+            taken = True
+        _, cut = self.judge_sent([r for r in sent if r.guid not in bare], held)
+        taken = taken or cut
+        office = records.by_guid(uneven) if records.kept else {}
+        legacy = []
+        for g in sorted(set(uneven) - set(bare)):
+            t = held.get(g)
+            if t is None or g in office and office[g].state == SENT:
+                continue
+            if g in office:
+                self.said('The accounting book holds the %s "%s" (%s), which Quillory sent whole and which was changed '
+                          'since. Quillory left it as it is: check it in GnuCash, which shows it with an Imbalance line.'
+                          % (KIND_NAMES.get(office[g].kind, office[g].kind), office[g].key, self.described(t)))
+            elif t.get("mark") is not None:
+                legacy.append(g)
+            else:
+                self.left_told(t)
+        if legacy:
+            self.take_out(legacy, self.stored_lots(legacy))
+            for g in legacy:
                 t = held[g]
                 self.said("The accounting book held the %s \"%s\" only in part (%s; a write was cut off): Quillory took it "
                           "out." % (KIND_NAMES[t["mark"][0]], t["mark"][2], self.described(t)))
-            # (The book is read again, and its tidy tells of the others then.)
-            return True
-        for g in others:
-            self.left_told(held[g])
-        return False
+            taken = True
+        return taken
 
     def stray_postings(self):
         """A posting is linked to its invoice. One that the office's invoice does not hold (an
         unposting whose removal of the posting was lost, and the invoice posted again after)
-        counts on the receivable account beside the invoice's own: it is taken out. One whose
-        invoice is not the office's, or is not there at all, is told and left. (Each posting's
+        counts on the receivable account beside the invoice's own: it is taken out when the
+        office's records hold it as a posting the office made of that invoice. One the office did
+        not make (GnuCash's reversal of a posting copies its link), one whose invoice is not the
+        office's, or is not there at all, is told and left. (Each posting's
         invoice is looked up by its key, once: a test against every invoice for each posting
         would grow with the square of the book.)"""
         book = self.book
@@ -296,6 +374,8 @@ class Repairs:
         notes_of = {}
         for chunk in chunks(sorted({linked for _, linked in found})):
             notes_of.update(self.rows("SELECT guid, notes FROM invoices WHERE guid IN (%s)" % marks(chunk), chunk))
+        records = book.records
+        made = records.by_guid([g for g, _ in found]) if records.kept and found else {}
         for g, linked in sorted(set(found)):
             invoice = linked in notes_of
             notes = notes_of.get(linked)
@@ -315,8 +395,14 @@ class Repairs:
                           "Quillory did not send: it counts on the customer's account twice. Quillory left it as it is: "
                           "check it in GnuCash." % what)
                 continue
+            if g not in made or made[g].kind != "posting" or made[g].key != linked:
+                self.said("The accounting book holds a posting of %s beside the invoice's own posting, which Quillory did "
+                          "not make (a reversal or a copy made in GnuCash): it counts on the customer's account. Quillory "
+                          "left it as it is: check it in GnuCash." % what)
+                continue
             emptied = [lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None]
             destroy_read_only(t)
+            records.taken_out(g)
             book.readback.gone("transactions", [g])
             for lot in emptied:
                 self.destroy_empty_lot(lot)

@@ -204,6 +204,8 @@ class Bridge:
         lost = book.lost_writes() if book is not None else None
         if lost is not None:
             answer = {"ok": False, "error": lost.error, "text": lost.text}
+        if book is not None:
+            book.records.request_ended(bool(answer.get("ok")))
         if drop and book is not None:
             book.drop()
         if book is not None and book.notice:

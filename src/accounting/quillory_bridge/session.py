@@ -8,6 +8,7 @@ from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, unavailable
 from .gnc import C, GUID, Customer, Query, Session, SessionOpenMode, Vendor, count_held, guid_of
 from .messages import check_book_file, left_behind, open_failure, own_lock, tables_failure, write_failure
 from .readback import ReadBack
+from .records import Records
 from .repairs import Repairs
 from .tables import Reader, TablesError, book_busy, book_path, is_xml_book, lock_holders, WAIT_SECONDS
 
@@ -27,6 +28,8 @@ class Book:
         self.reader = None
         self.readback = ReadBack(self)
         self.repairs = Repairs(self)
+        # The bridge's own table of the office's records in a SQL book (records.py).
+        self.records = Records(self)
         # The invoice numbers the book holds, each with its invoices' GUIDs, read once a session.
         self.invoice_ids = None
         # GnuCash left a connection of a failed opening behind: the bridge ends after its answer.
@@ -72,6 +75,7 @@ class Book:
             # The book the session holds is the one the database held (one_book), whatever
             # else this opening met.
             opened_again = self.one_book(before)
+            self.keep_records()
             # A connection that dropped (or a statement that failed) while GnuCash read the
             # book leaves the session without what it had not read yet (an account, a
             # customer, an invoice): such a session is not used.
@@ -118,7 +122,18 @@ class Book:
             self.notice = ("Quillory broke the accounting book's lock, left by process %s on %s, which no longer runs."
                            % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
 
+    def keep_records(self):
+        """A book that has no table of the office's records yet gets it at its first opening."""
+        found = self.reader.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?" if self.sqlite() else
+                                 "SELECT CAST(to_regclass(?) AS TEXT)", ("quillory_records",))
+        if not found or not found[0][0]:
+            self.records.ensure()
+
     def close(self):
+        if self.session is not None and not self.tainted and not (self.watch.errors and self.sqlite()):
+            # The run's records found whole are confirmed while the book is still the bridge's.
+            self.records.flush()
+        self.records.close()
         if self.reader is not None:
             try:
                 self.reader.close()

@@ -9,6 +9,9 @@ Statements take `?` for their values, which are always bound; every value comes 
   Writer   changes the book's tables in one database transaction: committed when the whole
            change went through, rolled back on any failure, and never made again in between
            (a connection made again would commit the rest of the change on its own)
+  Keeper   writes the bridge's own table of the office's records (records.py), each statement
+           committed on its own; a PostgreSQL connection that the server dropped is made again
+           once (each statement it sends may be sent twice)
 
 A SQLite connection waits WAIT_SECONDS for another program's moment on the book; a PostgreSQL
 connection waits LOCK_SECONDS for rows another connection holds, then fails with BookBusy."""
@@ -26,6 +29,7 @@ OWN_PARAMETER = "quillory=own"
 
 READER_NAME = "Quillory read-back"
 WRITER_NAME = "Quillory repair"
+KEEPER_NAME = "Quillory records"
 
 
 class TablesError(OSError):
@@ -214,6 +218,56 @@ class Reader(Tables):
         if name is None:
             return self.run(sql, params, True)
         return self.run("EXECUTE %s%s" % (name, " (%s)" % marks(params) if params else ""), params, True)
+
+
+class Keeper(Tables):
+    """Writes the table of the office's records, a statement at a time, each committed at once."""
+
+    def __init__(self, uri):
+        Tables.__init__(self, uri, False, KEEPER_NAME)
+
+    def connect(self):
+        if self.path is not None:
+            try:
+                self.con = sqlite_connection(self.path, "rw", WAIT_SECONDS)
+            except sqlite3.Error as e:
+                raise TablesError(str(e))
+            return
+        Tables.connect(self)
+
+    def execute(self, sql, params=()):
+        if self.con is None and self.pg is None:
+            self.connect()
+        try:
+            self.run(sql, params, False)
+        except BookBusy:
+            raise
+        except TablesError:
+            if not self.lost():
+                raise
+            self.close()
+            self.connect()
+            self.run(sql, params, False)
+
+    def in_one(self, statements):
+        """The statements in one database transaction: all of them or none (never made again in
+        between)."""
+        if self.con is None and self.pg is None:
+            self.connect()
+        try:
+            self.run("BEGIN", (), False)
+            for sql, params in statements:
+                self.run(sql, params, False)
+            self.run("COMMIT", (), False)
+        except BaseException:
+            try:
+                if self.con is not None and self.con.in_transaction:
+                    self.con.execute("ROLLBACK")
+                elif self.pg is not None and not self.lost():
+                    self.run("ROLLBACK", (), False)
+            except Exception:
+                pass
+            raise
 
 
 class Writer(Tables):

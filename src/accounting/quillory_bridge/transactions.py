@@ -11,22 +11,23 @@ mark (marks.py).
                   (Memo, and the class as Action), the bank split's Action "Check" and its memo
                   the check's Memo.
 
-"find" answers the records of a kind that carry the office's key, oldest first: a journal entry's
-RefNumber, a payment's or check's Memo."""
+"find" answers the office's records of a kind under its key (a journal entry's RefNumber, a
+payment's or check's Memo): in a SQL book those of the office's own table (records.py), never a
+copy GnuCash made of one nor a transaction that only carries the same words."""
 
 import sys
 
 from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
-from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, full_name, guid_of, lot_invoice, \
-    lot_of
+from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, full_name, guid_of, \
+    lot_invoice, lot_of
 from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, PAYMENT, RECORD_MARK, TO_PRINT, is_check, is_journal, record_mark
 from .messages import write_failure
-from .repairs import blank
 from .values import cents, cents_from, day, iso, lines, text
 
 FINDERS = {
-    # What carries the key in the book's tables: a journal entry's description, the memo of each
-    # of a payment's splits, a check's bank split.
+    # Where a record sent before the office kept its records carries the key's words (a journal
+    # entry's description, the memo of each of a payment's splits, a check's bank split): only
+    # those that also carry the office's value of the kind and key are the office's.
     "journal": ("SELECT guid FROM transactions WHERE description = ?", lambda key: ((JOURNAL + " " + key).strip(),)),
     "payment": ("SELECT DISTINCT tx_guid FROM splits WHERE memo = ? AND action = ?", lambda key: (key, PAYMENT)),
     "check": ("SELECT DISTINCT tx_guid FROM splits WHERE memo = ? AND action = ?", lambda key: (key, CHECK)),
@@ -58,10 +59,26 @@ class Transactions:
         s.SetAction(action)
         return s
 
-    @staticmethod
-    def marked(t, kind, key):
-        """Gives the transaction (still open for editing, its splits made) the office's mark."""
-        engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+    def marked(self, t, kind, key):
+        """Makes the transaction (still open for editing, its splits made) the office's: in a SQL
+        book its row in the office's records, each split as sent, committed before GnuCash writes
+        any of it (records.py); in an XML book a value of its own that carries the key."""
+        book = self.book
+        if book.records.kept:
+            book.records.sent(guid_of(t), kind, key,
+                              {guid_of(sp): (sp.GetAccount().GetGUID().to_string(), fraction(sp.GetValue()))
+                               for sp in t.GetSplitList()})
+        else:
+            engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+
+    def committed(self, t, kind, key):
+        """The office's record made and written (a failure before the write takes it back)."""
+        try:
+            self.marked(t, kind, key)
+        except BaseException:
+            t.RollbackEdit()
+            raise
+        t.CommitEdit()
 
     def sent(self, kind, t, key, txn_type=None, lots=()):
         """The end of an add: the book written, and what the request wrote read back."""
@@ -71,6 +88,8 @@ class Transactions:
         for lot, owner in lots:
             book.readback.lot(lot, owner=owner)
         book.repairs.kept_or_taken_out(kind, t, key, [guid_of(lot) for lot, _ in lots])
+        # (Confirmed with the run once the request is answered "ok".)
+        book.records.whole(guid_of(t))
         return t.GetGUID().to_string()
 
     # -- journal entries --
@@ -90,8 +109,7 @@ class Transactions:
             self.split(t, account, amount, text(l, "Memo"), text(l, "ClassName"))
         for account, amount, l in credit:
             self.split(t, account, -amount, text(l, "Memo"), text(l, "ClassName"))
-        self.marked(t, "journal", key)
-        t.CommitEdit()
+        self.committed(t, "journal", key)
         return self.sent("journal", t, key)
 
     def get_journal(self, ref_id):
@@ -122,8 +140,7 @@ class Transactions:
             total += amount
         key = text(record, "Memo")
         self.split(t, bank, -total, key, CHECK)
-        self.marked(t, "check", key)
-        t.CommitEdit()
+        self.committed(t, "check", key)
         return self.sent("check", t, key)
 
     def get_check(self, ref_id):
@@ -243,15 +260,11 @@ class Transactions:
             found = [(t.GetDateEntered(), t.GetGUID().to_string())
                      for t in (Transaction(instance=instance) for instance in book.query("Trans")) if matches(t)]
             return [guid for _, guid in sorted(found)]
-        # A record that a write cut off in the middle left in part (see Repairs.whole) is taken
-        # out under its key, as the tables hold it, and the record goes again.
+        # The office's records of the key (records.py); the key's words only narrow the look for
+        # records sent before the office kept them.
         sql, params = FINDERS[kind]
-        held = book.reader.rows(sql, params(key))
-        stored = book.repairs.stored([r[0] for r in held])
-        # (Split rows whose transaction was never written are taken out with the rest.)
-        for r in held:
-            stored.setdefault(r[0], blank())
-        whole, taken = book.repairs.halves_taken_out(kind, stored)
+        legacy = [r[0] for r in book.reader.rows(sql, params(key))]
+        whole, taken = book.repairs.office_found(kind, key, legacy)
         if taken:
             # GnuCash's memory still holds what was taken out (balanced by it with an Imbalance
             # split): the session ends, and the next request reads the book again.
@@ -281,6 +294,7 @@ class Transactions:
                                      or any(sp["value"] is None for sp in splits)
                                      or sum(sp["value"] for sp in splits) != 0):
                 book.repairs.take_out([gone], book.repairs.stored_lots([gone]))
+                book.records.taken_out(gone)
                 sys.stderr.write("Quillory bridge: the transaction %s, held in part by the book's tables, was taken out "
                                  "of them\n" % gone)
                 book.drop()
@@ -290,6 +304,7 @@ class Transactions:
         t.Destroy()
         t.CommitEdit()
         book.readback.gone("transactions", [gone])
+        book.records.taken_out(gone)
         for g, lot in sorted(lots.items()):
             lot = as_lot(lot)
             if lot.count_splits() == 0 and not lot_invoice(lot):
