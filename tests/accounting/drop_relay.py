@@ -20,7 +20,10 @@ once it holds:
   writer 3       the 3rd statement from now on, reads included, of a connection that names
                  itself "Quillory repair" (the bridge's own writing connection)  -> "armed"
   keeper 3       the same, of the connection that names itself "Quillory records"  -> "armed"
-  none           no armed drop (the chance stays)                    -> "armed"
+  then writer 1  a drop armed once the armed one fell (any of the above; several are
+                 armed in turn): a write cut off, then the take-out that follows it
+                                                                     -> "armed"
+  none           no armed drop, nor any to follow (the chance stays) -> "armed"
   count          how far the armed drop came                         -> "count SEEN FIRED", the
                  statements counted since it was armed (writes, or matching ones) and 1 when it
                  fell, 0 when not (yet)
@@ -42,6 +45,8 @@ rng = random.Random(int(sys.argv[3]))
 chance = [0.0]
 # The armed drop: by "write" (left: how many writes to let pass first) or by "match" (pattern).
 armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
+# The drops armed in turn after it: (by, argument).
+following = []
 lock = threading.Lock()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
@@ -120,7 +125,17 @@ def armed_drop(text, role):
     if fire:
         armed["by"] = None
         armed["fired"] = 1
+        if following:
+            arm(*following.pop(0))
     return fire
+
+
+def arm(by, word):
+    armed.update(by=by, seen=0, fired=0)
+    if by in ("write", "writer", "keeper"):
+        armed["left"] = max(int(word), 1)
+    else:
+        armed["pattern"] = " ".join(word.split()).upper().encode()
 
 
 def client_to_server(client, server):
@@ -199,15 +214,15 @@ def main():
         with lock:
             if words[0] == "none":
                 armed["by"] = None
+                following[:] = []
+                said = "armed"
+            elif words[0] == "then" and len(words) == 2 and len(words[1].split(None, 1)) == 2:
+                following.append(tuple(words[1].split(None, 1)))
                 said = "armed"
             elif words[0] == "count":
                 said = "count %d %d" % (armed["seen"], armed["fired"])
             elif words[0] in ("write", "match", "writer", "keeper") and len(words) == 2:
-                armed.update(by=words[0], seen=0, fired=0)
-                if words[0] in ("write", "writer", "keeper"):
-                    armed["left"] = max(int(words[1]), 1)
-                else:
-                    armed["pattern"] = " ".join(words[1].split()).upper().encode()
+                arm(words[0], words[1])
                 said = "armed"
             else:
                 try:

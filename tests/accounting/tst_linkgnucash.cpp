@@ -110,6 +110,45 @@ class tst_linkgnucash : public QObject
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // A change made in GnuCash as its bookkeeper makes it (change_in_gnucash.py): what it
+    // prints, the record's splits as they stand after it (or the GUID of what it made).
+    static QString changeInGnuCash(const QString& uri, const QStringList& what)
+    {
+        QProcess p;
+        p.start(GnuCashBook::pythonPath(), QStringList{QStringLiteral("-I"), QFINDTESTDATA("change_in_gnucash.py"), uri} + what);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            qFatal("change_in_gnucash.py %s: %s", qPrintable(what.join(' ')), p.readAllStandardError().right(2000).constData());
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The office's records as the link sends them: a journal entry of an owner's commission with
+    // a line of 0, a check of two days, and a payment of 500.00 of which 300.00 pays an invoice
+    // and the rest stays the customer's credit.
+    static JournalEntryRecord commission(const QString& key)
+    {
+        JournalEntryRecord je;
+        je.RefNumber = key;
+        je.TransactionDate = QStringLiteral("04/01/2024");
+        je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 50000, QString(), QString()}
+                       << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 0, QString(), QString()};
+        je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), 50000, QString(), QString()};
+        return je;
+    }
+    static QString paymentOnCredit(AccountingBook& book, const QString& key)
+    {
+        InvoiceRecord inv = coachInvoice(QStringLiteral("7"), 1);
+        inv.Items.first().ItemRate = 30000;
+        const QString invoiceId = book.addInvoice(RecordKind::Invoice, inv);
+        PaymentRecord pay;
+        pay.CustomerName = QStringLiteral("O'Neil Touring");
+        pay.TransactionDate = QStringLiteral("04/10/2024");
+        pay.Amount = 50000;
+        pay.RefNumber = QStringLiteral("CHK 1");
+        pay.Memo = key;
+        pay.AppliedTo << PaymentApplication{invoiceId, 30000};
+        return book.addPayment(pay);
+    }
+
     // One customer's tour on a coach and a book of its own: invoices of some days saved here and
     // sent as a run sends them; the book closed and opened again as between two runs.
     struct TourBook
@@ -522,8 +561,8 @@ private Q_SLOTS:
     // A check and a cash expense typed in GnuCash, named after a vendor, each cut in half as
     // GnuCash's own dropped connection leaves a record (its expense split gone, its bank or cash
     // split kept), carry nothing of the office's: the opening leaves them as they are and tells
-    // the office what each holds. A check of the office's that lost its bank split carries the
-    // office's mark, and is taken out.
+    // the office what each holds. A check of the office's that lost its bank split after the
+    // office found it whole was changed since, by someone else: it is left and told too.
     void halvesTypedInGnuCashAreLeftAndTold()
     {
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
@@ -541,56 +580,183 @@ private Q_SLOTS:
         testBook.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
 
         book->takeNotices();
-        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 10")), QStringList());
+        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 9")), QStringList{sent});
         const QString told = book->takeNotices().join(QLatin1Char('\n'));
         for (const QString& line : {QStringLiteral("holds a transaction \"zz- Hank Miller\" of 2024-04-03, no. 1042, with 1 split "
                                                    "(Checking -312.50), off balance by -312.50. Quillory did not make it and left it "
                                                    "as it is: check it in GnuCash, which shows it with an Imbalance line."),
                                     QStringLiteral("holds a transaction \"zz- Hank Miller\" of 2024-04-03, no number, with 1 split "
                                                    "(Undeposited Funds -48.00), off balance by -48.00. Quillory did not make it"),
-                                    QStringLiteral("held the check \"Quillory owner check 9\" only in part (\"zz- Hank Miller\" of "
-                                                   "2024-04-05, no number, with 1 split (Comm Due Hank Miller 600.00), off balance "
-                                                   "by 600.00; a write was cut off): Quillory took it out.")})
+                                    QStringLiteral("holds the check \"Quillory owner check 9\" (\"zz- Hank Miller\" of 2024-04-05, no "
+                                                   "number, with 1 split (Comm Due Hank Miller 600.00), off balance by 600.00), which "
+                                                   "Quillory sent whole and which was changed since. Quillory left it as it is: check "
+                                                   "it in GnuCash, which shows it with an Imbalance line.")})
             QVERIFY2(told.contains(line), qPrintable(told + QStringLiteral("\n--- lacks ---\n") + line));
         book->close();
-        // The bookkeeper's halves are there as typed, their bank and cash lines whole; the
-        // office's is gone.
+        // Each is there as it was left, its other lines whole.
         for (const QStringList& typed : {check, cash})
             QCOMPARE(testBook.read(QStringLiteral("SELECT tx_guid, value_num FROM splits WHERE guid = '%1'").arg(typed.at(0))).size(), 1);
-        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM transactions WHERE guid = '%1'").arg(sent)).size(), 0);
-        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM splits WHERE tx_guid = '%1'").arg(sent)).size(), 0);
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM splits WHERE tx_guid = '%1'").arg(sent)).size(), 1);
         // Each opening tells them again until the bookkeeper mends them.
         QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 10")), QStringList());
-        QCOMPARE(book->takeNotices().join(QLatin1Char('\n')).count(QStringLiteral("Quillory did not make it")), 2);
+        const QString again = book->takeNotices().join(QLatin1Char('\n'));
+        QCOMPARE(again.count(QStringLiteral("Quillory did not make it")), 2);
+        QCOMPARE(again.count(QStringLiteral("which Quillory sent whole and which was changed since")), 1);
     }
 
-    // A journal entry that lost a line of 0 (or a pair of lines that cancel) still balances: the
-    // number of splits its mark carries tells that it is not whole. The next opening takes it
-    // out, and the office's key no longer finds it: it is sent again.
-    void journalEntryShortOfALineOfZeroIsTakenOut()
+    // The bookkeeper (or GnuCash itself) reshapes a record of the office's after the office
+    // found it whole: a line divided over two accounts, a line deleted with the bank split
+    // lowered, the line of 0 deleted, the payment's credit applied to an invoice (GnuCash
+    // divides the payment's split), Check & Repair's merge in a lot, a void. Through two
+    // openings and a find by its key, the record stays as the bookkeeper left it, the key
+    // finds it, and nothing is said of it.
+    void recordsChangedInGnuCashAreKept_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("change");
+        const auto check = int(RecordKind::Check);
+        const auto journal = int(RecordKind::JournalEntry);
+        const auto payment = int(RecordKind::Payment);
+        QTest::newRow("check: a line over two accounts") << check << QStringList{"split-line", "20000", "Lease Expense"};
+        QTest::newRow("check: a line deleted, the bank lowered") << check << QStringList{"drop-line"};
+        QTest::newRow("check: voided") << check << QStringList{"void"};
+        QTest::newRow("journal entry: its debit line split") << journal << QStringList{"split-line", "30000", "Checking"};
+        QTest::newRow("journal entry: its line of 0 deleted") << journal << QStringList{"drop-zero"};
+        QTest::newRow("payment: credit taken by auto-pay") << payment << QStringList{"auto-pay"};
+        QTest::newRow("payment: credit linked in the payment window") << payment << QStringList{"link-credit"};
+        QTest::newRow("payment: Check & Repair of its lot") << payment << QStringList{"scrub"};
+    }
+    void recordsChangedInGnuCashAreKept()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, change);
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        QString key, sent;
+        switch (RecordKind(kind)) {
+        case RecordKind::Check:
+            key = QStringLiteral("Quillory owner check 9");
+            sent = book->addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {20000, 11250}));
+            break;
+        case RecordKind::JournalEntry:
+            key = QStringLiteral("IN:7");
+            sent = book->addJournalEntry(commission(key));
+            break;
+        default:
+            key = QStringLiteral("Quillory payment 17");
+            sent = paymentOnCredit(*book, key);
+        }
+        book->close();
+        const QString before = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
+        const QString what = change.takeFirst();
+        if (what == QLatin1String("auto-pay") || what == QLatin1String("link-credit") || what == QLatin1String("scrub"))
+            changeInGnuCash(testBook.uri(), {what == QLatin1String("scrub") ? QStringLiteral("link-credit") : what,
+                                             QStringLiteral("O'Neil Touring"), QStringLiteral("15000")});
+        if (what != QLatin1String("auto-pay") && what != QLatin1String("link-credit"))
+            changeInGnuCash(testBook.uri(), QStringList{what, sent} + change);
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
+        QVERIFY2(left != before, qPrintable(left));
+        book->takeNotices();
+        QString told;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QCOMPARE(book->findByKey(RecordKind(kind), key), QStringList{sent});
+            told += book->takeNotices().join(QLatin1Char('\n'));
+            book->close();
+        }
+        QVERIFY2(!told.contains(key), qPrintable(told));
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent}), left);
+    }
+
+    // GnuCash's copies of the office's records, and the bookkeeper's own records in the office's
+    // words, are not the office's: the reversal of a journal entry (a clone of it), a
+    // transaction described as the office describes its entries, and Duplicates of an invoice
+    // (one keeping its ID, posted, and one given another). The office's keys find only its
+    // own; its update, payment and removal act on its own invoice; nothing of the bookkeeper's
+    // changes. An invoice sent before the office kept its records, doubled so, is refused with a
+    // word, for a payment too.
+    void copiesAndLookAlikesAreNotTheOffices()
     {
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
         auto book = std::make_shared<GnuCashBook>(testBook.uri());
-        JournalEntryRecord je;
-        je.RefNumber = QStringLiteral("IN:7");
-        je.TransactionDate = QStringLiteral("04/01/2024");
-        je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 50000, QString(), QString()}
-                       << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 0, QString(), QString()};
-        je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), 50000, QString(), QString()};
-        const QString sent = book->addJournalEntry(je);
-        QCOMPARE(book->findByKey(RecordKind::JournalEntry, je.RefNumber), QStringList{sent});
+        const QString entry = book->addJournalEntry(commission(QStringLiteral("IN:7")));
+        const QString invoice = book->addInvoice(RecordKind::Invoice, coachInvoice(QStringLiteral("7"), 1));
         book->close();
-        testBook.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND value_num = 0").arg(sent));
-        book->takeNotices();
-        QCOMPARE(book->findByKey(RecordKind::JournalEntry, je.RefNumber), QStringList());
-        const QString told = book->takeNotices().join(QLatin1Char('\n'));
-        QVERIFY2(told.contains(QStringLiteral("held the journal entry \"IN:7\" only in part (\"Journal entry IN:7\" of 2024-04-01, "
-                                              "no. IN:7, with 2 splits (Comm Due Hank Miller -500.00, Lease Expense 500.00); a "
-                                              "write was cut off): Quillory took it out.")),
-                 qPrintable(told));
+        const QString reversal = changeInGnuCash(testBook.uri(), {QStringLiteral("reverse"), entry});
+        const QString words = changeInGnuCash(testBook.uri(), {QStringLiteral("words"), QStringLiteral("Journal entry IN:7"), QString()});
+        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), invoice, invoice, QStringLiteral("posted")});
+        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), invoice, QStringLiteral("000099")});
+        const QString reversed = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal});
+        const QString typed = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), words});
+        auto copies = [&] {
+            QStringList found;
+            for (const QJsonValue& v : bookState(testBook.uri()).value(QStringLiteral("invoices")).toArray())
+                if (const QJsonObject o = v.toObject(); o.value(QStringLiteral("customer")).toString() == QLatin1String("O'Neil Touring"))
+                    found << QStringLiteral("%1 %2 %3 %4").arg(o.value(QStringLiteral("id")).toString(),
+                                                              o.value(QStringLiteral("posted")).toBool() ? "posted" : "draft")
+                                 .arg(o.value(QStringLiteral("total")).toInteger())
+                                 .arg(o.value(QStringLiteral("lines")).toArray().size());
+            found.sort();
+            return found;
+        };
+        const QStringList all = copies();
+        QCOMPARE(all.size(), 3);
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            QCOMPARE(book->findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList{entry});
+            QCOMPARE(book->findByKey(RecordKind::Invoice, QStringLiteral("7")), QStringList{invoice});
+            book->close();
+        }
+        QCOMPARE(book->getInvoice(RecordKind::Invoice, invoice).Items.size(), 1);
+        PaymentRecord pay;
+        pay.CustomerName = QStringLiteral("O'Neil Touring");
+        pay.TransactionDate = QStringLiteral("04/10/2024");
+        pay.Amount = 50000;
+        pay.Memo = QStringLiteral("Quillory payment 3");
+        pay.AppliedTo << PaymentApplication{invoice, 50000};
+        const QString paid = book->addPayment(pay);
+        QCOMPARE(book->getPayment(paid).AppliedTo, (QList<PaymentApplication>{{invoice, 50000}}));
+        book->updateInvoice(invoice, coachInvoice(QStringLiteral("7"), 2));
         book->close();
-        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM transactions WHERE guid = '%1'").arg(sent)).size(), 0);
-        QCOMPARE(testBook.amiss(), QStringList());
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal}), reversed);
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), words}), typed);
+        QStringList kept = copies();
+        QVERIFY2(kept.contains(QStringLiteral("%1 posted 100000 1").arg(invoice)), qPrintable(kept.join(", ")));
+        kept.removeOne(QStringLiteral("%1 posted 100000 1").arg(invoice));
+        QStringList copied = all;
+        copied.removeOne(QStringLiteral("%1 posted 50000 1").arg(invoice));
+        QCOMPARE(kept, copied);
+        // The copy that kept the ID still owes its 500.00: the payment went to the office's.
+        QCOMPARE(bookState(testBook.uri()).value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(),
+                 100000 + 50000 - 50000);
+
+        book->deleteRecord(RecordKind::JournalEntry, entry);
+        book->deleteRecord(RecordKind::Invoice, invoice);
+        book->close();
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal}), reversed);
+        QCOMPARE(copies(), copied);
+
+        // Sent before the office kept its records: the invoice and its posted copy both carry the
+        // office's reference, and neither can be told for the office's.
+        const QString older = book->addInvoice(RecordKind::Invoice, coachInvoice(QStringLiteral("8"), 1));
+        book->close();
+        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), older, older, QStringLiteral("posted")});
+        testBook.change(QStringLiteral("DELETE FROM quillory_records"));
+        const QStringList before = copies();
+        pay.Memo = QStringLiteral("Quillory payment 4");
+        pay.AppliedTo = {PaymentApplication{older, 50000}};
+        for (const auto& call : std::initializer_list<std::function<void()>>{
+                 [&] { book->addPayment(pay); }, [&] { book->getInvoice(RecordKind::Invoice, older); },
+                 [&] { book->findByKey(RecordKind::Invoice, QStringLiteral("8")); }}) {
+            try {
+                call();
+                QFAIL("a doubled invoice was taken for the office's");
+            } catch (const LinkError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("Quillory cannot tell which one is the office's")),
+                         qPrintable(e.description()));
+            }
+        }
+        book->close();
+        QCOMPARE(copies(), before);
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

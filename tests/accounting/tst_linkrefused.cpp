@@ -1078,36 +1078,22 @@ private Q_SLOTS:
         gnucash->close();
         bookEqualsOffice(f, book.uri(), "paid");
 
-        // What no key finds, left where even taking out what was cut off was cut off: a check
-        // without its bank split (its record sent again), and a payment's transaction without
-        // its splits (a removal cut off). Each still carries the office's mark, written with its
-        // row: the next opening takes both out and says so.
-        const QString check = DbValue::toText(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")));
-        const QString sent = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {check}));
-        book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
-        f.db().execute(QStringLiteral("UPDATE OwnerChecks SET QBID = '' WHERE ID = ?"), {check});
+        // What no key finds: a payment's transaction row left without its splits (a removal cut
+        // off). The next opening takes it out and says so.
         const QString paid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT MAX(QBID) FROM ReceivePayment")));
         book.change(QStringLiteral("INSERT INTO transactions (guid, currency_guid, num, post_date, enter_date, description) "
                                    "SELECT 'aaaa' || SUBSTR(guid, 5), currency_guid, num, post_date, enter_date, description "
                                    "FROM transactions WHERE guid = '%1'").arg(paid));
-        book.change(QStringLiteral("INSERT INTO slots (obj_guid, name, slot_type, int64_val, string_val, double_val, "
-                                   "timespec_val, guid_val, numeric_val_num, numeric_val_denom, gdate_val) "
-                                   "SELECT 'aaaa' || SUBSTR(obj_guid, 5), name, slot_type, int64_val, string_val, double_val, "
-                                   "timespec_val, guid_val, numeric_val_num, numeric_val_denom, gdate_val FROM slots "
-                                   "WHERE obj_guid = '%1' AND name = 'quillory-record'").arg(paid));
-        // (The lines are under the row's Result.)
-        QString notices;
-        for (const auto& [id, result] : runList(f, LinkTab::NewChecks)) {
-            QVERIFY2(readsSuccessful(result), qPrintable(result));
-            notices += result;
-        }
-        QVERIFY2(notices.contains(QStringLiteral("the check \"%1\" only in part").arg(checkKey(check.toLongLong())))
-                     && notices.contains(QStringLiteral("the payment \"")) && notices.contains(QStringLiteral("without any split")),
+        gnucash->takeNotices();
+        QCOMPARE(gnucash->findByKey(RecordKind::Check, QStringLiteral("-")), QStringList());
+        const QString notices = gnucash->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(notices.contains(QStringLiteral("a transaction row without any split, which GnuCash does not show and which holds "
+                                                 "no money")),
                  qPrintable(notices));
         Books::setCurrent(nullptr);
         gnucash->close();
         QCOMPARE(book.amiss(), QStringList());
-        bookEqualsOffice(f, book.uri(), "checks sent again");
+        bookEqualsOffice(f, book.uri(), "a bare row taken out");
         QStringList said;
         for (auto it = landed.begin(); it != landed.end(); ++it)
             said << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
@@ -1115,8 +1101,90 @@ private Q_SLOTS:
         QVERIFY2(inSplits >= 4, "too few drops fell at a split's write to tell anything");
     }
 
+    // A record of the office's cut off as it was written (the connection dropped at one of its
+    // statements, and the bridge's take-out that follows dropped too): a journal entry without
+    // its line of 0, which still balances; a check without its bank split; a check whose removal
+    // lost its first statements, which leaves its row without any split. The next opening takes
+    // each out and says so; the key no longer finds it, and the record goes again once.
+    void cutOffRecordsAreTakenOutByTheNextOpening_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("journal entry at its line of 0")
+            << int(RecordKind::JournalEntry) << QByteArray(",0,100,0,100)")
+            << QStringLiteral("held the journal entry \"IN:7\" only in part (\"Journal entry IN:7\" of 2024-04-01, no. IN:7, with 2 "
+                              "splits (Comm Due Hank Miller -500.00, Lease Expense 500.00); a write was cut off): Quillory took it out.");
+        QTest::newRow("check at its bank split")
+            << int(RecordKind::Check) << QByteArray("'QUILLORY OWNER CHECK 9','CHECK'")
+            << QStringLiteral("held the check \"Quillory owner check 9\" only in part (\"zz- Hank Miller\" of 2024-04-05, no number, "
+                              "with 2 splits (Comm Due Hank Miller 112.50, Comm Due Hank Miller 200.00), off balance by 312.50; a "
+                              "write was cut off): Quillory took it out.");
+        QTest::newRow("check's removal at its row")
+            << int(RecordKind::Check) << QByteArray("DELETE FROM transactions WHERE guid")
+            << QStringLiteral("held a transaction row without any split, which GnuCash does not show and which holds no money "
+                              "(\"zz- Hank Miller\" of 2024-04-05, no number, without any split): Quillory took it out.");
+    }
+    void cutOffRecordsAreTakenOutByTheNextOpening()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, at);
+        QFETCH(QString, told);
+        RelayedBook relayed;
+        TestBook& book = relayed.book;
+        auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
+        const bool removal = at.startsWith("DELETE");
+        const QString key = RecordKind(kind) == RecordKind::Check ? QStringLiteral("Quillory owner check 9") : QStringLiteral("IN:7");
+        auto send = [&] {
+            if (RecordKind(kind) == RecordKind::Check)
+                return gnucash->addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {20000, 11250}));
+            JournalEntryRecord je;
+            je.RefNumber = key;
+            je.TransactionDate = QStringLiteral("04/01/2024");
+            je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 50000, QString(), QString()}
+                           << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 0, QString(), QString()};
+            je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), 50000, QString(), QString()};
+            return gnucash->addJournalEntry(je);
+        };
+        const QString sent = removal ? send() : QString();
+        gnucash->findByKey(RecordKind(kind), QStringLiteral("-"));   // (the book opened first)
+        relayed.relay.arm("match " + at);
+        relayed.relay.arm("then writer 1");
+        try {
+            if (removal)
+                gnucash->deleteRecord(RecordKind(kind), sent);
+            else
+                send();
+            QFAIL("the request was answered whole");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+        }
+        relayed.relay.arm("none");
+        gnucash->close();
+        // What the drops left: the record's row, still the office's.
+        const auto left = [&] {
+            return book.read(QStringLiteral("SELECT guid, 0 FROM transactions WHERE guid IN (SELECT guid FROM quillory_records "
+                                            "WHERE record_key = '%1')").arg(key)).size();
+        };
+        QVERIFY2(left() == 1, "the drops left nothing to take out");
+
+        gnucash->takeNotices();
+        QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList());
+        const QString notices = gnucash->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(notices.contains(told), qPrintable(notices));
+        gnucash->close();
+        QCOMPARE(left(), 0);
+        QCOMPARE(book.amiss(), QStringList());
+        if (removal)
+            return;
+        const QString again = send();
+        QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList{again});
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+    }
+
     // The bridge's own writing connection drops at each statement of a take-out in turn: the
-    // opening's take-out of an office check that lost its bank split (its splits, values and
+    // opening's take-out of an office check cut off at its bank split (its splits, values and
     // row, in one database transaction). Each time the take-out is whole or not begun: the
     // check's row, its split and their values are all there, or none of them. A take-out that
     // meets rows another connection holds (a GnuCash stopped half way) waits for them as long
@@ -1127,12 +1195,23 @@ private Q_SLOTS:
         TestBook& book = relayed.book;
         DropRelay& relay = relayed.relay;
         auto gnucash = std::make_shared<GnuCashBook>(relayed.through());
+        // A check cut off at its bank split's write, the take-out that follows dropped too.
         auto halfCheck = [&](int n) {
-            const QString sent = gnucash->addCheck(ownerCheck(QStringLiteral("Quillory owner check %1").arg(n), QStringLiteral("04/15/2024"),
-                                                              {40000, 20000}));
+            const QString key = QStringLiteral("Quillory owner check %1").arg(n);
+            gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the book opened first)
+            relay.arm("match '" + key.toUpper().toUtf8() + "','CHECK'");
+            relay.arm("then writer 1");
+            int error = 0;
+            try {
+                gnucash->addCheck(ownerCheck(key, QStringLiteral("04/15/2024"), {40000, 20000}));
+            } catch (const LinkError& e) {
+                error = e.number();
+            }
+            relay.arm("none");
             gnucash->close();
-            book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
-            return sent;
+            if (error != int(ErrBookUnavailable))
+                qFatal("the check's add was answered %d", error);
+            return book.read(QStringLiteral("SELECT guid, 0 FROM quillory_records WHERE record_key = '%1'").arg(key)).value(0).first;
         };
         // What the book's tables hold of it: its row, its splits, and the values of both.
         auto held = [&](const QString& sent) {

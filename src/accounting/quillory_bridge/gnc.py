@@ -89,6 +89,8 @@ class Engine:
         gobject.g_value_init.restype = void
         gobject.g_value_set_string.argtypes = [void, ctypes.c_char_p]
         gobject.g_value_unset.argtypes = [void]
+        gobject.g_value_get_string.argtypes = [void]
+        gobject.g_value_get_string.restype = ctypes.c_char_p
         self.gobject = gobject
 
     def set_text_slot(self, obj, name, value):
@@ -100,6 +102,22 @@ class Engine:
             self.gobject.g_value_set_string(ctypes.byref(held), value.encode("utf-8"))
             self.lib.qof_instance_set_kvp(ctypes.c_void_p(int(obj.instance)), ctypes.byref(held), ctypes.c_uint(1),
                                           ctypes.c_char_p(name.encode("utf-8")))
+        finally:
+            self.gobject.g_value_unset(ctypes.byref(held))
+
+
+    def text_slot(self, obj, name):
+        """The text value of a GnuCash object's own under `name`; None when it has none."""
+        held = GValue()
+        self.lib.qof_instance_get_kvp(ctypes.c_void_p(int(obj.instance)), ctypes.byref(held), ctypes.c_uint(1),
+                                      ctypes.c_char_p(name.encode("utf-8")))
+        if held.g_type != G_TYPE_STRING:
+            if held.g_type:
+                self.gobject.g_value_unset(ctypes.byref(held))
+            return None
+        try:
+            value = self.gobject.g_value_get_string(ctypes.byref(held))
+            return value.decode("utf-8") if value is not None else None
         finally:
             self.gobject.g_value_unset(ctypes.byref(held))
 

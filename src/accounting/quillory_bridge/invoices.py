@@ -14,9 +14,9 @@ from datetime import datetime, timedelta
 from decimal import Decimal
 
 from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, REFUSED
-from .gnc import C, Entry, GncLot, Invoice, as_lot, destroy_read_only, full_name, guid_of, lot_invoice, lot_of, \
-    open_lots, settle, to_guid, Transaction, Customer
-from .marks import NOTE_PRINT, NOTE_REF, note_lines, office_key
+from .gnc import C, Entry, GncLot, Invoice, as_lot, destroy_read_only, engine, full_name, guid_of, lot_invoice, \
+    lot_of, open_lots, settle, to_guid, Transaction, Customer
+from .marks import NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
 from .values import cents, cents_from, day, decimal_from, decimal_of, iso, lines, moment, numeric, plain, text
 
 
@@ -59,7 +59,13 @@ class Invoices:
         records count: each carries the office's key in its notes."""
         invoices = [inv for inv in invoices if inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER]
         records = self.book.records
-        if records.kept and invoices:
+        if not records.kept:
+            # An XML book: the office's invoices carry their own GUID (marks.py); a copy carries
+            # another's, and one sent before they carried it, none.
+            named = {guid_of(inv): engine().text_slot(inv, OWN_MARK) for inv in invoices}
+            own = [inv for inv in invoices if named[guid_of(inv)] == guid_of(inv)]
+            return own or [inv for inv in invoices if named[guid_of(inv)] is None and office_key(inv.GetNotes()) is not None]
+        if invoices:
             mine = records.by_guid([guid_of(inv) for inv in invoices])
             known = [inv for inv in invoices if guid_of(inv) in mine]
             if known:
@@ -215,6 +221,9 @@ class Invoices:
             raise
         inv.BeginEdit()
         try:
+            if not book.records.kept:
+                # (An XML book: the invoice carries its own GUID, which no copy of it does.)
+                engine().set_text_slot(inv, OWN_MARK, guid_of(inv))
             inv.SetID(number)
             inv.SetCurrency(customer.GetCurrency())
             inv.SetOwner(customer)

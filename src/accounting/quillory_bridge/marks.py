@@ -1,17 +1,24 @@
 """What the bridge writes into the book to know its records again.
 
+In a book kept in SQL tables (SQLite or PostgreSQL) the office's records are those of the
+bridge's own table (records.py); what GnuCash holds is only read for its words:
+
   an invoice or credit memo   its notes: a line "Ref. Number: " and the office's key (the
                               invoice number), in the invoice's first write, with its customer
-  a journal entry, payment    a value of the transaction's own, "quillory-record": the kind, the
-  or check                    number of splits sent and the office's key. GnuCash writes a
-                              transaction's row and its values in one database transaction, and
-                              each split after it in one of its own, so the mark is there
-                              whichever split a cut-off write lost, and tells how many there
-                              should be. GnuCash's windows neither show it nor let anyone type
-                              it: a transaction without it is not the office's, however it looks.
+  a journal entry, payment    its words: a journal entry's description, a payment's or check's
+  or check                    memo; and, when sent before the office kept its table, a value of
+                              the transaction's own, "quillory-record" (the kind, the number of
+                              splits sent and the office's key): only what carries it counts as
+                              the office's among what the words find
 
-Only what carries the office's mark is ever taken out of the book or changed by the bridge's
-repairs; anything else is left as it is and told to the office."""
+An XML book has no tables of its own: there each record of the office's carries a value of its
+own, "quillory-own", holding the record's own GUID (and a transaction "quillory-record" too).
+GnuCash's copies of a record (a reversal, a Duplicate) copy its values with it, but not its GUID:
+a record whose "quillory-own" names another is a copy, never the office's. GnuCash's windows
+neither show these values nor let anyone type them.
+
+Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
+anything else is left as it is and told to the office."""
 
 NOTE_REF = "Ref. Number: "
 NOTE_PRINT = "To be printed"
@@ -22,7 +29,15 @@ TO_PRINT = "To Print"
 DEPOSIT_ACCOUNT = "Undeposited Funds"
 
 RECORD_MARK = "quillory-record"
+OWN_MARK = "quillory-own"
 KIND_NAMES = {"journal": "journal entry", "payment": "payment", "check": "check"}
+KIND_PLURALS = {"journal": "journal entries", "payment": "payments", "check": "checks"}
+
+
+def key_doubled(count, kind, key):
+    """What the office is told of a key that finds more than one record that may be its own."""
+    return ('The accounting book holds %d %s under the office\'s key "%s": Quillory cannot tell which one is the '
+            'office\'s. Check them in GnuCash.' % (count, KIND_PLURALS[kind], key))
 
 
 def record_mark(kind, splits, key):

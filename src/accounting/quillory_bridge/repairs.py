@@ -14,7 +14,7 @@ from fractions import Fraction
 
 from .failures import LinkFailure, REFUSED, unavailable
 from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
-from .marks import CHECK, KIND_NAMES, RECORD_MARK, office_key, read_mark
+from .marks import CHECK, KIND_NAMES, RECORD_MARK, key_doubled, office_key, read_mark
 from .records import SENT, judged
 from .tables import TablesError, Writer, chunks, marks
 from .messages import write_failure
@@ -248,9 +248,7 @@ class Repairs:
             held = self.stored(found)
         found = [g for _, g in sorted((held[g]["entered"], g) for g in found if g in held)]
         if len(found) > 1:
-            raise LinkFailure(REFUSED, 'The accounting book holds %d %ss under the office\'s key "%s": Quillory cannot '
-                                       'tell which one is the office\'s. Check them in GnuCash.'
-                              % (len(found), KIND_NAMES[kind], key))
+            raise LinkFailure(REFUSED, key_doubled(len(found), kind, key))
         return found, taken
 
     def judge_sent(self, sent, held):

@@ -20,7 +20,8 @@ import sys
 from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
 from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, full_name, guid_of, \
     lot_invoice, lot_of
-from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, PAYMENT, RECORD_MARK, TO_PRINT, is_check, is_journal, record_mark
+from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, OWN_MARK, PAYMENT, RECORD_MARK, TO_PRINT, key_doubled, is_check, \
+    is_journal, read_mark, record_mark
 from .messages import write_failure
 from .values import cents, cents_from, day, iso, lines, text
 
@@ -62,7 +63,8 @@ class Transactions:
     def marked(self, t, kind, key):
         """Makes the transaction (still open for editing, its splits made) the office's: in a SQL
         book its row in the office's records, each split as sent, committed before GnuCash writes
-        any of it (records.py); in an XML book a value of its own that carries the key."""
+        any of it (records.py); in an XML book values of its own that carry the key and its own
+        GUID (marks.py)."""
         book = self.book
         if book.records.kept:
             book.records.sent(guid_of(t), kind, key,
@@ -70,6 +72,7 @@ class Transactions:
                                for sp in t.GetSplitList()})
         else:
             engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+            engine().set_text_slot(t, OWN_MARK, guid_of(t))
 
     def committed(self, t, kind, key):
         """The office's record made and written (a failure before the write takes it back)."""
@@ -257,9 +260,8 @@ class Transactions:
                 def matches(t):
                     return is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
                                                for s in t.GetSplitList())
-            found = [(t.GetDateEntered(), t.GetGUID().to_string())
-                     for t in (Transaction(instance=instance) for instance in book.query("Trans")) if matches(t)]
-            return [guid for _, guid in sorted(found)]
+            found = [t for t in (Transaction(instance=instance) for instance in book.query("Trans")) if matches(t)]
+            return self.xml_office_found(kind, key, found)
         # The office's records of the key (records.py); the key's words only narrow the look for
         # records sent before the office kept them.
         sql, params = FINDERS[kind]
@@ -270,6 +272,25 @@ class Transactions:
             # split): the session ends, and the next request reads the book again.
             book.drop()
         return whole
+
+    @staticmethod
+    def xml_office_found(kind, key, found):
+        """Among the transactions of an XML book that carry the key's words, the office's: those
+        whose own value names their own GUID and carries the kind and key. Where none does, one
+        sent before the office marked its records so (and no copy of one: its own value names
+        another) counts; two are refused with a word, never taken out."""
+        own, older = [], []
+        for t in found:
+            named = engine().text_slot(t, OWN_MARK)
+            mark = read_mark(engine().text_slot(t, RECORD_MARK))
+            if named == guid_of(t) and mark is not None and mark[0] == kind and mark[2] == key:
+                own.append(t)
+            elif named is None:
+                older.append(t)
+        chosen = own or older
+        if not own and len(older) > 1:
+            raise LinkFailure(REFUSED, key_doubled(len(older), kind, key))
+        return [guid for _, guid in sorted((t.GetDateEntered(), guid_of(t)) for t in chosen)]
 
     def delete(self, kind, ref_id):
         book = self.book

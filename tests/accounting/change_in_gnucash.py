@@ -1,0 +1,237 @@
+#!/usr/bin/python3
+"""Changes a book as its bookkeeper does in GnuCash's own windows, through GnuCash's own engine
+calls, in a session of its own: change_in_gnucash.py URI WHAT ARGS...
+
+  split-line TX CENTS ACCOUNT   the first line of TX that is not on the bank or the receivable
+                                account, and of more than 0, divided over two accounts: CENTS
+                                stay on it, the rest goes to ACCOUNT (a line split in the register)
+  drop-line TX                  a check's last line deleted and its bank split lowered by as much
+  drop-zero TX                  TX's line of 0 deleted
+  auto-pay CUSTOMER CENTS       an invoice of CENTS posted for the customer with GnuCash's
+                                auto-pay, which applies the customer's credit to it
+  link-credit CUSTOMER CENTS    an invoice of CENTS posted for the customer, then the customer's
+                                open payments linked to it as GnuCash's payment window does
+  scrub TX                      the payment TX's line in its first invoice's lot divided in two
+                                in that lot, then Check & Repair of the lot (it merges them)
+  void TX                       TX voided
+  reverse TX                    GnuCash's Add Reversing Transaction of TX
+  words DESCRIPTION MEMO        a transaction of the bookkeeper's, described and with a line
+                                memo as the office's records are
+  duplicate ID NEWID [posted]   GnuCash's Duplicate of the customer's invoice ID, given NEWID
+                                (which may be the same), and posted when asked
+  splits TX                     changes nothing
+
+Prints TX's splits afterwards as one JSON object {split GUID: [account name, "num/den"]}
+(duplicate prints the copy's ID, reverse and words the new transaction's GUID)."""
+import ctypes
+import glob
+import json
+import sys
+from datetime import datetime
+from fractions import Fraction
+
+from gnucash import GncLot, GncNumeric, GUID, Query, Session, SessionOpenMode, Split, Transaction
+from gnucash.gnucash_business import Customer, Entry, Invoice
+import gnucash.gnucash_core_c as C
+
+out = sys.stdout
+sys.stdout = sys.stderr
+uri, what, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+session = Session(uri, SessionOpenMode.SESSION_READ_ONLY if what == "splits" else SessionOpenMode.SESSION_NORMAL_OPEN)
+book = session.book
+root = book.get_root_account()
+usd = book.get_table().lookup("CURRENCY", "USD")
+engine = None
+for name in ["libgnc-engine.so"] + sorted(glob.glob("/usr/lib/*/gnucash/libgnc-engine.so")):
+    try:
+        engine = ctypes.CDLL(name)
+        break
+    except OSError:
+        continue
+
+
+def transaction(guid):
+    g = GUID()
+    C.string_to_guid(guid, g.get_instance())
+    t = g.TransLookup(book)
+    if t is None:
+        raise SystemExit("no transaction " + guid)
+    return t
+
+
+def account(name):
+    a = root
+    for part in name.split(":"):
+        a = next(c for c in a.get_children() if c.GetName() == part)
+    return a
+
+
+def customer(name):
+    q = Query()
+    q.search_for("gncCustomer")
+    q.set_book(book)
+    for instance in q.run():
+        c = Customer(instance=instance)
+        if c.GetName() == name:
+            return c
+    raise SystemExit("no customer " + name)
+
+
+def fraction(n):
+    return Fraction(n.num(), n.denom())
+
+
+def numeric(f):
+    return GncNumeric(f.numerator, f.denominator) if f.denominator > 1 else GncNumeric(f.numerator, 1)
+
+
+def splits_of(t):
+    return {s.GetGUID().to_string(): [s.GetAccount().get_full_name(), "%d/%d" % (fraction(s.GetValue()).numerator,
+                                                                                fraction(s.GetValue()).denominator)]
+            for s in t.GetSplitList()}
+
+
+def kind(s):
+    return s.GetAccount().GetType()
+
+
+def set_value(s, f):
+    s.SetValue(numeric(f))
+    s.SetAmount(numeric(f))
+
+
+def new_split(t, acct, f, like=None):
+    s = Split(book)
+    s.SetParent(t)
+    s.SetAccount(acct)
+    set_value(s, f)
+    if like is not None:
+        s.SetMemo(like.GetMemo() or "")
+        s.SetAction(like.GetAction() or "")
+    return s
+
+
+def posted_invoice(c, cents, autopay):
+    when = datetime(2024, 4, 20, 10, 59)
+    inv = Invoice(book, "BK-%d" % cents, usd, c, when.date())
+    e = Entry(book, inv, when.date())
+    e.SetDescription("typed by hand")
+    e.SetQuantity(GncNumeric(1, 1))
+    e.SetInvPrice(GncNumeric(int(cents), 100))
+    e.SetInvAccount(account("Income:Bus"))
+    inv.PostToAccount(account("Accounts Receivable"), when, when, "", True, autopay)
+    return inv
+
+
+def open_payment_lots(c, receivable):
+    lots = []
+    for lot in receivable.GetLotList():
+        lot = lot if hasattr(lot, "get_balance") else GncLot(instance=lot)
+        if C.gncInvoiceGetInvoiceFromLot(lot.instance) is None and not lot.is_closed():
+            lots.append(lot)
+    return lots
+
+
+class Owner(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("owner", ctypes.c_void_p), ("qof_temp", ctypes.c_void_p)]
+
+
+def auto_apply(c, lots):
+    """GnuCash's payment window links a customer's open payments and invoices so."""
+    glib = ctypes.CDLL("libglib-2.0.so.0")
+    glib.g_list_append.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    glib.g_list_append.restype = ctypes.c_void_p
+    engine.gncOwnerInitCustomer.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    engine.gncOwnerAutoApplyPaymentsWithLots.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    owner = Owner()
+    engine.gncOwnerInitCustomer(ctypes.byref(owner), ctypes.c_void_p(int(c.instance)))
+    listed = None
+    for lot in lots:
+        listed = glib.g_list_append(listed, ctypes.c_void_p(int(lot.instance)))
+    engine.gncOwnerAutoApplyPaymentsWithLots(ctypes.byref(owner), listed)
+
+
+printed = None
+if what == "split-line":
+    t = transaction(args[0])
+    t.BeginEdit()
+    s = next(s for s in t.GetSplitList()
+             if kind(s) not in (C.ACCT_TYPE_BANK, C.ACCT_TYPE_RECEIVABLE) and fraction(s.GetValue()) > 0)
+    whole = fraction(s.GetValue())
+    stays = Fraction(int(args[1]), 100)
+    set_value(s, stays)
+    new_split(t, account(args[2]), whole - stays, s)
+    t.CommitEdit()
+elif what == "drop-line":
+    t = transaction(args[0])
+    t.BeginEdit()
+    lines = [s for s in t.GetSplitList() if kind(s) != C.ACCT_TYPE_BANK]
+    bank = next(s for s in t.GetSplitList() if kind(s) == C.ACCT_TYPE_BANK)
+    gone = lines[-1]
+    set_value(bank, fraction(bank.GetValue()) + fraction(gone.GetValue()))
+    gone.Destroy()
+    t.CommitEdit()
+elif what == "drop-zero":
+    t = transaction(args[0])
+    t.BeginEdit()
+    next(s for s in t.GetSplitList() if fraction(s.GetValue()) == 0).Destroy()
+    t.CommitEdit()
+elif what in ("auto-pay", "link-credit"):
+    c = customer(args[0])
+    inv = posted_invoice(c, int(args[1]), what == "auto-pay")
+    if what == "link-credit":
+        receivable = account("Accounts Receivable")
+        lots = open_payment_lots(c, receivable) + [inv.GetPostedLot()]
+        auto_apply(c, lots)
+    printed = inv.GetPostedTxn().GetGUID().to_string()
+elif what == "scrub":
+    t = transaction(args[0])
+    s = next(s for s in t.GetSplitList() if kind(s) == C.ACCT_TYPE_RECEIVABLE and s.GetLot() is not None
+             and C.gncInvoiceGetInvoiceFromLot(s.GetLot()) is not None)
+    lot = GncLot(instance=s.GetLot())
+    t.BeginEdit()
+    whole = fraction(s.GetValue())
+    set_value(s, whole / 2)
+    other = new_split(t, s.GetAccount(), whole - whole / 2, s)
+    t.CommitEdit()
+    lot.add_split(other)
+    engine.gncScrubBusinessLot.argtypes = [ctypes.c_void_p]
+    engine.gncScrubBusinessLot.restype = ctypes.c_int
+    engine.gncScrubBusinessLot(ctypes.c_void_p(int(lot.instance)))
+elif what == "void":
+    C.xaccTransVoid(transaction(args[0]).instance, "typed wrong")
+elif what == "reverse":
+    printed = Transaction(instance=C.xaccTransReverse(transaction(args[0]).instance)).GetGUID().to_string()
+elif what == "words":
+    t = Transaction(book)
+    t.BeginEdit()
+    t.SetCurrency(usd)
+    t.SetDate(3, 4, 2024)
+    t.SetDescription(args[0])
+    new_split(t, account("Checking"), Fraction(-125), None).SetMemo(args[1])
+    new_split(t, account("Lease Expense"), Fraction(125), None).SetMemo(args[1])
+    t.CommitEdit()
+    printed = t.GetGUID().to_string()
+elif what == "duplicate":
+    q = Query()
+    q.search_for("gncInvoice")
+    q.set_book(book)
+    original = next(Invoice(instance=i) for i in q.run() if Invoice(instance=i).GetID() == args[0])
+    copy = Invoice(instance=C.gncInvoiceCopy(original.instance))
+    copy.BeginEdit()
+    copy.SetID(args[1])
+    copy.CommitEdit()
+    if len(args) > 2:
+        when = datetime(2024, 4, 21, 10, 59)
+        copy.PostToAccount(account("Accounts Receivable"), when, when, "", True, False)
+    printed = copy.GetID()
+elif what != "splits":
+    raise SystemExit("unknown change " + what)
+
+if printed is None:
+    printed = json.dumps(splits_of(transaction(args[0])), sort_keys=True)
+if what != "splits":
+    session.save()
+session.end()
+session.destroy()
+out.write(printed + "\n")
