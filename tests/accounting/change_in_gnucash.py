@@ -27,6 +27,7 @@ import ctypes
 import glob
 import json
 import sys
+import time
 from datetime import datetime
 from fractions import Fraction
 
@@ -231,7 +232,15 @@ elif what != "splits":
 if printed is None:
     printed = json.dumps(splits_of(transaction(args[0])), sort_keys=True)
 if what != "splits":
-    session.save()
+    try:
+        session.save()
+    except Exception as e:
+        # (GnuCash names the copy it keeps of an XML file by the second of its save: one saved
+        # within the same second as the last finds the name taken.)
+        if C.ERR_FILEIO_BACKUP_ERROR not in (getattr(e, "errors", None) or ()):
+            raise
+        time.sleep(1.02 - time.time() % 1)
+        session.save()
 session.end()
 session.destroy()
 out.write(printed + "\n")

@@ -5,6 +5,7 @@ The book of make_test_book.py, with what the office's records name besides: the 
 liability account "Comm Due Hank Miller" under Comm Due, the expense account "Lease Expense", the
 owner as the payee "zz- Hank Miller" and a second customer, "Lee Productions".
 """
+import glob
 import os
 import runpy
 import sys
@@ -35,5 +36,13 @@ account("Comm Due Hank Miller", C.ACCT_TYPE_LIABILITY, root.lookup_by_name("Comm
 account("Lease Expense", C.ACCT_TYPE_EXPENSE, root)
 Vendor(book, "000002", usd, "zz- Hank Miller")
 Customer(book, "000002", usd, "Lee Productions")
+if uri.startswith("xml://"):
+    # (A book kept in an XML file is written only when saved.)
+    session.save()
 session.end()
 session.destroy()
+if uri.startswith("xml://"):
+    # GnuCash names the copy it keeps at a session's first save by the second: the next
+    # session's, within the same second, would find the name taken. This one is of no use.
+    for left in glob.glob(uri[len("xml://"):] + ".*.gnucash") + glob.glob(uri[len("xml://"):] + ".*.log"):
+        os.remove(left)

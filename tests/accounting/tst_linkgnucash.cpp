@@ -30,9 +30,9 @@ class tst_linkgnucash : public QObject
 
     QTemporaryDir dir;
 
-    QString makeBook(const QString& name)
+    QString makeBook(const QString& name, const QString& scheme = QStringLiteral("sqlite3"))
     {
-        const QString uri = QStringLiteral("sqlite3://") + dir.filePath(name);
+        const QString uri = scheme + QStringLiteral("://") + dir.filePath(name);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("make_link_book.py"), uri});
@@ -674,22 +674,30 @@ private Q_SLOTS:
     // own; its update, payment and removal act on its own invoice; nothing of the bookkeeper's
     // changes. An invoice sent before the office kept its records, doubled so, is refused with a
     // word, for a payment too.
+    void copiesAndLookAlikesAreNotTheOffices_data()
+    {
+        QTest::addColumn<bool>("xml");
+        QTest::newRow("the test's book") << false;
+        QTest::newRow("a book in an XML file") << true;
+    }
     void copiesAndLookAlikesAreNotTheOffices()
     {
+        QFETCH(bool, xml);
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
-        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const QString uri = xml ? makeBook(QStringLiteral("copies.gnucash"), QStringLiteral("xml")) : testBook.uri();
+        auto book = std::make_shared<GnuCashBook>(uri);
         const QString entry = book->addJournalEntry(commission(QStringLiteral("IN:7")));
         const QString invoice = book->addInvoice(RecordKind::Invoice, coachInvoice(QStringLiteral("7"), 1));
         book->close();
-        const QString reversal = changeInGnuCash(testBook.uri(), {QStringLiteral("reverse"), entry});
-        const QString words = changeInGnuCash(testBook.uri(), {QStringLiteral("words"), QStringLiteral("Journal entry IN:7"), QString()});
-        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), invoice, invoice, QStringLiteral("posted")});
-        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), invoice, QStringLiteral("000099")});
-        const QString reversed = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal});
-        const QString typed = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), words});
+        const QString reversal = changeInGnuCash(uri, {QStringLiteral("reverse"), entry});
+        const QString words = changeInGnuCash(uri, {QStringLiteral("words"), QStringLiteral("Journal entry IN:7"), QString()});
+        changeInGnuCash(uri, {QStringLiteral("duplicate"), invoice, invoice, QStringLiteral("posted")});
+        changeInGnuCash(uri, {QStringLiteral("duplicate"), invoice, QStringLiteral("000099")});
+        const QString reversed = changeInGnuCash(uri, {QStringLiteral("splits"), reversal});
+        const QString typed = changeInGnuCash(uri, {QStringLiteral("splits"), words});
         auto copies = [&] {
             QStringList found;
-            for (const QJsonValue& v : bookState(testBook.uri()).value(QStringLiteral("invoices")).toArray())
+            for (const QJsonValue& v : bookState(uri).value(QStringLiteral("invoices")).toArray())
                 if (const QJsonObject o = v.toObject(); o.value(QStringLiteral("customer")).toString() == QLatin1String("O'Neil Touring"))
                     found << QStringLiteral("%1 %2 %3 %4").arg(o.value(QStringLiteral("id")).toString(),
                                                               o.value(QStringLiteral("posted")).toBool() ? "posted" : "draft")
@@ -717,8 +725,8 @@ private Q_SLOTS:
         QCOMPARE(book->getPayment(paid).AppliedTo, (QList<PaymentApplication>{{invoice, 50000}}));
         book->updateInvoice(invoice, coachInvoice(QStringLiteral("7"), 2));
         book->close();
-        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal}), reversed);
-        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), words}), typed);
+        QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), reversal}), reversed);
+        QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), words}), typed);
         QStringList kept = copies();
         QVERIFY2(kept.contains(QStringLiteral("%1 posted 100000 1").arg(invoice)), qPrintable(kept.join(", ")));
         kept.removeOne(QStringLiteral("%1 posted 100000 1").arg(invoice));
@@ -726,20 +734,22 @@ private Q_SLOTS:
         copied.removeOne(QStringLiteral("%1 posted 50000 1").arg(invoice));
         QCOMPARE(kept, copied);
         // The copy that kept the ID still owes its 500.00: the payment went to the office's.
-        QCOMPARE(bookState(testBook.uri()).value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(),
+        QCOMPARE(bookState(uri).value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(),
                  100000 + 50000 - 50000);
 
         book->deleteRecord(RecordKind::JournalEntry, entry);
         book->deleteRecord(RecordKind::Invoice, invoice);
         book->close();
-        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), reversal}), reversed);
+        QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), reversal}), reversed);
         QCOMPARE(copies(), copied);
 
+        if (xml)
+            return;
         // Sent before the office kept its records: the invoice and its posted copy both carry the
         // office's reference, and neither can be told for the office's.
         const QString older = book->addInvoice(RecordKind::Invoice, coachInvoice(QStringLiteral("8"), 1));
         book->close();
-        changeInGnuCash(testBook.uri(), {QStringLiteral("duplicate"), older, older, QStringLiteral("posted")});
+        changeInGnuCash(uri, {QStringLiteral("duplicate"), older, older, QStringLiteral("posted")});
         testBook.change(QStringLiteral("DELETE FROM quillory_records"));
         const QStringList before = copies();
         pay.Memo = QStringLiteral("Quillory payment 4");

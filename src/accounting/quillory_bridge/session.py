@@ -3,6 +3,7 @@ session read the whole book, the tidy), ending it, the writes the book's databas
 looking up what a record names."""
 
 import sys
+import time
 
 from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, unavailable
 from .gnc import C, GUID, Customer, Query, Session, SessionOpenMode, Vendor, count_held, guid_of
@@ -172,7 +173,17 @@ class Book:
 
     def saved(self):
         """An XML book is written whole after every change; a SQL book saved each change itself."""
-        if self.xml:
+        if not self.xml:
+            return
+        try:
+            self.session.save()
+        except Exception as e:
+            if C.ERR_FILEIO_BACKUP_ERROR not in (getattr(e, "errors", None) or ()):
+                raise
+            # GnuCash keeps a copy of the file as it was before each save, named by the second:
+            # a second save within the same second finds that name taken, and writes nothing.
+            # The next second's name is free.
+            time.sleep(1.02 - time.time() % 1)
             self.session.save()
 
     def sqlite(self):

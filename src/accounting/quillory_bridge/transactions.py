@@ -288,8 +288,8 @@ class Transactions:
             elif named is None:
                 older.append(t)
         chosen = own or older
-        if not own and len(older) > 1:
-            raise LinkFailure(REFUSED, key_doubled(len(older), kind, key))
+        if len(chosen) > 1:
+            raise LinkFailure(REFUSED, key_doubled(len(chosen), kind, key))
         return [guid for _, guid in sorted((t.GetDateEntered(), guid_of(t)) for t in chosen)]
 
     def delete(self, kind, ref_id):
