@@ -64,20 +64,22 @@ def write_failure(uri, errors, unread=False):
 
 # A database error in GnuCash's log line: "DBI error: NUMBER: " and the database's message. A
 # message of the server's own begins with its severity (in the server's language) and two blanks.
-DBI_ANSWER = re.compile(r"DBI error: -?\d+: [^:\n]+:  (.+)")
+DBI_ANSWER = re.compile(r"DBI error: -?\d+: ([^:\n]+):  (.+)")
+# The severities of a server's answer that ends the session (as most of its languages say them).
+SESSION_ENDED = ("FATAL", "PANIC")
 
 
 def server_said(errors):
     """What the book's server said when it refused a write of GnuCash's, as the Watch noted it
-    (the server's first line); None when GnuCash lost its connection meanwhile, or no server
-    answered."""
+    (the server's first line); None when GnuCash lost its connection meanwhile, the server ended
+    the session, or no server answered."""
     if any(number == C.ERR_BACKEND_CONN_LOST for number, _ in errors):
         return None
-    for number, line in errors:
-        found = DBI_ANSWER.search(line) if number == C.ERR_BACKEND_SERVER_ERR else None
-        if found:
-            return found.group(1).strip()
-    return None
+    said = [DBI_ANSWER.search(line) for number, line in errors if number == C.ERR_BACKEND_SERVER_ERR]
+    said = [found for found in said if found]
+    if not said or any(found.group(1).strip() in SESSION_ENDED for found in said):
+        return None
+    return said[0].group(2).strip()
 
 
 def tables_failure(uri, error):

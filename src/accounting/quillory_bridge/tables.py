@@ -65,17 +65,22 @@ class BookBusy(TablesError):
                   "again in a moment; the next run sends the rest." % LOCK_SECONDS, LOCK_NOT_AVAILABLE)
 
 
+# The server's codes for a session it ends or does not begin because it shuts down, restarts or
+# starts (admin_shutdown, crash_shutdown, cannot_connect_now).
+GOING_AWAY = ("57P01", "57P02", "57P03")
+
+
 def lost_by(sqlstate, answered, closed):
     """The one rule for a connection to a PostgreSQL book that is lost (and may be made again): no
     server answered (psycopg2's OperationalError or InterfaceError without a SQLSTATE: the server
     went away, the network dropped the connection), the server's answer is of SQLSTATE class 08
-    (connection exception), or the server ended the session with its answer (psycopg2 then finds
-    the connection closed: an administrator ended it, the server shuts down). Any other answer is
-    the server's refusal of the statement, told by its cause (messages.refusal), on a connection
-    that is still good."""
+    (connection exception) or says that it shuts down, restarts or starts (GOING_AWAY), or the
+    server ended the session with its answer (psycopg2 then finds the connection closed: an
+    administrator ended it). Any other answer is the server's refusal of the statement, told by
+    its cause (messages.refusal), on a connection that is still good."""
     if sqlstate is None:
         return not answered or closed
-    return sqlstate.startswith("08") or closed
+    return sqlstate.startswith("08") or sqlstate in GOING_AWAY or closed
 
 
 def pg_failure(e, pg):
