@@ -73,6 +73,23 @@ public:
                 QStringLiteral("read delay; sleep \"$delay\"; echo begun; exec %1").arg(restart)};
     }
 
+    // The server refuses every login of the user from this machine (a line of its pg_hba.conf,
+    // in force once the server has started again).
+    void refuseLogins(const QString& user)
+    {
+        QFile hba(data() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadOnly))
+            qFatal("pg_hba.conf cannot be read");
+        const QByteArray rules = hba.readAll();
+        hba.close();
+        // (Written over in place: the file keeps its owner.)
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("pg_hba.conf cannot be written");
+        hba.write("host all " + user.toUtf8() + " 127.0.0.1/32 reject\n" + rules);
+        hba.close();
+        run(QStringLiteral("pg_ctl"), ctlArgs(QStringLiteral("restart")));
+    }
+
     // A port of the loopback address that nothing listens on now.
     static quint16 freePort()
     {
@@ -1272,6 +1289,127 @@ private Q_SLOTS:
         QCOMPARE(book.amiss(), QStringList());
     }
 
+    // A statement of the bridge's own that the book's server refuses is told by its cause, in the
+    // office's words and whatever language the server speaks: a user that may read the book but
+    // not delete from it, a disk that is full, and any other refusal in the server's own words;
+    // only a connection that was lost is told as lost. Each time the opening of a run must take
+    // out what a bridge ended in the middle of writing a check left (the check's row in the
+    // office's records never confirmed, one of its splits missing). The run stops at its row with
+    // the word and stores nothing; the next run, as a user that may change the book, takes the
+    // check out and sends the invoice.
+    void refusalsToldByTheirCause_data()
+    {
+        QTest::addColumn<QString>("refusal");   // "rights", "trigger" (a refusal of the server's) or "drop"
+        QTest::addColumn<QString>("sqlstate");  // the trigger's code
+        QTest::addColumn<QString>("said");      // and its message, in a language of the server's
+        QTest::addColumn<QString>("told");      // %1: the server as the bridge reaches it
+        QTest::newRow("a user that may read but not delete")
+            << "rights" << QString() << QString()
+            << QStringLiteral("The accounting book's server %1 does not let the user \"clerk\" read and change all of the book's "
+                              "tables, as the link needs. Give that user those rights in the book's database, or set another "
+                              "user in the book's address in the link's settings; the next run sends the rest.");
+        QTest::newRow("a full disk")
+            << "trigger" << "53100" << QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger")
+            << QStringLiteral("The accounting book's server %1 has no room left on its disk, so it did not keep Quillory's change. "
+                              "Free room on that disk; the next run sends the rest.");
+        QTest::newRow("another refusal, in the server's language")
+            << "trigger" << "P0001" << QStringLiteral("Buchungsperiode 2024 gesperrt")
+            << QStringLiteral("The accounting book's server %1 refused a statement of Quillory's: \"Buchungsperiode 2024 "
+                              "gesperrt\". The next run sends the rest.");
+        QTest::newRow("a lost connection")
+            << "drop" << QString() << QString()
+            << QStringLiteral("The connection to the accounting book's server was lost: the book did not keep this change "
+                              "whole, and the next run makes it again.");
+    }
+    void refusalsToldByTheirCause()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, sqlstate);
+        QFETCH(QString, said);
+        QFETCH(QString, told);
+        using namespace OwnerPayFixture;
+        Fixture f;
+        RelayedBook relayed;
+        TestBook& book = relayed.book;
+        const QUrl admin(relayed.through());
+        QString sent;
+        {
+            GnuCashBook gnucash(admin.toString());
+            sent = gnucash.addCheck(ownerCheck(QStringLiteral("Quillory owner check 1"), QStringLiteral("04/15/2024"), {40000, 20000}));
+            gnucash.close();
+        }
+        book.change(QStringLiteral("UPDATE quillory_records SET state = 'sent' WHERE guid = '%1'").arg(sent));
+        book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
+        const auto checkRows = [&] {
+            return book.read(QStringLiteral("SELECT 'row', COUNT(*) FROM transactions WHERE guid = '%1'").arg(sent)).value(0).second;
+        };
+        const Office o = office(f, 1, 0);
+
+        QUrl through(admin);
+        if (refusal == QLatin1String("rights")) {
+            book.change(QStringLiteral("CREATE ROLE clerk LOGIN"));
+            book.change(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO clerk"));
+            // (GnuCash writes its lock of the book at every opening, and takes it out at the end.)
+            book.change(QStringLiteral("GRANT INSERT, DELETE ON gnclock TO clerk"));
+            through.setUserName(QStringLiteral("clerk"));
+        } else if (refusal == QLatin1String("trigger")) {
+            book.change(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                                       "'%1' USING ERRCODE = '%2'; END $$").arg(said, sqlstate));
+            book.change(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON transactions FOR EACH STATEMENT EXECUTE FUNCTION refuse()"));
+        } else {
+            relayed.relay.arm("writer 1");
+        }
+        auto gnucash = std::make_shared<GnuCashBook>(through.toString());
+        Books::setCurrent(gnucash);
+        const QList<std::pair<qint64, QString>> refused = runList(f, LinkTab::NewInvoices);
+        gnucash->close();
+        if (refusal == QLatin1String("drop"))
+            QVERIFY2(!relayed.relay.fell().isEmpty(), "the drop did not fall");
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().second,
+                 QStringLiteral("Error %1: ").arg(int(ErrBookUnavailable))
+                     + QString(told).replace(QLatin1String("%1"), QStringLiteral("%1:%2").arg(through.host()).arg(through.port())));
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {o.invoices.first().ID})), QString());
+        QCOMPARE(checkRows(), 1);
+
+        if (refusal == QLatin1String("trigger"))
+            book.change(QStringLiteral("DROP TRIGGER refuse ON transactions"));
+        gnucash = std::make_shared<GnuCashBook>(admin.toString());
+        Books::setCurrent(gnucash);
+        for (const auto& [id, result] : runList(f, LinkTab::NewInvoices))
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        gnucash->close();
+        Books::setCurrent(nullptr);
+        QCOMPARE(checkRows(), 0);
+        QCOMPARE(book.amiss(), QStringList());
+    }
+
+    // A write of GnuCash's own that the book's server refuses is told in the server's own words
+    // (GnuCash's log gives no code for it), not as a lost connection, and nothing of the check
+    // stays in the book.
+    void gnucashsWriteRefused()
+    {
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        book.change(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                                   "'Buchungsperiode 2024 gesperrt'; END $$"));
+        book.change(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON transactions FOR EACH STATEMENT EXECUTE FUNCTION refuse()"));
+        GnuCashBook gnucash(book.uri());
+        try {
+            gnucash.addCheck(ownerCheck(QStringLiteral("Quillory owner check 1"), QStringLiteral("04/15/2024"), {40000}));
+            QFAIL("the check was answered whole");
+        } catch (const LinkError& e) {
+            QCOMPARE(e.number(), int(ErrBookUnavailable));
+            const QUrl server(book.uri());
+            QCOMPARE(e.description(), QStringLiteral("The accounting book's server %1:%2 refused a change that GnuCash wrote: "
+                                                     "\"Buchungsperiode 2024 gesperrt\". The book did not keep this change whole, "
+                                                     "and the next run makes it again.").arg(server.host()).arg(server.port()));
+        }
+        gnucash.close();
+        QCOMPARE(bookState(book.uri()).value(QStringLiteral("checks")).toInt(), 0);
+        QCOMPARE(book.amiss(), QStringList());
+    }
+
     // The connection drops at the statement that takes a lot's values out before GnuCash writes
     // them again (a payment into an invoice's lot): GnuCash connects again and writes the new
     // values beside the old ones. The next opening takes the second copies out and says so; the
@@ -1353,22 +1491,48 @@ private Q_SLOTS:
         QCOMPARE(book.amiss(), QStringList());
     }
 
-    // A book on a server that cannot be opened is told in the office's words, with what to do:
-    // a server that does not answer, a database name misspelt. No number of GnuCash's.
+    // A book on a server that cannot be opened is told in the office's words, with what to do,
+    // by the server's code for its answer, not by its words (which may be of another language):
+    // a server that does not answer, a database name misspelt, a login that the server refuses
+    // from this machine, a user that may read the book but not write GnuCash's lock of it. A
+    // book made by a newer GnuCash is told as GnuCash found it, before the server is asked. No
+    // number of GnuCash's.
     void serverBookThatCannotBeOpened()
     {
         PrivateServer pg;
-        QUrl misspelt(pg.url());
-        misspelt.setScheme(QStringLiteral("postgres"));
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        const QUrl office(book.uri());
+        QUrl misspelt(office);
         misspelt.setPath(QStringLiteral("/no_such_book"));
         QUrl down(misspelt);
         down.setPort(PrivateServer::freePort());
+        QUrl shutOut(office);
+        shutOut.setUserName(QStringLiteral("visitor"));
+        QUrl reader(office);
+        reader.setUserName(QStringLiteral("reader"));
+        book.change(QStringLiteral("CREATE ROLE visitor LOGIN"));
+        book.change(QStringLiteral("CREATE ROLE reader LOGIN"));
+        book.change(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader"));
+        // (Too new for every user: GnuCash reads the book's version only after it wrote its lock,
+        // and a server that refuses first is told as before.)
+        book.change(QStringLiteral("UPDATE versions SET table_version = 99999999 WHERE table_name = 'Gnucash-Resave'"));
+        pg.refuseLogins(QStringLiteral("visitor"));
         const QString where = QStringLiteral("%1:%2").arg(misspelt.host());
+        const QString server = where.arg(office.port());
         const QList<std::pair<QUrl, QString>> cases{
             {misspelt, QStringLiteral("The accounting book's database no_such_book does not exist on the server %1. Check the book's "
-                                      "address in the link's settings; the next run sends the rest.").arg(where.arg(misspelt.port()))},
+                                      "address in the link's settings; the next run sends the rest.").arg(server)},
             {down, QStringLiteral("The accounting book's server %1 cannot be reached. Check that the server runs and that this "
-                                  "machine reaches it; the next run sends the rest.").arg(where.arg(down.port()))}};
+                                  "machine reaches it; the next run sends the rest.").arg(where.arg(down.port()))},
+            {shutOut, QStringLiteral("The accounting book's server %1 refused Quillory's login: it does not let the user \"visitor\" "
+                                     "log in to the database %2 from this machine. Check the user of the book's address in the "
+                                     "link's settings, and whom the server lets in from where; the next run sends the rest.")
+                          .arg(server, office.path().mid(1))},
+            {reader, QStringLiteral("The accounting book's server %1 does not let the user \"reader\" read and change all of the "
+                                    "book's tables, as the link needs. Give that user those rights in the book's database, or set "
+                                    "another user in the book's address in the link's settings; the next run sends the rest.")
+                         .arg(server)},
+            {office, QStringLiteral("The accounting book on its database server was made by a newer GnuCash than this machine's.")}};
         for (const auto& [uri, said] : cases) {
             GnuCashBook gnucash(uri.toString());
             try {

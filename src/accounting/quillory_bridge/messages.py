@@ -2,11 +2,13 @@
 and who holds its lock."""
 
 import os
+import re
 import socket
 
 from .failures import unavailable
 from .gnc import C
-from .tables import BookBusy, book_busy, book_path, is_server_book, is_xml_book, lock_holders, postgres_settings
+from .tables import (BookBusy, LOCK_NOT_AVAILABLE, TablesError, book_busy, book_path, is_server_book, is_xml_book, lock_holders,
+                     may_lock, postgres_settings, server_answer)
 
 NEXT_RUN = "the book did not keep this change whole, and the next run makes it again."
 
@@ -45,6 +47,10 @@ def write_failure(uri, errors, unread=False):
     when the read-back found the record in part (or, with unread, could not read it)."""
     path = book_path(uri)
     if path is None:
+        said = server_said(errors)
+        if said is not None:
+            return ('The accounting book\'s server %s refused a change that GnuCash wrote: "%s". The book did not '
+                    'keep this change whole, and the next run makes it again.' % (server_of(uri)[1], said))
         return "The connection to the accounting book's server was lost: " + NEXT_RUN
     if any("database is locked" in line or "database is busy" in line for _, line in errors) or book_busy(path):
         return ("The accounting book %s is in use by another program (a backup, or a database browser left open "
@@ -56,11 +62,82 @@ def write_failure(uri, errors, unread=False):
     return "The accounting book %s could not be written (GnuCash error %s): %s" % (path, errors[0][0], NEXT_RUN)
 
 
+# A database error in GnuCash's log line: "DBI error: NUMBER: " and the database's message. A
+# message of the server's own begins with its severity (in the server's language) and two blanks.
+DBI_ANSWER = re.compile(r"DBI error: -?\d+: ([^:\n]+):  (.+)")
+# The severities of a server's answer that ends the session (as most of its languages say them).
+SESSION_ENDED = ("FATAL", "PANIC")
+
+
+def server_said(errors):
+    """What the book's server said when it refused a write of GnuCash's, as the Watch noted it
+    (the server's first line); None when GnuCash lost its connection meanwhile, the server ended
+    the session, or no server answered."""
+    if any(number == C.ERR_BACKEND_CONN_LOST for number, _ in errors):
+        return None
+    said = [DBI_ANSWER.search(line) for number, line in errors if number == C.ERR_BACKEND_SERVER_ERR]
+    said = [found for found in said if found]
+    if not said or any(found.group(1).strip() in SESSION_ENDED for found in said):
+        return None
+    return said[0].group(2).strip()
+
+
 def tables_failure(uri, error):
-    """Why a statement of the bridge's own on the book's tables failed (a TablesError)."""
+    """Why a statement of the bridge's own on the book's tables failed (a TablesError): on a
+    book on a database server, what the server answered, told by its cause (refusal); a
+    connection that was lost as such."""
     if isinstance(error, BookBusy):
         return str(error)
+    if book_path(uri) is None:
+        told = refusal(uri, error)
+        if told is not None:
+            return told
     return write_failure(uri, [(0, str(error))], True)
+
+
+def server_of(uri, name="Quillory check"):
+    """The connection settings of a book on a database server, and the server as the office
+    names it (host:port)."""
+    settings = postgres_settings(uri, name)
+    return settings, "%s%s" % (settings.get("host", "this machine"), ":" + settings["port"] if "port" in settings else "")
+
+
+def user_of(settings):
+    return 'the user "%s"' % settings["user"] if settings.get("user") else "the user Quillory logs in as"
+
+
+def refusal(uri, error):
+    """What the book's server answered to a statement (or a connection) of the bridge's own, told by
+    its cause, the server's code for it (SQLSTATE): rights, room on its disk or its other
+    limits, records that another connection holds, and otherwise the server's own message as it
+    said it (in the server's language). None when the connection was lost, or no server
+    answered: the caller tells that."""
+    if getattr(error, "lost", True):
+        return None
+    settings, where = server_of(uri)
+    code = getattr(error, "sqlstate", None) or ""
+    if code == "42501":  # insufficient_privilege
+        return ("The accounting book's server %s does not let %s read and change all of the book's tables, as the "
+                "link needs. Give that user those rights in the book's database, or set another user in the book's "
+                "address in the link's settings; the next run sends the rest." % (where, user_of(settings)))
+    if code == "53100":  # disk_full
+        return ("The accounting book's server %s has no room left on its disk, so it did not keep Quillory's change. "
+                "Free room on that disk; the next run sends the rest." % where)
+    if code.startswith("53"):  # insufficient_resources: memory, connections, a limit of its settings
+        return ("The accounting book's server %s ran short of memory, connections or another of its limits, so it "
+                "did not keep Quillory's change. Try again in a moment; the next run sends the rest." % where)
+    if code == LOCK_NOT_AVAILABLE:
+        return str(BookBusy())
+    if code == "40P01":  # deadlock_detected
+        return ("The accounting book's server %s stopped a statement of Quillory's that waited for records another "
+                "connection holds, while that connection waited for Quillory's (a GnuCash that changes the same "
+                "records). Try again in a moment; the next run sends the rest." % where)
+    if code == "57014":  # query_canceled
+        return ("The accounting book's server %s cancelled a statement of Quillory's: it ran longer than the server "
+                "allows, or the server's administrator cancelled it. Try again in a moment; the next run sends the "
+                "rest." % where)
+    return ('The accounting book\'s server %s refused a statement of Quillory\'s: "%s". The next run sends the rest.'
+            % (where, getattr(error, "said", None) or str(error)))
 
 
 def holder_name(host, pid):
@@ -106,30 +183,44 @@ def left_behind(host, pid):
 
 def server_failure(uri):
     """Why a book on a database server could not be opened, as far as a connection of the
-    bridge's own can tell: the server cannot be reached, it has no such database, it refused
-    the login, or it answers (then GnuCash's connection was lost while it read the book)."""
-    import psycopg2
-    settings = postgres_settings(uri, "Quillory check")
-    where = "%s%s" % (settings.get("host", "this machine"), ":" + settings["port"] if "port" in settings else "")
-    try:
-        psycopg2.connect(**settings).close()
-    except psycopg2.Error as e:
-        said = str(e)
-        if "does not exist" in said and "database" in said:
-            return ("The accounting book's database %s does not exist on the server %s. Check the book's address "
-                    "in the link's settings; the next run sends the rest." % (settings.get("dbname", ""), where))
-        if "authentication" in said or "password" in said or "role" in said:
-            return ("The accounting book's server %s refused Quillory's login. Check the user and password of the "
-                    "book's address in the link's settings; the next run sends the rest." % where)
-        return ("The accounting book's server %s cannot be reached. Check that the server runs and that this "
-                "machine reaches it; the next run sends the rest." % where)
-    return ("The connection to the accounting book's server %s was lost while the book was read. Try again in a "
-            "moment; the next run sends the rest." % where)
+    bridge's own can tell, by the server's code for its answer (SQLSTATE), whatever language the
+    server speaks: no server answers, it has no such database, it refused the login or the
+    user's rights (to the database, or to write GnuCash's lock of the book), it refused
+    otherwise, or it takes the connection (then GnuCash's connection was lost while it read the
+    book)."""
+    settings, where = server_of(uri)
+    answer = server_answer(settings)
+    if answer is None:
+        if may_lock(uri) is False:
+            return refusal(uri, TablesError("", "42501"))
+        return ("The connection to the accounting book's server %s was lost while the book was read. Try again in a "
+                "moment; the next run sends the rest." % where)
+    code = answer.sqlstate or ""
+    if code == "3D000":  # invalid_catalog_name
+        return ("The accounting book's database %s does not exist on the server %s. Check the book's address "
+                "in the link's settings; the next run sends the rest." % (settings.get("dbname", ""), where))
+    if code == "28P01":  # invalid_password
+        return ("The accounting book's server %s refused Quillory's login. Check the user and password of the "
+                "book's address in the link's settings; the next run sends the rest." % where)
+    if code.startswith("28"):  # invalid_authorization_specification: no such user, or not from this machine
+        return ("The accounting book's server %s refused Quillory's login: it does not let %s log in to the database "
+                "%s from this machine. Check the user of the book's address in the link's settings, and whom the "
+                "server lets in from where; the next run sends the rest."
+                % (where, user_of(settings), settings.get("dbname", "")))
+    told = refusal(uri, answer)
+    if told is not None:
+        return told
+    return ("The accounting book's server %s cannot be reached. Check that the server runs and that this "
+            "machine reaches it; the next run sends the rest." % where)
 
 
 def open_failure(path, errors, uri=""):
-    """The reason GnuCash gave for not opening the book, in the office's words."""
+    """The reason GnuCash gave for not opening the book, in the office's words. GnuCash's own
+    kinds (a book too new for it, damaged, not to be written) are told as GnuCash found them;
+    any other refusal of a book on a database server is told by what a connection of the
+    bridge's own finds there (server_failure)."""
     where = "The accounting book %s" % path if path is not None else "The accounting book on its database server"
+    server = path is None and is_server_book(uri)
 
     def any_of(*names):
         return any(getattr(C, n, None) in errors for n in names)
@@ -139,17 +230,12 @@ def open_failure(path, errors, uri=""):
             return "The accounting book is open in another program. Close it there; the next run sends the rest."
         return ("The accounting book is open in another program: %s. Close it there; the next run sends the rest."
                 % "; ".join(holder_name(host, pid) for host, pid in holders))
-    if path is None and is_server_book(uri):
-        # Whatever number GnuCash gave (a server that is down, a database name misspelt, a
-        # connection dropped at its first reads), what a connection of the bridge's own finds is
-        # said.
-        return server_failure(uri)
     # A SQLite book that another program holds in a transaction of its own (a backup, a database
     # browser) answers GnuCash with whatever error its statement met.
     if path is not None and not is_xml_book(uri or path) and os.path.isfile(path) and book_busy(path):
         return ("%s is in use by another program (a backup, or a database browser left open on it), so Quillory "
                 "could not open it. Close that program; the next run sends the rest." % where)
-    if any_of("ERR_FILEIO_FILE_NOT_FOUND", "ERR_BACKEND_NO_SUCH_DB"):
+    if not server and any_of("ERR_FILEIO_FILE_NOT_FOUND", "ERR_BACKEND_NO_SUCH_DB"):
         return "%s does not exist." % where
     if any_of("ERR_BACKEND_READONLY", "ERR_BACKEND_PERM", "ERR_FILEIO_FILE_EACCES", "ERR_FILEIO_WRITE_ERROR"):
         return "%s cannot be written: Quillory may not change it." % where
@@ -159,6 +245,11 @@ def open_failure(path, errors, uri=""):
               "ERR_BACKEND_DATA_CORRUPT", "ERR_SQL_MISSING_DATA", "ERR_FILEIO_FILE_BAD_READ") or (
                   path is not None and any_of("ERR_BACKEND_NO_HANDLER", "ERR_BACKEND_NO_BACKEND")):
         return "%s is not a GnuCash book, or it is damaged." % where
+    if server:
+        # Whatever else GnuCash said (a server that is down, a database name misspelt, a login
+        # refused, a connection dropped at its first reads: mostly one number for all), what a
+        # connection of the bridge's own finds is said.
+        return server_failure(uri)
     if any_of("ERR_BACKEND_CANT_CONNECT", "ERR_BACKEND_CONN_LOST", "ERR_BACKEND_BAD_URL"):
         return "%s cannot be reached." % where
     if path is not None and (read_only(path) or read_only(os.path.dirname(path) or "/")):

@@ -3,19 +3,23 @@ the book holds as the next session will find it, whatever GnuCash's own connecti
 and to take out what a cut-off write left. All of them are made here.
 
 Statements take `?` for their values, which are always bound; every value comes back as text
-(None for NULL). A failure of the book's database comes out as TablesError (an OSError).
+(None for NULL). A failure of the book's database comes out as TablesError (an OSError), with
+the server's code for it (SQLSTATE) and whether the connection was lost (lost_by: the one rule
+for it, which every connection here follows before it is made again).
 
-  Reader   reads only; a PostgreSQL connection that the server dropped is made again once
+  Reader   reads only; a PostgreSQL connection that was lost is made again once
   Writer   changes the book's tables in one database transaction: committed when the whole
            change went through, rolled back on any failure, and never made again in between
            (a connection made again would commit the rest of the change on its own)
   Keeper   writes the bridge's own table of the office's records (records.py), each statement
-           committed on its own; a PostgreSQL connection that the server dropped is made again
-           once (each statement it sends may be sent twice)
+           committed on its own; a PostgreSQL connection that was lost is made again once
+           (each statement it sends may be sent twice)
 
 A SQLite connection waits WAIT_SECONDS for another program's moment on the book; a PostgreSQL
 connection waits LOCK_SECONDS for rows another connection holds, then fails with BookBusy."""
 
+import re
+import select
 import sqlite3
 import time
 from urllib.parse import quote
@@ -32,8 +36,23 @@ WRITER_NAME = "Quillory repair"
 KEEPER_NAME = "Quillory records"
 
 
+# The server's code of a lock that was not had within LOCK_SECONDS (lock_not_available).
+LOCK_NOT_AVAILABLE = "55P03"
+
+
 class TablesError(OSError):
-    """The book's database failed a statement of the bridge's own."""
+    """The book's database failed a statement of the bridge's own (or a connection to it).
+
+      sqlstate  the server's code for its answer (SQLSTATE); None when no server answered, and
+                on a SQLite book
+      said      the server's own message, as it said it (in the server's language)
+      lost      whether the connection to the book's server is gone (lost_by)"""
+
+    def __init__(self, text, sqlstate=None, said=None, lost=False):
+        OSError.__init__(self, text)
+        self.sqlstate = sqlstate
+        self.said = said if said is not None else text
+        self.lost = lost
 
 
 class BookBusy(TablesError):
@@ -43,7 +62,40 @@ class BookBusy(TablesError):
         TablesError.__init__(
             self, "The accounting book's database kept Quillory waiting more than %d seconds for records that "
                   "another connection holds (a GnuCash that is still writing, or one that stopped half way). Try "
-                  "again in a moment; the next run sends the rest." % LOCK_SECONDS)
+                  "again in a moment; the next run sends the rest." % LOCK_SECONDS, LOCK_NOT_AVAILABLE)
+
+
+# The server's codes for a session it ends or does not begin because it shuts down, restarts or
+# starts (admin_shutdown, crash_shutdown, cannot_connect_now).
+GOING_AWAY = ("57P01", "57P02", "57P03")
+
+
+def lost_by(sqlstate, answered, closed):
+    """The one rule for a connection to a PostgreSQL book that is lost (and may be made again): no
+    server answered (psycopg2's OperationalError or InterfaceError without a SQLSTATE: the server
+    went away, the network dropped the connection), the server's answer is of SQLSTATE class 08
+    (connection exception) or says that it shuts down, restarts or starts (GOING_AWAY), or the
+    server ended the session with its answer (psycopg2 then finds the connection closed: an
+    administrator ended it). Any other answer is the server's refusal of the statement, told by
+    its cause (messages.refusal), on a connection that is still good."""
+    if sqlstate is None:
+        return not answered or closed
+    return sqlstate.startswith("08") or sqlstate in GOING_AWAY or closed
+
+
+def pg_failure(e, pg):
+    """The TablesError of a psycopg2 error met on the connection pg."""
+    import psycopg2
+    if isinstance(e, psycopg2.errors.LockNotAvailable):
+        return BookBusy()
+    sqlstate = getattr(e, "pgcode", None) or None
+    said = None
+    if sqlstate is not None:
+        said = getattr(getattr(e, "diag", None), "message_primary", None)
+    text = str(e).strip() or type(e).__name__
+    closed = pg is not None and pg.closed != 0
+    answered = sqlstate is not None or not isinstance(e, (psycopg2.OperationalError, psycopg2.InterfaceError))
+    return TablesError(text, sqlstate, said or text.splitlines()[0], lost_by(sqlstate, answered, closed))
 
 
 def book_path(uri):
@@ -104,6 +156,52 @@ def postgres_settings(uri, name):
     return {k: v for k, v in settings.items() if v}
 
 
+# libpq's verbosity that puts the SQLSTATE into a message (PQERRORS_VERBOSE).
+VERBOSE = 2
+# A server's answer as libpq says it verbosely: "SEVERITY:  SQLSTATE: message", the severity in
+# the server's language.
+ANSWER = re.compile(r"^[^:\n]+:\s+([0-9A-Z]{5}):\s+(.*)$", re.MULTILINE)
+
+
+def server_answer(settings):
+    """A connection with these settings, made only to look at the server's answer: None when the
+    server takes it now (it is closed again), else the TablesError of the refusal, with the
+    SQLSTATE and message of the server's answer (psycopg2 gives none for a connection: libpq is
+    asked for them), or without one, and lost, when no server answered in time."""
+    import ctypes
+    import psycopg2
+    import psycopg2.extensions as ext
+    wait = float(settings.get("connect_timeout", "10"))
+    try:
+        con = psycopg2.connect(async_=True, **settings)
+    except psycopg2.Error as e:
+        return TablesError(str(e).strip(), lost=True)
+    try:
+        try:
+            ctypes.CDLL("libpq.so.5").PQsetErrorVerbosity(ctypes.c_void_p(con.pgconn_ptr), VERBOSE)
+        except (OSError, AttributeError):
+            pass  # (then no SQLSTATE is found, and the server's answer is told as no answer)
+        deadline = time.monotonic() + wait
+        while True:
+            state = con.poll()
+            if state == ext.POLL_OK:
+                return None
+            left = deadline - time.monotonic()
+            ready = select.select([con.fileno()] if state == ext.POLL_READ else [],
+                                  [con.fileno()] if state == ext.POLL_WRITE else [], [], max(left, 0))
+            if not any(ready):
+                return TablesError("The book's database server did not answer within %g seconds." % wait, lost=True)
+    except psycopg2.Error as e:
+        said = str(e).strip()
+        found = ANSWER.findall(said)
+        if not found:
+            return TablesError(said, lost=True)
+        sqlstate, message = found[-1]
+        return TablesError(said, sqlstate, message.strip(), lost_by(sqlstate, True, False))
+    finally:
+        con.close()
+
+
 def as_text(row):
     return tuple(None if v is None else str(v) for v in row)
 
@@ -128,10 +226,14 @@ class Tables:
                 raise TablesError(str(e))
             return
         import psycopg2
+        settings = postgres_settings(self.uri, self.name)
         try:
-            self.pg = psycopg2.connect(**postgres_settings(self.uri, self.name))
+            self.pg = psycopg2.connect(**settings)
         except psycopg2.Error as e:
-            raise TablesError("The book's database server does not answer (%s)." % str(e).strip())
+            # (psycopg2 tells no SQLSTATE of a connection: the server is asked again for its
+            # answer, when it gave one.)
+            raise server_answer(settings) or TablesError(
+                "The book's database server does not answer (%s)." % str(e).strip(), lost=True)
         self.pg.autocommit = not self.write
 
     def close(self):
@@ -147,7 +249,7 @@ class Tables:
     def run(self, sql, params, fetch):
         """One statement; its rows as text when fetch."""
         if self.con is None and self.pg is None:
-            raise TablesError("The connection to the book's database is closed.")
+            raise TablesError("The connection to the book's database is closed.", lost=self.path is None)
         if self.con is not None:
             try:
                 cursor = self.con.execute(sql, params)
@@ -159,13 +261,12 @@ class Tables:
             with self.pg.cursor() as cursor:
                 cursor.execute(sql.replace("%", "%%").replace("?", "%s"), tuple(params))
                 return [as_text(r) for r in cursor.fetchall()] if fetch else None
-        except psycopg2.errors.LockNotAvailable:
-            raise BookBusy()
         except psycopg2.Error as e:
-            raise TablesError(str(e).strip() or type(e).__name__)
+            raise pg_failure(e, self.pg)
 
-    def lost(self):
-        """Whether the server dropped the connection (a PostgreSQL book)."""
+    def closed(self):
+        """Whether psycopg2 found the connection to the server gone (nothing more can be sent on
+        it, not even a ROLLBACK)."""
         return self.pg is not None and self.pg.closed != 0
 
 
@@ -188,11 +289,9 @@ class Reader(Tables):
             self.connect()
         try:
             return self.read(sql, params)
-        except BookBusy:
-            raise
-        except TablesError:
-            # A reader only reads: a connection that the server dropped is made again once.
-            if not self.lost():
+        except TablesError as e:
+            # A reader only reads: a connection that was lost is made again once.
+            if not e.lost:
                 raise
             self.close()
             self.connect()
@@ -207,10 +306,8 @@ class Reader(Tables):
             numbered = parts[0] + "".join("$%d%s" % (i + 1, part) for i, part in enumerate(parts[1:]))
             try:
                 self.run("PREPARE %s AS %s" % (name, numbered), (), False)
-            except BookBusy:
-                raise
-            except TablesError:
-                if self.lost():
+            except TablesError as e:
+                if e.lost or isinstance(e, BookBusy):
                     raise
                 name = None  # (a read the server cannot prepare is sent whole each time)
             self.prepared[sql] = name
@@ -240,10 +337,8 @@ class Keeper(Tables):
             self.connect()
         try:
             self.run(sql, params, False)
-        except BookBusy:
-            raise
-        except TablesError:
-            if not self.lost():
+        except TablesError as e:
+            if not e.lost:
                 raise
             self.close()
             self.connect()
@@ -263,7 +358,7 @@ class Keeper(Tables):
             try:
                 if self.con is not None and self.con.in_transaction:
                     self.con.execute("ROLLBACK")
-                elif self.pg is not None and not self.lost():
+                elif self.pg is not None and not self.closed():
                     self.run("ROLLBACK", (), False)
             except Exception:
                 pass
@@ -304,14 +399,14 @@ class Writer(Tables):
         try:
             self.pg.commit()
         except psycopg2.Error as e:
-            raise TablesError(str(e).strip() or type(e).__name__)
+            raise pg_failure(e, self.pg)
 
     def rollback(self):
         try:
             if self.con is not None:
                 if self.con.in_transaction:
                     self.con.execute("ROLLBACK")
-            elif not self.lost():
+            elif not self.closed():
                 self.pg.rollback()
         except Exception:
             pass  # (closing the connection ends its transaction all the same)
@@ -372,6 +467,25 @@ def lock_holders(uri):
         return [(str(host or ""), int(pid)) for host, pid in rows]
     except Exception:
         return None
+
+
+def may_lock(uri):
+    """Whether the user of a book on a database server may write GnuCash's lock of the book (the
+    row of its gnclock table that every opening writes, and its end takes out). None when that
+    cannot be asked, or the book has no such table yet."""
+    if not is_server_book(uri):
+        return None
+    try:
+        reader = Reader(uri)
+        try:
+            found = reader.rows("SELECT has_table_privilege(to_regclass(?), 'INSERT') AND "
+                                "has_table_privilege(to_regclass(?), 'DELETE')", ("gnclock", "gnclock"))
+        finally:
+            reader.close()
+    except Exception:
+        return None
+    value = found[0][0] if found else None
+    return None if value is None else value == "True"
 
 
 # An object's slots with the values in the frames under them: (name, text, frame's name, GUID).

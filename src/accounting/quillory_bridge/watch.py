@@ -59,9 +59,11 @@ class Watch:
             line = (message or b"").decode("utf-8", "replace")
             # A connection error that GnuCash met and connected again after is only an
             # information line of its SQL layer: what the dropped connection had been sent is
-            # gone all the same.
-            if level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL) or "DBI error" in line:
-                self.errors.append((C.ERR_BACKEND_CONN_LOST if "DBI error" in line else C.ERR_BACKEND_SERVER_ERR, line))
+            # gone all the same. A database error of its error levels is a statement the
+            # database refused (its line holds the database's message).
+            refused = level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)
+            if refused or "DBI error" in line:
+                self.errors.append((C.ERR_BACKEND_SERVER_ERR if refused else C.ERR_BACKEND_CONN_LOST, line))
 
         log_type = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
         log = log_type(noted)
