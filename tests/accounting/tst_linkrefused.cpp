@@ -1188,7 +1188,7 @@ private Q_SLOTS:
         gnucash->takeNotices();
         QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList());
         const QString notices = gnucash->takeNotices().join(QLatin1Char('\n'));
-        QVERIFY2(notices.contains(told), qPrintable(notices));
+        QVERIFY2(notices.contains(told) && !notices.contains(QStringLiteral("Quillory did not make it")), qPrintable(notices));
         gnucash->close();
         QCOMPARE(left(), 0);
         QCOMPARE(book.amiss(), QStringList());

@@ -55,8 +55,9 @@ class ReadBack:
             raise unavailable(tables_failure(book.uri, e))
         if found:
             sys.stderr.write("Quillory bridge: the book did not keep the request whole: %s\n" % "; ".join(found))
+            errors = list(book.watch.errors)
             book.drop()
-            raise unavailable(write_failure(book.uri, []))
+            raise unavailable(write_failure(book.uri, errors))
 
     def transaction(self, t, txn_type=None, invoice=None):
         """The transaction as the session holds it now: its row, its splits (account, value, lot),

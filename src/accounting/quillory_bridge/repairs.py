@@ -201,6 +201,7 @@ class Repairs:
         book = self.book
         if not self.add_read_back_short():
             return
+        errors = list(book.watch.errors)
         try:
             if inv.IsPosted() and not self.rows("SELECT guid FROM invoices WHERE guid = ?", (guid_of(inv),)):
                 posting = guid_of(inv.GetPostedTxn())
@@ -214,7 +215,7 @@ class Repairs:
             sys.stderr.write("Quillory bridge: the posting of invoice %s, whose row the book lost, could not be taken out "
                              "(%s)\n" % (inv.GetID(), e))
         book.drop()
-        raise unavailable(write_failure(book.uri, []))
+        raise unavailable(write_failure(book.uri, errors))
 
     def office_found(self, kind, key, legacy):
         """The office's journal entries, payments or checks under the key, oldest first, and
@@ -328,11 +329,13 @@ class Repairs:
                 self.said("The accounting book held a transaction row without any split, which GnuCash does not show and "
                           "which holds no money (%s): Quillory took it out." % self.described(held[g]))
             taken = True
+        # (Those judged against what was sent are told there, and are not told again below.)
+        judged_now = {r.guid for r in sent}
+        office = records.by_guid(uneven) if records.kept else {}
         _, cut = self.judge_sent([r for r in sent if r.guid not in bare], held)
         taken = taken or cut
-        office = records.by_guid(uneven) if records.kept else {}
         legacy = []
-        for g in sorted(set(uneven) - set(bare)):
+        for g in sorted(set(uneven) - set(bare) - judged_now):
             t = held.get(g)
             if t is None or g in office and office[g].state == SENT:
                 continue
