@@ -82,6 +82,25 @@ QList<InvoiceLineRow> readInvoiceLines(Database& db, qint64 invoiceId)
     return lines;
 }
 
+std::optional<InvoiceRead> readInvoice(Database& db, qint64 invoiceId)
+{
+    std::optional<InvoiceHead> head = readInvoiceHead(db, invoiceId);
+    if (!head)
+        return std::nullopt;
+    return InvoiceRead{std::move(*head), readInvoiceLines(db, invoiceId)};
+}
+
+bool sendsAsRead(Database& db, const InvoiceRead& sent)
+{
+    const std::optional<InvoiceRead> now = readInvoice(db, sent.head.id);
+    if (!now)
+        return false;
+    InvoiceHead a = now->head;
+    InvoiceHead b = sent.head;
+    a.qbid = b.qbid = a.gjqbid = b.gjqbid = QString();
+    return a == b && now->lines == sent.lines;
+}
+
 double commissionRatio(bool found, const QVariant& commission, const QVariant& busRate)
 {
     if (!found)

@@ -23,6 +23,7 @@ struct InvoiceHead
     double total = 0;
     QString qbid;
     QString gjqbid;
+    bool operator==(const InvoiceHead&) const = default;
 };
 
 // One line with what the mapping and the owner share need.
@@ -42,12 +43,25 @@ struct InvoiceLineRow
     // The item with the line's tour and item number, which gives the commission ratio.
     bool ratioItemFound = false;
     QVariant ratioBusRate, ratioCommission, ratioCommissionPerMonth;
+    bool operator==(const InvoiceLineRow&) const = default;
 };
 
 // The invoice's header, or nothing when it is gone.
 std::optional<InvoiceHead> readInvoiceHead(Database& db, qint64 invoiceId);
 // Its lines in their row order, in one statement.
 QList<InvoiceLineRow> readInvoiceLines(Database& db, qint64 invoiceId);
+
+// An invoice as a run reads it to send it: what the book is given is built from this alone.
+struct InvoiceRead
+{
+    InvoiceHead head;
+    QList<InvoiceLineRow> lines;
+};
+// The invoice's header and lines, or nothing when it is gone.
+std::optional<InvoiceRead> readInvoice(Database& db, qint64 invoiceId);
+// Whether the invoice as it stands now would go to the book as it went when `sent` was read: the
+// same header (its identifiers aside, which the run itself stores) and the same lines.
+bool sendsAsRead(Database& db, const InvoiceRead& sent);
 
 // A tour item's commission divided by its bus rate: the part of the unit's billed rate that the
 // company keeps. 0 when no item has that tour and number. A bus rate of 0 with a commission, or a

@@ -4,6 +4,7 @@
 #include "accounting/LinkStore.h"
 #include "accounting/LinkValues.h"
 #include "core/Database.h"
+#include "core/DbValue.h"
 #include "shell/MainMod.h"
 
 namespace Accounting {
@@ -39,19 +40,85 @@ void addBack(Database& db, Control& control, RecordKind kind, qint64 recordId)
     addMarked(db, control, kind, recordId);
 }
 
-void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid, const QString& qbid,
-                  RecordKind kind, const QString& gjqbid, bool journalPending)
+bool invoiceExists(Database& db, qint64 id)
 {
-    if (journalPending)
-        storeInvoiceQBIDPending(db, head.id, qbid, gjqbid);
-    else
-        UpdateInvoiceQBID(db, head.id, qbid, gjqbid);
-    if (!oldQbid.isEmpty() && oldQbid != qbid)
-        forgetSentKind(db, oldQbid);
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE ID = ?"), {id}).toInt() > 0;
+}
+
+// After the row took the book's answer: its changed mark is cleared where it still holds the
+// header and lines that were sent, and set where they changed meanwhile. It stays set while the
+// journal entry is still to be sent. (The store's first statement holds the row: a change saved
+// on another connection meanwhile was saved before it, and is read here, or waits for it and
+// sets the mark again after it.)
+RowAtStore markChanged(Database& db, const InvoiceRead& sent, bool journalPending)
+{
+    const bool same = sendsAsRead(db, sent);
+    db.execute(QStringLiteral("UPDATE Invoice SET NeedsUpdated = ? WHERE ID = ?"),
+               {same && !journalPending ? DbValue::null() : QVariant(QStringLiteral("YES")), sent.head.id});
+    return same ? RowAtStore::AsSent : RowAtStore::Changed;
+}
+
+// Stores the identifier of the invoice's record in the book (and the journal entry's it keeps)
+// against the invoice's row as it stands now (RowAtStore, LinkStore.h): the row takes it only
+// while it holds the identifier the run read (or this one already); a deleted invoice's record is
+// queued for "Delete Old Invoices".
+RowAtStore storeInvoice(Database& db, const InvoiceRead& sent, const QString& qbid, RecordKind kind,
+                        const QString& gjqbid, bool journalPending)
+{
+    const InvoiceHead& head = sent.head;
+    const bool held = db.execute(QStringLiteral("UPDATE Invoice SET QBID = ?, GJQBID = ? WHERE ID = ? "
+                                                "AND (COALESCE(QBID, '') = ? OR QBID = ?)"),
+                                 {DbValue::textValue(qbid), DbValue::textValue(gjqbid), head.id,
+                                  DbValue::textValue(head.qbid), DbValue::textValue(qbid)})
+                      > 0;
+    if (!held && invoiceExists(db, head.id))
+        storeElsewhereRefused();
+    if (!head.qbid.isEmpty() && head.qbid != qbid)
+        forgetSentKind(db, head.qbid);
     noteSentKind(db, qbid, kind);
     // The invoice has one record in the book now, whichever kind earlier runs marked.
     clearSending(db, RecordKind::Invoice, head.id);
     clearSending(db, RecordKind::CreditMemo, head.id);
+    if (!held) {
+        queueInvoiceRemoval(db, head.id, qbid, head.gjqbid);
+        return RowAtStore::Deleted;
+    }
+    return markChanged(db, sent, journalPending);
+}
+
+// The same for the journal entry's identifier, beside the invoice's record this run stored; a
+// deleted invoice's queue row takes it.
+RowAtStore storeJournal(Database& db, const InvoiceRead& sent, const QString& qbid, const QString& gjqbid,
+                        bool stillPending)
+{
+    const qint64 id = sent.head.id;
+    const bool held = db.execute(QStringLiteral("UPDATE Invoice SET GJQBID = ? WHERE ID = ? AND QBID = ?"),
+                                 {DbValue::textValue(gjqbid), id, DbValue::textValue(qbid)})
+                      > 0;
+    if (!held && invoiceExists(db, id))
+        storeElsewhereRefused();
+    clearSending(db, RecordKind::JournalEntry, id);
+    if (!held) {
+        queueInvoiceRemoval(db, id, qbid, gjqbid);
+        return RowAtStore::Deleted;
+    }
+    return markChanged(db, sent, stillPending);
+}
+
+// What the row shows of the store: a deleted invoice says where its record waits; a changed one
+// says that it is listed for its update.
+RowOutcome outcomeOf(RunRow& row, RowAtStore found)
+{
+    switch (found) {
+    case RowAtStore::Deleted:
+        return RowOutcome::withResult(deletedWhileSent(QStringLiteral("Delete Old Invoices")), RowOutcome::Next::Go);
+    case RowAtStore::Changed:
+        row.addNote(changedWhileSent());
+        break;
+    case RowAtStore::AsSent:
+        break;
+    }
+    return RowOutcome::successful();
 }
 
 // Sends the invoice's owner-share journal entry in place of the one it had (if any) and stores
@@ -59,9 +126,10 @@ void storeInvoice(Database& db, const InvoiceHead& head, const QString& oldQbid,
 // a run stopped after the book took an entry and before its identifier was stored, the entries
 // the book holds under the invoice's key are replaced too, so the book keeps one entry. When the
 // new entry cannot be added, the old one is put back and its new identifier stored.
-void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qbid, const QList<OwnerShare>& shares)
+RowAtStore replaceJournalEntry(RunRow& row, const InvoiceRead& sent, const QString& qbid, const QList<OwnerShare>& shares)
 {
     Database& db = MainMod::db();
+    const InvoiceHead& head = sent.head;
     JournalEntryControl& je = row.controls().JournalEntry1;
     const JournalEntryRecord fresh = buildJournalEntry(head, shares);
     const bool marked = isMarkedSending(db, RecordKind::JournalEntry, head.id);
@@ -107,24 +175,15 @@ void replaceJournalEntry(RunRow& row, const InvoiceHead& head, const QString& qb
         addBack(db, je, RecordKind::JournalEntry, head.id);
         const QString back = je.RefId();
         row.noteJournalRefId(back);
-        storeOrUndo(
-            entryName(head.id),
-            [&](Database& d) {
-                storeInvoiceQBIDPending(d, head.id, qbid, back);
-                clearSending(d, RecordKind::JournalEntry, head.id);
-            },
-            {});
+        storeOrUndo(entryName(head.id), [&](Database& d) { storeJournal(d, sent, qbid, back, true); }, {});
         throw;
     }
     const QString gjqbid = je.RefId();
     row.noteJournalRefId(gjqbid);
-    storeOrUndo(
-        entryName(head.id),
-        [&](Database& d) {
-            UpdateInvoiceQBID(d, head.id, qbid, gjqbid);
-            clearSending(d, RecordKind::JournalEntry, head.id);
-        },
-        [&] { je.Delete(); });
+    RowAtStore found = RowAtStore::AsSent;
+    storeOrUndo(entryName(head.id), [&](Database& d) { found = storeJournal(d, sent, qbid, gjqbid, false); },
+                [&] { je.Delete(); });
+    return found;
 }
 
 // Whether the book's record of this identifier is the office's record whole: posted for its
@@ -208,32 +267,38 @@ void addInvoiceOnce(RunRow& row, InvoiceControl& control, qint64 invoiceId, cons
                                    "sent it again.").arg(unfinished));
 }
 
-// Adds the built record and stores its identifier at once.
-QString addInvoice(RunRow& row, const InvoiceHead& head, const BuiltInvoice& built, bool journalPending)
+// Adds the built record and stores its identifier at once; what the store found of the row.
+std::pair<QString, RowAtStore> addInvoice(RunRow& row, const InvoiceRead& sent, const BuiltInvoice& built,
+                                          bool journalPending)
 {
+    const InvoiceHead& head = sent.head;
     InvoiceControl& control = controlFor(row.controls(), built.kind);
     control.Reset();
     static_cast<InvoiceRecord&>(control) = built.record;
     addInvoiceOnce(row, control, head.id, built.record);
     const QString qbid = control.RefId();
     row.noteRefId(qbid);
+    RowAtStore found = RowAtStore::AsSent;
     storeOrUndo(invoiceName(built.kind, head.id),
-                [&](Database& db) { storeInvoice(db, head, head.qbid, qbid, built.kind, head.gjqbid, journalPending); },
+                [&](Database& db) { found = storeInvoice(db, sent, qbid, built.kind, head.gjqbid, journalPending); },
                 [&] {
                     row.noteRefId(head.qbid);
                     control.Delete();
                 });
-    return qbid;
+    return {qbid, found};
 }
 
 // Clears the identifier of an invoice the book no longer holds, so it goes out as new again. Its
 // journal entry's identifier is kept: the entry was not found missing, and sending the invoice
-// again replaces the entry it names instead of adding a second one beside it.
+// again replaces the entry it names instead of adding a second one beside it. A row that holds
+// another identifier by now (sent again meanwhile) keeps it.
 RowOutcome notFound(RunRow& row, const InvoiceHead& head)
 {
     Database& db = MainMod::db();
     Transaction tx(db);
-    UpdateInvoiceQBID(db, head.id, QString(), head.gjqbid);
+    db.execute(QStringLiteral("UPDATE Invoice SET QBID = '', NeedsUpdated = NULL, GJQBID = ? WHERE ID = ? "
+                              "AND COALESCE(QBID, '') = ?"),
+               {DbValue::textValue(head.gjqbid), head.id, DbValue::textValue(head.qbid)});
     if (!head.qbid.isEmpty())
         forgetSentKind(db, head.qbid);
     tx.commit();
@@ -241,12 +306,13 @@ RowOutcome notFound(RunRow& row, const InvoiceHead& head)
     return RowOutcome::withResult(ResultNotFound, RowOutcome::Next::Stop);
 }
 
-RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
+RowOutcome updateInvoice(RunRow& row, const InvoiceRead& sent)
 {
     Database& db = MainMod::db();
+    const InvoiceHead& head = sent.head;
+    const QList<InvoiceLineRow>& lines = sent.lines;
     if (!isBookId(head.qbid))
         return notFound(row, head);
-    const QList<InvoiceLineRow> lines = readInvoiceLines(db, head.id);
     if (lines.isEmpty())
         return RowOutcome::withResult(ResultInvoiceFault, RowOutcome::Next::Go);
     // Everything is built before the book is asked for anything.
@@ -269,6 +335,7 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
     // out is missing from the book by the run's own doing, and what it put in is under the key.
     const bool stopped = isInvoiceMarkedSending(db, head.id);
     QString qbid;
+    RowAtStore found = RowAtStore::AsSent;
     if (was == RecordKind::Invoice && built.kind == RecordKind::Invoice && !stopped) {
         InvoiceControl& inv = row.controls().Invoice1;
         if (!lookUp(inv))
@@ -278,7 +345,7 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
         qbid = inv.RefId();
         row.noteRefId(qbid);
         storeOrUndo(invoiceName(RecordKind::Invoice, head.id),
-                    [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
+                    [&](Database& d) { found = storeInvoice(d, sent, qbid, RecordKind::Invoice, head.gjqbid, pending); }, {});
     } else {
         // A credit memo, or an invoice whose total crossed zero: the record of the kind it went
         // as is replaced by a new one of the kind it is now, built whole beforehand.
@@ -329,52 +396,51 @@ RowOutcome updateInvoice(RunRow& row, const InvoiceHead& head)
             const QString back = old.RefId();
             row.noteRefId(back);
             storeOrUndo(invoiceName(was, head.id),
-                        [&](Database& d) { storeInvoice(d, head, head.qbid, back, was, head.gjqbid, true); }, {});
+                        [&](Database& d) { storeInvoice(d, sent, back, was, head.gjqbid, true); }, {});
             throw;
         }
         qbid = fresh.RefId();
         row.noteRefId(qbid);
         storeOrUndo(invoiceName(built.kind, head.id),
-                    [&](Database& d) { storeInvoice(d, head, head.qbid, qbid, built.kind, head.gjqbid, pending); }, {});
+                    [&](Database& d) { found = storeInvoice(d, sent, qbid, built.kind, head.gjqbid, pending); }, {});
     }
-    if (pending)
-        replaceJournalEntry(row, head, qbid, built.shares);
-    return RowOutcome::successful();
+    if (pending && found != RowAtStore::Deleted)
+        found = replaceJournalEntry(row, sent, qbid, built.shares);
+    return outcomeOf(row, found);
 }
 
 } // namespace
 
 RowOutcome SendNewInvoice(RunRow& row)
 {
-    Database& db = MainMod::db();
-    const std::optional<InvoiceHead> head = readInvoiceHead(db, row.keys().id);
-    if (!head)
+    const std::optional<InvoiceRead> read = readInvoice(MainMod::db(), row.keys().id);
+    if (!read)
         return RowOutcome::withResult(ResultInvoiceFault, RowOutcome::Next::Go);
-    if (!head->qbid.isEmpty()) {
+    const InvoiceHead& head = read->head;
+    if (!head.qbid.isEmpty()) {
         // Already in the book (an earlier run stored its identifier and then failed, or another
         // user sent it): it is brought up to date, never added a second time.
-        if (!isBookId(head->qbid))
+        if (!isBookId(head.qbid))
             return RowOutcome::withResult(ResultRemoved, RowOutcome::Next::Go);
-        row.noteRefId(head->qbid);
-        return updateInvoice(row, *head);
+        row.noteRefId(head.qbid);
+        return updateInvoice(row, *read);
     }
-    const QList<InvoiceLineRow> lines = readInvoiceLines(db, head->id);
-    if (lines.isEmpty())
+    if (read->lines.isEmpty())
         return RowOutcome::withResult(ResultInvoiceFault, RowOutcome::Next::Go);
-    const BuiltInvoice built = buildInvoice(*head, lines);
+    const BuiltInvoice built = buildInvoice(head, read->lines);
     const bool pending = !built.shares.isEmpty();
-    const QString qbid = addInvoice(row, *head, built, pending);
-    if (pending)
-        replaceJournalEntry(row, *head, qbid, built.shares);
-    return RowOutcome::successful();
+    auto [qbid, found] = addInvoice(row, *read, built, pending);
+    if (pending && found != RowAtStore::Deleted)
+        found = replaceJournalEntry(row, *read, qbid, built.shares);
+    return outcomeOf(row, found);
 }
 
 RowOutcome UpdateExistingInvoice(RunRow& row)
 {
-    const std::optional<InvoiceHead> head = readInvoiceHead(MainMod::db(), row.keys().id);
-    if (!head)
+    const std::optional<InvoiceRead> read = readInvoice(MainMod::db(), row.keys().id);
+    if (!read)
         return RowOutcome::withResult(ResultInvoiceFault, RowOutcome::Next::Go);
-    return updateInvoice(row, *head);
+    return updateInvoice(row, *read);
 }
 
 } // namespace Accounting

@@ -10,6 +10,10 @@
 // the journal entry fails, the invoice keeps its identifier and stays marked changed, so the
 // "Update Invoices" run sends the journal entry.
 //
+// Each identifier is stored against the invoice's row as it stands then (RowAtStore, LinkStore.h):
+// an invoice changed while it was sent stays marked changed (and on "Update Invoices"), and one
+// deleted meanwhile has what the book took queued for "Delete Old Invoices"; its row says so.
+//
 // Every record is marked as being sent (LinkStore.h) before the book is asked to change it, and
 // the mark goes when the identifier is stored. A credit memo, or an invoice whose total crossed
 // zero, is replaced: the mark is set before the old record is taken out, so a run that stops

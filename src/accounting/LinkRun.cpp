@@ -30,6 +30,20 @@ int resultColumn(LinkTab tab)
     return -1;
 }
 
+int keyColumn(LinkTab tab)
+{
+    switch (tab) {
+    case LinkTab::NewInvoices:
+    case LinkTab::UpdateInvoices: return InvoiceCols::Invoice;
+    case LinkTab::DeleteInvoices: return DeleteInvoiceCols::Invoice;
+    case LinkTab::NewPayments: return PaymentCols::ID;
+    case LinkTab::DeletePayments: return DeletePaymentCols::Payment;
+    case LinkTab::NewChecks:
+    case LinkTab::DeleteChecks: return CheckCols::ID;
+    }
+    return -1;
+}
+
 QString errorText(int number, const QString& description)
 {
     return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + description;

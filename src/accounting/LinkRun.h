@@ -36,6 +36,8 @@ namespace CheckCols {  // "Send New Checks" and "Delete Checks"
 enum : int { Transfer = 0, ID, Date, Owner, Total, Entered, QBID, Result, Count };
 }
 int resultColumn(LinkTab tab);
+// The column of the record's number (the invoice, payment or check), which a list keeps in sight.
+int keyColumn(LinkTab tab);
 
 // The record keys of a row. id: the invoice, payment or check (on the deletion queues the queued
 // InvoiceID or PaymentID); qbid and gjqbid: the identifiers the row was listed with (the queue

@@ -9,22 +9,12 @@ namespace Accounting {
 namespace {
 const QString KindInvoice = QStringLiteral("Invoice");
 const QString KindCreditMemo = QStringLiteral("Credit Memo");
-
-void storeInvoiceIds(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid, const QVariant& mark)
-{
-    db.execute(QStringLiteral("UPDATE Invoice SET QBID = ?, NeedsUpdated = ?, GJQBID = ? WHERE ID = ?"),
-               {DbValue::textValue(qbid), mark, DbValue::textValue(gjqbid), invoiceId});
-}
 } // namespace
 
 void UpdateInvoiceQBID(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
 {
-    storeInvoiceIds(db, invoiceId, qbid, gjqbid, DbValue::null());
-}
-
-void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
-{
-    storeInvoiceIds(db, invoiceId, qbid, gjqbid, QStringLiteral("YES"));
+    db.execute(QStringLiteral("UPDATE Invoice SET QBID = ?, NeedsUpdated = NULL, GJQBID = ? WHERE ID = ?"),
+               {DbValue::textValue(qbid), DbValue::textValue(gjqbid), invoiceId});
 }
 
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid)
@@ -37,6 +27,46 @@ void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid)
 {
     db.execute(QStringLiteral("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?"), {DbValue::textValue(qbid), checkId});
     clearSending(db, RecordKind::Check, checkId);
+}
+
+QString deletedWhileSent(const QString& removalList)
+{
+    return QStringLiteral("Deleted in Quillory while it was being sent: its record in the accounting book is listed on \"%1\".")
+        .arg(removalList);
+}
+
+QString changedWhileSent()
+{
+    return QStringLiteral("Changed in Quillory while it was being sent: it stays listed on \"Update Invoices\".");
+}
+
+void queueInvoiceRemoval(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
+{
+    const bool queued =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBInvoicesToBeDeleted WHERE InvoiceID = ? AND QBID = ?"), {invoiceId, qbid})
+            .toInt()
+        > 0;
+    if (!queued)
+        db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
+                     {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
+                     {invoiceId, qbid, DbValue::textValue(gjqbid)});
+    else if (!gjqbid.isEmpty())
+        db.execute(QStringLiteral("UPDATE QBInvoicesToBeDeleted SET GJQBID = ? WHERE InvoiceID = ? AND QBID = ?"),
+                   {gjqbid, invoiceId, qbid});
+}
+
+void queuePaymentRemoval(Database& db, qint64 paymentId, const QString& qbid)
+{
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM QBPaymentsToBeDeleted WHERE PaymentID = ? AND QBID = ?"), {paymentId, qbid})
+            .toInt()
+        == 0)
+        db.insertRow(QStringLiteral("QBPaymentsToBeDeleted"), {QStringLiteral("PaymentID"), QStringLiteral("QBID")},
+                     {paymentId, qbid});
+}
+
+void storeElsewhereRefused()
+{
+    throw DbError(QStringLiteral("another machine stored an identifier of its own for it meanwhile"));
 }
 
 bool isInvoiceMarkedSending(Database& db, qint64 invoiceId)

@@ -13,15 +13,42 @@ class Database;
 // its removal ask the book for the right kind. Every value is bound.
 namespace Accounting {
 
-// Stores the invoice's identifier and its journal entry's, and clears its changed mark.
-// Storing an identifier also clears the record's sending mark (below); the payment's and the
-// check's store does so itself, the invoice runs clear the mark of the kind they sent.
+// Stores the invoice's identifier and its journal entry's, and clears its changed mark, whatever
+// the row holds. The runs store an answer of the book against the row as it stands instead
+// (RowAtStore below).
 void UpdateInvoiceQBID(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
-// The same, leaving the changed mark set: the journal entry is still to be sent, and the invoice
-// stays on the "Update Invoices" list until it is.
-void storeInvoiceQBIDPending(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
+// The same for a payment and an owner check; each also clears the record's sending mark (below).
 void UpdatePaymentQBID(Database& db, qint64 paymentId, const QString& qbid);
 void UpdateOwnerCheckQBID(Database& db, qint64 checkId, const QString& qbid);
+
+// What a run finds of a record's row when it stores the book's answer. The run read the row,
+// built the record from it and waited on the book, while the office went on meanwhile (this
+// machine's other windows, or another machine): the answer is stored against the row as it
+// stands then, in the store's own statements, never over what changed meanwhile.
+//   AsSent:  the row still holds what was sent; the answer is stored.
+//   Changed: the row changed meanwhile; the answer is stored and the invoice stays marked changed,
+//            so that "Update Invoices" lists it.
+//   Deleted: the row is gone; the book's record is queued for its removal, as a deletion made
+//            after the send would have queued it.
+// A row that holds another identifier than the one read (another machine sent it meanwhile) takes
+// no answer: the store fails (storeElsewhereRefused), and what was just added is taken out again.
+enum class RowAtStore { AsSent, Changed, Deleted };
+
+// The "Result" of a record deleted in the office while it was being sent; its record in the book
+// waits on the list named ("Delete Old Invoices", "Delete Payments", "Delete Checks").
+QString deletedWhileSent(const QString& removalList);
+// The line added to the "Result" of an invoice changed meanwhile.
+QString changedWhileSent();
+
+// Queues the invoice's record in the book (and its journal entry, when it names one) for "Delete
+// Old Invoices", once: a queue row of the invoice and identifier that is there already takes the
+// journal entry's identifier.
+void queueInvoiceRemoval(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
+// Queues a payment's record in the book for "Delete Payments", once.
+void queuePaymentRemoval(Database& db, qint64 paymentId, const QString& qbid);
+// The store of a record whose row holds another identifier than the one read: raises the DbError
+// that storeOrUndo reports.
+[[noreturn]] void storeElsewhereRefused();
 
 // Sending marks: a record is marked, in its own transaction, before the book is asked to add
 // it, and the mark goes when its identifier is stored. A mark found before an Add means that a

@@ -450,8 +450,12 @@ void frmQBSync::showResults(LinkTab tab)
 {
     FlexGrid* g = grid(tab);
     g->autoSize(0, g->cols() - 1);
-    if (g->rows() > g->fixedRows())
-        g->showCell(g->topRow(), resultColumn(tab));
+    if (g->rows() <= g->fixedRows())
+        return;
+    // The results as far as they fit beside the record's number, which stays in sight: the
+    // list is scrolled to the results, then back to the number if that went out of sight.
+    g->showCell(g->topRow(), resultColumn(tab));
+    g->showCell(g->topRow(), keyColumn(tab));
 }
 
 RunSummary frmQBSync::Run(LinkTab tab)

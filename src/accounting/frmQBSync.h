@@ -118,8 +118,9 @@ private:
         QPushButton* remove = nullptr;
     };
     TabControls buildTab(Accounting::LinkTab tab);
-    // After a run or a removal: the columns sized to their texts, and the results in sight
-    // however wide the columns before them grew.
+    // After a run or a removal: the columns sized to their texts, the record's number in sight,
+    // and the results beside it as far as the list's width allows (the chosen row's whole result
+    // stands in txtResult).
     void showResults(Accounting::LinkTab tab);
     // The shown list's chosen row's result into txtResult (empty without a chosen row).
     void showChosenResult();

@@ -196,31 +196,36 @@ void Invoice::addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>&
     }
 }
 
-bool Invoice::queueForDeletion(Database& db, qint64 invoiceId)
+int Invoice::deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbidNullAsEmpty)
 {
-    // "QBID <> ''" also leaves out a NULL QBID.
-    return db.execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID,QBID,GJQBID) "
-                                     "SELECT ID,QBID,GJQBID FROM Invoice WHERE ID = ? AND QBID <> ''"),
-                      {invoiceId})
-           > 0;
-}
-
-void Invoice::queueForDeletion(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid)
-{
-    if (qbid.isEmpty())
-        return;
-    db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
-                 {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
-                 {invoiceId, qbid, DbValue::textValue(gjqbid)});
+    if (ids.isEmpty())
+        return 0;
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral("?");
+    // The statement holds each row as it deletes it, so the marks it returns are the row's last:
+    // the accounting link, storing an invoice's identifier on another connection meanwhile,
+    // either stored it before (and it is queued here) or finds the row gone (and queues it).
+    const QList<QSqlRecord> gone =
+        db.rows(QStringLiteral("DELETE FROM Invoice WHERE ID IN (%1) RETURNING ID, QBID, GJQBID").arg(marks.join(QLatin1Char(','))), ids);
+    for (const QSqlRecord& r : gone) {
+        const QString qbid = DbValue::toText(r.value(1));
+        if (qbid.isEmpty())
+            continue;
+        const QVariant gjqbid = r.isNull(2) && !gjqbidNullAsEmpty ? DbValue::null() : DbValue::textValue(DbValue::toText(r.value(2)));
+        db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
+                     {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
+                     {DbValue::toId(r.value(0)), qbid, gjqbid});
+    }
+    return int(gone.size());
 }
 
 bool Invoice::remove(Database& db, qint64 id)
 {
     Transaction tx(db);
-    queueForDeletion(db, id);
+    const bool deleted = deleteQueuingSent(db, {id}, false) > 0;
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
     db.execute(QStringLiteral("DELETE FROM ReceivePaymentDetail WHERE InvoiceID = ?"), {id});
-    const bool deleted = db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {id}) > 0;
     tx.commit();
     return deleted;
 }
@@ -228,11 +233,8 @@ bool Invoice::remove(Database& db, qint64 id)
 bool Invoice::removeUnused(Database& db, qint64 id)
 {
     Transaction tx(db);
-    db.execute(QStringLiteral("INSERT INTO QBInvoicesToBeDeleted (InvoiceID,QBID,GJQBID) "
-                              "SELECT ID,QBID,COALESCE(GJQBID,'') FROM Invoice WHERE ID = ? AND QBID <> ''"),
-               {id});
+    const bool deleted = deleteQueuingSent(db, {id}, true) > 0;
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
-    const bool deleted = db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID = ?"), {id}) > 0;
     tx.commit();
     return deleted;
 }

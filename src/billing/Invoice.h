@@ -80,12 +80,11 @@ public:
     // The 19 data columns of a line, in the order every writer of InvoiceItems names them.
     static const QStringList& itemColumns();
 
-    // Queues the invoice for the accounting link when its QBID is neither NULL nor empty: the
-    // queue row copies QBID and GJQBID as stored (a NULL GJQBID stays NULL). Returns whether a
-    // row was queued. Run it just before the invoice is deleted.
-    static bool queueForDeletion(Database& db, qint64 invoiceId);
-    // The same, for a known QBID and GJQBID (a NULL GJQBID is written as empty text).
-    static void queueForDeletion(Database& db, qint64 invoiceId, const QString& qbid, const QString& gjqbid);
+    // Deletes the rows of these invoices and queues each that was sent (a QBID neither NULL nor
+    // empty), with the QBID and GJQBID its row held as it went; a NULL GJQBID is queued as NULL,
+    // or as empty text with gjqbidNullAsEmpty (a regeneration's form). Their lines are left to
+    // the caller's transaction. Returns how many invoices were deleted.
+    static int deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbidNullAsEmpty);
 
     // The tour window's Delete Invoice, all or nothing in one transaction: the queue row (when
     // sent), its lines, the payment shares on it and the invoice. The payments themselves keep

@@ -129,16 +129,11 @@ void DeleteUnusedInvoices(Database& db, const QList<ListedInvoice>& unused)
 {
     if (unused.isEmpty())
         return;
-    for (const ListedInvoice& i : unused) {
-        if (!i.qbId.isEmpty())
-            db.insertRow(QStringLiteral("QBInvoicesToBeDeleted"),
-                         {QStringLiteral("InvoiceID"), QStringLiteral("QBID"), QStringLiteral("GJQBID")},
-                         {i.id, i.qbId, DbValue::textValue(i.gjQbId)});   // empty text for none
-    }
     const QVariantList ids = idsOf(unused);
     const QString in = placeholders(ids.size());
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID IN (%1)").arg(in), ids);
-    db.execute(QStringLiteral("DELETE FROM Invoice WHERE ID IN (%1)").arg(in), ids);
+    // Queued with their marks as the rows held them when they went (empty text for no journal entry).
+    Invoice::deleteQueuingSent(db, ids, true);
 }
 
 Result Write(Database& db, const Request& r)

@@ -133,18 +133,20 @@ std::optional<QList<Payment::PaidChange>> Payment::save(Database& db, const QLis
 bool Payment::remove(Database& db, qint64 id)
 {
     Transaction tx(db);
+    // The statement holds the row as it deletes it, so the QBID it returns is the row's last: the
+    // accounting link, storing the payment's identifier on another connection meanwhile, either
+    // stored it before (and it is queued here) or finds the row gone (and queues it itself).
+    const std::optional<QSqlRecord> gone = db.row(QStringLiteral("DELETE FROM ReceivePayment WHERE ID = ? RETURNING QBID"), {id});
+    if (gone && !DbValue::toText(gone->value(0)).isEmpty())   // a NULL QBID is not queued either
+        db.insertRow(QStringLiteral("QBPaymentsToBeDeleted"), {QStringLiteral("PaymentID"), QStringLiteral("QBID")},
+                     {id, DbValue::toText(gone->value(0))});
     const QMap<qint64, double> held = perInvoice(shares(db, id));
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         if (it.value() != 0)
             movePaid(db, it.key(), -it.value());
-    // "QBID <> ''" also leaves out a NULL QBID.
-    db.execute(QStringLiteral("INSERT INTO QBPaymentsToBeDeleted (PaymentID,QBID) "
-                              "SELECT ID,QBID FROM ReceivePayment WHERE ID = ? AND QBID <> ''"),
-               {id});
     db.execute(QStringLiteral("DELETE FROM ReceivePaymentDetail WHERE ReceivePaymentID = ?"), {id});
-    const bool deleted = db.execute(QStringLiteral("DELETE FROM ReceivePayment WHERE ID = ?"), {id}) > 0;
     tx.commit();
-    return deleted;
+    return gone.has_value();
 }
 
 QList<Payment> Payment::ofTour(Database& db, qint64 tourId)

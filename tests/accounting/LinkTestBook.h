@@ -268,14 +268,16 @@ private:
 // payments and checks as the office has sent.
 // The office's invoices as billing writes them: one of the customer's tour, its lines on the
 // tour's unit item (a "Bus" line names the coach and the days from March 1), saved new or
-// again (then marked changed) with its totals.
+// again (then marked changed) with its totals; on the test's connection, or on `on` (another
+// machine's).
 struct Line
 {
     QString acct;
     double qty;
     double rate;
 };
-inline void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& item, qint64 coach, const QList<Line>& lines)
+inline void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& item, qint64 coach, const QList<Line>& lines,
+                        Database* on = nullptr)
 {
     QList<InvoiceItem> items;
     double total = 0;
@@ -299,7 +301,7 @@ inline void saveInvoice(Fixture& f, Invoice& inv, const OwnerPayFixture::Item& i
         total += Numbers::roundHalfEven(it.PriceExt, 2);
     }
     inv.SubTotal = inv.InvoiceTotal = Numbers::roundHalfEven(total, 2);
-    QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
+    QCOMPARE(ManualInvoice::save(on ? *on : f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
              ManualInvoice::SaveResult::Saved);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 // A stand-in for the GnuCash bridge whose book takes a while to open, written into a folder of
@@ -45,6 +47,53 @@ inline QString writeSlowBridge(const QString& folder, const QByteArray& line, do
             "    print(json.dumps(" + answer + "), flush=True)\n"
             "note('gone')\n");
     return f.fileName();
+}
+
+// A stand-in for the bridge that passes every request on to the real bridge (the program at
+// `bridge`, on the test's book) and holds one: the first request of the operation and kind
+// `held` ("add invoice", "add journal", "update invoice") waits, noted as "held" after the
+// request's own line in requests.log, until the test lets it go (releaseHeldBridge). The program
+// meanwhile waits on the book as on a long opening, serving its windows. Each request is noted
+// as writeSlowBridge notes it.
+inline QString writeHeldBridge(const QString& folder, const QString& bridge, const QByteArray& held)
+{
+    QDir().mkpath(folder);
+    QFile f(QDir(folder).filePath(QStringLiteral("bridge.py")));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    f.write("import json, os, subprocess, sys, time\n"
+            "here = os.path.dirname(os.path.abspath(__file__))\n"
+            "log = os.path.join(here, 'requests.log')\n"
+            "release = os.path.join(here, 'release')\n"
+            "def note(text):\n"
+            "    with open(log, 'a') as out:\n"
+            "        out.write(text.strip() + '\\n')\n"
+            "bridge = subprocess.Popen([sys.executable, '-I', " + QJsonDocument(QJsonArray{bridge}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "], stdin=subprocess.PIPE)\n"
+            "holding = True\n"
+            "for line in sys.stdin:\n"
+            "    request = json.loads(line)\n"
+            "    what = (request['op'] + ' ' + request.get('kind', '')).strip()\n"
+            "    note(what)\n"
+            "    if holding and what == '" + held + "':\n"
+            "        holding = False\n"
+            "        note('held')\n"
+            "        while not os.path.exists(release):\n"
+            "            time.sleep(0.01)\n"
+            "    bridge.stdin.write(line.encode())\n"
+            "    bridge.stdin.flush()\n"
+            "    if request['op'] == 'close':\n"
+            "        break\n"
+            "bridge.stdin.close()\n"
+            "bridge.wait()\n");
+    return f.fileName();
+}
+
+// Lets the held request of the stand-in in folder go on to the bridge.
+inline void releaseHeldBridge(const QString& folder)
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("release")));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(f.fileName()));
 }
 
 // What the stand-in in folder has noted so far.

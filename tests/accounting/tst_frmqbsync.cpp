@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -306,35 +307,64 @@ private Q_SLOTS:
         QCOMPARE(keys(w.vsfgUpdate), QList<qint64>({inv}));
     }
 
-    // After a run its results are in sight in a frame 1366 pixels wide, however wide the columns
-    // before them grew.
-    void resultsInSightAfterARun()
+    // After a run, in a frame 1366 pixels wide, each record's number stays in sight however wide
+    // the columns before the results grew, and the results are in sight beside it whenever the
+    // list is wide enough for both: on the checks' list the number stands left of a name wider
+    // than the list, on the payments' list right of the results.
+    void numbersAndResultsInSightAfterARun_data()
     {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("checks") << int(LinkTab::NewChecks);
+        QTest::newRow("payments") << int(LinkTab::NewPayments);
+    }
+    void numbersAndResultsInSightAfterARun()
+    {
+        QFETCH(int, tab);
+        const LinkTab t = LinkTab(tab);
         Fixture f;
         login(f);
         MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Operating Checking");
-        const qint64 owner = f.add("Owner", {{"Name", QStringLiteral("Hank Williams Touring Coaches and Sleeper Buses of Middle "
-                                                                     "Tennessee, Owners' Trust Number Two, Nashville Division")}});
-        for (int i = 0; i < 3; ++i)
-            check(f, owner, QDate(2024, 1, 10 + i), "", 0, 0);
+        const QString name = QStringLiteral("Hank Williams Touring Coaches and Sleeper Buses of Middle Tennessee, Owners' "
+                                            "Trust Number Two, Nashville Division");
+        if (t == LinkTab::NewChecks) {
+            const qint64 owner = f.add("Owner", {{"Name", name}});
+            for (int i = 0; i < 3; ++i)
+                check(f, owner, QDate(2024, 1, 10 + i), "", 0, 0);
+        } else {
+            const qint64 customer = f.add("Customer", {{"Name", name}});
+            for (int i = 0; i < 3; ++i)
+                f.add("ReceivePayment", {{"CustomerID", customer}, {"PaymentDate", QDate(2024, 1, 20 + i)}, {"Amount", 100 + i},
+                                         {"PaymentMethod", "Check"}, {"ReferenceNumber", "1001"}, {"QBID", ""}});
+        }
         Books::setCurrent(std::make_shared<SimulatedBook>());
         MDI& frame = MDI::instance();
         frame.resize(1366, 698);
         frame.show();
         auto* w = frame.load<frmQBSync>();
-        w->tabMain->setCurrentIndex(int(LinkTab::NewChecks));
+        w->tabMain->setCurrentIndex(tab);
         QApplication::processEvents();
-        QTableView* view = w->vsfgNewCheck->view();
-        auto inSight = [&](int row) {
-            return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, CheckCols::Result)));
+        FlexGrid* g = w->grid(t);
+        QTableView* view = g->view();
+        auto inSight = [&](int row, int col) {
+            return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, col)));
         };
-        QVERIFY(!inSight(1));   // the owner's name pushes it out
-        w->btnNewCheckSelectAll->click();
-        w->btnNewCheckSentToQB->click();
+        QVERIFY(!inSight(1, resultColumn(t)));   // the name pushes it out
+        w->SelectAll(t);
+        w->Run(t);
         QApplication::processEvents();
-        QCOMPARE(column(w->vsfgNewCheck, CheckCols::Result), QStringList(3, QStringLiteral("Successful")));
-        for (int row = 1; row <= 3; ++row)
-            QVERIFY2(inSight(row), qPrintable(QString::number(row)));
+        QCOMPARE(column(g, resultColumn(t)), QStringList(3, QStringLiteral("Successful")));
+        const int key = t == LinkTab::NewChecks ? int(CheckCols::ID) : int(PaymentCols::ID);
+        const QHeaderView* header = view->horizontalHeader();
+        auto left = [&](int col) { return header->sectionPosition(col); };
+        auto right = [&](int col) { return header->sectionPosition(col) + header->sectionSize(col); };
+        const bool bothFit = std::max(right(key), right(resultColumn(t))) - std::min(left(key), left(resultColumn(t)))
+                             <= view->viewport()->width();
+        QCOMPARE(bothFit, t == LinkTab::NewPayments);
+        for (int row = 1; row <= 3; ++row) {
+            QVERIFY2(inSight(row, key), qPrintable(QString::number(row)));
+            if (bothFit)
+                QVERIFY2(inSight(row, resultColumn(t)), qPrintable(QString::number(row)));
+        }
     }
 
     // A result longer than its cell (a busy book's message) can be read whole: in the cell's tip,
