@@ -7,6 +7,7 @@
 #include "accounting/LinkStore.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
+#include "accounting/SyncLists.h"
 #include "billing/Payment.h"
 #include "core/DbError.h"
 #include "core/DbValue.h"
@@ -294,6 +295,30 @@ private Q_SLOTS:
         }
         QCOMPARE(o.f.count(QStringLiteral("QBPaymentsToBeDeleted")), 0);
         o.bookEqualsOffice("after the run and the list it named");
+    }
+
+    // An owner check taken off "Send New Checks" on another machine (its "Remove From List")
+    // while this run adds it: the row keeps the other machine's mark, the run's answer is not
+    // stored over it, and what the book took is taken out again.
+    void checkMarkedDoneElsewhereWhileAdded()
+    {
+        Office o;
+        const qint64 id = OwnerPayFixture::check(o.f, o.hank, {QDate(2024, 3, 1)}, o.coach, o.item, o.oneil, 0);
+        const QString stamp = SyncLists::stamp(QStringLiteral("bob"), QDateTime(QDate(2024, 4, 15), QTime(9, 30)));
+        o.holdAt("add check");
+        const RecordOutcome out = o.whileHeld(LinkTab::NewChecks, {id, {}, {}}, SendOwnerCheck, [&] {
+            SyncLists::removeFromList(*o.other, LinkTab::NewChecks, {id}, stamp);
+        });
+        QVERIFY(o.acted);
+        QCOMPARE(o.failedMeanwhile, QString());
+        QCOMPARE(out.result, std::optional<QString>(errorText(
+                                 DatabaseErrorNumber, QStringLiteral("The owner check %1 went to the accounting book, but Quillory "
+                                                                     "could not store its identifier (another machine stored an "
+                                                                     "identifier of its own for it meanwhile), so it was taken out "
+                                                                     "of the book again.").arg(id))));
+        QCOMPARE(o.text(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id}), stamp);
+        o.useBook(nullptr);
+        QCOMPARE(bookState(o.testBook.uri()).value(QStringLiteral("checks")).toInt(), 0);
     }
 };
 
