@@ -478,10 +478,12 @@ private Q_SLOTS:
         QCOMPARE(w.vsfgJournal->isHidden(), true);
     }
 
-    // A run whose book takes a while to open (a stand-in bridge that works 2.5 seconds on its
+    // A run whose book takes a while to open (a stand-in bridge that works 3.5 seconds on its
     // first request): meanwhile the windows paint, the frame's status bar shows the opening's line
     // with the time it has taken, and the window's commands, closing it and ending the program are
     // refused with a word; the run then ends as it would have, and the bridge saw its requests only.
+    // What the window shows is asserted, not how soon: the stand-in may say its line late, and a
+    // busy machine may serve the program's events late (the time shown may skip a second).
     void paintsWhileTheBookOpens()
     {
         Fixture f;
@@ -491,7 +493,8 @@ private Q_SLOTS:
         const qint64 first = check(f, hank, QDate(2024, 1, 10), "", 0, 0);
         const qint64 second = check(f, hank, QDate(2024, 1, 11), "", 0, 0);
         QTemporaryDir dir;
-        const QString bridge = LinkTest::writeSlowBridge(dir.path(), "Opening the accounting book ... (20,000 invoices)", 2.5,
+        constexpr double opening = 3.5;   // seconds
+        const QString bridge = LinkTest::writeSlowBridge(dir.path(), "Opening the accounting book ... (20,000 invoices)", opening,
                                                          "{'ok': True, 'refId': 'GC-%d' % n}");
         auto book = std::make_shared<GnuCashBook>(QStringLiteral("sqlite3:///nowhere/book.gnucash"), QStringList{bridge});
         book->setIdleMilliseconds(200);
@@ -506,33 +509,51 @@ private Q_SLOTS:
         w->btnNewCheckSelectAll->click();
         QApplication::processEvents();
 
-        // Paint events that reach the list and the status bar.
+        // Every text the status bar shows, with the time it came (from the run's start); the
+        // ticks of a timer of the test's and the paint events that reach the list and the status
+        // bar, each with its time.
+        QElapsedTimer clock;
+        QList<std::pair<qint64, QString>> shown;
+        connect(frame.statusBar(), &QStatusBar::messageChanged, this,
+                [&](const QString& text) { shown.append({clock.elapsed(), text}); });
         struct Paints : QObject
         {
-            int count = 0;
+            const QElapsedTimer* clock = nullptr;
+            QList<qint64> at;
             bool eventFilter(QObject*, QEvent* e) override
             {
-                count += e->type() == QEvent::Paint;
+                if (e->type() == QEvent::Paint)
+                    at << clock->elapsed();
                 return false;
             }
         } paints;
+        paints.clock = &clock;
         w->vsfgNewCheck->view()->viewport()->installEventFilter(&paints);
         frame.statusBar()->installEventFilter(&paints);
-        QStringList shown;
-        int ticks = 0;
+        const QString line = QStringLiteral("Opening the accounting book ... (20,000 invoices) - ");
+        QList<qint64> ticks;
         QString refused;
+        bool tried = false;
+        bool shot = false;
         bool tickable = true;
         QTimer meanwhile;
         meanwhile.setInterval(100);
         connect(&meanwhile, &QTimer::timeout, this, [&] {
-            ++ticks;
-            if (const QString now = frame.statusBar()->currentMessage(); shown.isEmpty() || shown.last() != now)
-                shown << now;
+            ticks << clock.elapsed();
             w->vsfgNewCheck->view()->viewport()->update();
-            if (ticks == 15)
-                WindowChecks::shoot(frame, QStringLiteral("frmQBSync-openingWait"));
-            if (ticks != 5)
+            // Once the opening's line shows (the stand-in says it when it has started, however
+            // long that takes), the commands are tried.
+            const QString now = frame.statusBar()->currentMessage();
+            if (tried) {
+                if (!shot && !now.endsWith(QStringLiteral(" - 0:00"))) {
+                    shot = true;
+                    WindowChecks::shoot(frame, QStringLiteral("frmQBSync-openingWait"));
+                }
                 return;
+            }
+            if (!now.contains(line))
+                return;
+            tried = true;
             w->btnNewCheckSentToQB->click();
             w->btnDeleteCheckQBSync->click();
             w->btnNewCheckRefresh->click();
@@ -546,20 +567,50 @@ private Q_SLOTS:
             const QModelIndex tick = w->vsfgNewCheck->model()->index(2, 0);
             tickable = w->vsfgNewCheck->model()->flags(tick) & Qt::ItemIsUserCheckable;
         });
+        clock.start();
         meanwhile.start();
         w->btnNewCheckSentToQB->click();
         meanwhile.stop();
+        disconnect(frame.statusBar(), &QStatusBar::messageChanged, this, nullptr);
 
-        QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));   // 2.5 seconds of opening
-        QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
-        // The opening's line with its time, counted on; the word of the refusals before it.
-        const QString line = QStringLiteral("Opening the accounting book ... (20,000 invoices) - ");
-        QStringList times;
-        for (const QString& text : shown)
-            if (const qsizetype at = text.indexOf(line); at >= 0 && !times.contains(text.mid(at + line.size())))
-                times << text.mid(at + line.size());
-        QVERIFY2(shown.first() == line + QStringLiteral("0:00") && times == QStringList({"0:00", "0:01", "0:02"}),
-                 qPrintable(shown.join('|')));
+        // The opening's line with the time since it came, from 0:00 up to the stand-in's whole
+        // seconds, a second at a time (one may be skipped, the last too), never going back; and
+        // never ahead of the time that passed while it showed.
+        QList<std::pair<qint64, int>> times;   // when shown, seconds
+        qint64 lineGone = -1;
+        for (const auto& [at, text] : shown) {
+            const qsizetype where = text.indexOf(line);
+            if (where < 0) {
+                if (!times.isEmpty() && lineGone < 0)
+                    lineGone = at;
+                continue;
+            }
+            QVERIFY2(lineGone < 0, qPrintable(QStringLiteral("the line came back: %1").arg(text)));
+            const QStringList minutes = text.mid(where + line.size()).split(QLatin1Char(':'));
+            QCOMPARE(minutes.size(), 2);
+            times.append({at, minutes[0].toInt() * 60 + minutes[1].toInt()});
+        }
+        QStringList said;
+        for (const auto& [at, text] : shown)
+            said << QStringLiteral("%1 ms: %2").arg(at).arg(text);
+        const QByteArray told = said.join(QStringLiteral(" | ")).toUtf8();
+        const char* what = told.constData();
+        QVERIFY2(!times.isEmpty() && lineGone >= 0, what);
+        QVERIFY2(times.first().second == 0, what);
+        for (qsizetype i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i].second >= times[i - 1].second && times[i].second <= times[i - 1].second + 2, what);
+        QVERIFY2(times.last().second >= int(opening) - 1, what);
+        for (const auto& [at, seconds] : times)
+            QVERIFY2(seconds * 1000 <= at - times.first().first + 100, what);
+        // While the line showed, the program's events were served: the test's timer ticked and
+        // the list and the status bar painted, each at least once for every second that passed.
+        const qint64 span = (lineGone - times.first().first) / 1000;
+        const auto during = [&](const QList<qint64>& list) {
+            return std::count_if(list.begin(), list.end(), [&](qint64 at) { return at >= times.first().first && at <= lineGone; });
+        };
+        QVERIFY2(during(ticks) >= span, qPrintable(QStringLiteral("%1 ticks in %2 s").arg(during(ticks)).arg(span)));
+        QVERIFY2(during(paints.at) >= span, qPrintable(QStringLiteral("%1 paints in %2 s").arg(during(paints.at)).arg(span)));
+        // The commands tried meanwhile were refused with the word before the line.
         QVERIFY2(refused.startsWith(LinkStillWorking + QLatin1Char(' ') + line), qPrintable(refused));
         QVERIFY(!tickable);
         // The run as before: both checks sent, stored and shown; the window, its lists and the

@@ -33,6 +33,24 @@ static bool copyBridge(const QString& to)
     return true;
 }
 
+// The signals a thread of the process holds back (the set of its SigBlk line), as signal numbers.
+static QList<int> blockedSignals(qint64 pid, qint64 thread)
+{
+    QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(thread));
+    if (!status.open(QIODevice::ReadOnly))
+        return {-1};
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:")) {
+            const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            QList<int> held;
+            for (int sig : {SIGHUP, SIGINT, SIGTERM})
+                if (mask & (quint64(1) << (sig - 1)))
+                    held << sig;
+            return held;
+        }
+    return {-1};
+}
+
 // The link against a real GnuCash book, made fresh for each case by make_test_book.py.
 class tst_gnucashbook : public QObject
 {
@@ -421,6 +439,12 @@ private Q_SLOTS:
         QVERIFY(answer().value("ok").toBool());
         QVERIFY(answer().value("ok").toBool());
         QCOMPARE(lockBook->locks(), (QList<std::pair<QString, qint64>>{{QSysInfo::machineHostName(), bridge.processId()}}));
+        // The threads GnuCash started hold the signals back: only the bridge's main thread hears them.
+        const QStringList threads = QDir(QStringLiteral("/proc/%1/task").arg(bridge.processId())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY2(threads.size() > 1, qPrintable(threads.join(' ')));
+        for (const QString& thread : threads)
+            if (thread.toLongLong() != bridge.processId())
+                QCOMPARE(blockedSignals(bridge.processId(), thread.toLongLong()), (QList<int>{SIGHUP, SIGINT, SIGTERM}));
 
         if (way == QLatin1String("input")) {
             bridge.closeWriteChannel();
@@ -434,6 +458,30 @@ private Q_SLOTS:
         QVERIFY(bridge.waitForFinished(60000));
         QCOMPARE(bridge.exitStatus(), QProcess::NormalExit);
         QCOMPARE(lockBook->locks(), (QList<std::pair<QString, qint64>>{}));
+    }
+
+    // A script that imports the bridge's package (a bench tool) holds back no signal to end: as
+    // it works, Ctrl-C stops it.
+    void packageHoldsBackNoSignal()
+    {
+        const QString package = QFileInfo(GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces())).absolutePath();
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        script.start(GnuCashBook::pythonPath(),
+                     {QStringLiteral("-I"), QStringLiteral("-c"),
+                      QStringLiteral("import sys, time\n"
+                                     "sys.path.insert(0, sys.argv[1])\n"
+                                     "from quillory_bridge.server import Bridge\n"
+                                     "from quillory_bridge.session import Book\n"
+                                     "print('imported', flush=True)\n"
+                                     "time.sleep(600)\n"),
+                      package});
+        QVERIFY(script.waitForStarted());
+        while (!script.readAllStandardOutput().contains("imported"))
+            QVERIFY(script.waitForReadyRead(60000));
+        QCOMPARE(blockedSignals(script.processId(), script.processId()), QList<int>());
+        ::kill(pid_t(script.processId()), SIGINT);
+        QVERIFY(script.waitForFinished(60000));
     }
 
     // A lock that a killed bridge left names a process of this machine that no longer runs: the

@@ -10,6 +10,7 @@
 #include "billing/Payment.h"
 
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -148,35 +149,99 @@ public:
     virtual ~Fault() = default;
     // Starts what makes it, ahead of the run, so that begin() takes no time of its own.
     virtual void prepare() = 0;
-    // Begins it `delayMs` after this call; with 0, it holds before this returns.
-    virtual void begin(int delayMs) = 0;
+    // Begins it: with 0 it holds before this returns; otherwise part way through the request that
+    // follows, at the point `partWay` names for the kind of fault.
+    virtual void begin(int partWay) = 0;
     // Ends it, and waits until the book's database takes writes again.
     virtual void end() = 0;
     // Whether it has begun to hold by now (a look that does not wait).
     virtual bool begun() = 0;
+    // Where the runs under the fault find their bridge.
+    virtual QStringList bridgePlaces() const { return GnuCashBook::defaultBridgePlaces(); }
 };
 
 // Another program reads the SQLite book in a transaction of its own, and keeps it until ended.
-// Begun part way (a delay), it reads once the delay is over and the book is being written (its
-// journal is there; or after five seconds without).
+// Begun part way, it reads as GnuCash writes its `partWay`-th row to the book from then on: the
+// runs' bridge is the office's own, started by a launcher of the test's that stops GnuCash at
+// that row (in its database transaction, before the commit) until the other program holds the
+// book, so that the hold lands there however fast the machine is. A hold never reached (the
+// requests wrote fewer rows) is never taken.
 class HeldFile : public Fault
 {
 public:
-    explicit HeldFile(QString file) : m_file(std::move(file)) {}
+    explicit HeldFile(QString file) : m_file(std::move(file))
+    {
+        // The launcher: a hook on the rows that GnuCash's own connections to the book write (not
+        // the bridge's, which name themselves in their address), then the office's bridge as the
+        // program starts it.
+        QFile launcher(m_dir.filePath(QStringLiteral("held_bridge.py")));
+        const QString bridge = GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces());
+        if (bridge.isEmpty() || !launcher.open(QIODevice::WriteOnly))
+            qFatal("The test's bridge cannot be written");
+        launcher.write(QStringLiteral(
+            "import ctypes, os, runpy, sys, time\n"
+            "here, bridge = %1, %2\n"
+            "sys.path.insert(0, os.path.dirname(bridge))\n"
+            "from quillory_bridge.tables import OWN_PARAMETER\n"
+            "own_name, own_value = (part.encode() for part in OWN_PARAMETER.split('='))\n"
+            "lib = ctypes.CDLL('libsqlite3.so.0')\n"
+            "lib.sqlite3_db_filename.argtypes = [ctypes.c_void_p, ctypes.c_char_p]\n"
+            "lib.sqlite3_db_filename.restype = ctypes.c_void_p\n"
+            "lib.sqlite3_uri_parameter.argtypes = [ctypes.c_void_p, ctypes.c_char_p]\n"
+            "lib.sqlite3_uri_parameter.restype = ctypes.c_char_p\n"
+            "lib.sqlite3_update_hook.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]\n"
+            "lib.sqlite3_update_hook.restype = ctypes.c_void_p\n"
+            "lib.sqlite3_auto_extension.argtypes = [ctypes.c_void_p]\n"
+            "counted = {'arm': None, 'rows': 0}\n"
+            "def written(data, op, database, table, row):\n"
+            "    # The hold armed (file 'arm': its name and the row it waits for), counted from then.\n"
+            "    try:\n"
+            "        with open(os.path.join(here, 'arm')) as f:\n"
+            "            name, at = f.read().split()\n"
+            "    except (OSError, ValueError):\n"
+            "        return\n"
+            "    if name != counted['arm']:\n"
+            "        counted.update(arm=name, rows=0)\n"
+            "    counted['rows'] += 1\n"
+            "    if counted['rows'] == int(at):\n"
+            "        open(os.path.join(here, 'write-' + name), 'w').close()\n"
+            "        until = time.monotonic() + 120\n"
+            "        while not os.path.exists(os.path.join(here, 'held-' + name)) and time.monotonic() < until:\n"
+            "            time.sleep(0.005)\n"
+            "hook = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p,\n"
+            "                        ctypes.c_int64)(written)\n"
+            "def opened(db, error, api):\n"
+            "    name = lib.sqlite3_db_filename(db, b'main')\n"
+            "    if name and lib.sqlite3_uri_parameter(name, own_name) != own_value:\n"
+            "        lib.sqlite3_update_hook(db, ctypes.cast(hook, ctypes.c_void_p), None)\n"
+            "    return 0\n"
+            "entry = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p)(opened)\n"
+            "lib.sqlite3_auto_extension(ctypes.cast(entry, ctypes.c_void_p))\n"
+            "runpy.run_path(bridge, run_name='__main__')\n")
+                           .arg(pythonText(m_dir.path()), pythonText(bridge))
+                           .toUtf8());
+    }
+    QStringList bridgePlaces() const override { return {m_dir.filePath(QStringLiteral("held_bridge.py"))}; }
     void prepare() override
     {
-        // Told its delay on its input; held until its input ends.
+        // Told on its input when to read: "now", or "at NAME" (once the launcher's file
+        // write-NAME is there; it answers with held-NAME). Held until its input ends; never
+        // taken when its input ends first.
         const QString script = QStringLiteral(
-            "import os, sqlite3, sys, time\n"
-            "delay = float(sys.stdin.readline())\n"
-            "time.sleep(delay)\n"
-            "until = time.monotonic() + 5\n"
-            "while delay and not os.path.exists(sys.argv[1] + '-journal') and time.monotonic() < until:\n"
-            "    time.sleep(0)\n"
+            "import os, select, sqlite3, sys\n"
+            "how = sys.stdin.readline().split()\n"
+            "held = None\n"
+            "if how[:1] == ['at']:\n"
+            "    held = os.path.join(sys.argv[2], 'held-' + how[1])\n"
+            "    while not os.path.exists(os.path.join(sys.argv[2], 'write-' + how[1])):\n"
+            "        if select.select([sys.stdin], [], [], 0.005)[0]:\n"
+            "            sys.exit(0)\n"
             "con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
             "con.execute('BEGIN')\n"
             "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
             "print('held', flush=True)\n"
+            "if held:\n"
+            "    open(held, 'w').close()\n"
             "sys.stdin.read()\n"
             "con.execute('COMMIT')\n");
         if (m_reader.state() != QProcess::NotRunning) {
@@ -184,20 +249,30 @@ public:
             m_reader.waitForFinished();
         }
         m_said.clear();
-        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file});
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file, m_dir.path()});
         QVERIFY(m_reader.waitForStarted());
     }
-    void begin(int delayMs) override
+    void begin(int partWay) override
     {
         if (m_reader.state() == QProcess::NotRunning)
             prepare();
-        m_reader.write(QByteArray::number(delayMs / 1000.0) + '\n');
-        m_reader.waitForBytesWritten();
-        if (delayMs == 0)
+        if (partWay == 0) {
+            m_reader.write("now\n");
+            m_reader.waitForBytesWritten();
             QVERIFY(m_reader.waitForReadyRead(60000));
+            return;
+        }
+        const QByteArray name = QByteArray::number(++m_holds);
+        m_reader.write("at " + name + '\n');
+        m_reader.waitForBytesWritten();
+        QSaveFile arm(m_dir.filePath(QStringLiteral("arm")));
+        QVERIFY(arm.open(QIODevice::WriteOnly));
+        arm.write(name + ' ' + QByteArray::number(partWay) + '\n');
+        QVERIFY(arm.commit());
     }
     void end() override
     {
+        QFile::remove(m_dir.filePath(QStringLiteral("arm")));
         m_reader.closeWriteChannel();
         QVERIFY(m_reader.waitForFinished(60000));
         QCOMPARE(m_reader.exitCode(), 0);
@@ -210,9 +285,16 @@ public:
     }
 
 private:
+    // A Python string of the text.
+    static QString pythonText(const QString& text)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
     QString m_file;
+    QTemporaryDir m_dir;
     QProcess m_reader;
     QByteArray m_said;
+    int m_holds = 0;
 };
 
 // Another program reads the SQLite book for a while in a transaction of its own (a backup, a sync
@@ -225,6 +307,7 @@ public:
     explicit BriefRead(QString file) : m_file(std::move(file)) {}
     void setSeconds(double seconds) { m_seconds = seconds; }
     void prepare() override {}
+    // Part way: `delayMs` after this call.
     void begin(int delayMs) override
     {
         const QString script = QStringLiteral(
@@ -293,6 +376,7 @@ public:
         m_restart.start(words.first(), words.mid(1));
         QVERIFY(m_restart.waitForStarted());
     }
+    // Part way: `delayMs` after this call (the restart itself takes a moment more).
     void begin(int delayMs) override
     {
         if (m_restart.state() == QProcess::NotRunning)
@@ -322,7 +406,8 @@ private:
 };
 
 // The office's GnuCash book, beginning the fault at its write request numbered `at` (from 1; 0 for
-// a fault that the test began before the run), and noting where the fault began to hold.
+// a fault that the test began before the run), at once or part way through it (Fault::begin), and
+// noting where the fault began to hold.
 class FaultingBook : public AccountingBook
 {
 public:
@@ -332,8 +417,8 @@ public:
         Between,   // after that request had begun, and before a later write request began
         Inside     // while a write request was at work
     };
-    FaultingBook(std::shared_ptr<AccountingBook> book, Fault& fault, int at, int delayMs)
-        : m_book(std::move(book)), m_fault(fault), m_at(at), m_delayMs(delayMs)
+    FaultingBook(std::shared_ptr<AccountingBook> book, Fault& fault, int at, int partWay)
+        : m_book(std::move(book)), m_fault(fault), m_at(at), m_partWay(partWay)
     {
         if (m_at > 0)
             m_fault.prepare();
@@ -365,7 +450,7 @@ private:
     std::invoke_result_t<Request> write(Request request)
     {
         if (++m_writes == m_at)
-            m_fault.begin(m_delayMs);
+            m_fault.begin(m_partWay);
         if (m_writes >= m_at && m_landed == Landed::NotYet && m_fault.begun())
             m_landed = m_writes == m_at ? Landed::Before : Landed::Between;
         // Looked at again once the request is answered, whatever its answer.
@@ -383,7 +468,7 @@ private:
     std::shared_ptr<AccountingBook> m_book;
     Fault& m_fault;
     int m_at;
-    int m_delayMs;
+    int m_partWay;
     int m_writes = 0;
     Landed m_landed = Landed::NotYet;
 };
@@ -658,17 +743,18 @@ class tst_linkrefused : public QObject
         return results;
     }
 
-    // The run of the tab while the fault begins at its write request `at`; then the fault ends and
-    // the runs go on until the list is done. Where the fault began to hold is the machine's timing
-    // (the request's length, the other program's start): `landed` says where it did. Every row
+    // The run of the tab while the fault begins at its write request `at` (at once, or part way:
+    // Fault::begin); then the fault ends and the runs go on until the list is done. Where a fault
+    // begun part way held is the request's (how much it writes) or, for a server's restart, the
+    // machine's timing: `landed` says where it did. Every row
     // the run calls "Successful" is whole in the book as a new session reads it, and the run
     // stops at its first error, which says what happened; a fault that held already when a write
     // request began stops the run there.
-    static void runThroughFault(Fixture& f, const QString& uri, Fault& fault, LinkTab tab, int at, int delayMs,
+    static void runThroughFault(Fixture& f, const QString& uri, Fault& fault, LinkTab tab, int at, int partWay,
                                 FaultingBook::Landed& landed)
     {
-        auto gnucash = std::make_shared<GnuCashBook>(uri);
-        auto faulting = std::make_shared<FaultingBook>(gnucash, fault, at, delayMs);
+        auto gnucash = std::make_shared<GnuCashBook>(uri, fault.bridgePlaces());
+        auto faulting = std::make_shared<FaultingBook>(gnucash, fault, at, partWay);
         Books::setCurrent(faulting);
         const QList<std::pair<qint64, QString>> results = runList(f, tab);
         QVERIFY2(faulting->began(), "the run ended before the fault began");
@@ -936,10 +1022,11 @@ private Q_SLOTS:
 
     // Through a day's runs: "Send New" of invoices and credit memos with their owner-share
     // entries, "Update Invoices", payments and owner checks, each with the book's database
-    // failing at a write request of the run (at once, or part way through the request). A fault
-    // begun part way lands where the machine's timing puts it: inside that request, between two,
-    // or after the run's last write; whatever it met, the runs end with the book equal to the
-    // office. One at least lands inside a request, or the test would tell nothing of them.
+    // failing at a write request of the run (at once, or part way through the request). A SQLite
+    // book is held part way at a row that GnuCash writes in the request, a server restarts part way
+    // where the machine's timing puts it: inside that request, between two, or after the run's
+    // last write. Whatever it met, the runs end with the book equal to the office. One at least
+    // lands inside a request, or the test would tell nothing of them.
     void writesTheBookRefused_data()
     {
         QTest::addColumn<bool>("server");
@@ -980,8 +1067,9 @@ private Q_SLOTS:
                 lines.append({QStringLiteral("Trailer"), 1, i == 2 ? -12.0 : 12.0});
             saveInvoice(f, invoices[i], o.tourOf(i), o.coach, lines);
         }
-        // Part way through the second update.
-        runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 300, landed[1]);
+        // Part way through the second update: at the fifth row GnuCash writes in it (past its
+        // first database transaction), or 150 ms after it began.
+        runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, server ? 150 : 5, landed[1]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "updated");
@@ -991,8 +1079,9 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             payment(f, i % 2 ? o.lee : o.oneil, invoices[i % 2].ID, 100 + i, QDate(2024, 4, 10 + i));
         // Part way through the second payment and the second check (each takes the book only a
-        // moment).
-        runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, 1, landed[2]);
+        // moment): at a split, past the rows of its lot and of its transaction (the 11th row
+        // GnuCash writes for a payment, the 4th for a check), or 1 ms after it began.
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewPayments, 2, server ? 1 : 11, landed[2]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "paid");
@@ -1000,7 +1089,7 @@ private Q_SLOTS:
             return;
 
         ownerChecks(f, o, 3);
-        runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, 1, landed[3]);
+        runThroughFault(f, book.uri(), *fault, LinkTab::NewChecks, 2, server ? 1 : 4, landed[3]);
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "owners paid");

@@ -3,16 +3,9 @@
 
 import ctypes
 import glob
-import signal
 from fractions import Fraction
 
 from .failures import unavailable
-
-# The threads GnuCash starts take the signal mask of the thread that starts them: with the
-# signals to end held back for them, only the main thread hears those signals, and a signal is
-# never taken by a thread while the main thread waits for a request it would never end.
-STOP_SIGNALS = {signal.SIGTERM, signal.SIGHUP, signal.SIGINT}
-signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
 
 try:
     from gnucash import (Session, SessionOpenMode, Account, GncNumeric, Transaction, Split, GUID, Query,  # noqa: F401

@@ -53,6 +53,14 @@ PROTOCOL = 3
 
 KINDS = ("invoice", "creditmemo", "journal", "payment", "check")
 
+# The signals that end the bridge. The bridge's launcher (gnucash_bridge.py) holds them back
+# before it imports the package, and so GnuCash's modules: the threads GnuCash starts, as its
+# modules load and as a book is opened, take the signal mask of the thread that starts them, so
+# only the main thread hears those signals, and a signal is never taken by a thread while the
+# main thread waits for a request it would never end. Imported by a script of its own (a bench
+# tool), the package holds back nothing, and Ctrl-C stops the script.
+STOP_SIGNALS = {signal.SIGTERM, signal.SIGHUP, signal.SIGINT}
+
 
 class Stop(BaseException):
     """The bridge is told to end (SIGTERM, SIGHUP, SIGINT): not a failure of a request."""
@@ -234,13 +242,14 @@ def main():
             raise Stop()
 
     def hold_signals(hold):
-        signal.pthread_sigmask(signal.SIG_BLOCK if hold else signal.SIG_UNBLOCK, gnc.STOP_SIGNALS)
+        signal.pthread_sigmask(signal.SIG_BLOCK if hold else signal.SIG_UNBLOCK, STOP_SIGNALS)
 
-    for signum in gnc.STOP_SIGNALS:
+    for signum in STOP_SIGNALS:
         signal.signal(signum, on_signal)
     try:
-        # A parent that blocked these signals (a terminal multiplexer, a service manager) hands the
-        # block down: the bridge must still hear them, or it would keep the book's lock.
+        # The launcher held these signals back for GnuCash's threads, and a parent that blocked
+        # them (a terminal multiplexer, a service manager) hands the block down: the main thread
+        # must still hear them, or the bridge would keep the book's lock.
         hold_signals(False)
         while True:
             line = sys.stdin.readline()
