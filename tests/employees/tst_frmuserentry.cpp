@@ -498,7 +498,11 @@ private Q_SLOTS:
         QCOMPARE(f.count(f.db().userTable(), "LastName = 'Nolog' AND Username = '' AND Password = ''"), 1);
         QCOMPARE(f.count(f.db().userTable(), "LastName = 'Nopw' AND Username = 'pat' AND Password = ''"), 1);
 
-        MainMod::resetRun();
+        // Nobody logged in yet.
+        MainMod::RunState& run = MainMod::run();
+        run.CurrentUserID = 0;
+        run.CurrentUserName.clear();
+        run.CurrentUserType.clear();
         for (const auto& [name, password, title] :
              {std::tuple{" ", " ", "Invalid Username"}, std::tuple{"pat", " ", "Invalid Password"}}) {
             frmLogin login;
