@@ -1,6 +1,7 @@
 #include "employees/EmployeeSave.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "shell/Login.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -14,27 +15,77 @@ namespace {
 // Two users saving employees at once check and write the login names one after the other.
 constexpr qint64 LoginNameLock = 0x5155494C4C0010;
 
+// An employee who can log in as an Admin: of type "Admin" (exactly), active, with a login name and
+// a password, as the login finds him. One bound value: the type.
+QString adminLogin(Database& db)
+{
+    return QStringLiteral("%1 AND Inactive <> 1 AND TRIM(Username) <> '' AND TRIM(Password) <> ''")
+        .arg(db.equalsExactly(QStringLiteral("Type")));
+}
+
+// The employee's row as stored before the save: what the rules below compare with.
+struct Stored {
+    bool exists = false;
+    QString type;
+    QString userName;          // trimmed
+    bool adminLogin = false;   // he can log in as an Admin
+};
+
+Stored stored(Database& db, qint64 id)
+{
+    Stored s;
+    if (id == 0)
+        return s;
+    // The password stays in the database: only whether it is set comes back.
+    const auto row = db.row(QStringLiteral("SELECT Type, Username, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 WHERE ID = ?")
+                                .arg(adminLogin(db), db.userTable()),
+                            {Employee::AdminType, id});
+    if (!row)
+        return s;
+    s.exists = true;
+    s.type = DbValue::toText(row->value(0));
+    s.userName = LoginNames::trimmed(DbValue::toText(row->value(1)));
+    s.adminLogin = DbValue::toFlag(row->value(2));
+    return s;
+}
+
+// Whether any employee can still log in as an Admin.
+bool anyAdminLogin(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(db.userTable(), adminLogin(db)),
+                     {Employee::AdminType})
+               .toLongLong()
+           > 0;
+}
+
 // Whether a user who is not an Admin would raise the employee's rights: make him Admin, or grant
 // a permission he does not hold yet.
-bool raisesRights(Database& db, const Employee& e, const EmployeeAccess& access)
+bool raisesRights(Database& db, const Employee& e, const Stored& before, const EmployeeAccess& access)
 {
-    QString storedType;
-    QSet<qint64> stored;
-    if (e.ID != 0) {
-        storedType = DbValue::toText(
-            db.scalar(QStringLiteral("SELECT Type FROM %1 WHERE ID = ?").arg(db.userTable()), {e.ID}));
+    QSet<qint64> granted;
+    if (e.ID != 0)
         for (const QSqlRecord& r :
              db.rows(QStringLiteral("SELECT PermissionID FROM UserPermission WHERE UserID = ?"), {e.ID}))
-            stored.insert(DbValue::toId(r.value(0)));
-    }
-    if (e.Type == Employee::AdminType && storedType != Employee::AdminType)
+            granted.insert(DbValue::toId(r.value(0)));
+    if (e.Type == Employee::AdminType && before.type != Employee::AdminType)
         return true;
     if (e.Type == Employee::AdminType)
         return false;   // an Admin keeps no permission rows
     for (qint64 id : access.permissionIds)
-        if (!stored.contains(id))
+        if (!granted.contains(id))
             return true;
     return false;
+}
+
+// Whether a user who is not an Admin would take over an Admin's login: change his login name, or
+// his password unless it is the user's own.
+bool takesAdminLogin(const Employee& e, const Stored& before, qint64 userId)
+{
+    if (!before.exists || before.type != Employee::AdminType)
+        return false;
+    if (LoginNames::trimmed(e.Username) != before.userName)
+        return true;
+    return e.Password.has_value() && e.ID != userId;
 }
 
 void rewriteAccess(Database& db, qint64 id, const Employee& e, const EmployeeAccess& access)
@@ -87,6 +138,18 @@ Records::Refusal adminOnlyRefusal()
             QStringLiteral("Only an Admin may make an employee Admin or grant permissions.")};
 }
 
+Records::Refusal adminLoginRefusal()
+{
+    return {QStringLiteral("Invalid Permission"), QStringLiteral("Only an Admin may change an Admin's username or password.")};
+}
+
+Records::Refusal lastAdminRefusal()
+{
+    return {QStringLiteral("Admin Required"),
+            QStringLiteral("The office must keep at least one active Admin with a username and a password. Make another "
+                           "employee Admin first. Nothing was saved.")};
+}
+
 Records::Refusal goneRefusal()
 {
     return Records::goneRefusal(QStringLiteral("employee"));
@@ -100,9 +163,17 @@ std::optional<Records::Refusal> checkRequired(const Employee& e)
 }
 
 Result save(Database& db, const Employee& e, const EmployeeAccess& access, const QString& userName,
-            const QString& userType, const QDate& today)
+            const QString& userType, const QDate& today, qint64 userId)
 {
     Result result;
+    if (e.Password) {
+        if (auto refusal = Login::passwordRefusal(LoginNames::trimmed(*e.Password))) {
+            result.refusal = std::move(refusal);
+            return result;
+        }
+    }
+    // Two machines saving employees at once check and write one after the other, so that each
+    // sees what the other left: never both the last two Admins taken away.
     Transaction tx(db);
     db.lockForTransaction(LoginNameLock);
     const QString userNameStored = LoginNames::trimmed(e.Username);
@@ -110,9 +181,16 @@ Result save(Database& db, const Employee& e, const EmployeeAccess& access, const
         result.refusal = LoginNames::takenRefusal();
         return result;
     }
-    if (userType != Employee::AdminType && raisesRights(db, e, access)) {
-        result.refusal = adminOnlyRefusal();
-        return result;
+    const Stored before = stored(db, e.ID);
+    if (userType != Employee::AdminType) {
+        if (raisesRights(db, e, before, access)) {
+            result.refusal = adminOnlyRefusal();
+            return result;
+        }
+        if (takesAdminLogin(e, before, userId)) {
+            result.refusal = adminLoginRefusal();
+            return result;
+        }
     }
 
     // Each column beside the value written to it.
@@ -173,6 +251,12 @@ Result save(Database& db, const Employee& e, const EmployeeAccess& access, const
         }
         result.id = e.ID;
         result.outcome = Records::SaveResult::Changed;
+        // The row as written: an Admin's type, Inactive, login name or password changed so that
+        // nobody can log in as an Admin any more is rolled back.
+        if (before.adminLogin && !anyAdminLogin(db)) {
+            result.refusal = lastAdminRefusal();
+            return result;
+        }
     }
     rewriteAccess(db, result.id, e, access);
     tx.commit();

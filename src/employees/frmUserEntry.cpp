@@ -5,6 +5,7 @@
 #include "employees/EmployeeTask.h"
 #include "employees/EmployeeWorkNote.h"
 #include "core/Numbers.h"
+#include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
@@ -483,8 +484,16 @@ std::optional<Employee> frmUserEntry::gathered()
     e.SpecialSkills = txtSpecialSkills->toPlainText();
     e.Type = cmbType->currentName();
     e.Username = txtUsername->text();
-    if (!txtPassword->text().isEmpty())
+    if (!txtPassword->text().isEmpty()) {
         e.Password = txtPassword->text();
+        // Refused here, where it was typed, rather than stored cut.
+        if (const auto refusal = Login::passwordRefusal(LoginNames::trimmed(*e.Password))) {
+            tell(*refusal);
+            ssMain->setCurrentWidget(txtPassword->parentWidget());
+            txtPassword->setFocus();
+            return std::nullopt;
+        }
+    }
     e.WebPermission = WebAccess::stored(webLevel());
 
     if (!txtPayRate->plainText().trimmed().isEmpty()) {
@@ -536,7 +545,8 @@ void frmUserEntry::WriteRecord()
         return;
     const MainMod::RunState& run = MainMod::run();
     const EmployeeSave::Result result = EmployeeSave::save(MainMod::db(), *e, gatheredAccess(), run.CurrentUserName,
-                                                           run.CurrentUserType, MainMod::clock().today());
+                                                           run.CurrentUserType, MainMod::clock().today(),
+                                                           run.CurrentUserID);
     if (result.refusal) {
         const bool taken = result.refusal->title == LoginNames::takenRefusal().title;
         keepForm(result.refusal->title, result.refusal->text, taken ? Ui::Icon::None : Ui::Icon::Warning);

@@ -57,8 +57,7 @@ QWidget* frmUserEntry::buildUserTab()
     auto* tab = new QWidget(this);
     cmbType = pickList("cmbType", tab);
     txtUsername = textBox("txtUsername", 50, tab);
-    txtPassword = textBox("txtPassword", 50, tab);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = passwordBox("txtPassword", tab);
     lstOwner = named(new QListWidget(tab), "lstOwner");
 
     SSTab1 = named(new QTabWidget(tab), "SSTab1");

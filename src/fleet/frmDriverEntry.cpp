@@ -5,12 +5,15 @@
 #include "attachments/DocumentPanel.h"
 #include "attachments/DocumentRecords.h"
 #include "core/Numbers.h"
+#include "shell/Login.h"
 #include "shell/MainMod.h"
 #include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
+#include "widgets/Controls.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
+#include "widgets/TextBox.h"
 #include "widgets/Twips.h"
 #include "widgets/TypeAhead.h"
 
@@ -172,8 +175,7 @@ void frmDriverEntry::makeDriverInfoControls(QWidget* tab)
     chkWebAccess = new QCheckBox(QStringLiteral("Wrenchbay Web Access Enabled"), tab);
     chkWebAccess->setObjectName(QStringLiteral("chkWebAccess"));
     txtUsername = textBox("txtUsername", 50, tab);
-    txtPassword = textBox("txtPassword", 50, tab);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = Controls::passwordBox("txtPassword", tab);
     makeButtons(tab);
 }
 
@@ -374,6 +376,11 @@ void frmDriverEntry::onSave()
     if (!rate) {
         tell(Driver::rateRefusal());
         txtRate->setFocus();
+        return;
+    }
+    if (const auto refusal = Login::passwordRefusal(txtPassword->text())) {
+        tell(*refusal);
+        txtPassword->setFocus();
         return;
     }
     if (txtType->text().size() > Driver::TypeTextLength) {

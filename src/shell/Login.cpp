@@ -17,14 +17,26 @@ QString trimSpaces(const QString& text)
 
 std::optional<User> find(Database& db, const QString& userName, const QString& password)
 {
+    const QString name = trimSpaces(userName);
+    const QString secret = trimSpaces(password);
+    if (name.isEmpty() || secret.isEmpty())
+        return std::nullopt;
     const auto rec = db.row(QStringLiteral("SELECT ID, Type, Username FROM %1"
                                            " WHERE Username = ? AND Password = ? AND Inactive <> 1"
                                            " ORDER BY ID LIMIT 1")
                                 .arg(db.userTable()),
-                            {trimSpaces(userName), trimSpaces(password)});
+                            {name, secret});
     if (!rec)
         return std::nullopt;
     return User{DbValue::toId(rec->value(0)), DbValue::toText(rec->value(2)), DbValue::toText(rec->value(1))};
+}
+
+std::optional<Records::Refusal> passwordRefusal(const QString& password)
+{
+    if (password.size() <= PasswordLimit)
+        return std::nullopt;
+    return Records::Refusal{QStringLiteral("Invalid Password"),
+                            QStringLiteral("A password can hold at most %1 characters.").arg(PasswordLimit)};
 }
 
 bool noEmployees(Database& db)

@@ -1,4 +1,5 @@
 #include "shell/frmFirstAdmin.h"
+#include "widgets/Controls.h"
 #include "widgets/TextBox.h"
 #include "shell/Login.h"
 #include "shell/MDI.h"
@@ -29,12 +30,8 @@ frmFirstAdmin::frmFirstAdmin(QWidget* parent) : QWidget(parent)
     txtLastName->setObjectName(QStringLiteral("txtLastName"));
     txtUsername = new TextBox(50, this);
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
-    txtPassword = new TextBox(50, this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtConfirm = new TextBox(50, this);
-    txtConfirm->setObjectName(QStringLiteral("txtConfirm"));
-    for (QLineEdit* box : {txtPassword, txtConfirm})
-        box->setEchoMode(QLineEdit::Password);
+    txtPassword = Controls::passwordBox("txtPassword", this);
+    txtConfirm = Controls::passwordBox("txtConfirm", this);
     btnCreate = new QPushButton(QStringLiteral("Add Administrator"), this);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
     btnCreate->setDefault(true);
@@ -102,6 +99,11 @@ void frmFirstAdmin::Create()
     }
     if (password.isEmpty()) {
         ui.warn(frmLogin::NoPasswordTitle, frmLogin::NoPasswordText);
+        txtPassword->setFocus();
+        return;
+    }
+    if (const auto refusal = Login::passwordRefusal(password)) {
+        ui.warn(refusal->title, refusal->text);
         txtPassword->setFocus();
         return;
     }

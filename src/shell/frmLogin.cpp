@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "widgets/Controls.h"
 #include "widgets/TextBox.h"
 #include "shell/Login.h"
 #include "shell/MDI.h"
@@ -23,9 +24,7 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent)
     txtUsername->setObjectName(QStringLiteral("txtUsername"));
     Label1 = new QLabel(QStringLiteral("Password"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    txtPassword = new TextBox(TextBox::NoLimit, this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = Controls::passwordBox("txtPassword", this);
     btnLogin = new QPushButton(QStringLiteral("Login"), this);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
     btnLogin->setDefault(true);
@@ -106,13 +105,19 @@ void frmLogin::keyPressEvent(QKeyEvent* event)
 void frmLogin::Login()
 {
     Ui& ui = MainMod::ui();
-    if (txtUsername->text().isEmpty()) {
+    // Both are looked up trimmed: blanks alone are no name and no password.
+    if (Login::trimSpaces(txtUsername->text()).isEmpty()) {
         ui.warn(NoUserTitle, NoUserText);
         txtUsername->setFocus();
         return;
     }
-    if (txtPassword->text().isEmpty()) {
+    if (Login::trimSpaces(txtPassword->text()).isEmpty()) {
         ui.warn(NoPasswordTitle, NoPasswordText);
+        txtPassword->setFocus();
+        return;
+    }
+    if (const auto refusal = Login::passwordRefusal(Login::trimSpaces(txtPassword->text()))) {
+        ui.warn(refusal->title, refusal->text);
         txtPassword->setFocus();
         return;
     }

@@ -75,6 +75,13 @@ TextBox* textBox(const char* name, int limit, QWidget* parent)
     return named(new TextBox(limit, parent), name);
 }
 
+TextBox* passwordBox(const char* name, QWidget* parent)
+{
+    TextBox* box = textBox(name, TextBox::NoLimit, parent);
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
 FlexGrid* grid(const char* name, QWidget* parent)
 {
     return named(new FlexGrid(parent), name);

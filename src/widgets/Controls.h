@@ -49,6 +49,9 @@ PickList* pickList(const char* name, QWidget* parent);
 // follows the list's.
 QComboBox* idList(const char* name, PickList* list, QWidget* parent);
 TextBox* textBox(const char* name, int limit, QWidget* parent);
+// A password box, shown as one "*" per character. It takes the whole text typed or pasted, since a
+// cut behind the stars would not be seen: the window refuses a password longer than it keeps.
+TextBox* passwordBox(const char* name, QWidget* parent);
 FlexGrid* grid(const char* name, QWidget* parent);
 // A record list's names at the end of a plain list, each holding its ID (Qt::UserRole); with
 // checkBoxes, each with an unticked box. (A pick list takes the same list: PickList::addEntries.)

@@ -7,6 +7,7 @@
 #include "employees/frmUserEntry.h"
 #include "fleet/frmDriverEntry.h"
 #include "shell/Login.h"
+#include "shell/frmLogin.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
@@ -69,6 +70,13 @@ void typeNewEmployee(frmUserEntry& w, const QString& first, const QString& last,
     w.txtFirstName->setText(first);
     w.txtLastName->setText(last);
     QVERIFY(w.cmbType->selectText(type));
+}
+
+// The employee loaded afresh, whatever the window held before.
+void choose(frmUserEntry& w, qint64 id)
+{
+    w.btnNew->click();
+    QVERIFY(w.cmbName->selectById(id));
 }
 
 qint64 idOf(Fixture& f, const QString& last)
@@ -472,6 +480,229 @@ private Q_SLOTS:
         w.btnAddCustomer->click();
         QCOMPARE(texts(w.lstUserCustomers), QStringList{"Bolt"});
         QCOMPARE(texts(w.lstAllCustomers), QStringList{"Acme"});
+    }
+
+    // An employee saved without a login, or with a login name and no password, can never be
+    // logged in as: blanks in the login boxes are refused.
+    void noLoginWithoutANameAndAPassword()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        frmUserEntry w;
+        typeNewEmployee(w, "Dee", "Nolog");
+        w.btnSave->click();
+        typeNewEmployee(w, "Pat", "Nopw");
+        w.txtUsername->setText("pat");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable(), "LastName = 'Nolog' AND Username = '' AND Password = ''"), 1);
+        QCOMPARE(f.count(f.db().userTable(), "LastName = 'Nopw' AND Username = 'pat' AND Password = ''"), 1);
+
+        // Nobody logged in yet.
+        MainMod::RunState& run = MainMod::run();
+        run.CurrentUserID = 0;
+        run.CurrentUserName.clear();
+        run.CurrentUserType.clear();
+        for (const auto& [name, password, title] :
+             {std::tuple{" ", " ", "Invalid Username"}, std::tuple{"pat", " ", "Invalid Password"}}) {
+            frmLogin login;
+            login.txtUsername->setText(QLatin1String(name));
+            login.txtPassword->setText(QLatin1String(password));
+            f.ui().clear();
+            login.btnLogin->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QLatin1String(title));
+            QCOMPARE(MainMod::run().CurrentUserID, 0);
+        }
+        QCOMPARE(f.count("LogInOff"), 0);
+        QVERIFY(!Login::find(f.db(), "pat", ""));
+    }
+
+    // Nobody can leave the office without an active Admin who can log in: not a clerk demoting
+    // the only Admin, not the only Admin ticking "Inactive" on himself or emptying his login name.
+    // Once another Admin can log in, the same save passes.
+    void lastAdminKept_data()
+    {
+        QTest::addColumn<bool>("byClerk");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("clerk demotes the Admin") << true << "type";
+        QTest::newRow("clerk ticks Inactive on the Admin") << true << "inactive";
+        QTest::newRow("Admin demotes himself") << false << "type";
+        QTest::newRow("Admin ticks Inactive on himself") << false << "inactive";
+        QTest::newRow("Admin empties his login name") << false << "username";
+    }
+    void lastAdminKept()
+    {
+        QFETCH(bool, byClerk);
+        QFETCH(QString, change);
+        Fixture f;
+        const qint64 boss = addEmployee(f, "Bea", "Boss", {{"Type", "Admin"}, {"Username", "boss"}, {"Password", "secret"}});
+        // Admins who cannot log in do not count: one without a password, one inactive.
+        const qint64 ann = addEmployee(f, "Ann", "Other", {{"Type", "Admin"}, {"Username", "ann"}, {"Password", ""}});
+        addEmployee(f, "Ian", "Gone", {{"Type", "Admin"}, {"Username", "ian"}, {"Password", "pw"}, {"Inactive", 1}});
+        if (byClerk)
+            f.loginAs("clerk", "User", {EditPermission});
+        else
+            f.loginAs("boss", "Admin");
+        frmUserEntry w;
+        auto makeChange = [&] {
+            choose(w, boss);
+            if (change == "type")
+                QVERIFY(w.cmbType->selectText("User"));
+            else if (change == "inactive")
+                w.chkInactive->setChecked(true);
+            else
+                w.txtUsername->clear();
+            f.ui().clear();
+            w.btnSave->click();
+        };
+        makeChange();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Admin Required"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("The office must keep at least one active Admin with a username and a "
+                                                    "password. Make another employee Admin first. Nothing was saved."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Type = 'Admin' AND Inactive = 0 AND Username = 'boss'", {boss}), 1);
+        QVERIFY(Login::find(f.db(), "boss", "secret"));
+        // The window keeps what was typed.
+        QCOMPARE(w.cmbName->currentId(), boss);
+
+        f.db().execute(QStringLiteral("UPDATE %1 SET Password = 'pw' WHERE ID = ?").arg(f.db().userTable()), {ann});
+        makeChange();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Type = 'Admin' AND Inactive = 0 AND Username = 'boss'", {boss}), 0);
+        QVERIFY(Login::find(f.db(), "ann", "pw"));
+    }
+
+    // Two machines each taking away one of the office's two Admins at the same moment: one save
+    // is refused, and an Admin who can log in remains. Repeated, as a race does not show every time.
+    void lastTwoAdminsAtOnce()
+    {
+        Fixture f;
+        const QString connection = MainMod::run().ConnectionString;
+        const qint64 admins[2] = {
+            addEmployee(f, "Ann", "One", {{"Type", "Admin"}, {"Username", "ann"}, {"Password", "pw"}}),
+            addEmployee(f, "Bob", "Two", {{"Type", "Admin"}, {"Username", "bob"}, {"Password", "pw"}})};
+        for (int round = 0; round < 10; ++round) {
+            f.db().execute(QStringLiteral("UPDATE %1 SET Inactive = 0, Type = 'Admin' WHERE ID IN (?, ?)")
+                               .arg(f.db().userTable()),
+                           {admins[0], admins[1]});
+            EmployeeSave::Result results[2];
+            QString errors;
+            QMutex lock;
+            TestDb::atOnce(2, [&](int i) {
+                try {
+                    auto db = Database::connect(connection);
+                    std::optional<Employee> e = Employee::load(*db, admins[i]);
+                    if (i == 0)
+                        e->Inactive = true;
+                    else
+                        e->Type = QStringLiteral("User");
+                    results[i] = EmployeeSave::save(*db, *e, {}, e->Username, QStringLiteral("Admin"),
+                                                    QDate(2026, 3, 10), admins[i]);
+                } catch (const DbError& error) {
+                    QMutexLocker locked(&lock);
+                    errors += error.text();
+                }
+            });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QCOMPARE(int(results[0].refusal.has_value()) + int(results[1].refusal.has_value()), 1);
+            const auto& refused = results[0].refusal ? results[0] : results[1];
+            QCOMPARE(refused.refusal->title, QStringLiteral("Admin Required"));
+            QCOMPARE(f.count(f.db().userTable(), "Type = 'Admin' AND Inactive = 0 AND ID IN (?, ?)", {admins[0], admins[1]}),
+                     1);
+        }
+    }
+
+    // A user who may not make anyone Admin may not take over an Admin's login either: setting his
+    // password or changing his login name is refused; the rest of the Admin's record, another
+    // employee's password and his own pass. An Admin may set another Admin's password.
+    void onlyAnAdminChangesAnAdminsLogin()
+    {
+        Fixture f;
+        const qint64 boss = addEmployee(f, "Bea", "Boss", {{"Type", "Admin"}, {"Username", "boss"}, {"Password", "secret"}});
+        const qint64 pat = addEmployee(f, "Pat", "Day", {{"Username", "pat"}, {"Password", "pw"}});
+        const qint64 me = f.loginAs("clerk", "User", {EditPermission});
+        f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Cal', LastName = 'Clerk' WHERE ID = ?")
+                           .arg(f.db().userTable()),
+                       {me});
+        frmUserEntry w;
+        const QString refusal = QStringLiteral("Only an Admin may change an Admin's username or password.");
+        for (const char* field : {"password", "username"}) {
+            choose(w, boss);
+            if (qstrcmp(field, "password") == 0)
+                w.txtPassword->setText("mine");
+            else
+                w.txtUsername->setText("boss2");
+            f.ui().clear();
+            w.btnSave->click();
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+            QCOMPARE(f.ui().last().text, refusal);
+            QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+            QVERIFY(Login::find(f.db(), "boss", "secret"));
+            QVERIFY(!Login::find(f.db(), "boss", "mine"));
+            QVERIFY(!Login::find(f.db(), "boss2", "secret"));
+        }
+
+        f.ui().clear();
+        choose(w, boss);
+        w.txtCity->setText("Nashville");
+        w.btnSave->click();
+        choose(w, pat);
+        w.txtPassword->setText("new pw");
+        w.btnSave->click();
+        choose(w, me);
+        w.txtPassword->setText("my own");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toText(column(f, "City", boss)), QStringLiteral("Nashville"));
+        QVERIFY(Login::find(f.db(), "boss", "secret"));
+        QVERIFY(Login::find(f.db(), "pat", "new pw"));
+        QVERIFY(Login::find(f.db(), "clerk", "my own"));
+
+        f.loginAs("ann", "Admin");
+        choose(w, boss);
+        w.txtPassword->setText("reset");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Login::find(f.db(), "boss", "reset"));
+    }
+
+    // A password longer than the column keeps is refused where it was typed, the limit named, and
+    // nothing is stored; one at the limit is kept whole and logs in.
+    void passwordLimit()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        const qint64 pat = addEmployee(f, "Pat", "Day", {{"Username", "pat"}, {"Password", "pw"}});
+        frmUserEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.cmbName->selectById(pat));
+        const QString phrase = QString(55, QLatin1Char('k'));
+        QTest::keyClicks(w.txtPassword, phrase);
+        QCOMPARE(w.txtPassword->text(), phrase);
+        w.txtCity->setText("Memphis");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Password"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("A password can hold at most 50 characters."));
+        QVERIFY(w.txtPassword->hasFocus());
+        QCOMPARE(w.txtPassword->text(), phrase);
+        QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Password = 'pw' AND City IS NULL", {pat}), 1);
+        // The save itself refuses it as well, for any caller.
+        Employee e = *Employee::load(f.db(), pat);
+        e.Password = phrase;
+        const EmployeeSave::Result result = EmployeeSave::save(f.db(), e, {}, "boss", "Admin", QDate(2026, 3, 10));
+        QVERIFY(result.refusal);
+        QCOMPARE(result.refusal->title, QStringLiteral("Invalid Password"));
+
+        f.ui().clear();
+        w.txtPassword->setText(phrase.left(50));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Login::find(f.db(), "pat", phrase.left(50)));
     }
 
     // A change of permissions counts at the user's next test; a change of type at his next login.

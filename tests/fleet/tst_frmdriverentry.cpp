@@ -296,9 +296,20 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().text, QStringLiteral("The type description can hold at most 100 characters."));
         QCOMPARE(f.count("Driver"), 0);
         w.txtType->setText(QString(100, 'x'));
+        // A web password longer than a password can be: refused where it was typed, never cut
+        // behind the stars.
+        QTest::keyClicks(w.txtPassword, QString(55, 'p'));
+        QCOMPARE(w.txtPassword->text(), QString(55, 'p'));
+        f.ui().clear();
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.count("Driver", "DefaultRate = 1250.5"), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Password"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("A password can hold at most 50 characters."));
+        QCOMPARE(f.count("Driver"), 0);
+        w.txtPassword->setText(QString(50, 'p'));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count("Driver", "DefaultRate = 1250.5 AND Password = ?", {QString(50, 'p')}), 1);
     }
 
     // Loading shows every column; saving again keeps who entered the driver and when; "Other"

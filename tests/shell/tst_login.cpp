@@ -42,6 +42,12 @@ class tst_login : public QObject
         f.add(f.db().userTable(), {{QStringLiteral("Username"), QStringLiteral("unset")},
                                    {QStringLiteral("Password"), QStringLiteral("pw")},
                                    {QStringLiteral("Type"), QStringLiteral("User")}});
+        // Employees kept without a login, and one with a login name but no password yet.
+        for (const char* name : {"", "nopw"})
+            f.add(f.db().userTable(), {{QStringLiteral("Username"), QLatin1String(name)},
+                                       {QStringLiteral("Password"), QString(QLatin1String(""))},
+                                       {QStringLiteral("Type"), QStringLiteral("Admin")},
+                                       {QStringLiteral("Inactive"), 0}});
     }
 
 private Q_SLOTS:
@@ -62,7 +68,16 @@ private Q_SLOTS:
                                         << "Anna" << "" << "txtPassword";
         QTest::newRow("empty both") << "" << "" << "Invalid Username" << "You must enter a username"
                                     << "" << "" << "txtUsername";
-        QTest::newRow("spaces only") << "   " << "Secret1" << invalidTitle << invalid << "" << "" << "txtUsername";
+        // Blanks alone are no name and no password: an employee kept without a login has none.
+        QTest::newRow("name of spaces only") << "   " << "Secret1" << "Invalid Username" << "You must enter a username"
+                                             << "   " << "Secret1" << "txtUsername";
+        QTest::newRow("password of spaces only") << "Anna" << "  " << "Invalid Password" << "You must enter a password"
+                                                 << "Anna" << "  " << "txtPassword";
+        QTest::newRow("blank in each box") << " " << " " << "Invalid Username" << "You must enter a username"
+                                           << " " << " " << "txtUsername";
+        QTest::newRow("password over the limit")
+            << "Anna" << QString(51, 'x') << "Invalid Password" << "A password can hold at most 50 characters."
+            << "Anna" << QString(51, 'x') << "txtPassword";
         QTest::newRow("wrong password") << "Anna" << "secret1" << invalidTitle << invalid << "" << "" << "txtUsername";
         QTest::newRow("quote in the name") << "Anna' OR '1'='1" << "x" << invalidTitle << invalid << "" << ""
                                            << "txtUsername";
@@ -97,6 +112,18 @@ private Q_SLOTS:
         QCOMPARE(MainMod::run().CurrentUserID, 0);
         QCOMPARE(f.count(QStringLiteral("LogInOff")), 0);
         QVERIFY(!MDI::instance().item(QStringLiteral("CompanyInfo"))->isEnabled());
+    }
+
+    // The lookup itself finds nobody for a name or a password that is empty once trimmed, whatever
+    // rows hold empty ones.
+    void noLoginWithoutANameAndAPassword()
+    {
+        Fixture f;
+        addEmployees(f);
+        for (const auto& [name, password] : {std::pair{"", ""}, std::pair{" ", " "}, std::pair{"nopw", ""},
+                                             std::pair{"nopw", "  "}, std::pair{" ", "Secret1"}})
+            QVERIFY2(!Login::find(f.db(), QLatin1String(name), QLatin1String(password)), name);
+        QVERIFY(Login::find(f.db(), QStringLiteral("Anna"), QStringLiteral("Secret1")));
     }
 
     void success_data()
@@ -223,6 +250,47 @@ private Q_SLOTS:
         login->btnLogin->click();
         QCOMPARE(MainMod::run().CurrentUserName, QStringLiteral("Anna"));
         QCOMPARE(MainMod::run().CurrentUserType, QStringLiteral("Admin"));
+    }
+
+    // A passphrase longer than a password can be is refused before anything is stored, the limit
+    // named; never stored cut, which would lock the new office out. One at the limit logs in.
+    void firstAdministratorPasswordLimit()
+    {
+        Fixture f;
+        QVERIFY(showFrame());
+        frmLogin::Start();
+        frmFirstAdmin* w = MDI::instance().child<frmFirstAdmin>();
+        QVERIFY(w);
+        w->txtFirstName->setText(QStringLiteral("Anna"));
+        w->txtLastName->setText(QStringLiteral("Berg"));
+        w->txtUsername->setText(QStringLiteral("Anna"));
+        const QString phrase = QStringLiteral("correct horse battery staple on the tour bus to Memphis");
+        QCOMPARE(phrase.size(), 55);
+        QTest::keyClicks(w->txtPassword, phrase);
+        QTest::keyClicks(w->txtConfirm, phrase);
+        QCOMPARE(w->txtPassword->text(), phrase);
+        QCOMPARE(w->txtConfirm->text(), phrase);
+        w->btnCreate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Password"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("A password can hold at most 50 characters."));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(f.count(f.db().userTable()), 0);
+        QCOMPARE(MDI::instance().child<frmFirstAdmin>(), w);
+        QVERIFY(w->txtPassword->hasFocus());
+
+        const QString fifty = phrase.left(50);
+        w->txtPassword->setText(fifty);
+        w->txtConfirm->setText(fifty);
+        w->btnCreate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count(f.db().userTable(), QStringLiteral("Password = ?"), {fifty}), 1);
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        QVERIFY(login);
+        QTest::keyClicks(login->txtPassword, fifty);
+        login->btnLogin->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(MainMod::run().CurrentUserName, QStringLiteral("Anna"));
     }
 
     void firstAdministratorAddedElsewhereMeanwhile()
