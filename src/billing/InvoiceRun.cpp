@@ -271,8 +271,8 @@ QString stillToBillText(double includedInContract, double invoiced)
     const double contract = Billing::Cents(includedInContract);
     const double billed = Billing::Cents(invoiced);
     return QStringLiteral("Included in Contract: ") + Format::number(contract, money)
-           + QStringLiteral("    Invoiced before tax: ") + Format::number(billed, money)
-           + QStringLiteral("    Still to Bill: ") + Format::number(Billing::Cents(contract - billed), money);
+           + QStringLiteral("\nInvoiced before tax: ") + Format::number(billed, money)
+           + QStringLiteral("\nStill to Bill: ") + Format::number(Billing::Cents(contract - billed), money);
 }
 
 QString recreatedNote(const QDateTime& now)

@@ -484,6 +484,31 @@ private Q_SLOTS:
         QCOMPARE(info->lastDay2, d(5, 2));
     }
 
+    // What the generation window says is still to bill, to the cent; more billed than the
+    // contract shows in parentheses.
+    void stillToBillText_data()
+    {
+        QTest::addColumn<double>("contract");
+        QTest::addColumn<double>("invoiced");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a run to make") << 31300.0 << 25300.0
+                                       << "Included in Contract: $31,300.00\nInvoiced before tax: $25,300.00\n"
+                                          "Still to Bill: $6,000.00";
+        QTest::newRow("all billed") << 4640.004 << 4640.0
+                                    << "Included in Contract: $4,640.00\nInvoiced before tax: $4,640.00\n"
+                                       "Still to Bill: $0.00";
+        QTest::newRow("billed beyond") << 500.0 << 600.0
+                                       << "Included in Contract: $500.00\nInvoiced before tax: $600.00\n"
+                                          "Still to Bill: ($100.00)";
+    }
+    void stillToBillText()
+    {
+        QFETCH(double, contract);
+        QFETCH(double, invoiced);
+        QFETCH(QString, text);
+        QCOMPARE(InvoiceRun::stillToBillText(contract, invoiced), text);
+    }
+
     // Two users running one tour at once: each run waits for the other, no number is handed out
     // twice, and the tour ends with one set of invoices.
     void concurrentRunsOfOneTour()
