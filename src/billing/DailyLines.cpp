@@ -20,6 +20,9 @@ struct DailyItem {
     QDate leaseStart;
     QDate unitEnd, billedEnd, satelliteEnd, internetEnd;
     double billedDays = 0;
+    // A "Per Month" unit, its DOT fee, satellite and internet are billed by calendar month; the
+    // daily run bills only the item's other charges.
+    bool monthly = false;
 };
 
 // The seven fixed charges of an item, in the order they are billed.
@@ -59,9 +62,10 @@ public:
         const QStringList& r = *item.row;
         const int k = bill.number;
         const bool busRate = number(r, ItemCol::BusRate) != 0;
+        const bool byDay = !item.monthly;
         const QString& unit = item.unit;
 
-        if (isContract(r, ItemCol::BusPmt) && busRate) {
+        if (byDay && isContract(r, ItemCol::BusPmt) && busRate) {
             const QString period = Tours::gridDate(bill.periodStart) + QStringLiteral(" - ")
                                    + Tours::gridDate(bill.periodEnd);
             InvoiceItem line = make(days(item.unitEnd), QStringLiteral("Days"), number(r, ItemCol::BusRate),
@@ -82,13 +86,13 @@ public:
             add(make(days(item.billedEnd), QStringLiteral("Days"), number(r, ItemCol::AddDriverRate),
                      QStringLiteral("Team"), unit + QStringLiteral(" - ") + text(r, ItemCol::AddDriver),
                      QStringLiteral("Additional Team"), 5, 1));
-        if (isContract(r, ItemCol::DOTPmt) && busRate)
+        if (byDay && isContract(r, ItemCol::DOTPmt) && busRate)
             add(make(days(item.unitEnd), QStringLiteral("Days"), number(r, ItemCol::DOTRate), QStringLiteral("DOT Fee"),
                      unit + QStringLiteral(" - DOT Fees"), QStringLiteral("DOT Fee"), 6, 2));
-        if (isContract(r, ItemCol::SatellitePmt) && number(r, ItemCol::SatelliteRate) != 0 && busRate)
+        if (byDay && isContract(r, ItemCol::SatellitePmt) && number(r, ItemCol::SatelliteRate) != 0 && busRate)
             add(make(days(item.satelliteEnd), QStringLiteral("Days"), number(r, ItemCol::SatelliteRate),
                      QStringLiteral("Satellite"), unit + QStringLiteral(" - Satellite"), QStringLiteral("Satellite"), 7, 3));
-        if (isContract(r, ItemCol::InternetPmt) && number(r, ItemCol::InternetRate) != 0 && busRate)
+        if (byDay && isContract(r, ItemCol::InternetPmt) && number(r, ItemCol::InternetRate) != 0 && busRate)
             add(make(days(item.internetEnd), QStringLiteral("Days"), number(r, ItemCol::InternetRate),
                      QStringLiteral("Internet"), unit + QStringLiteral(" - Internet"), QStringLiteral("Internet"), 8, 4));
         if (isContract(r, ItemCol::SuppliesPmt))
@@ -236,7 +240,9 @@ Computed DailyBills(const RunInputs& in, const DailyInputs& daily)
         return out;
     }
 
-    // Every item row takes part, whatever its rate type; all of them must be readable first.
+    // Every item row takes part, whatever its rate type; all of them must be readable first. A
+    // "Per Month" row gives no unit, DOT, satellite or internet line: the monthly run bills those,
+    // and its other charges (the team, supplies, the weekly and fixed charges) are billed here.
     QList<DailyItem> items;
     for (int i = 0; i < in.items.size(); ++i) {
         const QStringList& r = in.items.at(i);
@@ -261,6 +267,7 @@ Computed DailyBills(const RunInputs& in, const DailyInputs& daily)
         item.unit = text(r, ItemCol::Unit);
         item.busId = busIdOf(r);
         item.busType = in.busTypes.value(item.busId, QStringLiteral("?"));
+        item.monthly = text(r, ItemCol::BusRateType) == Tours::PerMonth;
         item.leaseStart = start.addDays(-wholeDays(travel));
         const auto quotient = [&r](int total, int rate) {
             const double rateValue = number(r, rate);

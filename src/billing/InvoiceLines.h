@@ -12,7 +12,8 @@
 // The bills of a tour's automatic invoices, computed in memory from the tour window's item rows:
 // "Daily" bills of a fixed number of days (the rated charges by day or week, the fuel and engine
 // shares, and the other charges split over the bills or on the final bill), and "Monthly" bills by
-// calendar month (the unit, DOT, satellite and internet of the "Per Month" items). Nothing here
+// calendar month (the unit, DOT, satellite and internet of the "Per Month" items, which the daily
+// bills leave out; each charge goes on the bills of one type only). Nothing here
 // touches the database; InvoiceRun writes what these functions give.
 //
 //   RunInputs in{items, company.ItemTaxable, busTypes};

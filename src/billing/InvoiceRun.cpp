@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Numbers.h"
 #include "tours/ItemColumns.h"
+#include "tours/TourItem.h"
 
 #include <QSet>
 #include <algorithm>
@@ -12,6 +13,13 @@
 namespace InvoiceRun {
 
 namespace {
+
+// The charges of a tour item that the daily run bills whatever the item's rate type, by the
+// stems of their saved columns (the unit, DOT, satellite and internet of a "Per Month" item go
+// by month).
+constexpr const char* DailyChargesOfMonthlyItems[] = {
+    "Driver", "AddDriver", "HotelBuyOut", "Supplies", "BusWash", "Linen", "Generator", "Fuel",
+    "Engine", "Carpet", "Cleaning", "Permit", "Misc", "PayrollFee", "Admin"};
 
 // Runs of one tour wait for one another: the key of the tour's lock ("QINV" and the tour).
 qint64 tourLock(qint64 tourId)
@@ -62,7 +70,8 @@ std::optional<TourInfo> LoadTour(Database& db, qint64 tourId)
 {
     const auto header = db.row(
         QStringLiteral("SELECT Tour.TourName, Tour.CustomerID, Customer.Name, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.TourID = Tour.ID) THEN 1 ELSE 0 END "
+                       "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.TourID = Tour.ID) THEN 1 ELSE 0 END, "
+                       "Tour.IncludedInContract, (SELECT SUM(SubTotal) FROM Invoice WHERE Invoice.TourID = Tour.ID) "
                        "FROM Tour LEFT JOIN Customer ON Customer.ID = Tour.CustomerID WHERE Tour.ID = ?"),
         {tourId});
     if (!header)
@@ -73,16 +82,19 @@ std::optional<TourInfo> LoadTour(Database& db, qint64 tourId)
     t.customerId = DbValue::toId(header->value(1));
     t.customerName = DbValue::toText(header->value(2));
     t.invoicesExist = header->value(3).toInt() != 0;
-    const auto items = db.rows(QStringLiteral("SELECT BusRateType, StartDate, EndDate, TravelDaysIn, TravelDaysOut "
-                                              "FROM TourItems WHERE TourID = ?"),
+    t.includedInContract = DbValue::toMoney(header->value(4));
+    t.invoiced = DbValue::toMoney(header->value(5));
+    QString dailyCharges;
+    for (const char* charge : DailyChargesOfMonthlyItems)
+        dailyCharges += QStringLiteral(", %1Contract, %1Total").arg(QLatin1String(charge));
+    const auto items = db.rows(QStringLiteral("SELECT BusRateType, StartDate, EndDate, TravelDaysIn, TravelDaysOut%1 "
+                                              "FROM TourItems WHERE TourID = ?")
+                                   .arg(dailyCharges),
                                {tourId});
-    for (const QSqlRecord& item : items) {
-        const bool daily = DbValue::toText(item.value(0)) == QLatin1String("Per Day");
-        const auto days = [](const QVariant& v) { return qint64(Numbers::roundHalfEven(DbValue::toDouble(v), 0)); };
+    const auto days = [](const QVariant& v) { return qint64(Numbers::roundHalfEven(DbValue::toDouble(v), 0)); };
+    const auto widen = [&days](const QSqlRecord& item, QDate& first, QDate& last) {
         const QDate start = DbValue::toDate(item.value(1));
         const QDate end = DbValue::toDate(item.value(2));
-        QDate& first = daily ? t.firstDay : t.firstDay2;
-        QDate& last = daily ? t.lastDay : t.lastDay2;
         if (start.isValid()) {
             const QDate lease = start.addDays(-days(item.value(3)));
             if (!first.isValid() || lease < first)
@@ -92,6 +104,23 @@ std::optional<TourInfo> LoadTour(Database& db, qint64 tourId)
             const QDate lease = end.addDays(days(item.value(4)));
             if (!last.isValid() || lease > last)
                 last = lease;
+        }
+    };
+    for (const QSqlRecord& item : items) {
+        const QString rateType = DbValue::toText(item.value(0));
+        const bool daily = rateType == Tours::PerDay;
+        if (daily)
+            widen(item, t.firstDay, t.lastDay);
+        else
+            widen(item, t.firstDay2, t.lastDay2);
+        // A "Per Month" item's driver, supplies, weekly and fixed charges are billed by the daily
+        // run over the item's own days, so the daily bills reach over them too.
+        if (rateType == Tours::PerMonth) {
+            bool billsByDay = false;
+            for (int c = 0; c < int(std::size(DailyChargesOfMonthlyItems)) && !billsByDay; ++c)
+                billsByDay = DbValue::toFlag(item.value(5 + 2 * c)) && DbValue::toDouble(item.value(6 + 2 * c)) != 0;
+            if (billsByDay)
+                widen(item, t.firstDay, t.lastDay);
         }
     }
     return t;
@@ -234,6 +263,16 @@ QString paymentsText(const QList<ListedInvoice>& holding)
                 + QLatin1Char('\n');
     text += QStringLiteral("Move their payments to other invoices first. No invoice was changed.");
     return text;
+}
+
+QString stillToBillText(double includedInContract, double invoiced)
+{
+    const QString money = QStringLiteral("$#,##0.00;($#,##0.00)");
+    const double contract = Billing::Cents(includedInContract);
+    const double billed = Billing::Cents(invoiced);
+    return QStringLiteral("Included in Contract: ") + Format::number(contract, money)
+           + QStringLiteral("\nInvoiced before tax: ") + Format::number(billed, money)
+           + QStringLiteral("\nStill to Bill: ") + Format::number(Billing::Cents(contract - billed), money);
 }
 
 QString recreatedNote(const QDateTime& now)

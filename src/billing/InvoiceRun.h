@@ -25,7 +25,9 @@ namespace InvoiceRun {
 // A tour as the invoice generation window shows it. The first and last day of lease of each
 // range run from the earliest start less its travel days in to the latest end plus its travel
 // days out; the daily range holds the items rated exactly "Per Day", the monthly one all others.
-// A range without items has invalid days.
+// A "Per Month" item that carries a Contract charge the daily run bills (its team, supplies,
+// weekly or fixed charges, with a total) lies in the daily range as well, so that the daily
+// bills cover its days. A range without items has invalid days.
 struct TourInfo {
     qint64 tourId = 0;
     QString customerName;
@@ -34,6 +36,8 @@ struct TourInfo {
     bool invoicesExist = false;   // of any type, manual ones included
     QDate firstDay, lastDay;
     QDate firstDay2, lastDay2;
+    double includedInContract = 0;   // as the tour was saved
+    double invoiced = 0;             // the SubTotal of all the tour's invoices, manual ones included
 };
 // Two statements; nothing when there is no such tour.
 std::optional<TourInfo> LoadTour(Database& db, qint64 tourId);
@@ -86,6 +90,10 @@ QString deletedText(const QList<ListedInvoice>& deleted);
 // The refusal of a run that would delete invoices holding payments.
 inline const QString PaymentsTitle = QStringLiteral("Invoices Hold Payments");
 QString paymentsText(const QList<ListedInvoice>& holding);
+
+// What the window says of the tour's billing: the amount included in the contract, what the
+// tour's invoices bill of it before tax, and what is still to bill (negative when more is billed).
+QString stillToBillText(double includedInContract, double invoiced);
 
 // The text after "Invoice Recreated: " on a reused invoice.
 QString recreatedNote(const QDateTime& now);

@@ -4,6 +4,8 @@
 #include "billing/InvoiceLines.h"
 #include "billing/InvoiceRun.h"
 #include "core/DateHelpers.h"
+#include "core/Numbers.h"
+#include "tours/ItemColumns.h"
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "tours/ToursMenu.h"
@@ -72,8 +74,13 @@ frmCreateInvoices::frmCreateInvoices(QWidget* parent) : QWidget(parent), m_owner
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->addTab(buildDailyTab(), QStringLiteral("No. Of Days"));
     SSTab1->addTab(buildMonthlyTab(), QStringLiteral("Monthly"));
+    lblStillToBill = new QLabel(this);
+    lblStillToBill->setObjectName(QStringLiteral("lblStillToBill"));
+    lblStillToBill->setTextFormat(Qt::PlainText);
+    lblStillToBill->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
+    layout->addWidget(lblStillToBill);
     resize(6600 / Twips, 6900 / Twips);
 
     connect(btnCalculate, &QPushButton::clicked, this, [this] { calculate(true); });
@@ -236,6 +243,16 @@ void frmCreateInvoices::LoadTour(qint64 tourId)
     chkInvoicesExist2->setChecked(t.invoicesExist);
     dtFirstDueDate2->setDate(t.firstDay2.isValid() ? t.firstDay2 : today);
     btnCalculate2->setEnabled(t.firstDay2.isValid() && t.lastDay2.isValid());
+
+    // The contract as the items grid shows it (what the runs bill), else as the tour was saved.
+    const QList<QStringList> rows = itemRows();
+    double contract = t.includedInContract;
+    if (!rows.isEmpty()) {
+        contract = 0;
+        for (const QStringList& row : rows)
+            contract += Numbers::read(row.value(ItemCol::Contract));
+    }
+    lblStillToBill->setText(tour ? InvoiceRun::stillToBillText(contract, t.invoiced) : QString());
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->setCursorPosition(0);
 }

@@ -7,6 +7,7 @@
 class frmRentalEntry;
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -65,6 +66,9 @@ public:
     QDateEdit* dtFirstDueDate2;
     QPushButton* btnCalculate2;
     QPushButton* btnCancel2;
+    // Below both tabs: the amount included in the contract, what the tour's invoices bill of it
+    // before tax, and what is still to bill.
+    QLabel* lblStillToBill;
 
     static inline const QString ConfirmTitle = QStringLiteral("Delete Confirmation");
     static inline const QString ConfirmDaily = QStringLiteral(

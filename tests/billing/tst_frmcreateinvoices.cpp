@@ -1,14 +1,22 @@
 #include "ItemRows.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
+#include "billing/ContractPaymentSchedule.h"
+#include "billing/InvoiceRun.h"
 #include "billing/frmCreateInvoices.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
+#include "payouts/OwnerDue.h"
+#include "shell/MDI.h"
 #include "tours/ToursMenu.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/PickList.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -86,6 +94,67 @@ void showRows(frmRentalEntry& w, qint64 tour, const QList<ItemRow>& rows)
             w.vsfgItems->setTextMatrix(i + 1, c, c == Number ? QString::number(i + 1) : rows.at(i).cells.at(c));
 }
 
+// A tour booked through the tour window: Unit 7 "Per Day" from 1 to 14 March at 500, and
+// trailer Unit 12 "Per Month" from 1 March to 30 April at 3,000 a month, with its driver at 300 a
+// day when `driver` is set; either item may be left out. Every charge is on the contract.
+struct BookedTour {
+    qint64 tour = 0;
+    qint64 customer = 0;
+    qint64 unit7 = 0, unit12 = 0;
+};
+// The customer, units, owners and driver, before the tour window opens and lists them.
+BookedTour addUnits(Fixture& f, bool driver)
+{
+    for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+        r = QStringLiteral("Contract");
+    BookedTour b;
+    b.customer = f.add("Customer", {{"Name", "Acme Touring"}});
+    const qint64 joe = f.add("Driver", {{"Name", "Joe Ray"}, {"DefaultRate", 300}, {"Inactive", 0}});
+    auto unit = [&](const QString& name, const QString& type, const QString& ownerName, double lease, const QVariant& driverId) {
+        const qint64 owner = f.add("Owner", {{"Name", ownerName}});
+        return f.add("Bus", {{"Name", name}, {"Type", type}, {"OwnerID", owner}, {"Lease", lease}, {"CommPercent", 0},
+                             {"CommAmount", 0}, {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0},
+                             {"DefaultDriver", driverId}});
+    };
+    b.unit7 = unit("Unit 7", "Bus", "Ann Owner", 500, QVariant());
+    b.unit12 = unit("Unit 12", "Trailer", "Tom Owner", 3000, driver ? QVariant(joe) : QVariant());
+    return b;
+}
+void bookTour(frmRentalEntry& w, BookedTour& b, bool perDayItem, bool perMonthItem)
+{
+    w.cmbCustomer->selectById(b.customer);
+    w.txtTour->setText("Spring Run");
+    w.cmbStatus->selectText("Contract - Signed");
+    if (perDayItem) {
+        w.cmbBus->selectText("Unit 7");
+        w.cmbBusRateType->selectText("Per Day");
+        w.dtStart->setDate(d(3, 1));
+        w.dtEnd->setDate(d(3, 14));
+        w.btnUpdate->click();
+    }
+    if (perMonthItem) {
+        w.cmbBus->selectText("Unit 12");
+        w.cmbBusRateType->selectText("Per Month");
+        w.dtStart->setDate(d(3, 1));
+        w.dtEnd->setDate(d(4, 30));
+        w.btnUpdate->click();
+    }
+    w.btnSave->click();
+    b.tour = w.txtID->text().toLongLong();
+}
+
+// The generation window as the tour window's Calculate opens it.
+frmCreateInvoices* openFromTourWindow(frmRentalEntry& w)
+{
+    ContractPaymentSchedule::of(w)->btnCalculate->click();
+    return MDI::instance().child<frmCreateInvoices>();
+}
+
+double sumOf(Database& db, const QString& sql, const QVariantList& args)
+{
+    return Numbers::roundHalfEven(DbValue::toDouble(db.scalar(sql, args)), 2);
+}
+
 } // namespace
 
 class tst_frmCreateInvoices : public QObject
@@ -93,6 +162,7 @@ class tst_frmCreateInvoices : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
+    void initTestCase() { frmCreateInvoices::ConnectCalculate(); }
     void cleanup()
     {
         Tours::setBillingRefresh({});
@@ -251,6 +321,120 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM Invoice WHERE Type = 'Monthly'").toInt(), 3);
         QCOMPARE(f.db().scalar("SELECT SUM(SubTotal) FROM Invoice").toDouble(), 1700.01 + 3100 + 1000);
         QCOMPARE(f.count("QBInvoicesToBeDeleted", "InvoiceID = 14 AND QBID = 'QB14'"), 1);
+    }
+
+    // A tour of "Per Day" and "Per Month" items, and tours of one rate type, billed through the
+    // tour window's Calculate by every run the window offers: each unit-day once, by its own rate
+    // type, every contract charge once over its days, and the invoices adding up to the contract.
+    // The window says what is still to bill before, between and after the runs.
+    void everyRunBillsEachDayOnce_data()
+    {
+        QTest::addColumn<bool>("perDayItem");
+        QTest::addColumn<bool>("perMonthItem");
+        QTest::addColumn<bool>("driver");
+        QTest::addColumn<QString>("dailyDays");      // the daily tab's days of lease; empty: no daily run
+        QTest::addColumn<QString>("monthlyDays");    // the monthly tab's; empty: no monthly run
+        QTest::addColumn<double>("daily");           // what the daily invoices bill before tax
+        QTest::addColumn<double>("monthly");
+        QTest::newRow("both rate types") << true << true << true << "3/1/2024-4/30/2024" << "3/1/2024-4/30/2024"
+                                         << 7000.0 + 18300.0 << 6000.0;
+        QTest::newRow("per day only") << true << false << false << "3/1/2024-3/14/2024" << "" << 7000.0 << 0.0;
+        QTest::newRow("per month only") << false << true << false << "" << "3/1/2024-4/30/2024" << 0.0 << 6000.0;
+        QTest::newRow("per month with a driver") << false << true << true << "3/1/2024-4/30/2024"
+                                                 << "3/1/2024-4/30/2024" << 18300.0 << 6000.0;
+        QTest::newRow("both, the monthly unit alone") << true << true << false << "3/1/2024-3/14/2024"
+                                                      << "3/1/2024-4/30/2024" << 7000.0 << 6000.0;
+    }
+    void everyRunBillsEachDayOnce()
+    {
+        QFETCH(bool, perDayItem);
+        QFETCH(bool, perMonthItem);
+        QFETCH(bool, driver);
+        QFETCH(QString, dailyDays);
+        QFETCH(QString, monthlyDays);
+        QFETCH(double, daily);
+        QFETCH(double, monthly);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.clock().set(QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
+        BookedTour b = addUnits(f, driver);
+        frmRentalEntry w;
+        bookTour(w, b, perDayItem, perMonthItem);
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(b.tour > 0);
+        const double contract = Numbers::read(w.txtTotalContract->plainText());
+        QCOMPARE(contract, daily + monthly);
+        auto stillToBill = [](double invoiced, double left) {
+            return InvoiceRun::stillToBillText(invoiced + left, invoiced);
+        };
+
+        QPointer<frmCreateInvoices> c = openFromTourWindow(w);
+        QVERIFY(c);
+        QCOMPARE(c->lblStillToBill->text(), stillToBill(0, contract));
+        QCOMPARE(c->txtFirstDay->text() + (dailyDays.isEmpty() ? "" : "-") + c->txtLastDay->text(), dailyDays);
+        QCOMPARE(c->txtFirstDay2->text() + (monthlyDays.isEmpty() ? "" : "-") + c->txtLastDay2->text(), monthlyDays);
+        QCOMPARE(c->btnCalculate->isEnabled(), !dailyDays.isEmpty());
+        QCOMPARE(c->btnCalculate2->isEnabled(), !monthlyDays.isEmpty());
+        double invoiced = 0;
+        if (c->btnCalculate->isEnabled()) {
+            c->btnCalculate->click();
+            QTRY_VERIFY(c.isNull());
+            invoiced += daily;
+            c = openFromTourWindow(w);
+            QCOMPARE(c->lblStillToBill->text(), stillToBill(invoiced, contract - invoiced));
+        }
+        if (c->btnCalculate2->isEnabled()) {
+            c->btnCalculate2->click();
+            QTRY_VERIFY(c.isNull());
+            invoiced += monthly;
+            c = openFromTourWindow(w);
+        }
+        QCOMPARE(c->lblStillToBill->text(), stillToBill(contract, 0));
+        c->btnCancel->click();
+        QTRY_VERIFY(c.isNull());
+        QVERIFY(w.isEnabled());
+
+        // What each run billed, and all of it together: the contract.
+        const QString byType = "SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ? AND Type = ?";
+        QCOMPARE(sumOf(f.db(), byType, {b.tour, "Daily"}), daily);
+        QCOMPARE(sumOf(f.db(), byType, {b.tour, "Monthly"}), monthly);
+        QCOMPARE(sumOf(f.db(), "SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?", {b.tour}), contract);
+
+        // The "Per Month" unit only by month: March and April once each, none of its days daily.
+        const int monthlyItem = perDayItem ? 2 : 1;
+        QCOMPARE(f.count("InvoiceItems", "Type = 'Daily' AND TourItemID = ? AND BusType <> ''", {monthlyItem}), 0);
+        if (perMonthItem) {
+            const auto months = f.db().rows("SELECT Qty2, PriceExt, StartDate, EndDate FROM InvoiceItems "
+                                            "WHERE Type = 'Monthly' AND TourItemID = ? ORDER BY StartDate",
+                                            {monthlyItem});
+            QCOMPARE(months.size(), 2);
+            for (int m = 0; m < 2; ++m) {
+                QCOMPARE(DbValue::toDouble(months[m].value(0)), 1.0);
+                QCOMPARE(DbValue::toMoney(months[m].value(1)), 3000.0);
+                QCOMPARE(DbValue::toDate(months[m].value(2)), d(3 + m, 1));
+                QCOMPARE(DbValue::toDate(months[m].value(3)), d(3 + m, m == 0 ? 31 : 30));
+            }
+        }
+        // The driver's 61 days, each on one bill.
+        if (driver) {
+            QCOMPARE(sumOf(f.db(), "SELECT SUM(Qty2) FROM InvoiceItems WHERE Acct = 'Team' AND TourItemID = ?",
+                           {monthlyItem}),
+                     61.0);
+            QCOMPARE(sumOf(f.db(), "SELECT SUM(PriceExt) FROM InvoiceItems WHERE Acct = 'Team'", {}), 18300.0);
+        }
+
+        // Owner pay over those days: each day of each unit once, from the line of its own run.
+        QHash<QPair<qint64, QDate>, int> seen;
+        QHash<qint64, int> days;
+        for (const OwnerDueRow& r : OwnerDueRow::query(f.db(), d(2, 1), d(5, 31))) {
+            ++seen[{r.BusID, r.TheDate}];
+            ++days[r.BusID];
+            QCOMPARE(r.InvoiceType, r.BusID == b.unit7 ? QStringLiteral("Daily") : QStringLiteral("Monthly"));
+        }
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key().second.toString()));
+        QCOMPARE(days.value(b.unit7), perDayItem ? 14 : 0);
+        QCOMPARE(days.value(b.unit12), perMonthItem ? 61 : 0);
     }
 
     // Days per bill that cannot cut the lease, or no number the run can count with: a message,

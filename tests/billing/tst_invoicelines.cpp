@@ -266,6 +266,19 @@ private Q_SLOTS:
         };
         for (const Kind& k : kinds)
             QTest::addRow("%s made", k.acct) << all() << k.acct << true << k.other << k.order << k.qty2 << k.description;
+        // A "Per Month" row leaves its unit, DOT, satellite and internet to the monthly run and
+        // bills every other kind here; a "Per Day" row, or a rate type the monthly run does not
+        // take, bills them all.
+        const QStringList byMonth{"Bus", "DOT Fee", "Satellite", "Internet"};
+        for (const Kind& k : kinds) {
+            const bool daily = !byMonth.contains(QLatin1String(k.acct));
+            QTest::addRow("%s per month", k.acct) << all().set(BusRateType, "Per Month") << k.acct << daily
+                                                  << k.other << k.order << k.qty2 << k.description;
+        }
+        for (const char* type : {"Per Day", "per month"})
+            for (const char* acct : {"Bus", "DOT Fee", "Satellite", "Internet"})
+                QTest::addRow("%s rated %s", acct, type) << all().set(BusRateType, type) << acct << true << ""
+                                                         << 0 << 7.0 << "";
 
         // A "Driver Collect", "Client Resp" or lower-case responsibility bills nothing.
         const std::pair<const char*, int> pmts[] = {
@@ -307,10 +320,12 @@ private Q_SLOTS:
         QFETCH(int, order);
         QFETCH(double, qty2);
         QFETCH(QString, description);
-        QCOMPARE(line->Other, other);
-        QCOMPARE(line->OrderField, order);
         QCOMPARE(line->Qty2, qty2);
-        QCOMPARE(line->Description, description);
+        if (!description.isEmpty()) {   // rows that only ask whether the line is made give none
+            QCOMPARE(line->Other, other);
+            QCOMPARE(line->OrderField, order);
+            QCOMPARE(line->Description, description);
+        }
         QCOMPARE(line->BusID, qint64(7));
         QCOMPARE(line->TourItemID, 1);
         QCOMPARE(line->BusType.isEmpty(), acct != "Bus");

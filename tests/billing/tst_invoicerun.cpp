@@ -443,6 +443,72 @@ private Q_SLOTS:
         QVERIFY(empty && !empty->firstDay.isValid() && !empty->firstDay2.isValid());
     }
 
+    // A "Per Month" item whose driver, weekly or fixed charges the daily run bills widens the
+    // daily days of lease over its own; one with only monthly charges, or with those charges not
+    // on the contract or at 0, does not. A tour of such items alone gets daily days of lease.
+    void loadTourDailyDaysOverMonthlyItems_data()
+    {
+        QTest::addColumn<QVariantMap>("charges");
+        QTest::addColumn<bool>("widens");
+        QTest::newRow("contract driver") << QVariantMap{{"DriverContract", 1}, {"DriverTotal", 18300}} << true;
+        QTest::newRow("contract fuel") << QVariantMap{{"FuelContract", 1}, {"FuelTotal", 400}} << true;
+        QTest::newRow("contract admin fee") << QVariantMap{{"AdminContract", 1}, {"AdminTotal", 40}} << true;
+        QTest::newRow("driver collect") << QVariantMap{{"DriverDriver", 1}, {"DriverContract", 0}, {"DriverTotal", 18300}}
+                                        << false;
+        QTest::newRow("contract driver at 0") << QVariantMap{{"DriverContract", 1}, {"DriverTotal", 0}} << false;
+        QTest::newRow("monthly charges only") << QVariantMap{{"BusContract", 1}, {"BusTotal", 6000}, {"DOTContract", 1},
+                                                             {"DOTTotal", 200}, {"SatelliteContract", 1},
+                                                             {"SatelliteTotal", 100}}
+                                              << false;
+    }
+    void loadTourDailyDaysOverMonthlyItems()
+    {
+        QFETCH(QVariantMap, charges);
+        QFETCH(bool, widens);
+        Fixture f;
+        const Tour t = addTour(f);
+        QVariantMap monthly{{"ID", 2}, {"TourID", t.id}, {"BusRateType", "Per Month"}, {"StartDate", d(2, 25)},
+                            {"EndDate", d(4, 30)}, {"TravelDaysIn", 1}, {"TravelDaysOut", 2}};
+        monthly.insert(charges);
+        f.addRow("TourItems", monthly);
+        // Alone, then beside a "Per Day" item.
+        auto info = InvoiceRun::LoadTour(f.db(), t.id);
+        QCOMPARE(info->firstDay, widens ? d(2, 24) : QDate());
+        QCOMPARE(info->lastDay, widens ? d(5, 2) : QDate());
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", t.id}, {"BusRateType", "Per Day"}, {"StartDate", d(3, 3)},
+                               {"EndDate", d(3, 26)}, {"TravelDaysIn", 2}, {"TravelDaysOut", 2}});
+        info = InvoiceRun::LoadTour(f.db(), t.id);
+        QCOMPARE(info->firstDay, widens ? d(2, 24) : d(3, 1));
+        QCOMPARE(info->lastDay, widens ? d(5, 2) : d(3, 28));
+        QCOMPARE(info->firstDay2, d(2, 24));
+        QCOMPARE(info->lastDay2, d(5, 2));
+    }
+
+    // What the generation window says is still to bill, to the cent; more billed than the
+    // contract shows in parentheses.
+    void stillToBillText_data()
+    {
+        QTest::addColumn<double>("contract");
+        QTest::addColumn<double>("invoiced");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a run to make") << 31300.0 << 25300.0
+                                       << "Included in Contract: $31,300.00\nInvoiced before tax: $25,300.00\n"
+                                          "Still to Bill: $6,000.00";
+        QTest::newRow("all billed") << 4640.004 << 4640.0
+                                    << "Included in Contract: $4,640.00\nInvoiced before tax: $4,640.00\n"
+                                       "Still to Bill: $0.00";
+        QTest::newRow("billed beyond") << 500.0 << 600.0
+                                       << "Included in Contract: $500.00\nInvoiced before tax: $600.00\n"
+                                          "Still to Bill: ($100.00)";
+    }
+    void stillToBillText()
+    {
+        QFETCH(double, contract);
+        QFETCH(double, invoiced);
+        QFETCH(QString, text);
+        QCOMPARE(InvoiceRun::stillToBillText(contract, invoiced), text);
+    }
+
     // Two users running one tour at once: each run waits for the other, no number is handed out
     // twice, and the tour ends with one set of invoices.
     void concurrentRunsOfOneTour()
