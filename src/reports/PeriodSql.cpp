@@ -22,6 +22,13 @@ QString bookedStart(const Database& db, const QString& items, const QString& mis
                       QStringLiteral("0 - COALESCE(%1.TravelDaysIn,0)").arg(items));
 }
 
+DaySpanFilter::Filter overlapping(Database& db, const QString& table, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid() || from > to)
+        return {QStringLiteral("1 = 0"), {}};
+    return DaySpanFilter::overlapping(db, table, from, to);
+}
+
 QString earliestStart(const Database& db, const QString& table, const QString& dayExpr)
 {
     // The length is written as the length index is made (unqualified, through daysBetween), or
