@@ -130,8 +130,7 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
         const qint64 bus = IdList::one(busId, QStringLiteral("unit"));
         // The unit's contract items that hold a day of the period, also one that runs through it.
         // They are read through the index on the items' dates, and the legs from the period's
-        // start less the longest leg, so the unit's years behind the period are never read; an
-        // item without a start (which the tour window never writes) is read apart by its end.
+        // start less the longest leg, so the unit's years behind the period are never read.
         const QVariant s = dateArg(start), e = dateArg(end);
         const DaySpanFilter::Filter period = PeriodSql::overlapping(db, QStringLiteral("TourItems"), s.toDate(), e.toDate());
         const QString items = QStringLiteral(
@@ -150,8 +149,7 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
             "Inc.TourName,Inc.TourID,Inc.CustomerName,Inc.StartDate,Inc.EndDate,Inc.BusRate,Inc.BusTotal,Inc.BusRateType,"
             "Inc.Commission,Inc.CommissionPerMonth,%1 AS ReportStart,%1 AS ReportEnd,'tmp' AS Temp "
             "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID LEFT JOIN ("
-            "%3%4 "
-            "UNION ALL %3TourItems.StartDate IS NULL AND TourItems.EndDate >= ? AND TourItems.EndDate <= ?"
+            "%3%4"
             ") Inc ON Inc.BusID = Bus.ID WHERE Bus.ID = ? "
             "ORDER BY Inc.CustomerName NULLS FIRST,Inc.TourName NULLS FIRST,Inc.TourID,Inc.ItemID")
                                 .arg(PeriodSql::DateColumn, PeriodSql::earliestStart(db, QStringLiteral("TourRoute"), QStringLiteral("?")),
@@ -159,7 +157,7 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
         auto report = std::make_shared<Report>(
             layout(), RowSet::read(db, fields(), sql,
                                    QVariantList{s, e, s, PeriodSql::dateValue(start), PeriodSql::dateValue(end), bus} + period.args
-                                       + QVariantList{bus, s, e, bus}));
+                                       + QVariantList{bus}));
         setHeader(*report, nameHeader(MainMod::run().CompanySettings));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         output(report, preview);

@@ -26,7 +26,13 @@ DaySpanFilter::Filter overlapping(Database& db, const QString& table, const QDat
 {
     if (!from.isValid() || !to.isValid() || from > to)
         return {QStringLiteral("1 = 0"), {}};
-    return DaySpanFilter::overlapping(db, table, from, to);
+    // A row missing one of its dates (which the tour window never writes) holds the day it has.
+    DaySpanFilter::Filter f = DaySpanFilter::overlapping(db, table, from, to);
+    f.sql = QStringLiteral("((%2) OR (%1.EndDate IS NULL AND %1.StartDate >= ? AND %1.StartDate <= ?) "
+                           "OR (%1.StartDate IS NULL AND %1.EndDate >= ? AND %1.EndDate <= ?))")
+                .arg(table, f.sql);
+    f.args << from << to << from << to;
+    return f;
 }
 
 QString earliestStart(const Database& db, const QString& table, const QString& dayExpr)

@@ -17,8 +17,8 @@ inline const QString ContractTour = QStringLiteral(
 // The rows of a dated table (TourItems) that hold a day of the period from `from` to `to`: those
 // that start on or before its end and end on or after its start, so also one that runs through
 // the whole period; read through the table's date index (DaySpanFilter.h). A period that ends
-// before it starts holds no day, and no row. Every report that lists bookings of a period
-// chooses them by this.
+// before it starts holds no day, and no row; a row missing one of its dates holds the day it
+// has. Every report that lists bookings of a period chooses them by this.
 DaySpanFilter::Filter overlapping(Database& db, const QString& table, const QDate& from, const QDate& to);
 
 // The booked period of a tour item: from its start less its travel days in to its end plus its
