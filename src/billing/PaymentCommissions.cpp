@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QList>
 #include <QSqlRecord>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -53,9 +54,59 @@ void insertRow(Database& db, const QDate& tranDate, const Key& key, const QVaria
                   DbValue::textValue(run.userName), DbValue::orNull(run.now), DbValue::textValue(run.userName)});
 }
 
+// A tour whose commission was taken back (its "Commission Reversed" rows) and whose payments
+// then take back what they posted (a payment deleted or lowered) would lose the same commission
+// twice. Per employee and commission type of each tour of the payment's rows, where the tour's
+// rows net below 0 and its reversals took something back, a reversal row of the opposite sign
+// gives back what they took beyond what the invoices still earn (never more than they took): the
+// tour then nets to 0, and its reversals stand for what its payments earn, which "Add Back"
+// returns once the tour is paid. Runs inside the caller's transaction.
+void settleTourReversals(Database& db, qint64 paymentId, const Billing::CommissionRun& run, const QString& prefix)
+{
+    const QList<QSqlRecord> tours = db.rows(
+        QStringLiteral("SELECT DISTINCT i.TourID, c.Name, t.TourName FROM EmployeeCommission ec "
+                       "JOIN Invoice i ON i.ID = ec.InvoiceID JOIN Tour t ON t.ID = i.TourID "
+                       "LEFT JOIN Customer c ON c.ID = t.CustomerID WHERE ec.PaymentID = ? AND ec.TranType = ?"),
+        {paymentId, CommissionTranType::Commission});
+    for (const QSqlRecord& tour : tours) {
+        const qint64 tourId = DbValue::toId(tour.value(0));
+        // What each employee has on the tour, and what the tour's reversals took of it.
+        const QList<QSqlRecord> groups = db.rows(
+            QStringLiteral("SELECT EmployeeID, CommissionTypeID, SUM(Amount) AS Net, SUM(Reversed) AS Reversed FROM ("
+                           "SELECT ec.EmployeeID, ec.CommissionTypeID, ec.Amount, 0 AS Reversed FROM EmployeeCommission ec "
+                           "JOIN Invoice i ON i.ID = ec.InvoiceID WHERE i.TourID = ? AND ec.TranType <> ? "
+                           "UNION ALL "
+                           "SELECT EmployeeID, CommissionTypeID, Amount, Amount FROM EmployeeCommission "
+                           "WHERE InvoiceID = ? AND TranType = ?"
+                           ") g GROUP BY EmployeeID, CommissionTypeID ORDER BY EmployeeID, CommissionTypeID"),
+            {tourId, CommissionTranType::Reversed, tourId, CommissionTranType::Reversed});
+        for (const QSqlRecord& g : groups) {
+            const double net = Numbers::roundHalfEven(DbValue::toMoney(g.value(2)), 2);
+            const double reversed = Numbers::roundHalfEven(DbValue::toMoney(g.value(3)), 2);
+            if (net >= 0 || reversed >= 0)
+                continue;
+            const double amount = Numbers::roundHalfEven(std::min(-net, -reversed), 2);
+            db.insertRow(QStringLiteral("EmployeeCommission"),
+                         {QStringLiteral("TranDate"), QStringLiteral("EmployeeID"), QStringLiteral("CommissionTypeID"),
+                          QStringLiteral("InvoiceID"), QStringLiteral("TranType"), QStringLiteral("Description"),
+                          QStringLiteral("Amount"), QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy"),
+                          QStringLiteral("EditedDate"), QStringLiteral("EditedBy")},
+                         {DbValue::orNull(run.now.date()), g.value(0), g.value(1), tourId, CommissionTranType::Reversed,
+                          prefix + Billing::reversalDescription(DbValue::toText(tour.value(1)), DbValue::toText(tour.value(2))),
+                          amount, DbValue::orNull(run.now), DbValue::textValue(run.userName), DbValue::orNull(run.now),
+                          DbValue::textValue(run.userName)});
+        }
+    }
+}
+
 } // namespace
 
 namespace Billing {
+
+QString reversalDescription(const QString& customerName, const QString& tourName)
+{
+    return QStringLiteral("(Commission Reversed) ") + customerName + QStringLiteral(" - ") + tourName;
+}
 
 QString commissionPrefix(const QString& what, const QString& userName, const QDateTime& now)
 {
@@ -176,10 +227,9 @@ void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const C
     if (!paymentDate.isValid() && !posted.isEmpty())
         paymentDate = DbValue::toDate(db.scalar(QStringLiteral("SELECT PaymentDate FROM ReceivePayment WHERE ID = ?"),
                                                 {paymentId}));
-    writeCommissionRows(db, paymentId,
-                        commissionDifference(earned, posted, paymentDate,
-                                             commissionPrefix(QStringLiteral("Edited"), run.userName, run.now)),
-                        run);
+    const QString prefix = commissionPrefix(QStringLiteral("Edited"), run.userName, run.now);
+    writeCommissionRows(db, paymentId, commissionDifference(earned, posted, paymentDate, prefix), run);
+    settleTourReversals(db, paymentId, run, prefix);
 }
 
 void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionRun& run)
@@ -189,12 +239,13 @@ void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionR
         QStringLiteral("SELECT EmployeeID, CommissionTypeID, InvoiceID, PaymentDetailID, Description, Amount "
                        "FROM EmployeeCommission WHERE PaymentID = ? AND TranType = ? ORDER BY ID"),
         {paymentId, CommissionTranType::Commission});
+    const QString prefix = commissionPrefix(QStringLiteral("Deleted"), run.userName, run.now);
     for (const QSqlRecord& r : rows) {
         const Key key{DbValue::toId(r.value(0)), DbValue::toId(r.value(1)), DbValue::toId(r.value(2))};
-        insertRow(db, run.now.date(), key, r.value(3),
-                  commissionPrefix(QStringLiteral("Deleted"), run.userName, run.now) + DbValue::toText(r.value(4)),
-                  -DbValue::toMoney(r.value(5)), paymentId, run);
+        insertRow(db, run.now.date(), key, r.value(3), prefix + DbValue::toText(r.value(4)), -DbValue::toMoney(r.value(5)),
+                  paymentId, run);
     }
+    settleTourReversals(db, paymentId, run, prefix);
 }
 
 } // namespace Billing

@@ -153,7 +153,7 @@ QList<Tour> paid(Database& db)
 
 QString reversalDescription(const QString& customerName, const QString& tourName)
 {
-    return QStringLiteral("(Commission Reversed) ") + customerName + QStringLiteral(" - ") + tourName;
+    return Billing::reversalDescription(customerName, tourName);
 }
 
 int removeCommissions(Database& db, const QList<qint64>& tourIds, const Posting& posting)

@@ -9,5 +9,8 @@ namespace Reports {
 int bookedDaysInPeriod(const RowSet& rows, int row);
 // The sum over the rows a band's totals cover.
 int bookedDaysInPeriod(const Scope& scope);
+// The days of the period that any of those rows books, each day once however many bookings hold
+// it (a unit on two tours at once, a transfer day entered on both): never more than the period.
+int bookedDaysOnce(const Scope& scope);
 
 } // namespace Reports

@@ -7,7 +7,7 @@
 #include "shell/MainMod.h"
 
 // The unit detail report: one unit's record, the miles of its route legs that overlap the period
-// and its bookings of contract tours whose own start or end lies in the period, each with its
+// and its bookings of contract tours that hold a day of the period, each with its
 // booked period (travel days added, discounted days taken off) and its days within the period.
 namespace Reports {
 
@@ -113,7 +113,7 @@ std::shared_ptr<const Layout> layout()
         unit.footer = Band(22)
                           .line({362, 2, 540, 2})
                           .label({200, 5, 150, 14}, QStringLiteral("Days in period"), boldRight)
-                          .computed({362, 5, 34, 14}, [](const Scope& s) { return QString::number(bookedDaysInPeriod(s)); }, boldRight)
+                          .computed({362, 5, 34, 14}, [](const Scope& s) { return QString::number(bookedDaysOnce(s)); }, boldRight)
                           .sum({470, 5, 70, 14}, QStringLiteral("BusTotal"), Money, boldRight);
         l->pageFooter = Band(14).pageNumber({0, 0, 540, 12});
         return std::shared_ptr<const Layout>(l);
@@ -128,10 +128,11 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
     run([&] {
         Database& db = MainMod::db();
         const qint64 bus = IdList::one(busId, QStringLiteral("unit"));
-        // The unit's contract items whose own start or end lies in the period. They are read from
-        // the period's start less the longest item, and the legs from it less the longest leg, so
-        // the unit's years behind the period are never read; an item without a start (which the
-        // tour window never writes) is read apart by its end.
+        // The unit's contract items that hold a day of the period, also one that runs through it.
+        // They are read through the index on the items' dates, and the legs from the period's
+        // start less the longest leg, so the unit's years behind the period are never read.
+        const QVariant s = dateArg(start), e = dateArg(end);
+        const DaySpanFilter::Filter period = PeriodSql::overlapping(db, QStringLiteral("TourItems"), s.toDate(), e.toDate());
         const QString items = QStringLiteral(
             "SELECT TourItems.BusID,TourItems.ID AS ItemID,Tour.TourName,Tour.ID AS TourID,Customer.Name AS CustomerName,"
             "%1 AS StartDate,%2 AS EndDate,TourItems.BusRate,TourItems.BusTotal,TourItems.BusRateType,TourItems.Commission,"
@@ -148,18 +149,15 @@ void PrintBusDetailReport(const QString& busId, const QString& start, const QStr
             "Inc.TourName,Inc.TourID,Inc.CustomerName,Inc.StartDate,Inc.EndDate,Inc.BusRate,Inc.BusTotal,Inc.BusRateType,"
             "Inc.Commission,Inc.CommissionPerMonth,%1 AS ReportStart,%1 AS ReportEnd,'tmp' AS Temp "
             "FROM Bus LEFT JOIN Owner ON Bus.OwnerID = Owner.ID LEFT JOIN ("
-            "%3((TourItems.StartDate >= ? AND TourItems.StartDate <= ?) OR (TourItems.EndDate >= ? AND TourItems.EndDate <= ?)) "
-            "AND TourItems.StartDate >= %4 AND TourItems.StartDate <= ? "
-            "UNION ALL %3TourItems.StartDate IS NULL AND TourItems.EndDate >= ? AND TourItems.EndDate <= ?"
+            "%3%4"
             ") Inc ON Inc.BusID = Bus.ID WHERE Bus.ID = ? "
             "ORDER BY Inc.CustomerName NULLS FIRST,Inc.TourName NULLS FIRST,Inc.TourID,Inc.ItemID")
                                 .arg(PeriodSql::DateColumn, PeriodSql::earliestStart(db, QStringLiteral("TourRoute"), QStringLiteral("?")),
-                                     items, PeriodSql::earliestStart(db, QStringLiteral("TourItems"), QStringLiteral("?")));
-        const QVariant s = dateArg(start), e = dateArg(end);
+                                     items, period.sql);
         auto report = std::make_shared<Report>(
             layout(), RowSet::read(db, fields(), sql,
-                                   {s, e, s, PeriodSql::dateValue(start), PeriodSql::dateValue(end), bus, s, e, s, e, s, e, bus, s,
-                                    e, bus}));
+                                   QVariantList{s, e, s, PeriodSql::dateValue(start), PeriodSql::dateValue(end), bus} + period.args
+                                       + QVariantList{bus}));
         setHeader(*report, nameHeader(MainMod::run().CompanySettings));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         output(report, preview);

@@ -6,6 +6,8 @@
 #include "core/Format.h"
 #include "shell/MainMod.h"
 
+#include <QSet>
+
 // The unit income summary: each chosen unit with its owner and current miles, and under it its
 // days of the range (BusIncomeDays.h), the days used against the range's days, the owner checks
 // that pay days of the range with the unit's part of each, and the unit's maintenance costs.
@@ -204,11 +206,17 @@ void PrintBusIncomeSummaryReport(const QString& busId, const QString& start, con
         RowSet days = BusIncomeDays::rows(in, from, to);
 
         QList<QVariantList> unitRows;
-        QHash<qint64, int> used;
-        const int customer = days.column(QStringLiteral("C_ID")), unit = days.column(QStringLiteral("B_ID"));
+        // The days with a customer, each day of a unit once: the rows repeat a day for each item,
+        // unit line and owner check of it.
+        QHash<qint64, QSet<QDate>> usedDays;
+        const int customer = days.column(QStringLiteral("C_ID")), unit = days.column(QStringLiteral("B_ID")),
+                  day = days.column(QStringLiteral("TheDate"));
         for (int d = 0; d < days.size(); ++d)
-            if (!days.isNull(d, customer))  // a day with a customer
-                ++used[days.value(d, unit).toLongLong()];
+            if (!days.isNull(d, customer))
+                usedDays[days.value(d, unit).toLongLong()].insert(days.value(d, day).toDate());
+        QHash<qint64, int> used;
+        for (auto it = usedDays.cbegin(); it != usedDays.cend(); ++it)
+            used.insert(it.key(), int(it.value().size()));
         QList<BusIncomeDays::Unit> byName = in.units;
         std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         QList<QVariantList> usage;

@@ -123,7 +123,7 @@ std::shared_ptr<const Layout> layout()
                           .line({420, 2, 720, 2})
                           .computed({300, 5, 420, 14},
                                     [](const Scope& s) {
-                                        const int days = bookedDaysInPeriod(s);
+                                        const int days = bookedDaysOnce(s);
                                         const double total = s.value("TotalDays").toDouble();
                                         const QString share = total > 0 ? Format::number(days / total, QStringLiteral("0.00%"))
                                                                         : QStringLiteral("-");

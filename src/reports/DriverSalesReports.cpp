@@ -1,3 +1,4 @@
+#include "reports/CountOnce.h"
 #include "reports/IdList.h"
 #include "reports/Output.h"
 #include "reports/PeriodSql.h"
@@ -8,7 +9,7 @@
 #include "shell/MainMod.h"
 
 // Sales by driver and the driver forecast: the whole tour items of contract tours that a driver
-// works on, as primary or additional driver, whose own start or end lies in the period. The
+// works on, as primary or additional driver, that hold a day of the period. The
 // forecast lists one driver, or every driver by name, each item under each of its drivers.
 namespace Reports {
 
@@ -73,16 +74,29 @@ void itemColumns(Layout& l, Band& header, qreal y)
                    .field({656, 0, 64, 13}, QStringLiteral("TourBudget"), Money, smallRight);
 }
 
-Band totals(const QString& caption)
+// The drivers' totals and the budget of the rows. Where an item is listed under each of its
+// drivers (`listedOnce` false), the report's total counts it once.
+Band totals(const QString& caption, bool listedOnce = true)
 {
     const Style boldRight{Qt::AlignRight, true};
+    auto sum = [](const Scope& s, const QString& field) {
+        return CountOnce::sumUnrepeated(s, field, {QStringLiteral("TourID"), QStringLiteral("ID")}, QStringLiteral("DriverTemp"));
+    };
     return Band(22)
         .line({592, 2, 720, 2})
         .label({380, 4, 200, 14}, caption, boldRight)
         .computed({592, 4, 64, 14},
-                  [](const Scope& s) { return Format::number(s.sum(QStringLiteral("DriverTotal")) + s.sum(QStringLiteral("AddDriverTotal")), Money); },
+                  [=](const Scope& s) {
+                      if (listedOnce)
+                          return Format::number(s.sum(QStringLiteral("DriverTotal")) + s.sum(QStringLiteral("AddDriverTotal")), Money);
+                      return Format::number(sum(s, QStringLiteral("DriverTotal")) + sum(s, QStringLiteral("AddDriverTotal")), Money);
+                  },
                   boldRight)
-        .sum({656, 4, 64, 14}, QStringLiteral("TourBudget"), Money, boldRight);
+        .computed({656, 4, 64, 14},
+                  [=](const Scope& s) {
+                      return Format::number(listedOnce ? s.sum(QStringLiteral("TourBudget")) : sum(s, QStringLiteral("TourBudget")), Money);
+                  },
+                  boldRight);
 }
 
 std::shared_ptr<const Layout> byDriverLayout()
@@ -114,24 +128,29 @@ std::shared_ptr<const Layout> forecastLayout()
         Group& driver = l->group(QStringLiteral("DriverTemp"));
         driver.header = Band(20).field({0, 4, 400, 14}, QStringLiteral("DriverTemp"), {}, Style::heading());
         driver.footer = totals(QStringLiteral("Driver Total"));
-        l->reportFooter = totals(QStringLiteral("Total"));
+        l->reportFooter = totals(QStringLiteral("Total"), false);
         l->pageFooter = Band(14).pageNumber({0, 0, 720, 12});
         return std::shared_ptr<const Layout>(l);
     }();
     return built;
 }
 
-// The select list and joins of both reports, behind `lead` (the forecast's DriverTemp).
-QString itemSelect(const QString& lead)
+// The select list and joins of both reports, behind `lead` (the forecast's DriverTemp), of the
+// items that hold a day of the period (`period`, whose values follow the lead's).
+QString itemSelect(const QString& lead, const DaySpanFilter::Filter& period)
 {
     return QStringLiteral(
                "SELECT %1Customer.Name AS CustomerName,Tour.ID AS TourID,Tour.Status,Tour.TourName,Tour.Notes,Bus.Name AS BusName,"
                "Bus.Type AS BusType,%2,D1.Name AS DriverName,D2.Name AS AddDriverName "
                "FROM TourItems LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
                "LEFT JOIN Bus ON TourItems.BusID = Bus.ID LEFT JOIN Driver D1 ON TourItems.DriverID = D1.ID "
-               "LEFT JOIN Driver D2 ON TourItems.AddDriverID = D2.ID WHERE %3 "
-               "AND ((TourItems.StartDate >= ? AND TourItems.StartDate <= ?) OR (TourItems.EndDate >= ? AND TourItems.EndDate <= ?))")
-        .arg(lead, tourItemColumns(), PeriodSql::ContractTour);
+               "LEFT JOIN Driver D2 ON TourItems.AddDriverID = D2.ID WHERE %3 AND %4")
+        .arg(lead, tourItemColumns(), PeriodSql::ContractTour, period.sql);
+}
+
+DaySpanFilter::Filter period(const QString& start, const QString& end)
+{
+    return PeriodSql::overlapping(MainMod::db(), QStringLiteral("TourItems"), dateArg(start).toDate(), dateArg(end).toDate());
 }
 
 const QString OneDriver = QStringLiteral(" AND (TourItems.DriverID = ? OR TourItems.AddDriverID = ?)");
@@ -143,10 +162,10 @@ void PrintSalesByDriverReport(const QString& driverId, const QString& driverName
 {
     run([&] {
         const qint64 driver = IdList::one(driverId, QStringLiteral("driver"));
-        const QVariant s = dateArg(start), e = dateArg(end);
+        const DaySpanFilter::Filter p = period(start, end);
         auto report = std::make_shared<Report>(
             byDriverLayout(),
-            RowSet::read(MainMod::db(), byDriverFields(), itemSelect({}) + OneDriver + ItemOrder, {s, e, s, e, driver, driver}));
+            RowSet::read(MainMod::db(), byDriverFields(), itemSelect({}, p) + OneDriver + ItemOrder, p.args + QVariantList{driver, driver}));
         report->setText(QStringLiteral("DriverName"), driverName);
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         preview(report);
@@ -156,13 +175,13 @@ void PrintSalesByDriverReport(const QString& driverId, const QString& driverName
 void PrintDriverForecastReport(const QString& driverId, const QString& driverName, const QString& start, const QString& end)
 {
     run([&] {
-        const QVariant s = dateArg(start), e = dateArg(end);
+        const DaySpanFilter::Filter p = period(start, end);
         QString sql;
         QVariantList args;
         if (driverName != AllDrivers) {
             const qint64 driver = IdList::one(driverId, QStringLiteral("driver"));
-            sql = itemSelect(QStringLiteral("CAST(? AS TEXT) AS DriverTemp,")) + OneDriver + ItemOrder;
-            args = {driverName, s, e, s, e, driver, driver};
+            sql = itemSelect(QStringLiteral("CAST(? AS TEXT) AS DriverTemp,"), p) + OneDriver + ItemOrder;
+            args = QVariantList{driverName} + p.args + QVariantList{driver, driver};
         } else {
             // Each item under each of its drivers; an item whose two seats hold one driver's name
             // gives two equal rows, of which only one is listed. The two rows of an item differ in
@@ -170,12 +189,12 @@ void PrintDriverForecastReport(const QString& driverId, const QString& driverNam
             // where the names are equal (both missing counting as equal, as a union takes them)
             // rather than the union comparing every column of every row. Sorted by the columns'
             // places: the driver, the customer, the tour and the item.
-            sql = itemSelect(QStringLiteral("D1.Name AS DriverTemp,")) + QStringLiteral(" AND TourItems.DriverID IS NOT NULL UNION ALL ")
-                + itemSelect(QStringLiteral("D2.Name AS DriverTemp,"))
+            sql = itemSelect(QStringLiteral("D1.Name AS DriverTemp,"), p) + QStringLiteral(" AND TourItems.DriverID IS NOT NULL UNION ALL ")
+                + itemSelect(QStringLiteral("D2.Name AS DriverTemp,"), p)
                 + QStringLiteral(" AND TourItems.AddDriverID IS NOT NULL AND NOT (TourItems.DriverID IS NOT NULL "
                                  "AND (D1.Name = D2.Name OR (D1.Name IS NULL AND D2.Name IS NULL)))")
                 + QStringLiteral(" ORDER BY 1 NULLS FIRST,2 NULLS FIRST,3,9");
-            args = {s, e, s, e, s, e, s, e};
+            args = p.args + p.args;
         }
         auto report = std::make_shared<Report>(forecastLayout(), RowSet::read(MainMod::db(), forecastFields(), sql, args));
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));

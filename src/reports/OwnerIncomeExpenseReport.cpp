@@ -1,4 +1,6 @@
 #include "reports/IdList.h"
+#include "reports/CountOnce.h"
+#include "core/Format.h"
 #include "fleet/Bus.h"
 #include "reports/Output.h"
 #include "reports/PeriodBookings.h"
@@ -208,9 +210,28 @@ std::shared_ptr<const Layout> linesLayout(const QString& name, const Contract& f
                                                                                                   : s.display("Commission", Money);
                               },
                               SmallRight);
-    // A daily invoice's day is worth its line's rate; the others' lines their amounts.
-    l->reportFooter = Band(14).sum({daily ? 500.0 : 556.0, 1, daily ? 56.0 : 60.0, 12},
-                                   daily ? QStringLiteral("InvoiceItemsRate") : QStringLiteral("InvoiceItemsPriceExt"), Money, HeadRight);
+    // A daily invoice's day is worth the rate of its lowest-rate line that covers it, each unit's
+    // day once, however many lines of the invoice and items of the unit its rows show; the
+    // others' lines their amounts, each line once, not once for every item of its unit on the tour.
+    const Compute total = daily ? Compute([](const Scope& s) {
+        return Format::number(CountOnce::sumPerKey(s, {QStringLiteral("BusID"), QStringLiteral("DateField")},
+                                                   [](const RowSet& rows, int r) -> std::optional<double> {
+                                                       const QDate day = rows.value(r, QStringLiteral("DateField")).toDate();
+                                                       const QDate first = rows.value(r, QStringLiteral("InvoiceItemStartDate")).toDate();
+                                                       const QDate last = rows.value(r, QStringLiteral("InvoiceItemsEndDate")).toDate();
+                                                       if (!day.isValid() || !first.isValid() || !last.isValid() || day < first || day > last)
+                                                           return std::nullopt;
+                                                       return rows.value(r, QStringLiteral("InvoiceItemsRate")).toDouble();
+                                                   }),
+                              Money);
+    })
+                                : Compute([](const Scope& s) {
+                                      return Format::number(CountOnce::sumUnrepeated(s, QStringLiteral("InvoiceItemsPriceExt"),
+                                                                                      {QStringLiteral("InvoiceNumber"), QStringLiteral("BusID")},
+                                                                                      QStringLiteral("ItemID")),
+                                                            Money);
+                                  });
+    l->reportFooter = Band(14).computed({daily ? 500.0 : 556.0, 1, daily ? 56.0 : 60.0, 12}, total, HeadRight);
     return l;
 }
 

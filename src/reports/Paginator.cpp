@@ -92,12 +92,21 @@ struct Paginator::Flow {
     bool finished = false;
     QList<int> groupStart;
 
-    Flow(const Layout* l, const RowSet* r) : layout(l), rows(r), groupStart(l->groups.size(), 0) {}
+    const Report* report = nullptr;  // the run's group keys, for the main report's rows
+
+    Flow(const Layout* l, const RowSet* r, const Report* rep = nullptr)
+        : layout(l), rows(r), groupStart(l->groups.size(), 0), report(rep)
+    {
+    }
 
     bool sameGroup(int a, int b, int level) const
     {
-        const int c = rows->column(layout->groups.at(level).field);
-        return c >= 0 && rows->value(a, c) == rows->value(b, c);
+        const QString& field = layout->groups.at(level).field;
+        const int c = rows->column(field);
+        if (c < 0 || rows->value(a, c) != rows->value(b, c))
+            return false;
+        const QList<QVariant>* keys = report ? report->groupKeys(field) : nullptr;
+        return !keys || keys->value(a) == keys->value(b);
     }
     // The last row of the group of `level` that starts at `row`.
     int groupEnd(int row, int level) const
@@ -164,7 +173,7 @@ struct Paginator::Flow {
 };
 
 Paginator::Paginator(std::shared_ptr<const Report> report)
-    : m_report(std::move(report)), m_flow(std::make_unique<Flow>(&m_report->layout(), &m_report->rows()))
+    : m_report(std::move(report)), m_flow(std::make_unique<Flow>(&m_report->layout(), &m_report->rows(), m_report.get()))
 {
 }
 
@@ -177,7 +186,8 @@ bool Paginator::refill()
     std::function<void(const Layout&, const RowSet&, const Band&, int, int, int, bool, bool, bool)> add;
     add = [&](const Layout& layout, const RowSet& rows, const Band& band, int row, int first, int last, bool brk, bool keep,
               bool together) {
-        if (band.height <= 0 || (!band.name.isEmpty() && report.sectionHidden(band.name)))
+        // A band of no height is absent, unless the page ends after it (an empty group footer).
+        if ((band.height <= 0 && !brk) || (!band.name.isEmpty() && report.sectionHidden(band.name)))
             return;
         Block b{&band, &rows, row, first, last, band.height, 0, brk, keep, together ? m_together : 0};
         const Scope scope{&report, &rows, row, first, last, 0};

@@ -22,6 +22,19 @@ QString bookedStart(const Database& db, const QString& items, const QString& mis
                       QStringLiteral("0 - COALESCE(%1.TravelDaysIn,0)").arg(items));
 }
 
+DaySpanFilter::Filter overlapping(Database& db, const QString& table, const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid() || from > to)
+        return {QStringLiteral("1 = 0"), {}};
+    // A row missing one of its dates (which the tour window never writes) holds the day it has.
+    DaySpanFilter::Filter f = DaySpanFilter::overlapping(db, table, from, to);
+    f.sql = QStringLiteral("((%2) OR (%1.EndDate IS NULL AND %1.StartDate >= ? AND %1.StartDate <= ?) "
+                           "OR (%1.StartDate IS NULL AND %1.EndDate >= ? AND %1.EndDate <= ?))")
+                .arg(table, f.sql);
+    f.args << from << to << from << to;
+    return f;
+}
+
 QString earliestStart(const Database& db, const QString& table, const QString& dayExpr)
 {
     // The length is written as the length index is made (unqualified, through daysBetween), or

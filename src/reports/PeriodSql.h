@@ -1,4 +1,6 @@
 #pragma once
+#include "schedule/DaySpanFilter.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +13,13 @@ namespace Reports::PeriodSql {
 // The tours under contract, by which most reports choose their tour items.
 inline const QString ContractTour = QStringLiteral(
     "(Tour.Status = 'Contract - Verbal' OR Tour.Status = 'Contract - Committed' OR Tour.Status = 'Contract - Signed')");
+
+// The rows of a dated table (TourItems) that hold a day of the period from `from` to `to`: those
+// that start on or before its end and end on or after its start, so also one that runs through
+// the whole period; read through the table's date index (DaySpanFilter.h). A period that ends
+// before it starts holds no day, and no row; a row missing one of its dates holds the day it
+// has. Every report that lists bookings of a period chooses them by this.
+DaySpanFilter::Filter overlapping(Database& db, const QString& table, const QDate& from, const QDate& to);
 
 // The booked period of a tour item: from its start less its travel days in to its end plus its
 // travel days out less its discounted days, worked out by the database. A missing day count

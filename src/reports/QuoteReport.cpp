@@ -146,6 +146,8 @@ std::shared_ptr<const Layout> leaseLayout()
     static const std::shared_ptr<const Layout> built = [] {
         auto l = std::make_shared<Layout>(QStringLiteral("crptOnBoardLeaseAgreement"), leaseFields());
         const Style bold = Style::heading();
+        // One agreement, on a page of its own, for each tour item: the run gives each row a group
+        // key of its own, so a unit on two items of the tour gets one for each booking.
         Group& unit = l->group(QStringLiteral("BusName"));
         unit.newPageAfter = true;
         unit.header = Band(300)
@@ -203,9 +205,14 @@ void PrintOnBoardLeaseAgreement(qint64 tourId, bool preview)
             "SELECT Customer.Name AS CustomerName,Customer.LegalName AS LegalName,Tour.Address1,Tour.Address2,Tour.City,Tour.State,"
             "Tour.Zip,Bus.Model,Bus.VIN,Bus.Name AS BusName,Bus.Tag,TourItems.StartDate,TourItems.EndDate FROM TourItems "
             "LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
-            "LEFT JOIN Bus ON TourItems.BusID = Bus.ID WHERE TourItems.TourID = ? AND Bus.Type IN (?,?) ORDER BY Bus.Name");
-        auto report = std::make_shared<Report>(
-            leaseLayout(), RowSet::read(MainMod::db(), leaseFields(), sql, {tourId, QStringLiteral("Bus"), QStringLiteral("Sub-Lease Bus")}));
+            "LEFT JOIN Bus ON TourItems.BusID = Bus.ID WHERE TourItems.TourID = ? AND Bus.Type IN (?,?) "
+            "ORDER BY Bus.Name,TourItems.StartDate,TourItems.ID");
+        RowSet items = RowSet::read(MainMod::db(), leaseFields(), sql, {tourId, QStringLiteral("Bus"), QStringLiteral("Sub-Lease Bus")});
+        QList<QVariant> eachItem;
+        for (int r = 0; r < items.size(); ++r)
+            eachItem << r;
+        auto report = std::make_shared<Report>(leaseLayout(), std::move(items));
+        report->setGroupKeys(QStringLiteral("BusName"), eachItem);
         // The company's name twice, then its address.
         const QStringList address = addressHeader(MainMod::run().CompanySettings);
         setHeader(*report, QStringList{address.at(0)} + address);

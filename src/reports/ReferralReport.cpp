@@ -45,8 +45,8 @@ std::shared_ptr<const Layout> layout()
                                 return s.row < 0 ? QString() : s.display("ReportStart") + QStringLiteral(" - ") + s.display("ReportEnd");
                             });
         placeHeader(l->pageHeader, 1, 420, 0, 300, Style{Qt::AlignRight, true, 11});
-        // Grouped by the company's name as the rows are sorted; a fee without a company on file
-        // has none.
+        // Grouped by the company as the rows are sorted (by name, then ID; the run keeps the IDs
+        // as the group's keys); a fee without a company on file has none.
         Group& company = l->group(QStringLiteral("RCName"));
         company.header = Band(64)
                              .computed({0, 6, 400, 16},
@@ -132,14 +132,27 @@ void PrintReferralReport(const QString& companyId, const QString& start, const Q
             "SELECT R.ID,R.TourID,R.TourItemID,R.BusID,R.Rate,RC.Name AS RCName,RC.Address1 AS RCAddress,RC.Address2 AS RCAddress2,"
             "RC.City AS RCCity,RC.State AS RCState,RC.Zip AS RCZip,RC.Contact AS RCContact,RC.Phone1 AS RCPhone1,"
             "RC.Phone2 AS RCPhone2,RC.Phone3 AS RCPhone3,Customer.Name AS CustomerName,Tour.TourName,Bus.Name AS BusName,"
-            "%1 AS ReportStart,%1 AS ReportEnd,%2 AS StartDate,%3 AS EndDate,TourItems.BusRate,TourItems.BusRateType "
+            "%1 AS ReportStart,%1 AS ReportEnd,%2 AS StartDate,%3 AS EndDate,TourItems.BusRate,TourItems.BusRateType,RC.ID AS RCID "
             "FROM Referrals R LEFT JOIN ReferralCompany RC ON R.ReferralCompanyID = RC.ID "
             "LEFT JOIN TourItems ON TourItems.TourID = R.TourID AND TourItems.ID = R.TourItemID "
             "LEFT JOIN Tour ON R.TourID = Tour.ID LEFT JOIN Bus ON R.BusID = Bus.ID "
             "LEFT JOIN Customer ON Tour.CustomerID = Customer.ID%4 "
-            "ORDER BY RC.Name NULLS FIRST,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Bus.Name NULLS FIRST,R.ID")
+            "ORDER BY RC.Name NULLS FIRST,RC.ID NULLS FIRST,Customer.Name NULLS FIRST,Tour.TourName NULLS FIRST,Bus.Name NULLS FIRST,R.ID")
                                 .arg(PeriodSql::DateColumn, PeriodSql::bookedStart(db), PeriodSql::bookedEnd(db), filter);
-        auto report = std::make_shared<Report>(layout(), RowSet::read(db, fields(), sql, args));
+        // Companies of one name stay apart by their IDs: each its own heading and total. The ID
+        // is read behind the layout's fields and kept as the rows' group keys.
+        const RowSet read = RowSet::read(db, fields() + Contract{{"RCID", Num}}, sql, args);
+        const int idAt = read.column(QStringLiteral("RCID"));
+        RowSet::Builder rows(fields());
+        QList<QVariant> companies;
+        for (int r = 0; r < read.size(); ++r) {
+            for (int f = 0; f < idAt; ++f)
+                rows.value(read.value(r, f));
+            rows.endRow();
+            companies << read.value(r, idAt);
+        }
+        auto report = std::make_shared<Report>(layout(), rows.finish());
+        report->setGroupKeys(QStringLiteral("RCName"), companies);
         setHeader(*report, nameHeader(MainMod::run().CompanySettings));
         output(report, preview);
     });

@@ -28,6 +28,15 @@ public:
     void bindSubreport(const QString& name, RowSet rows);
     const RowSet* subreportRows(const QString& name) const;
 
+    // Values, one for each row, that tell groups on `field` apart beyond the field's own value
+    // (two referral companies of one name, by their IDs): where they differ a new group begins.
+    void setGroupKeys(const QString& field, QList<QVariant> keys) { m_groupKeys.insert(field, std::move(keys)); }
+    const QList<QVariant>* groupKeys(const QString& field) const
+    {
+        const auto it = m_groupKeys.constFind(field);
+        return it == m_groupKeys.constEnd() ? nullptr : &it.value();
+    }
+
     void setSectionHidden(const QString& section, bool hidden);
     bool sectionHidden(const QString& section) const { return m_hidden.contains(section); }
 
@@ -43,6 +52,7 @@ private:
     QList<QPair<QString, QString>> m_order;
     QHash<QString, RowSet> m_subreports;
     QSet<QString> m_hidden;
+    QHash<QString, QList<QVariant>> m_groupKeys;
 };
 
 // What an item sees when it is painted: the row of its band, the rows its totals cover, the

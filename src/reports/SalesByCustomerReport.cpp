@@ -7,7 +7,7 @@
 #include "core/Format.h"
 #include "shell/MainMod.h"
 
-// Sales by customer: one customer's tour items of contract tours that start or end in the period
+// Sales by customer: one customer's tour items of contract tours that hold a day of the period
 // (their own dates, without travel days), by tour, with the unit's, the drivers' and the other
 // charges of each item and its budget.
 namespace Reports {
@@ -129,11 +129,13 @@ void PrintSalesByCustomerReport(const QString& customerId, const QString& custom
             "SELECT Tour.ID AS TourID,Tour.Status,Tour.TourName,Tour.Notes,Bus.Name AS BusName,Bus.Type AS BusType,%1 "
             "FROM TourItems LEFT JOIN Tour ON TourItems.TourID = Tour.ID LEFT JOIN Customer ON Tour.CustomerID = Customer.ID "
             "LEFT JOIN Bus ON TourItems.BusID = Bus.ID "
-            "WHERE %2 AND Tour.CustomerID = ? AND ((TourItems.StartDate >= ? AND TourItems.StartDate <= ?) "
-            "OR (TourItems.EndDate >= ? AND TourItems.EndDate <= ?)) ORDER BY Tour.ID,TourItems.ID")
-                                .arg(tourItemColumns(), PeriodSql::ContractTour);
-        const QVariant s = dateArg(start), e = dateArg(end);
-        auto report = std::make_shared<Report>(layout(), RowSet::read(MainMod::db(), fields(), sql, {customer, s, e, s, e}));
+            "WHERE %2 AND Tour.CustomerID = ? AND %3 ORDER BY Tour.ID,TourItems.ID");
+        // Every item that holds a day of the period, also one that runs through it.
+        const DaySpanFilter::Filter period =
+            PeriodSql::overlapping(MainMod::db(), QStringLiteral("TourItems"), dateArg(start).toDate(), dateArg(end).toDate());
+        auto report = std::make_shared<Report>(
+            layout(), RowSet::read(MainMod::db(), fields(), sql.arg(tourItemColumns(), PeriodSql::ContractTour, period.sql),
+                                   QVariantList{customer} + period.args));
         report->setText(QStringLiteral("CustomerName"), customerName);
         report->setText(QStringLiteral("DateRange"), dateRangeText(start, end));
         preview(report);

@@ -4,6 +4,7 @@
 #include "billing/ReceivePayments.h"
 #include "core/DbError.h"
 #include "core/DbValue.h"
+#include "payouts/DroppedTours.h"
 
 #include <QSqlRecord>
 #include <QtTest>
@@ -182,6 +183,59 @@ private Q_SLOTS:
         mark = lastLedgerId(f);
         QVERIFY(ReceivePayments::remove(f.db(), none.ID, at(deleted)));
         QCOMPARE(ledger(f, mark), QStringList{});
+    }
+
+    // A dropped tour's commission taken back by "Remove Commissions" is taken back once: the
+    // payment deleted (a bounced cheque) or corrected afterwards leaves each employee's balance
+    // for the tour at 0, the tour on neither list while unpaid, and once it is paid in full each
+    // balance is what the payments on file earn.
+    void droppedTourTakenBackOnce_data()
+    {
+        QTest::addColumn<double>("corrected");   // 0: the payment is deleted
+        QTest::newRow("payment deleted") << 0.0;
+        QTest::newRow("payment corrected to 200.00") << 200.0;
+    }
+    void droppedTourTakenBackOnce()
+    {
+        QFETCH(double, corrected);
+        Fixture f;
+        Example x(f);
+        f.addRow("TourItems", {{"TourID", x.tour}, {"ID", 1}, {"StartDate", QDate(2024, 3, 1)}, {"EndDate", QDate(2024, 3, 31)},
+                               {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 500.0}, {"BusRateType", "Per Day"}});
+        Payment p = payment(x.customer, 400);
+        save(f, p, {{x.invoice, 400}}, Saved);
+        QCOMPARE(balanceOf(f, x.e1), 15.0);
+        QCOMPARE(balanceOf(f, x.e2), 1.5);
+
+        const QDate today(2024, 7, 1);
+        auto listed = [&](const QList<DroppedTours::Tour>& tours) {
+            return std::any_of(tours.cbegin(), tours.cend(), [&](const DroppedTours::Tour& t) { return t.ID == x.tour; });
+        };
+        QVERIFY(listed(DroppedTours::pastDue(f.db(), today)));
+        const DroppedTours::Posting removal{today, QStringLiteral("anna"), QDateTime(today, QTime(10, 0))};
+        QCOMPARE(DroppedTours::removeCommissions(f.db(), {x.tour}, removal), 2);
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QCOMPARE(balanceOf(f, x.e2), 0.0);
+
+        if (corrected == 0)
+            QVERIFY(ReceivePayments::remove(f.db(), p.ID, at(Edited.addDays(30))));
+        else
+            save(f, p, {{x.invoice, corrected}}, Edited.addDays(30));
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QCOMPARE(balanceOf(f, x.e2), 0.0);
+        QVERIFY(!listed(DroppedTours::pastDue(f.db(), today)));
+        QVERIFY(!listed(DroppedTours::paid(f.db())));
+
+        // The rest paid later: the new payment earns, the tour's reversal is added back, and each
+        // balance is what the tour's payments earn: 5 % of 600.00 and 2 % of 150.00.
+        Payment rest = payment(x.customer, 800 - corrected);
+        save(f, rest, {{x.invoice, 800 - corrected}}, Edited.addDays(40));
+        const QList<DroppedTours::Tour> paid = DroppedTours::paid(f.db());
+        if (listed(paid))
+            DroppedTours::addBackCommissions(f.db(), {x.tour}, removal);
+        QCOMPARE(listed(paid), corrected != 0);   // a deletion left nothing reversed to add back
+        QCOMPARE(balanceOf(f, x.e1), 30.0);
+        QCOMPARE(balanceOf(f, x.e2), 3.0);
     }
 
     // An invoice that the edit takes out of the payment, or whose rate was set to 0 since, goes

@@ -1,5 +1,7 @@
 #pragma once
 #include "TestDb.h"
+#include "billing/InvoiceLines.h"
+#include "billing/InvoiceRun.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourItem.h"
 #include "tours/TourRecords.h"
@@ -80,6 +82,23 @@ inline qint64 save(Fixture& f, qint64 customer, const QString& name, const QStri
     for (int i = 0; i < items.size(); ++i)
         rows << row(i + 1, items.at(i));
     return *TourRecords::saveTour(f.db(), h, rows, QStringLiteral("anna"), QDateTime(QDate(2024, 1, 2), QTime(9, 0)));
+}
+
+// The tour's daily invoices as the invoice generation writes them: bills of `daysPerBill` days
+// from `first` to `last`. The invoices written, in bill order; none when the run refused.
+inline QList<qint64> invoiceDaily(Fixture& f, qint64 tour, qint64 customer, const QList<Item>& items, const QDate& first,
+                                  const QDate& last, const QString& daysPerBill = QStringLiteral("5"))
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < items.size(); ++i)
+        rows << row(i + 1, items.at(i));
+    const Billing::RunInputs in{rows, {}, InvoiceRun::BusTypes(f.db(), rows)};
+    const Billing::Computed c = Billing::DailyBills(in, {first, daysPerBill, last, first, true});
+    if (c.refusal)
+        return {};
+    return InvoiceRun::Write(f.db(), {tour, customer, Billing::DailyType, c.bills, 0, QStringLiteral("anna"),
+                                      QDateTime(first, QTime(9, 0))})
+        .written;
 }
 
 } // namespace TourFixture

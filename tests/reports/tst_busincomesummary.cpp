@@ -172,6 +172,55 @@ private Q_SLOTS:
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
     }
 
+    // One unit on one item 06/01-06/06 at 500.00 a day, invoiced by the invoice run, its last
+    // three days credited on a credit memo; then its days paid to the owner on a check that was
+    // sent and deleted, and again on its replacement. The rows repeat days (one for each unit
+    // line and each check of the day), yet each day is used once: 6 of 6, never above 100 %.
+    void daysUsedCountEachDayOnce()
+    {
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 zed = f.add("Owner", {{"Name", "Zed"}});
+        const qint64 coach = f.add("Bus", {{"Name", "Coach 7"}, {"Type", "Bus"}, {"OwnerID", zed}, {"Inactive", 0}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        TItem item{coach, june(1), june(6)};
+        item.busRate = 500;
+        item.busTotal = 3000;
+        const qint64 tour = TourFixture::save(f, acme, "Spring", "Contract - Signed", {item});
+        QCOMPARE(TourFixture::invoiceDaily(f, tour, acme, {item}, june(1), june(6), QStringLiteral("6")).size(), 1);
+        bill(f, tour, acme, coach, 1, june(4), june(6), -1500);
+        auto print = [&] {
+            PrintBusIncomeSummaryReport(QString::number(coach), QStringLiteral("06/01/2024"), QStringLiteral("06/06/2024"), true);
+            return lastReport();
+        };
+        auto check = [&](const std::shared_ptr<const Report>& report, const QString& name) {
+            QCOMPARE(column(*report->subreportRows(QStringLiteral("Usage")), "DaysUsed"), QStringList({"6"}));
+            const QString pdf = ReportFiles::pdfText(report, name);
+            QVERIFY2(pdf.contains(QLatin1String("Days used 6 of 6")), qPrintable(pdf));
+            QVERIFY2(pdf.contains(QLatin1String("100.00%")), qPrintable(pdf));
+        };
+        auto report = print();
+        QCOMPARE(report->subreportRows(QStringLiteral("Income"))->size(), 9);
+        check(report, QStringLiteral("busincome-credit"));
+
+        auto payDue = [&] {
+            QList<OwnerCheck::PayDay> days;
+            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), june(1), june(6)))
+                days.append({row, row.Due, QStringLiteral("June")});
+            return OwnerCheck::create(f.db(), days, june(15), QStringLiteral("anna"), Now).checkIds;
+        };
+        const QList<qint64> sent = payDue();
+        QCOMPARE(sent.size(), 1);
+        // Sent to the accounting application, then deleted: kept, marked for deletion.
+        f.db().execute("UPDATE OwnerChecks SET QBID = ? WHERE ID = ?", {QStringLiteral("QB-1"), sent.first()});
+        OwnerCheck::remove(f.db(), sent.first());
+        QCOMPARE(payDue().size(), 1);
+        report = print();
+        QVERIFY(report->subreportRows(QStringLiteral("Income"))->size() > 9);
+        check(report, QStringLiteral("busincome-two-checks"));
+        QCOMPARE(f.ui().count(), 0);
+    }
+
     // All units: a rate-0 item fills no day, so its unit is idle throughout and has no usage.
     void allUnits()
     {

@@ -183,7 +183,8 @@ private Q_SLOTS:
         }
     }
 
-    // One driver's items that start or end in June, each once even with the driver in both seats.
+    // One driver's items that hold a day of June (Summer's runs through it), each once even with
+    // the driver in both seats.
     void salesByDriver()
     {
         Fixture f;
@@ -191,12 +192,13 @@ private Q_SLOTS:
         PrintSalesByDriverReport(QString::number(c.ann), QStringLiteral("Ann"), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"));
         QCOMPARE(f.ui().count(), 0);
         auto report = lastReport();
-        QCOMPARE(column(report->rows(), "ID"), QStringList({"1", "2"}));
-        QCOMPARE(column(report->rows(), "DriverName"), QStringList({"Ann", "Bob"}));
-        QCOMPARE(column(report->rows(), "AddDriverName"), QStringList({"Bob", "Ann"}));
+        QCOMPARE(column(report->rows(), "TourName"), QStringList({"Spring", "Spring", "Summer"}));
+        QCOMPARE(column(report->rows(), "ID"), QStringList({"1", "2", "1"}));
+        QCOMPARE(column(report->rows(), "DriverName"), QStringList({"Ann", "Bob", "Ann"}));
+        QCOMPARE(column(report->rows(), "AddDriverName"), QStringList({"Bob", "Ann", ""}));
         QCOMPARE(report->textsSet(), (QList<QPair<QString, QString>>{{"DriverName", "Ann"}, {"DateRange", "06/01/2024 - 06/30/2024"}}));
         const QString pdf = ReportFiles::pdfText(report, "salesbydriver");
-        for (const char* want : {"Sales By Driver", "Ann", "Spring", "Coach A", "Trailer 1", "$5,500.00", "$9,000.00"})
+        for (const char* want : {"Sales By Driver", "Ann", "Spring", "Summer", "Coach A", "Trailer 1", "$5,500.00", "$22,900.00", "$9,000.00"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
 
         PrintSalesByDriverReport(QString::number(c.cal), QStringLiteral("Cal"), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"));
@@ -204,7 +206,8 @@ private Q_SLOTS:
     }
 
     // All drivers: each item under each of its drivers, by name; identical rows (one driver in
-    // both seats) once. One driver: that name on every row, also where the driver is additional.
+    // both seats) once; the grand total counts each item once. One driver: that name on every
+    // row, also where the driver is additional. Summer's item runs through June: listed.
     void forecast()
     {
         Fixture f;
@@ -213,21 +216,27 @@ private Q_SLOTS:
                                   QStringLiteral("06/30/2024"));
         QCOMPARE(f.ui().count(), 0);
         auto report = lastReport();
-        QCOMPARE(column(report->rows(), "DriverTemp"), QStringList({"Ann", "Ann", "Bob", "Bob", "Cal"}));
-        QCOMPARE(column(report->rows(), "ID"), QStringList({"1", "2", "1", "2", "3"}));
+        QCOMPARE(column(report->rows(), "DriverTemp"), QStringList({"Ann", "Ann", "Ann", "Bob", "Bob", "Cal"}));
+        QCOMPARE(column(report->rows(), "TourName"), QStringList({"Spring", "Spring", "Summer", "Spring", "Spring", "Spring"}));
+        QCOMPARE(column(report->rows(), "ID"), QStringList({"1", "2", "1", "1", "2", "3"}));
         QCOMPARE(report->textsSet(), (QList<QPair<QString, QString>>{{"DateRange", "06/01/2024 - 06/30/2024"}}));
         const QString pdf = ReportFiles::pdfText(report, "driverforecast");
-        for (const char* want : {"Driver Forecast Report", "Ann", "Bob", "Cal", "Driver Total"})
+        // Drivers' totals: Ann 5,500 + 1,800 + 15,600, Bob 5,500 + 1,800, Cal 400; the items once:
+        // 23,300.00 and the one budget of 9,000.00 (not 30,600.00 and 18,000.00).
+        for (const char* want : {"Driver Forecast Report", "Ann", "Bob", "Cal", "Driver Total", "$22,900.00", "$7,300.00", "$400.00",
+                                 "$23,300.00"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        QVERIFY(!pdf.contains(QLatin1String("$30,600.00")));
+        QVERIFY(!pdf.contains(QLatin1String("$18,000.00")));
 
         PrintDriverForecastReport(QString::number(c.ann), QStringLiteral("Ann"), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"));
-        QCOMPARE(column(lastReport()->rows(), "DriverTemp"), QStringList({"Ann", "Ann"}));
-        QCOMPARE(column(lastReport()->rows(), "AddDriverName"), QStringList({"Bob", "Ann"}));
+        QCOMPARE(column(lastReport()->rows(), "DriverTemp"), QStringList({"Ann", "Ann", "Ann"}));
+        QCOMPARE(column(lastReport()->rows(), "AddDriverName"), QStringList({"Bob", "Ann", ""}));
 
         // The name decides, not the ID: the sentinel's name with any ID lists every driver.
         PrintDriverForecastReport(QString::number(c.cal), QStringLiteral("***All Drivers***"), QStringLiteral("06/01/2024"),
                                   QStringLiteral("06/30/2024"));
-        QCOMPARE(lastReport()->rows().size(), 5);
+        QCOMPARE(lastReport()->rows().size(), 6);
     }
 };
 

@@ -178,11 +178,12 @@ private Q_SLOTS:
         QCOMPARE(f.ui().count(), 0);
         auto report = lastReport();
         const RowSet& rows = report->rows();
-        QCOMPARE(column(rows, "TourName"), QStringList({"Spring", "Summer"}));
-        QCOMPARE(column(rows, "BusName"), QStringList({"Trailer 1", "Coach A"}));
-        QCOMPARE(column(rows, "ID"), QStringList({"1", "2"}));
-        QCOMPARE(column(rows, "StartDate"), QStringList({"05/20/2024", "06/30/2024"}));
-        QCOMPARE(column(rows, "TravelDaysIn"), QStringList({"0", "3"}));
+        // An item that runs through the whole period is listed with those that start or end in it.
+        QCOMPARE(column(rows, "TourName"), QStringList({"Spring", "Summer", "Summer"}));
+        QCOMPARE(column(rows, "BusName"), QStringList({"Trailer 1", "Coach A", "Coach A"}));
+        QCOMPARE(column(rows, "ID"), QStringList({"1", "1", "2"}));
+        QCOMPARE(column(rows, "StartDate"), QStringList({"05/20/2024", "05/31/2024", "06/30/2024"}));
+        QCOMPARE(column(rows, "TravelDaysIn"), QStringList({"0", "0", "3"}));
         QCOMPARE(report->textsSet().size(), 2);
         QCOMPARE(report->textsSet().at(0), qMakePair(QStringLiteral("CustomerName"), QStringLiteral("Acme")));
         QCOMPARE(report->textsSet().at(1), qMakePair(QStringLiteral("DateRange"), QStringLiteral("06/01/2024 - 06/30/2024")));

@@ -155,6 +155,50 @@ private Q_SLOTS:
         QCOMPARE(f.ui().count(), 0);
     }
 
+    // A unit on two items of one tour, invoiced by the invoice run: the statements give each day
+    // of the daily invoice once for each unit line of the invoice and each item, and the monthly
+    // line once for each item; the totals count each unit's day once, at its line's rate, and
+    // each line once. A day covered by a daily line of a lower rate too counts once, at that rate.
+    void totalsCountEachDayAndLineOnce()
+    {
+        Fixture f;
+        MainMod::run().CompanySettings.Name = QStringLiteral("Quillory Coaches");
+        const qint64 owner = f.add("Owner", {{"Name", "Zed"}});
+        const qint64 coach = f.add("Bus", {{"Name", "Coach 1"}, {"Type", "Bus"}, {"OwnerID", owner}, {"Inactive", 0}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        TItem first{coach, QDate(2024, 12, 1), QDate(2024, 12, 3)};
+        TItem second{coach, QDate(2024, 12, 5), QDate(2024, 12, 7)};
+        first.busRate = second.busRate = 500;
+        first.busTotal = second.busTotal = 1500;
+        const qint64 tour = TourFixture::save(f, acme, "Winter", "Contract - Signed", {first, second});
+        QCOMPARE(TourFixture::invoiceDaily(f, tour, acme, {first, second}, QDate(2024, 12, 1), QDate(2024, 12, 7), QStringLiteral("7")).size(),
+                 1);
+        invoice(f, tour, acme, "Monthly", QDate(2024, 12, 10), {{coach, 1000, QDate(2024, 12, 10), QDate(2024, 12, 10)}});
+        auto print = [] {
+            PrintOwnerIncomeExpenseReport(QStringLiteral("***All Owners***"), QStringLiteral("***All Buses And Trailers***"),
+                                          QStringLiteral("12/01/2024"), QStringLiteral("12/31/2024"), true);
+            return lastReport();
+        };
+        auto report = print();
+        const RowSet& daily = *report->subreportRows(QStringLiteral("Daily"));
+        QCOMPARE(daily.size(), 6 * 2 * 2);
+        QCOMPARE(column(daily, "InvoiceItemsPriceExt"), QStringList(24, QStringLiteral("1500")));
+        QCOMPARE(report->subreportRows(QStringLiteral("Monthly"))->size(), 2);
+        QString pdf = ReportFiles::pdfText(report, "ownerincome-once");
+        QVERIFY2(pdf.contains(QLatin1String("$3,000.00")), qPrintable(pdf));
+        for (const char* never : {"$12,000.00", "$2,000.00"})
+            QVERIFY2(!pdf.contains(QLatin1String(never)), never);
+
+        // 12/02 also on a daily line of 400.00: that day shows the lower line's invoice, once.
+        invoice(f, tour, acme, "Daily", QDate(2024, 12, 2), {{coach, 400, QDate(2024, 12, 2), QDate(2024, 12, 2)}});
+        report = print();
+        QCOMPARE(report->subreportRows(QStringLiteral("Daily"))->size(), 5 * 2 * 2 + 2);
+        pdf = ReportFiles::pdfText(report, "ownerincome-lower-rate");
+        QVERIFY2(pdf.contains(QLatin1String("$2,900.00")), qPrintable(pdf));
+        QVERIFY(!pdf.contains(QLatin1String("$3,000.00")));
+        QCOMPARE(f.ui().count(), 0);
+    }
+
     // A unit's commission percent, typed in the unit window as the fraction 0.2, is printed as the
     // window shows it: 20.0%, not the stored fraction with a "%" behind it.
     void commissionAsTheUnitWindowShowsIt()

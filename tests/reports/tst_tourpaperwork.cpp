@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "OpenWindows.h"
 #include "ReportFiles.h"
+#include "TourFixture.h"
 #include "reports/Output.h"
 #include "reports/Paginator.h"
 #include "reports/Reports.h"
@@ -143,6 +144,34 @@ private Q_SLOTS:
         PrintQuoteReport(int(empty), true);
         QCOMPARE(lastReport()->rows().size(), 0);
         QCOMPARE(f.ui().count(), 0);
+    }
+
+    // One bus on two items of the tour (a second leg): an agreement for each booking, each on a
+    // page of its own, in unit name order.
+    void leaseAgreementForEachBooking()
+    {
+        Fixture f;
+        MainMod::run().CompanySettings.Name = QStringLiteral("Quillory Coaches");
+        const qint64 coach7 = f.add("Bus", {{"Name", "Coach 7"}, {"Type", "Bus"}, {"VIN", "VIN-SEVEN"}});
+        const qint64 coach9 = f.add("Bus", {{"Name", "Coach 9"}, {"Type", "Sub-Lease Bus"}, {"VIN", "VIN-NINE"}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        using Item = TourFixture::Item;
+        const qint64 tour = TourFixture::save(f, acme, "Two Legs", "Contract - Signed",
+                                              {Item{coach7, QDate(2024, 12, 28), QDate(2025, 1, 3)}, Item{coach9, QDate(2025, 1, 4), QDate(2025, 1, 9)},
+                                               Item{coach7, QDate(2025, 2, 10), QDate(2025, 2, 12)}});
+        PrintOnBoardLeaseAgreement(tour, true);
+        QCOMPARE(f.ui().count(), 0);
+        auto lease = lastReport();
+        QCOMPARE(column(lease->rows(), "BusName"), QStringList({"Coach 7", "Coach 7", "Coach 9"}));
+        const QString file = ReportFiles::pdfFile(lease, QStringLiteral("onboard-lease-two-legs"));
+        const QString text = PdfFiles::text(file);
+        QCOMPARE(text.count(QLatin1String("On-Board Lease Agreement")), 3);
+        for (const char* want : {"12/28/2024 to 01/03/2025", "02/10/2025 to 02/12/2025", "01/04/2025 to 01/09/2025"})
+            QVERIFY2(text.simplified().contains(QLatin1String(want)), want);
+        QVERIFY(PdfFiles::pageText(file, 1).contains(QLatin1String("12/28/2024")));
+        QVERIFY(PdfFiles::pageText(file, 2).contains(QLatin1String("02/10/2025")));
+        QVERIFY(PdfFiles::pageText(file, 3).contains(QLatin1String("01/04/2025")));
+        QVERIFY(!PdfFiles::pageText(file, 1).contains(QLatin1String("02/10/2025")));
     }
 
     void pickupSheet()

@@ -41,19 +41,6 @@ class tst_tourpl : public QObject
             cells[ItemCol::Charges[std::size_t(n)].pmt] = QStringLiteral("Contract");
         return cells;
     }
-    // The tour's daily invoices, as the invoice generation writes them: bills of five days.
-    static void invoiceDaily(Fixture& f, qint64 tour, qint64 customer, const QList<TItem>& items, const QDate& first,
-                             const QDate& last)
-    {
-        QList<QStringList> rows;
-        for (int i = 0; i < items.size(); ++i)
-            rows << TourFixture::row(i + 1, items.at(i));
-        const Billing::RunInputs in{rows, {}, InvoiceRun::BusTypes(f.db(), rows)};
-        const Billing::Computed c = Billing::DailyBills(in, {first, QStringLiteral("5"), last, first, true});
-        QVERIFY(!c.refusal);
-        InvoiceRun::Write(f.db(), {tour, customer, Billing::DailyType, c.bills, 0, QStringLiteral("anna"),
-                                   QDateTime(first, QTime(9, 0))});
-    }
 
 private Q_SLOTS:
     void init() { qInfo() << "engine:" << TestDb::engineName(); }
@@ -105,7 +92,7 @@ private Q_SLOTS:
         b.busTotal = 1000;
         b.cells = contractOnly({0});
         const qint64 tour = TourFixture::save(f, customer, QStringLiteral("Summer 'Live'"), QStringLiteral("Contract - Signed"), {a, b});
-        invoiceDaily(f, tour, customer, {a, b}, first, last);
+        QVERIFY(!TourFixture::invoiceDaily(f, tour, customer, {a, b}, first, last).isEmpty());
 
         PrintTourPLReport(QString::number(tour));
         QCOMPARE(f.ui().count(), 0);

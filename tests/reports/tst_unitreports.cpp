@@ -96,27 +96,29 @@ private Q_SLOTS:
         auto report = lastReport();
         QCOMPARE(Viewer::existing()->report(), report);
         const RowSet& rows = report->rows();
-        // The item that starts inside and the one that ends inside, by customer and tour; the
-        // spanning one and the quote's are not selected.
-        QCOMPARE(column(rows, "TourName"), QStringList({"Beta", "Alpha"}));
-        QCOMPARE(column(rows, "CustomerName"), QStringList({"Acme", "Zed Music"}));
-        QCOMPARE(column(rows, "StartDate"), QStringList({"05/30/2024", "05/20/2024"}));
-        QCOMPARE(column(rows, "EndDate"), QStringList({"06/18/2024", "06/05/2024"}));
+        // The items that hold a day of June (the one that starts inside, the one that runs through
+        // the month, the one that ends inside), by customer and tour; the quote's is not selected.
+        QCOMPARE(column(rows, "TourName"), QStringList({"Beta", "Long", "Alpha"}));
+        QCOMPARE(column(rows, "CustomerName"), QStringList({"Acme", "Acme", "Zed Music"}));
+        QCOMPARE(column(rows, "StartDate"), QStringList({"05/30/2024", "05/25/2024", "05/20/2024"}));
+        QCOMPARE(column(rows, "EndDate"), QStringList({"06/18/2024", "07/05/2024", "06/05/2024"}));
         // Every leg that overlaps June, whatever its tour: 300 + 200 + 40.
-        QCOMPARE(column(rows, "Miles"), QStringList({"540", "540"}));
-        QCOMPARE(column(rows, "OwnerName"), QStringList({"Zed Owner", "Zed Owner"}));
-        QCOMPARE(column(rows, "ReportStart"), QStringList({"06/01/2024", "06/01/2024"}));
-        QCOMPARE(column(rows, "ReportEnd"), QStringList({"06/30/2024", "06/30/2024"}));
-        QCOMPARE(column(rows, "Temp"), QStringList({"tmp", "tmp"}));
+        QCOMPARE(column(rows, "Miles"), QStringList(3, "540"));
+        QCOMPARE(column(rows, "OwnerName"), QStringList(3, "Zed Owner"));
+        QCOMPARE(column(rows, "ReportStart"), QStringList(3, "06/01/2024"));
+        QCOMPARE(column(rows, "ReportEnd"), QStringList(3, "06/30/2024"));
+        QCOMPARE(column(rows, "Temp"), QStringList(3, "tmp"));
         QCOMPARE(report->textsSet().size(), 2);
         QCOMPARE(report->text("Header1"), QStringLiteral("Quillory Coaches"));
         QCOMPARE(report->text("DateRange"), QStringLiteral("06/01/2024 - 06/30/2024"));
 
         const QString pdf = ReportFiles::pdfText(report, "busdetail");
-        // Days in June: 05/30-06/18 gives 18, 05/20-06/05 gives 5.
-        for (const char* want : {"Bus Detail Report", "Coach A", "1M8PDMPA0KP000001", "XM-77", "540", "Beta", "05/30/2024",
-                                  "06/18/2024", "$450.00", "$6,750.00", "Days in period", "23"})
+        // Days in June: 05/30-06/18 gives 18, the month-long one 30, 05/20-06/05 gives 5; the unit
+        // is booked on each of the month's 30 days, each counted once.
+        for (const char* want : {"Bus Detail Report", "Coach A", "1M8PDMPA0KP000001", "XM-77", "540", "Beta", "Long", "05/30/2024",
+                                  "06/18/2024", "$450.00", "$6,750.00"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        QVERIFY2(pdf.contains(QRegularExpression(QStringLiteral("Days in period\\s+30\\s"))), qPrintable(pdf));
 
         // A unit without a contract item in the period: its record once, with its miles.
         PrintBusDetailReport(QString::number(x.trailer), QStringLiteral("07/01/2024"), QStringLiteral("07/31/2024"), true);
@@ -185,13 +187,33 @@ private Q_SLOTS:
         QCOMPARE(column(rows, "Owner").at(0), QStringLiteral("Zed Owner"));
         QCOMPARE(report->textsSet().size(), 1);
 
-        // Coach A in June: 18 + 30 + 5 = 53 booked days laid over the month's 30.
+        // Coach A in June: bookings of 18, 30 and 5 days laid over the month hold each of its 30
+        // days, each counted once.
         const QString pdf = ReportFiles::pdfText(report, "utilization");
         for (const char* want : {"Bus/Trailer Utilization Report", "Quillory Coaches", "06/01/2024 - 06/30/2024", "Coach A", "Zed Owner",
-                                 "Days leased 53 of 30", "176.67%", "Days leased 0 of 30", "Days leased 2 of 30",
+                                 "Days leased 30 of 30", "100.00%", "Days leased 0 of 30", "Days leased 2 of 30",
                                  "Commission: 20.0%"})
             QVERIFY2(pdf.contains(QLatin1String(want)), want);
         QVERIFY(!pdf.contains(QLatin1String("0.2%")));
+    }
+
+    // Days leased count each day of the period once: a transfer day entered on both tours, and
+    // one tour holding the unit on two items that overlap.
+    void utilizationCountsEachDayOnce()
+    {
+        Fixture f;
+        const Fleet x = fleet(f);
+        // Trailer 1 on Alpha 06/03-06/04, then driven on to Relay from 06/04 to 06/06.
+        TourFixture::save(f, x.acme, "Relay", "Contract - Signed", {TItem{x.trailer, QDate(2024, 6, 4), QDate(2024, 6, 6)}});
+        TourFixture::save(f, x.zed, "Twice", "Contract - Signed",
+                          {TItem{x.idle, QDate(2024, 6, 1), QDate(2024, 6, 20)}, TItem{x.idle, QDate(2024, 6, 15), QDate(2024, 6, 30)}});
+        PrintBusTrailerUtilizationReport(QStringLiteral("***All Buses And Trailers***"), QStringLiteral("06/01/2024"),
+                                         QStringLiteral("06/30/2024"), true);
+        const QString pdf = ReportFiles::pdfText(lastReport(), "utilization-once");
+        for (const char* want : {"Days leased 4 of 30", "13.33%", "Days leased 30 of 30"})
+            QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        for (const char* never : {"Days leased 5 of 30", "Days leased 36 of 30", "Days leased 53 of 30"})
+            QVERIFY2(!pdf.contains(QLatin1String(never)), never);
     }
 
     // A Comm. % stored by an earlier version outside 0 to 100 % (20 meaning 2,000 %) is printed
@@ -272,6 +294,37 @@ private Q_SLOTS:
 
         PrintReferralReport(QString::number(blue), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"), true);
         QCOMPARE(column(lastReport()->rows(), "Rate"), QStringList({"75"}));
+    }
+
+    // Two referral companies of one name stay apart by their IDs: each its own heading, address
+    // and total, whatever customers interleave their fees.
+    void referralCompaniesOfOneName()
+    {
+        Fixture f;
+        const qint64 coach = f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Inactive", 0}});
+        const qint64 amy = f.add("Customer", {{"Name", "Amy"}});
+        const qint64 zoe = f.add("Customer", {{"Name", "Zoe"}});
+        const qint64 austin = f.add("ReferralCompany", {{"Name", "Premier Talent"}, {"City", "Austin"}, {"State", "TX"}, {"Phone1", "512-555-0100"}});
+        const qint64 boston = f.add("ReferralCompany", {{"Name", "Premier Talent"}, {"City", "Boston"}, {"State", "MA"}, {"Phone1", "617-555-0199"}});
+        auto fee = [&](qint64 company, double amount) {
+            TItem it{coach, QDate(2024, 6, 1), QDate(2024, 6, 3)};
+            it.referralCompany = company;
+            it.referral = amount;
+            return it;
+        };
+        TourFixture::save(f, amy, "Spring", "Contract - Signed", {fee(austin, 250), fee(boston, 75)});
+        TourFixture::save(f, zoe, "Summer", "Contract - Signed", {fee(austin, 30), fee(boston, 5)});
+        PrintReferralReport(QStringLiteral("***All Referral Companies***"), QStringLiteral("06/01/2024"), QStringLiteral("06/30/2024"), true);
+        const RowSet& rows = lastReport()->rows();
+        QCOMPARE(column(rows, "RCCity"), QStringList({"Austin", "Austin", "Boston", "Boston"}));
+        QCOMPARE(column(rows, "Rate"), QStringList({"250", "30", "75", "5"}));
+        const QString pdf = ReportFiles::pdfText(lastReport(), "referral-one-name");
+        QCOMPARE(pdf.count(QLatin1String("Premier Talent")), 2);
+        for (const char* want : {"Austin, TX", "512-555-0100", "Boston, MA", "617-555-0199", "$280.00", "$80.00", "$360.00"})
+            QVERIFY2(pdf.contains(QLatin1String(want)), want);
+        QVERIFY(!pdf.contains(QLatin1String("$325.00")));
+        QVERIFY(pdf.indexOf(QLatin1String("Austin, TX")) < pdf.indexOf(QLatin1String("$280.00")));
+        QVERIFY(pdf.indexOf(QLatin1String("$280.00")) < pdf.indexOf(QLatin1String("Boston, MA")));
     }
 };
 
