@@ -1,0 +1,172 @@
+#include "TestDb.h"
+#include "core/DbValue.h"
+#include "reports/Reports.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QUrl>
+#include <QtTest>
+
+// A PostgreSQL server that stops answering in the middle of a command (a hung server, a paused
+// machine, a network that is gone): the command ends within the connection's answer wait with a
+// message naming the server, nothing of it stays half stored, and the same command made again
+// is stored once.
+class tst_serversilence : public QObject
+{
+    Q_OBJECT
+
+    // The link tests' relay (drop_relay.py) between the program and the server: "hold WORDS"
+    // stops one connection at the statement that holds the words, both ways, as a server that
+    // stopped answering; "go" lets it on.
+    class Relay
+    {
+    public:
+        explicit Relay(const QUrl& server)
+        {
+            m_relay.start(QStringLiteral("python3"), {QStringLiteral("-I"), QFINDTESTDATA("../accounting/drop_relay.py"),
+                                                      server.host(), QString::number(server.port(5432)), QStringLiteral("1")});
+            if (!m_relay.waitForStarted() || !m_relay.waitForReadyRead(30000))
+                qFatal("The relay did not start");
+            m_port = m_relay.readLine().trimmed().split(' ').value(1).toInt();
+        }
+        ~Relay()
+        {
+            m_relay.kill();
+            m_relay.waitForFinished();
+        }
+        int port() const { return m_port; }
+        void say(const QByteArray& line, const QByteArray& answer)
+        {
+            m_relay.write(line + '\n');
+            m_relay.waitForBytesWritten();
+            while (!m_said.contains(answer) && m_relay.waitForReadyRead(10000))
+                m_said += m_relay.readAll();
+            QVERIFY2(m_said.contains(answer), m_said.constData());
+            m_said.clear();
+        }
+        bool held()
+        {
+            m_relay.waitForReadyRead(100);
+            m_said += m_relay.readAll();
+            return m_said.contains("held: ");
+        }
+
+    private:
+        QProcess m_relay;
+        QByteArray m_said;
+        int m_port = 0;
+    };
+
+    // The program's connection through the relay for the fixture's database, for one test.
+    struct Relayed
+    {
+        Fixture& f;
+        Relay relay;
+        std::unique_ptr<Database> own;
+        explicit Relayed(Fixture& fixture) : f(fixture), relay(QUrl(fixture.connectionString()))
+        {
+            QUrl url(f.connectionString());
+            url.setPort(relay.port());
+            own = std::move(MainMod::run().DbConnection);
+            MainMod::run().DbConnection = Database::connect(url.toString(), QStringLiteral("relayed"));
+        }
+        ~Relayed()
+        {
+            relay.say("go", "going");
+            MainMod::run().DbConnection->close();
+            MainMod::run().DbConnection = std::move(own);
+        }
+    };
+
+    // What another connection finds stored.
+    static QStringList names(Fixture& f, const QString& table)
+    {
+        auto reader = Database::connect(f.connectionString());
+        QStringList result;
+        for (const QSqlRecord& r : reader->rows(QStringLiteral("SELECT Name FROM %1 ORDER BY ID").arg(table)))
+            result << DbValue::toText(r.value(0));
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!TestDb::usingPostgres())
+            QSKIP("PostgreSQL only: the embedded database has no server to wait for.");
+        Database::setAnswerWait(3000);
+    }
+    void cleanup() { Database::setAnswerWait(Database::DefaultAnswerWait); }
+
+    // A save of two rows in one transaction, the server silent at its second statement or at
+    // its COMMIT.
+    void aSilentServerEndsTheSave_data()
+    {
+        QTest::addColumn<QByteArray>("at");
+        QTest::newRow("a statement of the save") << QByteArray("INSERT INTO CUSTOMER");
+        QTest::newRow("its COMMIT") << QByteArray("COMMIT");
+    }
+    void aSilentServerEndsTheSave()
+    {
+        QFETCH(QByteArray, at);
+        Fixture f;
+        Relayed r(f);
+        Database& db = MainMod::db();
+        const auto save = [&] {
+            return MainMod::guarded([&] {
+                Transaction tx(db);
+                db.insert(QStringLiteral("Owner"), {QStringLiteral("Name")}, {QStringLiteral("Ada Lane")});
+                db.insert(QStringLiteral("Customer"), {QStringLiteral("Name")}, {QStringLiteral("The Lanes")});
+                tx.commit();
+            });
+        };
+        r.relay.say("hold " + at, "armed");
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!save());
+        QVERIFY(r.relay.held());
+        QVERIFY2(waited.elapsed() < 60000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.ui().last().text, Database::noAnswerText(db.location()));
+        QVERIFY(f.ui().last().text.contains(QStringLiteral("port %1").arg(r.relay.port())));
+        QVERIFY(!db.inTransaction());
+
+        // The server goes on with what it was sent: nothing of the save is stored.
+        r.relay.say("go", "going");
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList());
+        QCOMPARE(names(f, QStringLiteral("Customer")), QStringList());
+
+        // Made again, it is stored once.
+        f.ui().clear();
+        QVERIFY(save());
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList{QStringLiteral("Ada Lane")});
+        QCOMPARE(names(f, QStringLiteral("Customer")), QStringList{QStringLiteral("The Lanes")});
+    }
+
+    // A report whose query the server does not answer ends with the message, and runs again.
+    void aSilentServerEndsTheReport()
+    {
+        Fixture f;
+        f.add(QStringLiteral("Driver"), {{"Name", "Dale Hart"}});
+        Relayed r(f);
+        r.relay.say("hold FROM DRIVER", "armed");
+        QElapsedTimer waited;
+        waited.start();
+        Reports::PrintDriverListingReport(true);
+        QVERIFY(r.relay.held());
+        QVERIFY2(waited.elapsed() < 60000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Database Error"));
+        QCOMPARE(f.ui().last().text, Database::noAnswerText(MainMod::db().location()));
+
+        r.relay.say("go", "going");
+        f.ui().clear();
+        Reports::PrintDriverListingReport(true);
+        QCOMPARE(f.ui().count(), 0);
+    }
+};
+
+QTEST_MAIN(tst_serversilence)
+#include "tst_serversilence.moc"
