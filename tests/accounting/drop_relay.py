@@ -32,6 +32,8 @@ once it holds:
                  either way, as a server that stopped answering; the connection stays open,
                  its other connections go on                         -> "armed"; "held: " and the
                  start of the statement once it holds
+  hold every COMMIT   the same, and from then on every connection, new ones included, is held
+                 as well, as a whole server that stopped answering   -> "armed"
   go             what the held connections kept back is passed on, and they go on as before
                                                                      -> "going"
 
@@ -56,8 +58,11 @@ armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 following = []
 lock = threading.Lock()
 # The armed hold's words, and the held connections' gates (set while a connection flows).
-hold = {"pattern": None}
+hold = {"pattern": None, "every": False}
 held = []
+# Cleared while every connection is held.
+flowing = threading.Event()
+flowing.set()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
 REPAIR = b"Quillory repair"
@@ -156,6 +161,7 @@ def client_to_server(client, server, gate):
             head = read_exactly(client, 8)
             length, code = struct.unpack("!II", head)
             rest = read_exactly(client, length - 8)
+            flowing.wait()
             server.sendall(head + rest)
             if code not in (80877103, 80877104):
                 break
@@ -183,9 +189,12 @@ def client_to_server(client, server, gate):
                     hold["pattern"] = None
                     gate.clear()
                     held.append(gate)
+                    if hold["every"]:
+                        flowing.clear()
             if holds:
                 say("held: " + text[:60].decode("utf-8", "replace"))
             gate.wait()
+            flowing.wait()
             if text.startswith(b"BEGIN") or text.startswith(b"START TRANSACTION"):
                 in_transaction = True
             elif text.startswith((b"COMMIT", b"ROLLBACK", b"END")):
@@ -202,6 +211,7 @@ def server_to_client(server, client, gate):
             if not data:
                 break
             gate.wait()
+            flowing.wait()
             client.sendall(data)
     except OSError:
         pass
@@ -242,12 +252,15 @@ def main():
                 following.append(tuple(words[1].split(None, 1)))
                 said = "armed"
             elif words[0] == "hold" and len(words) == 2:
-                hold["pattern"] = " ".join(words[1].split()).upper().encode()
+                rest = words[1].split(None, 1)
+                hold["every"] = rest[0] == "every" and len(rest) == 2
+                hold["pattern"] = " ".join((rest[1] if hold["every"] else words[1]).split()).upper().encode()
                 said = "armed"
             elif words[0] == "go":
                 for gate in held:
                     gate.set()
                 held[:] = []
+                flowing.set()
                 said = "going"
             elif words[0] == "count":
                 said = "count %d %d" % (armed["seen"], armed["fired"])

@@ -70,9 +70,12 @@ class tst_serversilence : public QObject
             url.setPort(relay.port());
             own = std::move(MainMod::run().DbConnection);
             MainMod::run().DbConnection = Database::connect(url.toString(), QStringLiteral("relayed"));
+            // Short for the test, once the fixture's database is made.
+            Database::setAnswerWait(5000);
         }
         ~Relayed()
         {
+            Database::setAnswerWait(Database::DefaultAnswerWait);
             relay.say("go", "going");
             MainMod::run().DbConnection->close();
             MainMod::run().DbConnection = std::move(own);
@@ -94,9 +97,7 @@ private Q_SLOTS:
     {
         if (!TestDb::usingPostgres())
             QSKIP("PostgreSQL only: the embedded database has no server to wait for.");
-        Database::setAnswerWait(3000);
     }
-    void cleanup() { Database::setAnswerWait(Database::DefaultAnswerWait); }
 
     // A save of two rows in one transaction, the server silent at its second statement or at
     // its COMMIT.
@@ -143,6 +144,44 @@ private Q_SLOTS:
         QCOMPARE(f.ui().count(), 0);
         QCOMPARE(names(f, QStringLiteral("Owner")), QStringList{QStringLiteral("Ada Lane")});
         QCOMPARE(names(f, QStringLiteral("Customer")), QStringList{QStringLiteral("The Lanes")});
+    }
+
+    // The whole server stops answering at a save's COMMIT, so that the old session cannot be
+    // ended at once, and it goes on with the COMMIT before the next command: that command says
+    // the save was stored after all, and nothing is stored twice.
+    void aCommitStoredAfterTheWaitIsSaid()
+    {
+        Fixture f;
+        Relayed r(f);
+        Database& db = MainMod::db();
+        const auto save = [&] {
+            return MainMod::guarded([&] {
+                Transaction tx(db);
+                db.insert(QStringLiteral("Owner"), {QStringLiteral("Name")}, {QStringLiteral("Ada Lane")});
+                db.insert(QStringLiteral("Customer"), {QStringLiteral("Name")}, {QStringLiteral("The Lanes")});
+                tx.commit();
+            });
+        };
+        r.relay.say("hold every COMMIT", "armed");
+        QVERIFY(!save());
+        QVERIFY(r.relay.held());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, Database::noAnswerText(db.location()));
+
+        r.relay.say("go", "going");
+        // The server stores the save once it has the COMMIT.
+        for (int i = 0; i < 200 && names(f, QStringLiteral("Owner")).isEmpty(); ++i)
+            QTest::qWait(50);
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList{QStringLiteral("Ada Lane")});
+
+        f.ui().clear();
+        QVERIFY(!save());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList{QStringLiteral("Ada Lane")});
+        QCOMPARE(names(f, QStringLiteral("Customer")), QStringList{QStringLiteral("The Lanes")});
+        // Told once: the command after it goes on.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Owner")).toInt(), 1);
     }
 
     // A report whose query the server does not answer ends with the message, and runs again.
