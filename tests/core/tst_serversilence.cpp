@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 #include <QtTest>
+#include <csignal>
 
 // A PostgreSQL server that stops answering in the middle of a command (a hung server, a paused
 // machine, a network that is gone): the command ends within the connection's answer wait with a
@@ -182,6 +183,52 @@ private Q_SLOTS:
         QCOMPARE(names(f, QStringLiteral("Customer")), QStringList{QStringLiteral("The Lanes")});
         // Told once: the command after it goes on.
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Owner")).toInt(), 1);
+    }
+
+    // The program's own server process stops (as a paused machine does) just before a save's
+    // COMMIT: the save ends with the message, and once the process goes on, nothing of the save
+    // is stored, and the save made again is stored once.
+    void theOwnServerProcessStopped()
+    {
+        Fixture f;
+        Database& db = MainMod::db();
+        const qint64 pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        Database::setAnswerWait(5000);
+        auto goOn = qScopeGuard([&] {
+            ::kill(pid_t(pid), SIGCONT);
+            Database::setAnswerWait(Database::DefaultAnswerWait);
+        });
+        bool stopped = false;
+        const auto save = [&](bool stop) {
+            return MainMod::guarded([&] {
+                Transaction tx(db);
+                db.insert(QStringLiteral("Owner"), {QStringLiteral("Name")}, {QStringLiteral("Ada Lane")});
+                db.insert(QStringLiteral("Customer"), {QStringLiteral("Name")}, {QStringLiteral("The Lanes")});
+                if (stop)
+                    stopped = ::kill(pid_t(pid), SIGSTOP) == 0;
+                tx.commit();
+            });
+        };
+        const bool saved = save(true);
+        if (!stopped)
+            QSKIP("the server's process can be stopped only by its owner or the administrator");
+        QVERIFY(!saved);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, Database::noAnswerText(db.location()));
+
+        goOn.dismiss();
+        ::kill(pid_t(pid), SIGCONT);
+        Database::setAnswerWait(Database::DefaultAnswerWait);
+        auto reader = Database::connect(f.connectionString());
+        for (int i = 0; i < 200 && reader->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+            QTest::qWait(50);
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList());
+        QCOMPARE(names(f, QStringLiteral("Customer")), QStringList());
+
+        f.ui().clear();
+        QVERIFY(save(false));
+        QCOMPARE(names(f, QStringLiteral("Owner")), QStringList{QStringLiteral("Ada Lane")});
+        QCOMPARE(names(f, QStringLiteral("Customer")), QStringList{QStringLiteral("The Lanes")});
     }
 
     // A report whose query the server does not answer ends with the message, and runs again.
