@@ -1,4 +1,5 @@
 #include "attachments/DocumentPanel.h"
+#include "widgets/PrintedPages.h"
 #include "shell/ReferenceLists.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/TextBox.h"
@@ -344,7 +345,7 @@ void DocumentPanel::onPrint()
     if (gdViewer->content() == DocumentViewer::Content::Empty)
         return;
     if (MainMod::ui().choosePrinter(m_printer))
-        gdViewer->print(m_printer);
+        printWhole(m_printer, MainMod::ui(), [this](QPrinter& p) { return gdViewer->print(p); });
 }
 
 void DocumentPanel::onRowChanged(int row, bool again)

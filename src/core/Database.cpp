@@ -17,7 +17,15 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <map>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -74,6 +82,144 @@ void checkSqlitePath(const QString& path, const QString& where)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> answerWaitMs{Database::DefaultAnswerWait};
+
+// Ends the exchanges that wait too long for the server: each one is armed with its connection's
+// socket and a deadline, and a socket whose deadline passes is shut, which ends the client
+// library's wait for the answer at once (as a connection the server closed). One thread for the
+// program; the user-interface thread only arms and disarms.
+class AnswerWatch
+{
+public:
+    static AnswerWatch& instance()
+    {
+        // Never destroyed: its thread waits to the end of the program.
+        static AnswerWatch* watch = new AnswerWatch;
+        return *watch;
+    }
+
+    quint64 arm(int socket, int milliseconds)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        const quint64 ticket = ++m_next;
+        m_armed.emplace(ticket, Armed{socket, Clock::now() + std::chrono::milliseconds(milliseconds), false});
+        m_wake.notify_one();
+        return ticket;
+    }
+
+    // Whether the deadline passed (and the socket was shut) before this.
+    bool disarm(quint64 ticket)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        const auto it = m_armed.find(ticket);
+        if (it == m_armed.end())
+            return false;
+        const bool fired = it->second.fired;
+        m_armed.erase(it);
+        return fired;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Armed {
+        int socket;
+        Clock::time_point deadline;
+        bool fired;
+    };
+
+    AnswerWatch() { std::thread([this] { watch(); }).detach(); }
+
+    void watch()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        for (;;) {
+            auto next = Clock::time_point::max();
+            const auto now = Clock::now();
+            for (auto& [ticket, armed] : m_armed) {
+                if (armed.fired)
+                    continue;
+                if (armed.deadline <= now) {
+                    // The socket stays open (its connection closes it); only its traffic ends.
+                    ::shutdown(armed.socket, SHUT_RDWR);
+                    armed.fired = true;
+                } else {
+                    next = std::min(next, armed.deadline);
+                }
+            }
+            if (next == Clock::time_point::max())
+                m_wake.wait(hold);
+            else
+                m_wake.wait_until(hold, next);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<quint64, Armed> m_armed;
+    quint64 m_next = 0;
+};
+
+PGconn* pgConnection(const QSqlDatabase& handle)
+{
+    const QVariant native = handle.driver() ? handle.driver()->handle() : QVariant();
+    // Named after the client library's own structure, "pg_conn*", by the driver.
+    if (qstrcmp(native.typeName(), "pg_conn*") != 0 && qstrcmp(native.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(native.constData());
+}
+
+} // namespace
+
+int Database::answerWait()
+{
+    return answerWaitMs.load();
+}
+
+void Database::setAnswerWait(int milliseconds)
+{
+    answerWaitMs.store(std::max(1, milliseconds));
+}
+
+template <class Send>
+bool Database::answered(Send send)
+{
+    // The socket as it is now: the client library lets go of it when the connection fails.
+    const int socket = m_pgConnection ? PQsocket(static_cast<PGconn*>(m_pgConnection)) : -1;
+    if (socket < 0)
+        return send();
+    const quint64 ticket = AnswerWatch::instance().arm(socket, answerWait());
+    const bool ok = send();
+    if (AnswerWatch::instance().disarm(ticket)) {
+        m_unanswered = true;
+        return false;
+    }
+    return ok;
+}
+
+QString Database::noAnswerText(const QString& location)
+{
+    return QStringLiteral("The database %1 did not answer within %2 seconds, so the last command was not completed. "
+                          "Check that the server is running and try again: the next command connects again.")
+        .arg(location)
+        .arg((answerWait() + 999) / 1000);
+}
+
+QString Database::storedAfterAllText(const QString& location)
+{
+    return QStringLiteral("The last save, which the database %1 did not answer in time, was stored after all. "
+                          "Open the record again before you change it.")
+        .arg(location);
+}
+
+QString Database::stillUnsettledText(const QString& location)
+{
+    return QStringLiteral("The database %1 has not yet settled the last save, which it did not answer in time. "
+                          "Try again in a moment.")
+        .arg(location);
+}
 
 QString Database::lostText(const QString& location)
 {
@@ -148,7 +294,12 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
         // No JIT compiling: the office's statements are short, and the server compiles anew on
         // every run of a statement whose estimate crosses its threshold (the status-bar figures
         // of a large office took 100 ms of compiling for 3 ms of work).
-        QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c jit=off'")};
+        // A connection whose network is gone is noticed within about a minute, idle (keepalives)
+        // or sending (the user timeout), rather than when the system gives up hours later.
+        QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c jit=off'"),
+                            QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=30"),
+                            QStringLiteral("keepalives_interval=10"), QStringLiteral("keepalives_count=3"),
+                            QStringLiteral("tcp_user_timeout=%1").arg(std::min(60000, DefaultAnswerWait))};
         const QUrlQuery query(url);
         for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
             static const QStringList allowed{QStringLiteral("sslmode"), QStringLiteral("application_name"),
@@ -201,15 +352,18 @@ void Database::prepareSession()
         if (qstrcmp(native.typeName(), "sqlite3*") != 0
             || !TextFolding::installOnSqlite(*static_cast<void* const*>(native.constData())))
             throw DbError(QStringLiteral("Quillory could not set up the comparison of names on the database file."));
-        // Turning a new file to WAL needs the file to itself, and SQLite does not wait for that:
-        // a second machine starting on the new file while the first creates the tables waits
-        // here (as long as it waits for another's write).
-        for (int attempt = 0;; ++attempt) {
+        // Turning a new file to WAL needs the file to itself, and SQLite does not always wait
+        // for that: a second machine starting on the new file while the first creates the tables
+        // tries again here, and all tries together wait as long as a save waits for another's
+        // write (each try may itself wait that long for a write that holds the file).
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
             try {
                 exec(QStringLiteral("PRAGMA journal_mode=WAL"));
                 break;
             } catch (const DbError& error) {
-                if (attempt >= 100 || error.text() != LockWait::BusyText)
+                if (waited.elapsed() >= LockWait::Milliseconds || error.text() != LockWait::BusyText)
                     throw;
                 QThread::msleep(100);
             }
@@ -222,6 +376,10 @@ void Database::prepareSession()
         exec(QStringLiteral("PRAGMA mmap_size=268435456"));
         exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } else {
+        // Every exchange on the connection waits for the server's answer at most answerWait().
+        PGconn* connection = pgConnection(handle());
+        m_pgConnection = connection;
+        m_backendPid = connection ? PQbackendPID(connection) : 0;
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
         // The office's statements are short: compiling one (the server's JIT, which a large
         // table's cost estimate can set off) costs far more than it saves.
@@ -243,6 +401,7 @@ QSqlDatabase Database::handle() const
 void Database::close()
 {
     m_cache.clear();
+    m_pgConnection = nullptr;
     if (m_name.isEmpty() || !QSqlDatabase::contains(m_name))
         return;
     {
@@ -274,6 +433,8 @@ bool waitedTooLong(Database::Engine engine, const QSqlError& error)
 void Database::fail(const QSqlError& error, const QString& sql)
 {
     // Said in the office's words, not the engine's; the caller's transaction rolls back.
+    if (m_unanswered)
+        failLost(sql);
     if (waitedTooLong(m_engine, error))
         throw DbError(LockWait::BusyText, sql);
     if (connectionLost())
@@ -293,14 +454,18 @@ bool Database::connectionLost()
     // The server answers a probe, even with an error of its own (an aborted transaction), while
     // the connection holds; a failure without the server's error code is the client's own.
     QSqlQuery probe(handle());
-    if (probe.exec(QStringLiteral("SELECT 1")))
+    if (answered([&] { return probe.exec(QStringLiteral("SELECT 1")); }))
         return false;
-    return probe.lastError().nativeErrorCode().isEmpty();
+    return m_unanswered || probe.lastError().nativeErrorCode().isEmpty();
 }
 
 void Database::failLost(const QString& sql)
 {
     // The prepared statements died with the server's session; the transaction, if any, is gone.
+    if (m_unanswered) {
+        giveUpSilentConnection();
+        throw DbError(noAnswerText(m_location), sql);
+    }
     m_lost = true;
     m_cache.clear();
     if (m_depth > 0)
@@ -308,20 +473,85 @@ void Database::failLost(const QString& sql)
     throw DbError(lostText(m_location), sql);
 }
 
+bool Database::giveUpSilentConnection()
+{
+    m_unanswered = false;
+    m_lost = true;
+    m_cache.clear();
+    if (m_depth > 0)
+        m_rollbackOnly = true;
+    // The server's session may still hold the command (a paused server, a network that comes
+    // back): a new connection ends it before anything else, at once where it can (outside a
+    // transaction: after a COMMIT, or a statement of its own), else with the next command.
+    m_silentPid = m_backendPid;
+    if (m_depth > 0)
+        return false;
+    try {
+        reopen();
+        return settleSilentSession();
+    } catch (const DbError&) {
+        return false;   // settled by the next command
+    }
+}
+
 void Database::reconnectIfLost()
 {
-    if (!m_lost)
+    if (!m_lost && (m_silentPid == 0 || m_depth > 0))
         return;
     // Inside a transaction that the lost connection ended, every statement fails until it ends.
-    if (m_depth > 0)
+    if (m_lost && m_depth > 0)
         throw DbError(lostText(m_location));
+    if (m_lost)
+        reopen();
+    if (settleSilentSession())
+        throw DbError(storedAfterAllText(m_location));
+}
+
+void Database::reopen()
+{
     m_cache.clear();
     QSqlDatabase h = handle();
     h.close();
+    m_pgConnection = nullptr;
     if (!h.open())
         throw DbError(lostText(m_location));
     m_lost = false;
     prepareSession();
+}
+
+bool Database::settleSilentSession()
+{
+    const qint64 pid = m_silentPid;
+    const qint64 number = m_silentCommit;
+    if (pid == 0)
+        return false;
+    m_silentPid = 0;
+    m_silentCommit = 0;
+    // Ended on the server, so that a session that went on later (a paused server, a network
+    // that came back) cannot store what its command was told was not stored. A session that
+    // already ended needs nothing; one of another role is left (its owner cannot end it).
+    scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND usename = current_user"),
+           {pid});
+    if (number == 0)
+        return false;
+    // A COMMIT that was sent and never answered: the transaction is settled once the old
+    // session is gone (it ends at once unless its server process is itself stopped).
+    QElapsedTimer waited;
+    waited.start();
+    QString status;
+    for (;;) {
+        status = DbValue::toText(scalar(QStringLiteral("SELECT txid_status(?)"), {number}));
+        if (status != QLatin1String("in progress") || waited.elapsed() >= LockWait::Milliseconds)
+            break;
+        QThread::msleep(50);
+    }
+    if (status == QLatin1String("in progress")) {
+        // Asked again by the next command; nothing is sent until it is settled.
+        m_silentPid = pid;
+        m_silentCommit = number;
+        throw DbError(stillUnsettledText(m_location));
+    }
+    return status == QLatin1String("committed");
 }
 
 void Database::checkValues(const QVariantList& args, const QString& sql)
@@ -362,15 +592,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
     query.setForwardOnly(readsRowByRow());
     ++m_statements;
     if (args.isEmpty()) {
-        if (!query.exec(sql))
+        if (!answered([&] { return query.exec(sql); }))
             fail(query.lastError(), sql);
         return query;
     }
-    if (!query.prepare(sql))
+    if (!answered([&] { return query.prepare(sql); }))
         fail(query.lastError(), sql);
     for (const QVariant& value : args)
         query.addBindValue(DbValue::toDb(value));
-    if (!query.exec())
+    if (!answered([&] { return query.exec(); }))
         fail(query.lastError(), sql);
     return query;
 }
@@ -390,7 +620,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& args)
             m_cache.clear();
         QSqlQuery query(handle());
         query.setForwardOnly(readsRowByRow());
-        if (!query.prepare(sql)) {
+        if (!answered([&] { return query.prepare(sql); })) {
             const QSqlError error = query.lastError();
             ++m_statements;
             fail(error, sql);
@@ -401,7 +631,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& args)
     for (int i = 0; i < args.size(); ++i)
         query.bindValue(i, DbValue::toDb(args.at(i)));
     ++m_statements;
-    if (!query.exec()) {
+    if (!answered([&] { return query.exec(); })) {
         const QSqlError error = query.lastError();
         query.finish();
         fail(error, sql);
@@ -648,7 +878,7 @@ void Database::begin()
     QSqlQuery query(handle());
     // IMMEDIATE takes SQLite's write lock at once, so two users never deadlock on an upgrade.
     const QString sql = m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    if (!query.exec(sql)) {
+    if (!answered([&] { return query.exec(sql); })) {
         m_depth = 0;
         fail(query.lastError(), sql);
     }
@@ -666,13 +896,34 @@ void Database::commit()
     }
     QSqlQuery query(handle());
     if (m_rollbackOnly) {
-        query.exec(QStringLiteral("ROLLBACK"));
+        answered([&] { return query.exec(QStringLiteral("ROLLBACK")); });
         m_rollbackOnly = false;
+        if (m_unanswered)
+            failLost(QStringLiteral("ROLLBACK"));
         throw DbError(QStringLiteral("The changes were rolled back."));
     }
-    if (!query.exec(QStringLiteral("COMMIT"))) {
+    // The transaction's number, so that a COMMIT the server does not answer in time can be
+    // looked up once it is settled (0 when the transaction wrote nothing).
+    qint64 number = 0;
+    if (m_engine == Engine::PostgreSQL) {
+        QSqlQuery ask(handle());
+        if (answered([&] { return ask.exec(QStringLiteral("SELECT txid_current_if_assigned()")); }) && ask.next())
+            number = ask.value(0).toLongLong();
+        if (m_unanswered)
+            failLost(QStringLiteral("COMMIT"));
+    }
+    if (!answered([&] { return query.exec(QStringLiteral("COMMIT")); })) {
         const QSqlError error = query.lastError();
-        QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+        if (m_unanswered) {
+            // Stored or not is known once the server's old session is ended; stored after all,
+            // the command is done.
+            m_silentCommit = number;
+            if (giveUpSilentConnection())
+                return;
+            throw DbError(noAnswerText(m_location), QStringLiteral("COMMIT"));
+        }
+        QSqlQuery rollback(handle());
+        answered([&] { return rollback.exec(QStringLiteral("ROLLBACK")); });
         fail(error, QStringLiteral("COMMIT"));
     }
 }
@@ -689,7 +940,7 @@ void Database::rollback()
     if (m_lost)
         return;   // the server ended the transaction with the connection
     QSqlQuery query(handle());
-    if (!query.exec(QStringLiteral("ROLLBACK")))
+    if (!answered([&] { return query.exec(QStringLiteral("ROLLBACK")); }))
         fail(query.lastError(), QStringLiteral("ROLLBACK"));
 }
 

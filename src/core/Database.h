@@ -121,8 +121,19 @@ public:
     // Prepared statements kept for reuse (a measure for tests).
     int cachedStatements() const { return int(m_cache.size()); }
 
+    // How long a statement waits for the PostgreSQL server's answer before the connection is
+    // given up (closed, and opened again by the next command): far above the longest statement
+    // the program runs on purpose, so that only a server that stopped answering (a hung server,
+    // a paused machine, a network that is gone) reaches it. Tests lower it.
+    static constexpr int DefaultAnswerWait = 90000;
+    static int answerWait();
+    static void setAnswerWait(int milliseconds);
+
     // The texts of the errors this layer raises itself.
     static QString lostText(const QString& location);
+    static QString noAnswerText(const QString& location);
+    static QString storedAfterAllText(const QString& location);
+    static QString stillUnsettledText(const QString& location);
     static inline const QString NulText = QStringLiteral(
         "The text holds a NUL character (code 0), which cannot be stored in the database. "
         "Remove it and try again.");
@@ -140,6 +151,21 @@ private:
     // Before a command: reconnects once when the connection was lost, outside a transaction.
     void reconnectIfLost();
     [[noreturn]] void failLost(const QString& sql);
+    // Runs one exchange with the server (a statement, a prepare) with its wait bounded by
+    // answerWait(): when the server does not answer in time the connection's socket is shut, so
+    // that the exchange fails at once, and the failure is told as the server's silence.
+    template <class Send>
+    bool answered(Send send);
+    // After the connection was given up for silence: ends the old session on the server, and
+    // finds out whether a COMMIT it did not answer was stored after all.
+    // Returns true when it was stored; throws when that is not settled yet.
+    bool settleSilentSession();
+    // After an exchange ran out of answerWait(): the connection is given up, and made again at
+    // once outside a transaction to settle the old session; true when a COMMIT it did not answer
+    // was stored after all.
+    bool giveUpSilentConnection();
+    // Closes the connection and opens it again; throws lostText when it cannot.
+    void reopen();
     static void checkValues(const QVariantList& args, const QString& sql);
 
     Engine m_engine;
@@ -149,6 +175,11 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_lost = false;
+    bool m_unanswered = false;   // the last exchange ran out of answerWait()
+    void* m_pgConnection = nullptr;   // the PostgreSQL client library's connection
+    qint64 m_backendPid = 0;     // its session on the server
+    qint64 m_silentPid = 0;      // a session given up for silence, to end on the server
+    qint64 m_silentCommit = 0;   // the transaction whose COMMIT it did not answer, 0 for none
     QHash<QString, QSqlQuery> m_cache;
     Observer m_observer;
 };

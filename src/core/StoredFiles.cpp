@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -194,6 +195,75 @@ QString writeAll(QFile& file, const QByteArray& data)
         done += n;
     }
     return QString();
+}
+
+WholeFile::WholeFile(QString path) : m_path(std::move(path))
+{
+    const QFileInfo info(m_path);
+    m_copy = info.dir().filePath(QStringLiteral(".%1.part-%2").arg(info.fileName(), newToken()));
+}
+
+WholeFile::~WholeFile()
+{
+    if (!m_copy.isEmpty())
+        removed(m_copy);
+}
+
+QString WholeFile::write(const QByteArray& data)
+{
+    QFile file(m_copy);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return writeErrorText(file);
+    const QString failed = writeAll(file, data);
+    file.close();
+    if (!failed.isEmpty())
+        return failed;
+    return place();
+}
+
+QString WholeFile::place(const std::function<bool(const QString&)>& isWhole)
+{
+    // The copy's own writer may have lost a write without a word (a buffer flushed on closing):
+    // what stands on the disk is what counts.
+    const QByteArray copy = QFile::encodeName(m_copy);
+    const int fd = ::open(copy.constData(), O_RDWR);
+    if (fd < 0)
+        return writeErrorText(errno);
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (error == 0 && isWhole && !isWhole(m_copy)) {
+        // Cut short: find out why by asking the disk for a little more room.
+        const QByteArray probe(4096, '\0');
+        error = ::lseek(fd, 0, SEEK_END) >= 0 && ::write(fd, probe.constData(), size_t(probe.size())) < 0 ? errno : EIO;
+        if (error == EIO)
+            error = ::fsync(fd) == 0 ? EIO : errno;
+    }
+    ::close(fd);
+    if (error != 0)
+        return error == EIO ? QStringLiteral("the file was cut short while it was written") : writeErrorText(error);
+    if (!renameOver(m_copy, m_path))
+        return writeErrorText(errno);
+    m_copy.clear();
+    return QString();
+}
+
+bool isWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 32)
+        return false;
+    const qint64 tailSize = std::min<qint64>(file.size(), 1024);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    if (!tail.trimmed().endsWith("%%EOF"))
+        return false;
+    const qsizetype at = tail.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    bool ok = false;
+    const qint64 offset = tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || offset <= 0 || offset >= file.size() || !file.seek(offset))
+        return false;
+    return file.read(4) == "xref";
 }
 
 QString copyInto(const QString& source, QFile& to)

@@ -65,6 +65,34 @@ QString writeAll(QFile& file, const QByteArray& data);
 // `source`), empty on success.
 QString copyInto(const QString& source, QFile& to);
 
+// Every file the program writes for the user outside the rooms (a report's PDF, a printout to a
+// file, a unit's picture) is written whole or not at all: it is written as a copy beside the
+// file, flushed to the disk and checked, and only then takes the file's name, so that a full disk
+// leaves neither an empty nor a cut-short file, and a file that was there keeps what it held.
+class WholeFile
+{
+public:
+    explicit WholeFile(QString path);
+    ~WholeFile();   // the copy goes unless placed
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    // Where a writer that opens its file by name (a PDF writer, a printer) writes the copy.
+    const QString& copyPath() const { return m_copy; }
+    // Writes the bytes into the copy and places it; the failure for the user, empty when written.
+    QString write(const QByteArray& data);
+    // Flushes the copy to the disk, checks it with `isWhole` (when given), and gives it the
+    // file's name. Returns the failure for the user ("The disk is full" when the disk has no room
+    // left, or the system's text), empty when the file is in place.
+    QString place(const std::function<bool(const QString&)>& isWhole = {});
+
+private:
+    QString m_path;
+    QString m_copy;
+};
+// Whether a PDF file is whole: it ends with its trailer, and its cross-reference table stands
+// where the trailer says (a piece lost in the middle moves it).
+bool isWholePdf(const QString& path);
+
 // A new copy in the room's folder for one save, made like every file the program writes (the
 // user's umask); it goes again unless place() took it.
 class Incoming

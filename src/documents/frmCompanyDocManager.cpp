@@ -1,4 +1,5 @@
 #include "documents/frmCompanyDocManager.h"
+#include "widgets/PrintedPages.h"
 #include "documents/PolicyBook.h"
 #include "documents/PolicyBookCategory.h"
 #include "platform/Desktop.h"
@@ -395,7 +396,7 @@ void frmCompanyDocManager::PrintDocument()
     QPrinter printer(QPrinter::HighResolution);
     if (!MainMod::ui().choosePrinter(printer))
         return;
-    gdViewer->print(printer);
+    printWhole(printer, MainMod::ui(), [this](QPrinter& p) { return gdViewer->print(p); });
 }
 
 void frmCompanyDocManager::OpenWithDesktop()

@@ -1,8 +1,10 @@
 #include "fleet/BusPictures.h"
 #include "core/Database.h"
 #include "core/FileNames.h"
+#include "core/StoredFiles.h"
 #include "core/DbValue.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,10 +139,19 @@ StoreResult addPicture(Database& db, const QString& folder, qint64 busId, const 
                                 {busId, Fleet::textValue(name), Fleet::textValue(type)});
     const QString path = filePath(folder, id, type);
     QDir().mkpath(folder);
-    QImageWriter writer(path, writable ? format : QByteArrayLiteral("png"));
-    if (image.isNull() || !writer.write(image)) {
-        const QString why = image.isNull() ? QStringLiteral("there is no picture") : writer.errorString();
-        QFile::remove(path);
+    // Made in memory first, then written whole: the image writer's own file answers true when
+    // its last flush to a full disk failed.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter writer(&bytes, writable ? format : QByteArrayLiteral("png"));
+    QString why;
+    if (image.isNull())
+        why = QStringLiteral("there is no picture");
+    else if (!writer.write(image))
+        why = writer.errorString();
+    else
+        why = StoredFiles::WholeFile(path).write(bytes.data());
+    if (!why.isEmpty()) {
         result.refusal = Fleet::Refusal{QStringLiteral("Picture Not Saved"),
                                         QStringLiteral("The picture could not be written to %1: %2. Nothing was saved.")
                                             .arg(QDir::toNativeSeparators(path), why)};

@@ -1,5 +1,6 @@
 #include "reports/Paginator.h"
 #include "core/Numbers.h"
+#include "core/StoredFiles.h"
 #include "widgets/PrintedPages.h"
 
 #include <QFontMetricsF>
@@ -404,13 +405,22 @@ int render(std::shared_ptr<const Report> report, QPagedPaintDevice& device)
     return count;
 }
 
-bool writePdf(std::shared_ptr<const Report> report, const QString& path)
+bool writePdf(std::shared_ptr<const Report> report, const QString& path, QString* failure)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setTitle(report->layout().name);
-    writer.setCreator(QStringLiteral("Quillory"));
-    return render(std::move(report), writer) > 0;
+    // Whole or not at all: the PDF writer says nothing of a write the disk refused.
+    StoredFiles::WholeFile file(path);
+    int pages = 0;
+    {
+        QPdfWriter writer(file.copyPath());
+        writer.setResolution(300);
+        writer.setTitle(report->layout().name);
+        writer.setCreator(QStringLiteral("Quillory"));
+        pages = render(std::move(report), writer);
+    }
+    const QString failed = pages > 0 ? file.place(StoredFiles::isWholePdf) : QStringLiteral("the file could not be made");
+    if (failure)
+        *failure = failed;
+    return failed.isEmpty();
 }
 
 } // namespace Reports

@@ -76,7 +76,8 @@ private:
 // Paints every page onto a device (a printer, a PDF writer) on pages of the layout's size.
 // Returns the number of pages painted; 0 when the device could not be opened.
 int render(std::shared_ptr<const Report> report, QPagedPaintDevice& device);
-// Writes the report as a PDF file; false when the file cannot be written.
-bool writePdf(std::shared_ptr<const Report> report, const QString& path);
+// Writes the report as a PDF file, whole or not at all; false when the file cannot be written,
+// with the reason for the user in `failure` when given ("The disk is full").
+bool writePdf(std::shared_ptr<const Report> report, const QString& path, QString* failure = nullptr);
 
 } // namespace Reports

@@ -280,7 +280,7 @@ void Viewer::printReport()
     printer.setFullPage(true);
     if (!MainMod::ui().choosePrinter(printer))
         return;
-    reachedPrinter(Reports::render(m_report, printer), MainMod::ui());
+    printWhole(printer, MainMod::ui(), [this](QPrinter& p) { return Reports::render(m_report, p); });
 }
 
 void Viewer::exportReport()
@@ -290,6 +290,8 @@ void Viewer::exportReport()
     const QString path = MainMod::ui().saveFile(QStringLiteral("Save Report"), QStringLiteral("PDF files (*.pdf)"), suggestedFile());
     if (path.isEmpty())
         return;
-    if (!Reports::writePdf(m_report, path))
-        MainMod::ui().warn(QStringLiteral("Save Report"), QStringLiteral("The report could not be written to %1.").arg(path));
+    QString failure;
+    if (!Reports::writePdf(m_report, path, &failure))
+        MainMod::ui().warn(QStringLiteral("Save Report"),
+                           QStringLiteral("The report could not be written to %1: %2. Nothing was saved.").arg(path, failure));
 }

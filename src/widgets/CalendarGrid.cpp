@@ -876,5 +876,5 @@ bool CalendarGrid::printWithDialog(QPrinter& printer, Ui& ui, const QString& doc
     printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    return reachedPrinter(print(printer), ui);
+    return printWhole(printer, ui, [this](QPrinter& p) { return print(p); });
 }

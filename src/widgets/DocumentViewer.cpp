@@ -220,13 +220,13 @@ void DocumentViewer::paintEvent(QPaintEvent* event)
     }
 }
 
-void DocumentViewer::print(QPrinter& printer)
+int DocumentViewer::print(QPrinter& printer)
 {
     if (m_content == Content::Empty)
-        return;
+        return 0;
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return 0;
     const QRect area = painter.viewport();
     const qreal scale = qMin<qreal>(1.0, qreal(MaxPrintDpi) / qMax(1, printer.resolution()));
     const QSize renderBox = (QSizeF(area.size()) * scale).toSize();
@@ -243,6 +243,7 @@ void DocumentViewer::print(QPrinter& printer)
         painter.drawImage(rect, image);
     }
     painter.end();
+    return m_pages;
 }
 
 QString DocumentViewer::droppedFile(const QMimeData* data)

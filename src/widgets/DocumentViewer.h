@@ -36,8 +36,8 @@ public:
     // The current page as it is drawn at the viewer's present size.
     QImage pageImage() const;
     // Prints every page (or the page range chosen in the print dialog), each scaled to fit the
-    // printable area.
-    void print(QPrinter& printer);
+    // printable area. Returns the pages printed; 0 when the printer could not be opened.
+    int print(QPrinter& printer);
 
     // The picture formats this machine reads, and whether PDF documents can be shown.
     static QStringList pictureFormats();

@@ -235,7 +235,7 @@ bool printWithDialog(FlexGrid& grid, QPrinter& printer, const Options& options, 
     printer.setPageMargins(inches, QPageLayout::Inch);
     if (!ui.choosePrinter(printer))
         return false;
-    return reachedPrinter(print(grid, printer), ui);
+    return printWhole(printer, ui, [&grid](QPrinter& p) { return print(grid, p); });
 }
 
 } // namespace GridPrinter

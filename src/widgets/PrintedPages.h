@@ -3,6 +3,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <functional>
 
 // The pages of a printout that go to the paper: all of them, or those of the range the user chose
 // in the print dialog ("Pages from 2 to 3"), which the printer leaves to the program. A printout
@@ -56,3 +57,10 @@ inline bool reachedPrinter(int pages, Ui& ui)
     ui.warn(QStringLiteral("Print"), QStringLiteral("The printer could not be opened, so nothing was printed."));
     return false;
 }
+
+// A printout through the print dialog, which may go to a PDF file ("Print to file"): `paint`
+// paints every page onto the printer and returns their number. A file is written whole or not at
+// all (StoredFiles::WholeFile): the printer writes a copy beside it, which takes its name once it
+// is complete. Whether the printout reached the printer, or its file whole; the user is told
+// when not.
+bool printWhole(QPrinter& printer, Ui& ui, const std::function<int(QPrinter&)>& paint);

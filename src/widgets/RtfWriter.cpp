@@ -3,7 +3,6 @@
 #include "widgets/CodePages.h"
 
 #include <QColor>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -195,10 +194,11 @@ QByteArray RtfWriter::write(const QTextDocument& document)
 
 bool RtfWriter::writeFile(const QTextDocument& document, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(document)) < 0 || !file.commit()) {
+    // Whole or not at all, as every file the program writes.
+    const QString failed = StoredFiles::WholeFile(path).write(write(document));
+    if (!failed.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, StoredFiles::writeErrorText(file));
+            *error = QStringLiteral("%1 could not be written: %2").arg(path, failed);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "widgets/SpellEditor.h"
+#include "widgets/PrintedPages.h"
 #include "widgets/RichTextPrinter.h"
 #include "widgets/RtfReader.h"
 #include "widgets/RtfWriter.h"
@@ -196,7 +197,9 @@ int SpellEditor::ShowPrintDialog()
 {
     if (PrintTBShowsDlg && !m_ui.choosePrinter(*m_printer))
         return 0;
-    return print(*m_printer);
+    int pages = 0;
+    printWhole(*m_printer, m_ui, [&](QPrinter& p) { return pages = print(p); });
+    return pages;
 }
 
 int SpellEditor::ReplaceAll(const QString& sWhatToFind, const QString& sChangeTo, int nStart)

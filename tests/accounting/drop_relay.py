@@ -27,6 +27,15 @@ once it holds:
   count          how far the armed drop came                         -> "count SEEN FIRED", the
                  statements counted since it was armed (writes, or matching ones) and 1 when it
                  fell, 0 when not (yet)
+  hold COMMIT    the first statement of the client's own connections whose text holds these
+                 words (any case) is not passed on, nor anything after it on that connection
+                 either way, as a server that stopped answering; the connection stays open,
+                 its other connections go on                         -> "armed"; "held: " and the
+                 start of the statement once it holds
+  hold every COMMIT   the same, and from then on every connection, new ones included, is held
+                 as well, as a whole server that stopped answering   -> "armed"
+  go             what the held connections kept back is passed on, and they go on as before
+                                                                     -> "going"
 
 An armed drop falls once. "write" and "match" count only the statements of the client's own
 connections: not those of the GnuCash bridge's own connections, which name themselves "Quillory
@@ -48,6 +57,12 @@ armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 # The drops armed in turn after it: (by, argument).
 following = []
 lock = threading.Lock()
+# The armed hold's words, and the held connections' gates (set while a connection flows).
+hold = {"pattern": None, "every": False}
+held = []
+# Cleared while every connection is held.
+flowing = threading.Event()
+flowing.set()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
 REPAIR = b"Quillory repair"
@@ -138,7 +153,7 @@ def arm(by, word):
         armed["pattern"] = " ".join(word.split()).upper().encode()
 
 
-def client_to_server(client, server):
+def client_to_server(client, server, gate):
     in_transaction = False
     try:
         # The untyped messages first: SSL or GSS encryption requests, then the start-up message.
@@ -146,6 +161,7 @@ def client_to_server(client, server):
             head = read_exactly(client, 8)
             length, code = struct.unpack("!II", head)
             rest = read_exactly(client, length - 8)
+            flowing.wait()
             server.sendall(head + rest)
             if code not in (80877103, 80877104):
                 break
@@ -167,6 +183,18 @@ def client_to_server(client, server):
                 say(("drop in transaction: " if in_transaction else "drop outside: ") + what)
                 close(client, server)
                 return
+            with lock:
+                holds = role == "client" and hold["pattern"] is not None and hold["pattern"] in text
+                if holds:
+                    hold["pattern"] = None
+                    gate.clear()
+                    held.append(gate)
+                    if hold["every"]:
+                        flowing.clear()
+            if holds:
+                say("held: " + text[:60].decode("utf-8", "replace"))
+            gate.wait()
+            flowing.wait()
             if text.startswith(b"BEGIN") or text.startswith(b"START TRANSACTION"):
                 in_transaction = True
             elif text.startswith((b"COMMIT", b"ROLLBACK", b"END")):
@@ -176,12 +204,14 @@ def client_to_server(client, server):
         close(client, server)
 
 
-def server_to_client(server, client):
+def server_to_client(server, client, gate):
     try:
         while True:
             data = server.recv(65536)
             if not data:
                 break
+            gate.wait()
+            flowing.wait()
             client.sendall(data)
     except OSError:
         pass
@@ -196,8 +226,10 @@ def serve(listener):
         except OSError:
             close(client)
             continue
-        threading.Thread(target=client_to_server, args=(client, server), daemon=True).start()
-        threading.Thread(target=server_to_client, args=(server, client), daemon=True).start()
+        gate = threading.Event()
+        gate.set()
+        threading.Thread(target=client_to_server, args=(client, server, gate), daemon=True).start()
+        threading.Thread(target=server_to_client, args=(server, client, gate), daemon=True).start()
 
 
 def main():
@@ -219,6 +251,17 @@ def main():
             elif words[0] == "then" and len(words) == 2 and len(words[1].split(None, 1)) == 2:
                 following.append(tuple(words[1].split(None, 1)))
                 said = "armed"
+            elif words[0] == "hold" and len(words) == 2:
+                rest = words[1].split(None, 1)
+                hold["every"] = rest[0] == "every" and len(rest) == 2
+                hold["pattern"] = " ".join((rest[1] if hold["every"] else words[1]).split()).upper().encode()
+                said = "armed"
+            elif words[0] == "go":
+                for gate in held:
+                    gate.set()
+                held[:] = []
+                flowing.set()
+                said = "going"
             elif words[0] == "count":
                 said = "count %d %d" % (armed["seen"], armed["fired"])
             elif words[0] in ("write", "match", "writer", "keeper") and len(words) == 2:

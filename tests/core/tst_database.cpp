@@ -1,10 +1,14 @@
 #include "TestDb.h"
 #include "core/DbValue.h"
+#include "core/LockWait.h"
 #include "core/Schema.h"
 #include "fleet/Driver.h"
 #include "fleet/DriverPhoto.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
 #include <QtTest>
@@ -544,6 +548,48 @@ private Q_SLOTS:
     {
         QFETCH(QString, connection);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::connect(connection));
+    }
+
+    // An office file still in the rollback journal while another program holds a write on it:
+    // the start waits about as long as a save waits for another's write, then says so; once
+    // the other program let go, the start goes through.
+    void aStartBehindAnotherProgramsWriteEnds()
+    {
+        if (TestDb::usingPostgres())
+            QSKIP("the embedded database's file only");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("office.db"));
+        QProcess holder;
+        holder.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
+            "import sqlite3, sys\n"
+            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+            "c.execute('PRAGMA journal_mode=DELETE')\n"
+            "c.execute('CREATE TABLE Other (X INTEGER)')\n"
+            "c.execute('BEGIN EXCLUSIVE')\n"
+            "c.execute('INSERT INTO Other VALUES (1)')\n"
+            "print('held', flush=True)\n"
+            "sys.stdin.readline()\n"
+            "c.execute('COMMIT')\n"), file});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("held"));
+
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            Database::connect(QStringLiteral("sqlite:") + file);
+            QFAIL("the start went through another program's write");
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), QStringLiteral("Quillory could not open the database file %1: %2")
+                                       .arg(QDir::toNativeSeparators(file), LockWait::BusyText));
+        }
+        // About the wait of a save, never minutes (generous for a busy machine).
+        QVERIFY2(waited.elapsed() < 90000, qPrintable(QString::number(waited.elapsed())));
+
+        holder.write("\n");
+        QVERIFY(holder.waitForFinished(30000));
+        auto db = Database::connect(QStringLiteral("sqlite:") + file);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QImageReader>
 #include <QTemporaryDir>
+#include "FullDisk.h"
 #include <QtTest>
 
 // Unit pictures: the name and type a file proposes, the scaling, the rows and the files.
@@ -151,6 +152,36 @@ private Q_SLOTS:
             QCOMPARE(stored.refusal->title, QStringLiteral("Picture Not Saved"));
             QCOMPARE(f.count("BusImages"), 0);
         }
+    }
+
+    // A picture folder whose disk is full, or has room for a part of the picture only: the
+    // picture is refused with "The disk is full", and neither a row nor a file of it is left.
+    void aFullDiskKeepsNoPicture_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint64>("room");
+        for (const char* type : {"jpg", "png", "bmp", "tif", "pcx"})
+            QTest::addRow("%s, no room", type) << QString::fromLatin1(type) << qint64(0);
+        // Two blocks of the disk, of a picture of some 140 KB.
+        QTest::addRow("bmp, room for a part") << QStringLiteral("bmp") << qint64(8192);
+    }
+    void aFullDiskKeepsNoPicture()
+    {
+        QFETCH(QString, type);
+        QFETCH(qint64, room);
+        FullDisk disk(room);
+        if (!disk.ok())
+            QSKIP("a full disk is made as a small memory disk, which needs the administrator's rights");
+        Fixture f;
+        const qint64 bus = f.add("Bus", {{"Name", "Coach"}});
+        const auto stored = BusPictures::addPicture(f.db(), disk.path(), bus, "Front", type, picture(247, 185));
+        QVERIFY(!stored.entry);
+        QVERIFY(stored.refusal);
+        QCOMPARE(stored.refusal->title, QStringLiteral("Picture Not Saved"));
+        QVERIFY2(stored.refusal->text.contains(QStringLiteral(": The disk is full. Nothing was saved.")),
+                 qPrintable(stored.refusal->text));
+        QCOMPARE(f.count("BusImages"), 0);
+        QCOMPARE(disk.files(), QStringList());
     }
 };
 

@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include "FullDisk.h"
+#include <QPrinter>
 #include <QtTest>
 
 using namespace Reports;
@@ -227,6 +229,65 @@ private Q_SLOTS:
         QCOMPARE(ui->offered, QDir(documents).filePath(QStringLiteral("Employee Time Report 06-01-2024 - 06-30-2024.pdf")));
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(ui->count(), 0);
+    }
+
+    // "Save as PDF..." and "Print..." to a PDF file on a full disk, or on one with room for a part
+    // of the report: the user is told the disk is full, and no file of the report is left, nor
+    // an earlier file of that name harmed; with room, the file is written whole.
+    void aFullDiskIsTold_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("Save as PDF, no room") << false << qint64(0);
+        QTest::newRow("Save as PDF, room for a part") << false << qint64(12288);
+        QTest::newRow("Print to a file, no room") << true << qint64(0);
+        QTest::newRow("Print to a file, room for a part") << true << qint64(12288);
+    }
+    void aFullDiskIsTold()
+    {
+        QFETCH(bool, print);
+        QFETCH(qint64, room);
+        // The print dialog's "Print to file", as the user fills it in.
+        struct FileUi : RecordingUi {
+            QString file;
+            bool choosePrinter(QPrinter& printer) override
+            {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(file);
+                return true;
+            }
+        };
+        FullDisk disk(room);
+        if (!disk.ok())
+            QSKIP("a full disk is made as a small memory disk, which needs the administrator's rights");
+        Fixture f;
+        auto ui = std::make_shared<FileUi>();
+        MainMod::run().ui = ui;
+        const QString file = disk.filePath(QStringLiteral("Listing.pdf"));
+        ui->file = file;
+        ui->filesToSave << file;
+        // Four pages and more, of far more than the room.
+        preview(listing(QStringLiteral("Driver Listing"), 200));
+        (print ? Viewer::existing()->btnPrint : Viewer::existing()->btnExport)->click();
+        QCOMPARE(ui->count(), 1);
+        QCOMPARE(ui->last().title, print ? QStringLiteral("Print") : QStringLiteral("Save Report"));
+        QVERIFY2(ui->last().text.contains(QStringLiteral(": The disk is full. Nothing was saved.")), qPrintable(ui->last().text));
+        QCOMPARE(disk.files(), QStringList());
+
+        // An earlier file of that name keeps what it held.
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        const bool fits = earlier.write("%PDF-1.4 earlier") > 0 && earlier.flush();
+        earlier.close();
+        if (fits) {
+            ui->filesToSave << file;
+            (print ? Viewer::existing()->btnPrint : Viewer::existing()->btnExport)->click();
+            QCOMPARE(ui->count(), 2);
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 earlier"));
+            QCOMPARE(disk.files(), QStringList{QStringLiteral("Listing.pdf")});
+        }
     }
 
     void screenshot()

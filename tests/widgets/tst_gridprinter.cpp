@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "FullDisk.h"
 #include <QtTest>
 
 // Printing a grid: what is shown is printed, the header rows on every page, nothing without
@@ -87,6 +88,33 @@ private Q_SLOTS:
         QVERIFY(!MainMod::PrintGrid(g, printer));
         QCOMPARE(m_ui->count(), 1);
         QCOMPARE(m_ui->last().text, QStringLiteral("The printer could not be opened, so nothing was printed."));
+    }
+
+    // A grid printed to a PDF file on a full disk, or on one with room for a part of it: the
+    // user is told the disk is full, and no file is left that claims to be the printout.
+    void aFullDiskIsTold_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("no room") << qint64(0);
+        QTest::newRow("room for a part") << qint64(12288);
+    }
+    void aFullDiskIsTold()
+    {
+        QFETCH(qint64, room);
+        FullDisk disk(room);
+        if (!disk.ok())
+            QSKIP("a full disk is made as a small memory disk, which needs the administrator's rights");
+        FlexGrid g;
+        fill(g, 400);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(disk.filePath(QStringLiteral("grid.pdf")));
+        QVERIFY(!MainMod::PrintGrid(g, printer, {QStringLiteral("Tickets")}));
+        QCOMPARE(m_ui->count(), 1);
+        QCOMPARE(m_ui->last().title, QStringLiteral("Print"));
+        QVERIFY2(m_ui->last().text.contains(QStringLiteral(": The disk is full. Nothing was saved.")), qPrintable(m_ui->last().text));
+        QCOMPARE(disk.files(), QStringList());
+        QCOMPARE(printer.outputFileName(), disk.filePath(QStringLiteral("grid.pdf")));
     }
 
     // A column wider than the page goes on over the next pages across, under the fixed column,
