@@ -7,7 +7,7 @@ QUILLORY_BUILD="${QUILLORY_BUILD:-$QUILLORY_ROOT/build}"
 # Packages the program needs to build and run.
 QUILLORY_PACKAGES=(build-essential ccache cmake pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   qt6-pdf-dev qt6-image-formats-plugins libcurl4-openssl-dev libhunspell-dev hunspell-en-us
-  libgeonames0 libsqlite3-dev libicu-dev)
+  libgeonames0 libsqlite3-dev libicu-dev libpq-dev)
 # The accounting book: GnuCash and its Python bindings, with the drivers for books kept in SQLite
 # or on PostgreSQL.
 QUILLORY_PACKAGES+=(gnucash python3-gnucash libdbd-sqlite3 libdbd-pgsql python3-psycopg2)
