@@ -63,9 +63,9 @@ QList<PaymentShare> Payment::shares(Database& db, qint64 paymentId)
     return result;
 }
 
-void Payment::movePaid(Database& db, qint64 invoiceId, double change)
+bool Payment::movePaid(Database& db, qint64 invoiceId, double change)
 {
-    db.execute(QStringLiteral("UPDATE Invoice SET Paid = COALESCE(Paid,0) + ? WHERE ID = ?"), {change, invoiceId});
+    return db.execute(QStringLiteral("UPDATE Invoice SET Paid = COALESCE(Paid,0) + ? WHERE ID = ?"), {change, invoiceId});
 }
 
 std::optional<QList<Payment::PaidChange>> Payment::save(Database& db, const QList<PaymentShare>& newShares,
@@ -114,7 +114,13 @@ std::optional<QList<Payment::PaidChange>> Payment::save(Database& db, const QLis
         const double change = Numbers::roundHalfEven(it.value(), 4);
         if (change == 0)
             continue;
-        movePaid(db, it.key(), change);
+        if (!movePaid(db, it.key(), change)) {
+            // The invoice is gone: a share taken off it has nothing to move; one kept or put on it
+            // would be money applied to nothing.
+            if (after.value(it.key()) != 0)
+                throw DbError(QStringLiteral("Invoice %1 no longer exists. Nothing was saved.").arg(it.key()));
+            continue;
+        }
         moved << PaidChange{it.key(), change};
     }
 

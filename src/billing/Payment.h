@@ -59,7 +59,9 @@ public:
     // the entry stamp of a stored payment stay), each invoice's Paid moved by the change of this
     // payment's share of it, the shares replaced whole. Shares of 0 are not written. Sets ID on
     // this object and returns the invoices whose Paid moved, with the change. Nothing when a
-    // stored payment no longer exists (nothing written). Throws DbError after rolling back.
+    // stored payment no longer exists (nothing written). A share taken off an invoice that is
+    // gone moves nothing; a share on an invoice that is gone is never stored: that throws
+    // DbError naming the invoice. Throws DbError after rolling back.
     struct PaidChange {
         qint64 InvoiceID = 0;
         double Change = 0;
@@ -73,7 +75,8 @@ public:
     static bool remove(Database& db, qint64 id);
 
     // Adds an amount to an invoice's Paid (a negative one takes it off). The one way Paid moves.
-    static void movePaid(Database& db, qint64 invoiceId, double change);
+    // False when there is no such invoice (nothing moved).
+    static bool movePaid(Database& db, qint64 invoiceId, double change);
 
     // The payments with at least one share on an invoice of the tour, each once, by payment date
     // and ID. One statement.

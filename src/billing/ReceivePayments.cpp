@@ -1,4 +1,5 @@
 #include "billing/ReceivePayments.h"
+#include "billing/InvoiceStanding.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -26,6 +27,44 @@ QList<QPair<qint64, qint64>> comparable(const QList<PaymentShare>& shares)
     return out;
 }
 
+// The sum of the shares per invoice, in cents.
+QHash<qint64, qint64> centsPerInvoice(const QList<PaymentShare>& shares)
+{
+    QHash<qint64, qint64> sums;
+    for (const PaymentShare& s : shares)
+        sums[s.InvoiceID] += qRound64(cents(s.Amount) * 100);
+    return sums;
+}
+
+// Reads the invoices of the shares again, held until the save ends, and finds the first that no
+// longer allows them: a share on an invoice that is gone, or a changed share on an invoice whose
+// total or Paid differs from what the window listed.
+std::optional<QPair<SaveResult, qint64>> refusal(Database& db, const QList<PaymentShare>& stored,
+                                                  const QList<PaymentShare>& shares, const QList<OpenInvoice>& listed)
+{
+    const QHash<qint64, qint64> before = centsPerInvoice(stored);
+    const QHash<qint64, qint64> after = centsPerInvoice(shares);
+    QList<qint64> ids = after.keys();
+    std::sort(ids.begin(), ids.end());
+    const QHash<qint64, InvoiceStanding> now = InvoiceStanding::hold(db, ids);
+    QHash<qint64, const OpenInvoice*> shown;
+    for (const OpenInvoice& l : listed)
+        if (l.InvoiceExists && !shown.contains(l.InvoiceID))
+            shown.insert(l.InvoiceID, &l);
+    for (qint64 id : ids) {
+        if (after.value(id) == 0)
+            continue;
+        const auto standing = now.constFind(id);
+        if (standing == now.cend())
+            return QPair{SaveResult::InvoiceGone, id};
+        const OpenInvoice* was = shown.value(id);
+        if (after.value(id) != before.value(id) && was
+            && (standing->InvoiceTotal != cents(was->InvoiceTotal) || standing->Paid != was->Paid))
+            return QPair{SaveResult::InvoiceChanged, id};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<OpenInvoice> paymentLines(Database& db, qint64 paymentId)
@@ -43,6 +82,7 @@ QList<OpenInvoice> paymentLines(Database& db, qint64 paymentId)
         l.InvoiceTotal = DbValue::toMoney(r.value(3));
         l.DueDate = DbValue::toDate(r.value(4));
         l.Applied = DbValue::toMoney(r.value(6));
+        l.Paid = cents(DbValue::toMoney(r.value(5)));
         l.Balance = l.InvoiceExists ? cents(l.InvoiceTotal - DbValue::toMoney(r.value(5))) : 0;
         l.AmountDue = cents(l.Applied + l.Balance);
         lines << l;
@@ -63,6 +103,7 @@ QList<OpenInvoice> openInvoices(Database& db, qint64 customerId)
         l.InvoiceDate = DbValue::toDate(r.value(1));
         l.InvoiceTotal = DbValue::toMoney(r.value(2));
         l.DueDate = DbValue::toDate(r.value(3));
+        l.Paid = cents(DbValue::toMoney(r.value(4)));
         l.Balance = cents(l.InvoiceTotal - DbValue::toMoney(r.value(4)));
         l.AmountDue = l.Balance;
         lines << l;
@@ -76,10 +117,11 @@ Loaded Loaded::of(const Payment& payment, const QList<PaymentShare>& shares)
 }
 
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const Billing::CommissionRun& run)
+                const Billing::CommissionRun& run, const QList<OpenInvoice>& listed, qint64* refusedInvoice)
 {
     Transaction tx(db);
     const bool isEdit = payment.ID != 0;
+    QList<PaymentShare> storedShares;
     if (isEdit) {
         // Holds the row until the end of the transaction, so that a second save of the same
         // payment waits here and then sees what this one wrote.
@@ -88,10 +130,16 @@ SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& share
         const std::optional<Payment> stored = Payment::load(db, payment.ID);
         if (!stored)
             return SaveResult::Changed;
+        storedShares = Payment::shares(db, payment.ID);
         if (loaded
             && (stored->EditedDate != loaded->EditedDate || stored->EditedBy != loaded->EditedBy
-                || comparable(Payment::shares(db, payment.ID)) != comparable(loaded->shares)))
+                || comparable(storedShares) != comparable(loaded->shares)))
             return SaveResult::Changed;
+    }
+    if (const auto refused = refusal(db, storedShares, shares, listed)) {
+        if (refusedInvoice)
+            *refusedInvoice = refused->second;
+        return refused->first;
     }
     if (!payment.save(db, shares, run.userName, run.now))
         return SaveResult::Changed;

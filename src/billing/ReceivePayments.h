@@ -23,6 +23,7 @@ struct OpenInvoice {
     double AmountDue = 0;       // what was due before this payment
     double Applied = 0;         // this payment's share of it
     double Balance = 0;         // InvoiceTotal - Paid as stored
+    double Paid = 0;            // Paid as stored, rounded to cents
 };
 
 // The payment's shares, by invoice number, each with what was due without it. One statement.
@@ -40,15 +41,21 @@ struct Loaded {
 
 enum class SaveResult {
     Saved,
-    Changed,   // another user saved or deleted the payment after it was loaded: nothing written
+    Changed,          // another user saved or deleted the payment after it was loaded: nothing written
+    InvoiceGone,      // a share is on an invoice that no longer exists: nothing written
+    InvoiceChanged,   // an invoice whose share changes no longer holds what was listed: nothing written
 };
 
 // Saves the payment with these shares and posts its commissions, in one transaction: each
 // invoice's Paid moves by the change of this payment's share of it against what the database
 // holds now. A stored payment (ID not 0) is saved only while it is as `loaded` says. Sets ID.
+// The invoices are read again in the transaction: a share on an invoice that is gone is refused,
+// and so is a changed share on an invoice whose total or Paid is no longer what `listed` (the
+// lines the window showed) says; `refusedInvoice` then names the invoice.
 // Throws DbError after rolling back.
 SaveResult save(Database& db, Payment& payment, const QList<PaymentShare>& shares, const std::optional<Loaded>& loaded,
-                const Billing::CommissionRun& run);
+                const Billing::CommissionRun& run, const QList<OpenInvoice>& listed = {},
+                qint64* refusedInvoice = nullptr);
 
 // Reverses the payment's commissions and deletes it with its shares (taken off their invoices'
 // Paid), queueing it for the accounting link when it was sent; one transaction. False when the

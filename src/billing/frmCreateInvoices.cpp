@@ -268,6 +268,12 @@ void frmCreateInvoices::calculate(bool daily)
     const qint64 tourId = txtTourID->text().toLongLong();
     if (tourId <= 0)
         return;
+    // The lines come from the tour window's items: it must still show this window's tour.
+    if (!m_tourWindow || m_tourWindow->tourId() != tourId) {
+        MainMod::ui().message(TourGoneTitle, TourGoneText.arg(tourId), Ui::Icon::Warning);
+        close();
+        return;
+    }
     const CompanyRecord& company = MainMod::run().CompanySettings;
 
     // Every bill is computed before anything is asked or written; inputs that cannot be used

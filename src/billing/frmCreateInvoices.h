@@ -78,6 +78,11 @@ public:
         "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
         "or deleted, are you sure you want to continue?");
 
+    static inline const QString TourGoneTitle = QStringLiteral("Tour Not Shown");
+    static inline const QString TourGoneText = QStringLiteral(
+        "The tour window no longer shows tour %1: another tour was opened in it, or it was closed. Nothing was "
+        "written; open tour %1 again and press Calculate there.");
+
 private:
     QWidget* buildDailyTab();
     QWidget* buildMonthlyTab();

@@ -51,6 +51,13 @@ const QString ChangedText = QStringLiteral(
     "This payment was changed or deleted by another user after you opened it. Nothing was saved; open the payment "
     "again to see it as it is now.");
 const QString NotFoundTitle = QStringLiteral("Payment Not Found");
+const QString InvoiceChangedTitle = QStringLiteral("Invoice Changed");
+const QString InvoiceGoneText = QStringLiteral(
+    "Invoice %1 was deleted by another user after this window listed it. Nothing was saved; the invoices are listed "
+    "again as they are now.");
+const QString InvoiceChangedText = QStringLiteral(
+    "Invoice %1 was changed by another user after this window listed it. Nothing was saved; the invoices are listed "
+    "again as they are now.");
 
 using Controls::named;
 
@@ -234,6 +241,7 @@ void frmReceivePayment2::FillInvoiceGrid()
 {
     WaitCursor wait;
     QList<QStringList> rows;
+    m_listed.clear();
     QList<int> deleted;   // the rows of invoices deleted after the payment was applied to them
     // The rows read so far, also when a read fails half-way.
     const auto show = [&] {
@@ -252,6 +260,7 @@ void frmReceivePayment2::FillInvoiceGrid()
         if (cmbCustomer->hasChoice()) {
             const auto add = [&](const ReceivePayments::OpenInvoice& line, bool ticked) {
                 rows << lineCells(line, ticked);
+                m_listed << line;
                 if (!line.InvoiceExists)
                     deleted << int(rows.size());
             };
@@ -364,10 +373,22 @@ void frmReceivePayment2::onSave()
     p.ReferenceNumber = txtCheckNumber->text();
     p.Note = txtMemo->text();
     ReceivePayments::SaveResult result = ReceivePayments::SaveResult::Changed;
-    if (!MainMod::guarded([&] { result = ReceivePayments::save(MainMod::db(), p, shares, m_loaded, commissionRun()); }))
+    qint64 refused = 0;
+    if (!MainMod::guarded([&] {
+            result = ReceivePayments::save(MainMod::db(), p, shares, m_loaded, commissionRun(), m_listed, &refused);
+        }))
         return;   // the window keeps what was typed
     if (result == ReceivePayments::SaveResult::Changed) {
         MainMod::ui().message(ChangedTitle, ChangedText, Ui::Icon::Warning);
+        return;
+    }
+    if (result != ReceivePayments::SaveResult::Saved) {
+        // The invoices are listed again as they stand; the payment's own fields stay.
+        MainMod::ui().message(InvoiceChangedTitle,
+                              (result == ReceivePayments::SaveResult::InvoiceGone ? InvoiceGoneText : InvoiceChangedText)
+                                  .arg(refused),
+                              Ui::Icon::Warning);
+        MainMod::guarded([this] { FillInvoiceGrid(); });
         return;
     }
     ClearPaymentForm();

@@ -71,5 +71,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::optional<ReceivePayments::Loaded> m_loaded;   // the stored payment as it was loaded
+    QList<ReceivePayments::OpenInvoice> m_listed;      // the invoices as the grid was last filled
     int m_filling = 0;
 };

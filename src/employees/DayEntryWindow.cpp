@@ -98,6 +98,15 @@ void DayEntryWindow::chooseEmployee(qint64 id, const QString& storedName)
     m_stored.choose(cmbEmployee, id, storedName);
 }
 
+bool DayEntryWindow::mayOpenRowOf(qint64 employeeId)
+{
+    if (employeeId == MainMod::run().CurrentUserID || MainMod::permittedSilently(m_managerPermission))
+        return true;
+    MainMod::ui().message(QStringLiteral("Invalid Permission"),
+                          QStringLiteral("You do not have permission to view this record."), Ui::Icon::Warning);
+    return false;
+}
+
 void DayEntryWindow::clearDay()
 {
     m_stored.drop();

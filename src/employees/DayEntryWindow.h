@@ -43,6 +43,10 @@ protected:
     // was filled), else, when the row names one (an inactive employee), an entry added for it, so
     // that the row is shown and saved back as it is. Nothing is chosen when none of them serves.
     void chooseEmployee(qint64 id, const QString& storedName = QString());
+    // Whether the user may open a stored row of this employee: a holder of the window's manager
+    // permission any, everyone else his own alone (the employees his list holds). A refusal is
+    // shown under "Invalid Permission".
+    bool mayOpenRowOf(qint64 employeeId);
     // Empties what the base holds: the ID, today's date, no employee, no audit texts.
     void clearDay();
     void showAudit(const QString& enteredBy, const QDateTime& entered, const QString& editedBy,

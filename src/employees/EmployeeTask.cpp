@@ -44,19 +44,21 @@ std::optional<EmployeeTask> EmployeeTask::load(Database& db, qint64 id)
     return fromRow(*r);
 }
 
-void EmployeeTask::save(Database& db, const QString& userName, const QDateTime& now) const
+Records::SaveResult EmployeeTask::save(Database& db, const QString& userName, const QDateTime& now) const
 {
     if (ID != 0) {
-        db.execute(QStringLiteral("UPDATE EmployeeTask SET TaskDue = ?, Priority = ?, Status = ?, Task = ? WHERE ID = ?"),
-                   {DbValue::orNull(TaskDue), DbValue::textValue(Priority), DbValue::textValue(Status),
-                    DbValue::textValue(Task), ID});
-        return;
+        const int changed = db.execute(
+            QStringLiteral("UPDATE EmployeeTask SET TaskDue = ?, Priority = ?, Status = ?, Task = ? WHERE ID = ?"),
+            {DbValue::orNull(TaskDue), DbValue::textValue(Priority), DbValue::textValue(Status), DbValue::textValue(Task),
+             ID});
+        return changed > 0 ? Records::SaveResult::Changed : Records::SaveResult::Gone;
     }
     db.insert(QStringLiteral("EmployeeTask"),
               {QStringLiteral("EmployeeID"), QStringLiteral("TaskDue"), QStringLiteral("Priority"), QStringLiteral("Status"),
                QStringLiteral("Task"), QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate")},
               {EmployeeID, DbValue::orNull(TaskDue), DbValue::textValue(Priority), DbValue::textValue(Status),
                DbValue::textValue(Task), DbValue::textValue(userName), now});
+    return Records::SaveResult::Added;
 }
 
 void EmployeeTask::remove(Database& db, qint64 id)
@@ -64,8 +66,9 @@ void EmployeeTask::remove(Database& db, qint64 id)
     db.execute(QStringLiteral("DELETE FROM EmployeeTask WHERE ID = ?"), {id});
 }
 
-void EmployeeTask::answer(Database& db, qint64 id, const QString& status, const QString& response)
+bool EmployeeTask::answer(Database& db, qint64 id, const QString& status, const QString& response)
 {
-    db.execute(QStringLiteral("UPDATE EmployeeTask SET Status = ?, TaskResponse = ? WHERE ID = ?"),
-               {DbValue::textValue(status), DbValue::textValue(response), id});
+    return db.execute(QStringLiteral("UPDATE EmployeeTask SET Status = ?, TaskResponse = ? WHERE ID = ?"),
+               {DbValue::textValue(status), DbValue::textValue(response), id})
+           > 0;
 }

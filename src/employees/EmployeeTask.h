@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -38,9 +40,11 @@ struct EmployeeTask
     static QList<EmployeeTask> list(Database& db, qint64 employeeId);
     static std::optional<EmployeeTask> load(Database& db, qint64 id);
     // Adds the task (with who entered it and when, without a response) or changes its due date,
-    // priority, status and text; the response stays.
-    void save(Database& db, const QString& userName, const QDateTime& now) const;
+    // priority, status and text; the response stays. Gone when the stored task no longer exists
+    // (nothing written).
+    Records::SaveResult save(Database& db, const QString& userName, const QDateTime& now) const;
     static void remove(Database& db, qint64 id);
-    // The employee's answer: the status and the response, nothing else.
-    static void answer(Database& db, qint64 id, const QString& status, const QString& response);
+    // The employee's answer: the status and the response, nothing else. False when the task no
+    // longer exists (nothing written).
+    static bool answer(Database& db, qint64 id, const QString& status, const QString& response);
 };

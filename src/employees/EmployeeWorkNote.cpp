@@ -32,18 +32,20 @@ QList<EmployeeWorkNote> EmployeeWorkNote::list(Database& db, qint64 employeeId)
     return notes;
 }
 
-void EmployeeWorkNote::save(Database& db, const QString& userName, const QDateTime& now) const
+Records::SaveResult EmployeeWorkNote::save(Database& db, const QString& userName, const QDateTime& now) const
 {
     if (ID != 0) {
-        db.execute(QStringLiteral("UPDATE EmployeeWorkNotes SET NoteDate = ?, NoteType = ?, Note = ? WHERE ID = ?"),
-                   {DbValue::orNull(NoteDate), DbValue::textValue(NoteType), DbValue::textValue(Note), ID});
-        return;
+        const int changed =
+            db.execute(QStringLiteral("UPDATE EmployeeWorkNotes SET NoteDate = ?, NoteType = ?, Note = ? WHERE ID = ?"),
+                       {DbValue::orNull(NoteDate), DbValue::textValue(NoteType), DbValue::textValue(Note), ID});
+        return changed > 0 ? Records::SaveResult::Changed : Records::SaveResult::Gone;
     }
     db.insert(QStringLiteral("EmployeeWorkNotes"),
               {QStringLiteral("EmployeeID"), QStringLiteral("NoteDate"), QStringLiteral("NoteType"), QStringLiteral("Note"),
                QStringLiteral("EnteredBy"), QStringLiteral("EnteredDate")},
               {EmployeeID, DbValue::orNull(NoteDate), DbValue::textValue(NoteType), DbValue::textValue(Note),
                DbValue::textValue(userName), now});
+    return Records::SaveResult::Added;
 }
 
 void EmployeeWorkNote::remove(Database& db, qint64 id)

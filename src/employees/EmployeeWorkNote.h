@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RecordTypes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -22,7 +24,8 @@ struct EmployeeWorkNote
 
     // The employee's notes, newest note date first. One statement.
     static QList<EmployeeWorkNote> list(Database& db, qint64 employeeId);
-    // Adds the note (with who entered it and when) or changes its date, type and text.
-    void save(Database& db, const QString& userName, const QDateTime& now) const;
+    // Adds the note (with who entered it and when) or changes its date, type and text. Gone when
+    // the stored note no longer exists (nothing written).
+    Records::SaveResult save(Database& db, const QString& userName, const QDateTime& now) const;
     static void remove(Database& db, qint64 id);
 };

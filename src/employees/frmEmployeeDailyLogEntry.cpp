@@ -46,6 +46,8 @@ void frmEmployeeDailyLogEntry::LoadDailyLog(const QString& id)
     std::optional<EmployeeDailyLog> log;
     if (!isNumber || !MainMod::guarded([&] { log = EmployeeDailyLog::load(MainMod::db(), key); }) || !log)
         return;
+    if (!mayOpenRowOf(log->EmployeeID))
+        return;   // another employee's log: the window stays empty
     txtID->setText(QString::number(log->ID));
     dtDate->setDate(log->TranDate);
     chooseEmployee(log->EmployeeID, log->EmployeeName);

@@ -95,11 +95,17 @@ void frmEmployeeTaskEdit::Save()
                               QStringLiteral("No task is shown: open a task from the task list to answer it."));
         return;
     }
-    if (!MainMod::guarded([this] {
-            EmployeeTask::answer(MainMod::db(), txtTaskID->text().toLongLong(), cmbTaskStatus->currentName(),
-                                 txtTaskResponse->toPlainText());
+    bool answered = false;
+    if (!MainMod::guarded([&] {
+            answered = EmployeeTask::answer(MainMod::db(), txtTaskID->text().toLongLong(), cmbTaskStatus->currentName(),
+                                            txtTaskResponse->toPlainText());
         }))
         return;   // the window keeps the answer for another try
+    if (!answered) {
+        const Records::Refusal gone = Records::goneRefusal(QStringLiteral("task"));
+        MainMod::ui().message(gone.title, gone.text, Ui::Icon::Warning);
+        return;   // the window stays open with the response typed
+    }
     Exit();
 }
 

@@ -89,6 +89,8 @@ void frmEmployeeTimeEntry::LoadTime(const QString& id)
     std::optional<EmployeeTime> time;
     if (!isNumber || !MainMod::guarded([&] { time = EmployeeTime::load(MainMod::db(), key); }) || !time)
         return;
+    if (!mayOpenRowOf(time->EmployeeID))
+        return;   // another employee's time: the window stays empty
     txtID->setText(QString::number(time->ID));
     dtDate->setDate(time->TranDate);
     dtEnd->setDate(time->TranDate);

@@ -216,8 +216,14 @@ void frmUserEntry::SaveWorkNote()
     n.NoteDate = dtWorkNoteDate->date();
     n.NoteType = cmbWorkNoteType->currentName();
     n.Note = txtWorkNote->toPlainText();
-    if (!MainMod::guarded([&] { n.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    Records::SaveResult saved = Records::SaveResult::Gone;
+    if (!MainMod::guarded([&] { saved = n.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
         return;   // the fields keep what was typed
+    if (saved == Records::SaveResult::Gone) {
+        const Records::Refusal gone = Records::goneRefusal(QStringLiteral("work note"));
+        MainMod::ui().message(gone.title, gone.text, Ui::Icon::Warning);
+        return;   // the fields keep what was typed
+    }
     ClearWorkNote();
     MainMod::guarded([this] { FillWorkNoteGrid(); });
 }
@@ -356,8 +362,14 @@ void frmUserEntry::SaveTask()
     t.Priority = cmbTaskPriority->currentName();
     t.Status = cmbTaskStatus->currentName();
     t.Task = txtTask->toPlainText();
-    if (!MainMod::guarded([&] { t.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    Records::SaveResult saved = Records::SaveResult::Gone;
+    if (!MainMod::guarded([&] { saved = t.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
         return;
+    if (saved == Records::SaveResult::Gone) {
+        const Records::Refusal gone = Records::goneRefusal(QStringLiteral("task"));
+        MainMod::ui().message(gone.title, gone.text, Ui::Icon::Warning);
+        return;   // the fields keep what was typed
+    }
     ClearTask();
     MainMod::guarded([this] { FillTaskGrid(); });
 }

@@ -53,6 +53,21 @@ std::optional<Records::Refusal> milesRefusal(Database& db, const QString& busId,
                             QStringLiteral("Invalid Mileage. Mileage must be blank or greater than current miles.")};
 }
 
+bool ticketGivesReading(Database& db, qint64 ticketId, qint64 busId, const QString& miles)
+{
+    if (miles.trimmed().isEmpty())
+        return false;
+    if (ticketId == 0)
+        return true;
+    const auto row = db.row(QStringLiteral("SELECT BusID, Miles FROM WrenchbayTicket WHERE ID = ?"), {ticketId});
+    if (!row)
+        return true;
+    const auto reading = Numbers::readAmount(miles);
+    const bool sameMiles = !row->isNull(1) && reading && Numbers::roundHalfEven(row->value(1).toDouble(), 4)
+                                                             == Numbers::roundHalfEven(*reading, 4);
+    return DbValue::toId(row->value(0)) != busId || !sameMiles;
+}
+
 void SetCurrentMiles(Database& db, const QString& busId, const QString& miles, const QString& userName,
                      const QDateTime& now)
 {

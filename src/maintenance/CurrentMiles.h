@@ -28,6 +28,12 @@ bool ValidateMiles(Database& db, const QString& busId, const QString& miles);
 // The refusal the ticket window shows when ValidateMiles fails; nothing when the miles pass.
 std::optional<Records::Refusal> milesRefusal(Database& db, const QString& busId, const QString& miles);
 
+// Whether saving a ticket gives its unit a reading: a new ticket with miles, or a stored one
+// whose unit or miles differ from what the ticket holds now (a ticket no longer there counts as
+// new). A stored ticket saved again with its own unit and miles records nothing: its reading may be
+// older than the unit's current miles by now. Blank miles are no reading.
+bool ticketGivesReading(Database& db, qint64 ticketId, qint64 busId, const QString& miles);
+
 // Makes the miles the unit's current miles, stored exactly as typed: adds the unit's row (who
 // entered it and when) or writes the one it has, with who edited it and when. Blank miles are
 // no reading and change nothing. The caller has checked them with ValidateMiles.

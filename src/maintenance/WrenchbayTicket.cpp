@@ -113,6 +113,8 @@ TicketSaveResult saveTicket(Database& db, const WrenchbayTicket& t, const std::o
                               QStringLiteral("EmailMaintenance"), QStringLiteral("AddNotifyEmail"),
                               QStringLiteral("AltReplyEmail"),  QStringLiteral("Description")};
     const auto miles = milesValue(t.Miles);
+    // Read before the ticket is written over: whether its unit or miles change.
+    const bool givesReading = Maintenance::ticketGivesReading(db, t.ID, t.BusID, t.Miles);
     const QVariantList values{now,
                               DbValue::textValue(userName),
                               t.BusID,
@@ -142,7 +144,9 @@ TicketSaveResult saveTicket(Database& db, const WrenchbayTicket& t, const std::o
         result.ticketId = t.ID;
         result.ticket = Records::SaveResult::Changed;
     }
-    if (miles)
+    // A reading lower than the unit's current miles as they stand now (set on the unit's tab
+    // meanwhile) is kept on the ticket and never written over them.
+    if (miles && givesReading && Maintenance::ValidateMiles(db, QString::number(t.BusID), t.Miles))
         Maintenance::SetCurrentMiles(db, QString::number(t.BusID), t.Miles, userName, now);
     if (action) {
         WrenchbayAction first;

@@ -400,7 +400,9 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     std::optional<Records::Refusal> refusal;
     const bool checked = MainMod::guarded([&] {
         refusal = Maintenance::checkTicketRequired(cmbBus->hasChoice(), cmbCategory->hasChoice(), ticket);
-        if (!refusal)
+        // The miles are checked where they would become the unit's reading: a stored ticket saved
+        // again with its own unit and miles keeps them, whatever the unit shows by now.
+        if (!refusal && Maintenance::ticketGivesReading(MainMod::db(), ticket.ID, ticket.BusID, ticket.Miles))
             refusal = Maintenance::milesRefusal(MainMod::db(), QString::number(ticket.BusID), ticket.Miles);
         if (!refusal)
             refusal = Maintenance::checkSync(fraQBData->frame(actionText));

@@ -33,6 +33,9 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
     }
     Transaction tx(db);
     db.lockForTransaction(CreateLock);
+    created.noLongerPaid = unpaidSince(db, days);
+    if (!created.noLongerPaid.isEmpty())
+        return created;
     const QSet<OwnerDueRow::Key> held = OwnerDueRow::heldDays(db, first, last);
     qint64 checkId = 0;
     qint64 checkOwner = 0;

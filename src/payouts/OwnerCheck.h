@@ -31,9 +31,16 @@ struct PayDay {
 struct Created {
     QList<qint64> checkIds;   // in order
     int alreadyPaid = 0;      // days left out
+    QList<qint64> noLongerPaid;   // when not empty nothing was written: see unpaidSince
 };
 Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, const QString& enteredBy,
                      const QDateTime& enteredAt);
+
+// The invoices of these days, read again as they stand (held until the caller's transaction
+// ends), that no longer hold what the days were listed with: an invoice that is gone, or one
+// listed as fully paid whose payments no longer add up to its total. By invoice number, each
+// once. create() writes nothing while there is any.
+QList<qint64> unpaidSince(Database& db, const QList<PayDay>& days);
 
 // A check as the list of existing checks shows it.
 struct Listed {

@@ -302,6 +302,23 @@ void frmCreateOwnerChecks::CreateChecks()
     });
     if (!written)
         return;   // the ticks and edits stay for another try
+    if (!created.noLongerPaid.isEmpty()) {
+        QStringList numbers;
+        for (qint64 id : created.noLongerPaid)
+            numbers << QString::number(id);
+        MainMod::ui().message(QStringLiteral("Create Checks"),
+                              (numbers.size() == 1 ? QStringLiteral("Invoice %1 is no longer as this list showed it: it "
+                                                                    "was deleted, or a payment on it was changed or deleted "
+                                                                    "since.")
+                                                   : QStringLiteral("Invoices %1 are no longer as this list showed them: "
+                                                                    "they were deleted, or payments on them were changed "
+                                                                    "or deleted since."))
+                                      .arg(numbers.join(QStringLiteral(", ")))
+                                  + QStringLiteral(" No checks were written; the list shows the days as they are now."),
+                              Ui::Icon::Warning);
+        FillOwnerDueGrid();
+        return;
+    }
     if (created.alreadyPaid > 0) {
         MainMod::ui().info(QStringLiteral("Create Checks"),
                            QStringLiteral("%1 of the ticked days had been put on a check in the meantime and were left out.")

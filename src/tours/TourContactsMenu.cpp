@@ -23,8 +23,13 @@ void ConnectContactCommands()
     // The tour window's "Tour Contacts": the window's tour and the customer chosen in it.
     setTourCommand(QStringLiteral("TourContacts"), [](qint64 tourId) {
         frmRentalEntry* tour = OpenTourWindow();
+        // The customer chosen in the tour window while it shows this tour; once it shows another
+        // one, the customer stored with the tour.
         frmTourContacts* contacts = ShowTourContacts(tourId > 0 ? QString::number(tourId) : QString(), tour,
-                                                     [tour] { return tour->cmbCustomer->currentId(); });
+                                                     [tour, tourId]() -> qint64 {
+                                                         return tour->tourId() == tourId ? tour->cmbCustomer->currentId()
+                                                                                         : frmTourContacts::StoredCustomer;
+                                                     });
         // The tour window can be closed while its contacts stay open: from then on Auto Populate
         // takes the customer stored with the tour, never the closed window's.
         QObject::connect(tour, &QObject::destroyed, contacts, [contacts] { contacts->setCustomerSource({}); });

@@ -397,7 +397,7 @@ void frmTourContacts::AutoPopulate()
         qint64 customerId = 0;
         if (m_customerSource)
             customerId = m_customerSource();
-        else
+        if (!m_customerSource || customerId == StoredCustomer)
             customerId = DbValue::toId(
                 MainMod::db().scalar(QStringLiteral("SELECT CustomerID FROM Tour WHERE ID = ?"), {tourId}));
         if (customerId <= 0

@@ -43,6 +43,8 @@ public:
     // Where Auto Populate finds the tour's customer: the one chosen in the tour window. Until the
     // tour window sets it, the customer stored with the tour.
     void setCustomerSource(std::function<qint64()> source) { m_customerSource = std::move(source); }
+    // What a source answers when it no longer knows the tour's customer: the stored one is taken.
+    static constexpr qint64 StoredCustomer = -1;
     // The window that opened this one (the tour window): disabled while this window is open and
     // enabled again however it closes.
     void setOwnerWindow(QWidget* owner);

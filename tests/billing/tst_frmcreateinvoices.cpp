@@ -1,4 +1,5 @@
 #include "ItemRows.h"
+#include "OpenWindows.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
 #include "billing/ContractPaymentSchedule.h"
@@ -15,6 +16,7 @@
 #include "widgets/PickList.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,6 +467,52 @@ private Q_SLOTS:
         w->btnCancel->click();
         QTRY_VERIFY(w.isNull());
         QVERIFY(tourWindow.isEnabled());
+    }
+
+    // Create Invoices acts only for the tour it was opened for: once the tour window shows
+    // another tour (opened the way a list's "Open Tour" opens one) or was closed from its frame,
+    // Calculate says so, writes and queues nothing, and the window closes.
+    void tourWindowMovedOn_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("another tour opened") << false;
+        QTest::newRow("tour window closed") << true;
+    }
+    void tourWindowMovedOn()
+    {
+        QFETCH(bool, closed);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const TourSetup a = addTour(f, {dailyItem()});
+        f.add("Invoice", {{"ID", 5}, {"TourID", a.tour}, {"Type", "Daily"}, {"Paid", 0}, {"SubTotal", 99}, {"QBID", "QB5"}});
+        f.db().execute("INSERT INTO InvoiceItems (InvoiceID, Row, TourID, TourItemID, Type) VALUES (5, 1, ?, 1, 'Daily')",
+                       {a.tour});
+        const qint64 other = f.add("Tour", {{"TourName", "Other Run"}, {"CustomerID", a.customer}, {"Status", "Contract - Signed"}});
+        f.add("Bus", {{"ID", 12}, {"Name", "Unit 12"}, {"Type", "Bus"}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", other}, {"BusID", 12}, {"BusRateType", "Per Day"}, {"BusRate", 900},
+                               {"StartDate", d(3, 1)}, {"EndDate", d(3, 7)}});
+        MDI::instance().show();
+        frmRentalEntry* tourWindow = Tours::OpenTourWindow();
+        showRows(*tourWindow, a.tour, {dailyItem()});
+        const QStringList before = snapshot(f.db());
+        QPointer<frmCreateInvoices> w = frmCreateInvoices::open(tourWindow);
+        QVERIFY(!tourWindow->isEnabled());
+        if (closed) {
+            QVERIFY(MDI::frameOf(tourWindow)->close());   // the frame's own close, which the lock leaves usable
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            Tours::OpenTourWindow()->FillForm(other);
+            QCOMPARE(tourWindow->tourId(), other);
+        }
+        QVERIFY(!w.isNull());
+        f.ui().answers = {Ui::Answer::Yes};
+        w->btnCalculate->click();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Tour Not Shown"));
+        QCOMPARE(f.ui().last().text, frmCreateInvoices::TourGoneText.arg(a.tour));
+        QCOMPARE(snapshot(f.db()), before);
+        closeAllWindows();
     }
 
     void screenshot()

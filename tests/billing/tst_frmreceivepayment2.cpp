@@ -2,12 +2,16 @@
 #include "WindowChecks.h"
 #include "billing/BillingHooks.h"
 #include "billing/BillingMenu.h"
+#include "billing/ContractPaymentSchedule.h"
+#include "billing/ReceivePayments.h"
 #include "billing/Invoice.h"
 #include "billing/frmReceivePayment2.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
+#include "tours/ToursMenu.h"
+#include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
@@ -369,6 +373,156 @@ private Q_SLOTS:
         // Nothing loaded: Delete does nothing and says nothing.
         w.btnDelete->click();
         QCOMPARE(f.ui().count(), 2);
+    }
+
+    // The invoices change after the window listed them: the tour window deletes one, a run on
+    // another machine removes one it no longer needs, another machine lowers one or pays on it.
+    // Save applies nothing as it was shown: it names the invoice, stores nothing and lists the
+    // invoices again as they are; the payment's own fields stay, and a save over the new list goes.
+    void invoicesChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("changed");   // 0: the first invoice, 1: the second
+        QTest::addColumn<QString>("text");
+        const QString gone = QStringLiteral("Invoice %1 was deleted by another user after this window listed it. "
+                                            "Nothing was saved; the invoices are listed again as they are now.");
+        const QString changed = QStringLiteral("Invoice %1 was changed by another user after this window listed it. "
+                                               "Nothing was saved; the invoices are listed again as they are now.");
+        QTest::newRow("deleted in the tour window") << "tour window" << 1 << gone;
+        QTest::newRow("removed by a run elsewhere") << "run" << 1 << gone;
+        QTest::newRow("lowered elsewhere") << "lowered" << 0 << changed;
+        QTest::newRow("paid elsewhere") << "paid" << 1 << changed;
+    }
+    void invoicesChangedMeanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, changed);
+        QFETCH(QString, text);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        Billing::ConnectTourWindow();
+        Office o(f);
+        const qint64 first = o.invoice(1000);
+        const qint64 second = o.invoice(500);
+        const qint64 target = changed == 0 ? first : second;
+        W w;
+        w.NewPaymentFor(o.customer);
+        fillHeader(w, "1500");
+        tick(w, 1, true);
+        tick(w, 2, true);
+        QCOMPARE(applied(w, 2), QStringLiteral("500"));
+
+        auto other = Database::connect(f.connectionString(), QStringLiteral("another machine"));
+        if (change == "tour window") {
+            frmRentalEntry tour;
+            tour.FillForm(o.tour);
+            auto* tab = ContractPaymentSchedule::of(tour);
+            for (int row = 1; row < tab->vsfgInvoices->rows(); ++row)
+                if (tab->vsfgInvoices->textMatrix(row, 0) == QString::number(second))
+                    tab->vsfgInvoices->setRow(row);
+            f.ui().answers = {Ui::Answer::Yes};
+            tab->btnDeleteInvoice->click();
+            QCOMPARE(f.count("Invoice", "ID = ?", {second}), 0);
+        } else if (change == "run") {
+            QVERIFY(Invoice::removeUnused(*other, second));
+        } else if (change == "lowered") {
+            Invoice lower = *Invoice::load(*other, first);
+            lower.SubTotal = 800;
+            lower.InvoiceTotal = 800;
+            QVERIFY(lower.rewrite(*other, QString(), QDateTime(QDate(2024, 4, 2), QTime(9, 0))));
+        } else {
+            Payment theirs;
+            theirs.CustomerID = o.customer;
+            theirs.PaymentDate = QDate(2024, 4, 2);
+            theirs.Amount = 100;
+            theirs.PaymentMethod = "Cash";
+            theirs.ReferenceNumber = "77";
+            QCOMPARE(ReceivePayments::save(*other, theirs, {PaymentShare{0, 0, second, 100}}, std::nullopt,
+                                           {"ben", QDateTime(QDate(2024, 4, 2), QTime(9, 0)), QDate(2000, 1, 1)}),
+                     ReceivePayments::SaveResult::Saved);
+        }
+        const int payments = f.count("ReceivePayment");
+        const double firstPaid = paid(f, first);
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invoice Changed"));
+        QCOMPARE(f.ui().last().text, text.arg(target));
+        QCOMPARE(f.count("ReceivePayment"), payments);
+        QCOMPARE(f.count("ReceivePaymentDetail", "InvoiceID = ?", {first}), 0);
+        QCOMPARE(paid(f, first), firstPaid);
+        QVERIFY(!f.db().inTransaction());
+
+        // Listed again as the invoices stand; what was typed above the grid stays.
+        QCOMPARE(w.txtCheckNumber->text(), QStringLiteral("1001"));
+        QCOMPARE(w.txtPaymentAmount->value(), 1500.0);
+        QCOMPARE(w.txtPaymentsApplied->value(), 0.0);
+        QStringList listed;
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            listed << w.vsfgInvoices->textMatrix(row, W::ColInvoice) + ":" + w.vsfgInvoices->textMatrix(row, W::ColAmountDue);
+        const QString a = QString::number(first), b = QString::number(second);
+        const QStringList expected = change == "lowered" ? QStringList{a + ":800", b + ":500"}
+                                     : change == "paid"  ? QStringList{a + ":1000", b + ":400"}
+                                                         : QStringList{a + ":1000"};
+        QCOMPARE(listed, expected);
+
+        // Ticked over the new list, the payment is saved against what the invoices hold.
+        double total = 0;
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            total += w.vsfgInvoices->textMatrix(row, W::ColAmountDue).toDouble();
+        w.txtPaymentAmount->setPlainText(Numbers::write(total));
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            tick(w, row, true);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count("ReceivePayment"), payments + 1);
+        QCOMPARE(paid(f, first), change == "lowered" ? 800.0 : 1000.0);
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM ReceivePaymentDetail d WHERE NOT EXISTS "
+                               "(SELECT 1 FROM Invoice i WHERE i.ID = d.InvoiceID)").toInt(), 0);
+    }
+
+    // Payment records: a share on an invoice that is gone is never stored, a share taken off one
+    // moves nothing, and Paid moves only on rows that are there.
+    void sharesOnAMissingInvoice()
+    {
+        Fixture f;
+        f.loginAs("anna");
+        Office o(f);
+        const qint64 kept = o.invoice(300);
+        const qint64 gone = o.invoice(200);
+        QVERIFY(!Payment::movePaid(f.db(), gone + 100, 50));
+        Payment p;
+        p.CustomerID = o.customer;
+        p.PaymentDate = QDate(2024, 4, 2);
+        p.Amount = 500;
+        p.PaymentMethod = "Check";
+        p.ReferenceNumber = "9";
+        QVERIFY(p.save(f.db(), {PaymentShare{0, 0, kept, 300}, PaymentShare{0, 0, gone, 200}}, "anna", QDateTime()));
+        f.db().execute("DELETE FROM Invoice WHERE ID = ?", {gone});   // as a regeneration leaves its shares
+        Payment again = *Payment::load(f.db(), p.ID);
+        QVERIFY_THROWS_EXCEPTION(DbError, again.save(f.db(), {PaymentShare{0, 0, kept, 300}, PaymentShare{0, 0, gone, 150}},
+                                                     "anna", QDateTime()));
+        QCOMPARE(details(f), (QStringList{QStringLiteral("%1:300").arg(kept), QStringLiteral("%1:200").arg(gone)}));
+        QCOMPARE(paid(f, kept), 300.0);
+        // Through the payment window: the share on the deleted invoice is named and refused until
+        // it is taken off; then the payment is saved without it.
+        W w;
+        w.LoadPayment(p.ID);
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invoice Changed"));
+        QVERIFY(f.ui().last().text.startsWith(QStringLiteral("Invoice %1 was deleted").arg(gone)));
+        int goneRow = 0;
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            if (w.vsfgInvoices->textMatrix(row, W::ColInvoice).toLongLong() == gone)
+                goneRow = row;
+        QVERIFY(goneRow > 0);
+        tick(w, goneRow, false);
+        w.txtPaymentAmount->setPlainText("300");
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(details(f), QStringList{QStringLiteral("%1:300").arg(kept)});
+        QCOMPARE(paid(f, kept), 300.0);
     }
 
     void unknownPaymentLeavesANewOne()

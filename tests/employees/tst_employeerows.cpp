@@ -3,12 +3,15 @@
 #include "core/DbValue.h"
 #include "employees/EmployeeCommission.h"
 #include "employees/EmployeeTask.h"
+#include "employees/frmEmployeeTaskEdit.h"
+#include "shell/MDI.h"
 #include "employees/frmUserEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PickList.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -288,6 +291,61 @@ private Q_SLOTS:
         g->setRow(1);
         w.btnDeleteTask->click();
         QCOMPARE(f.count("EmployeeTask"), 5);
+    }
+
+    // A task, a work note and a task's answer saved after another user deleted their row: the
+    // record is said to be gone, nothing is written, and what was typed stays in the window.
+    void savedAfterAnotherUserDeleted()
+    {
+        Fixture f;
+        const qint64 me = f.loginAs("boss", "Admin");
+        const qint64 pat = addEmployee(f, "Pat", "Day");
+        const qint64 task = f.add("EmployeeTask", {{"EmployeeID", pat}, {"TaskDue", QDate(2026, 3, 9)}, {"Priority", "High"},
+                                                   {"Status", "Open"}, {"Task", "Renew permits"}, {"EnteredBy", "boss"}});
+        f.add("EmployeeWorkNotes", {{"EmployeeID", pat}, {"NoteDate", QDate(2026, 3, 1)}, {"NoteType", "Good"},
+                                    {"Note", "On time"}});
+        const QString goneTitle = QStringLiteral("Record Not Found");
+        auto goneText = [](const char* what) {
+            return QStringLiteral("This %1 no longer exists: another user has deleted it. Nothing was saved.")
+                .arg(QLatin1String(what));
+        };
+        frmUserEntry w;
+        QVERIFY(w.cmbName->selectById(pat));
+        w.vsfgTask->setRow(1);
+        w.vsfgWorkNote->setRow(1);
+        auto other = Database::connect(f.connectionString(), QStringLiteral("another user"));
+        other->execute("DELETE FROM EmployeeTask");
+        other->execute("DELETE FROM EmployeeWorkNotes");
+
+        w.txtTask->setPlainText("Renew permits and plates");
+        w.btnSaveTask->click();
+        QCOMPARE(f.ui().last().title, goneTitle);
+        QCOMPARE(f.ui().last().text, goneText("task"));
+        QCOMPARE(w.txtTask->toPlainText(), QStringLiteral("Renew permits and plates"));
+        QCOMPARE(w.txtTaskID->text(), QString::number(task));
+        w.txtWorkNote->setPlainText("On time, every day");
+        w.btnSaveWorkNote->click();
+        QCOMPARE(f.ui().last().title, goneTitle);
+        QCOMPARE(f.ui().last().text, goneText("work note"));
+        QCOMPARE(w.txtWorkNote->toPlainText(), QStringLiteral("On time, every day"));
+        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.count("EmployeeTask") + f.count("EmployeeWorkNotes"), 0);
+
+        // The task edit window: the response stays, and the window with it.
+        const qint64 mine = f.add("EmployeeTask", {{"EmployeeID", me}, {"Priority", "Low"}, {"Status", "Open"},
+                                                   {"Task", "Sweep"}, {"EnteredBy", "boss"}});
+        QPointer<frmEmployeeTaskEdit> edit = MDI::instance().load<frmEmployeeTaskEdit>();
+        edit->Loadtask(QString::number(mine));
+        other->execute("DELETE FROM EmployeeTask WHERE ID = ?", {mine});
+        edit->txtTaskResponse->setPlainText("Swept the yard");
+        edit->btnSave->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.ui().last().title, goneTitle);
+        QCOMPARE(f.ui().last().text, goneText("task"));
+        QVERIFY(edit);
+        QCOMPARE(edit->txtTaskResponse->toPlainText(), QStringLiteral("Swept the yard"));
+        QCOMPARE(f.count("EmployeeTask"), 0);
+        MDI::instance().area()->closeAllSubWindows();
     }
 
     // A user without the window's permission changes no rows.

@@ -2,6 +2,8 @@
 #include "WindowChecks.h"
 #include "core/DbValue.h"
 #include "employees/EmployeeMenu.h"
+#include "employees/EmployeeTimeMenu.h"
+#include "employees/frmEmployeeTimeEntry.h"
 #include "employees/TaskList.h"
 #include "employees/frmEmployeeTaskEdit.h"
 #include "employees/frmTaskEntry.h"
@@ -267,6 +269,51 @@ private Q_SLOTS:
         const int before = g->rows();
         Tours::ReloadTaskList();
         QCOMPARE(g->rows(), before + 1);
+        MainMod::resetRun();
+    }
+
+    // A user who may write only his own time double-clicks a colleague's vacation: the entry is
+    // not opened for him, and his Save and Delete leave it as it was; a time manager opens it.
+    void colleaguesTimeOffStaysTheirs()
+    {
+        Fixture f;
+        const Office o = seed(f);
+        f.grant(o.me, {"Employee Time Entry/Edit"});
+        Employees::ConnectTimeCommands();
+        const auto stored = [&f] {
+            QStringList rows;
+            for (const QSqlRecord& r : f.db().rows("SELECT ID, EmployeeID, TranDate, TranType, Hours FROM EmployeeTime ORDER BY ID"))
+                rows << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                    r.value(3).toString(), QString::number(r.value(4).toDouble())}
+                            .join('|');
+            return rows;
+        };
+        const QStringList before = stored();
+        const qint64 vacation = f.db().scalar("SELECT ID FROM EmployeeTime WHERE TranType = 'Vacation'").toLongLong();
+        MDI& frame = MDI::instance();
+        auto* w = frame.load<frmTaskNavigator>();
+        FlexGrid* g = w->vsfgSched;
+        int row = -1;
+        for (int r = 1; r < g->rows() && row < 0; ++r)
+            if (g->textMatrix(r, 3).contains("Vacation"))
+                row = r;
+        QVERIFY(row > 0);
+        w->OpenRow(row);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("You do not have permission to view this record."));
+        auto* entry = frame.child<frmEmployeeTimeEntry>();
+        QVERIFY(entry);
+        QCOMPARE(entry->txtID->text(), QString());
+        entry->txtHours->setText("2");
+        entry->btnSave->click();
+        f.ui().answers = {Ui::Answer::Yes};
+        entry->btnDelete->click();
+        QCOMPARE(stored(), before);
+
+        f.grant(o.me, {"Employee Time Manager"});
+        w->OpenRow(row);
+        QCOMPARE(entry->txtID->text(), QString::number(vacation));
+        frame.area()->closeAllSubWindows();
         MainMod::resetRun();
     }
 

@@ -754,6 +754,54 @@ private Q_SLOTS:
                          {wipers, fleet.dale}), 1);
     }
 
+    // A stored ticket saved again with its own unit and miles neither checks them against the
+    // unit's current miles nor writes them there: an earlier ticket closes after a later one, and
+    // an older reading never goes over the odometer set on the unit's tab. Changed miles are
+    // checked as before.
+    void storedTicketKeepsItsMiles()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        const Fleet fleet(f);
+        storeMiles(f, fleet.coach, "150400");
+        const qint64 early = f.add("WrenchbayTicket", {{"BusID", fleet.coach}, {"TicketDate", QDate(2026, 3, 1)},
+                                                       {"Miles", 150000.0}, {"Location", "Wrenchbay PM"},
+                                                       {"Priority", "Medium"}, {"Status", "Open"},
+                                                       {"Description", "Engine service due"}});
+        const qint64 later = f.add("WrenchbayTicket", {{"BusID", fleet.coach}, {"TicketDate", QDate(2026, 3, 5)},
+                                                       {"Miles", 150400.0}, {"CategoryID", fleet.brakes},
+                                                       {"Priority", "High"}, {"Status", "Open"},
+                                                       {"Description", "Brakes"}});
+        frmWrenchbayTicketEntry w;
+        w.LoadTicket(QString::number(early));
+        QVERIFY(w.cmbCategory->selectById(fleet.tires));
+        w.lblStatus->setText("Closed");
+        QVERIFY(w.SaveTicket());
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.db().scalar("SELECT Miles FROM WrenchbayTicket WHERE ID = ?", {early}).toDouble(), 150000.0);
+        QCOMPARE(f.count("WrenchbayTicket", "ID = ? AND Status = 'Closed' AND CategoryID = ?", {early, fleet.tires}), 1);
+        QCOMPARE(milesOf(f, fleet.coach), QStringLiteral("150400"));
+
+        // A new odometer: the later ticket closed afterwards leaves the unit's miles as set.
+        f.db().execute("UPDATE BusWrenchbay SET FieldValue = '1200' WHERE BusID = ? AND BusWrenchbayFieldID = 30",
+                       {fleet.coach});
+        w.LoadTicket(QString::number(later));
+        w.lblStatus->setText("Closed");
+        QVERIFY(w.SaveTicket());
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(milesOf(f, fleet.coach), QStringLiteral("1200"));
+
+        // Miles changed on a stored ticket are a new reading: refused below the unit's, written above.
+        w.LoadTicket(QString::number(early));
+        w.txtMiles->setText("1100");
+        QVERIFY(!w.SaveTicket());
+        checkShown(f, "Invalid Miles", "Invalid Mileage. Mileage must be blank or greater than current miles.");
+        QCOMPARE(f.db().scalar("SELECT Miles FROM WrenchbayTicket WHERE ID = ?", {early}).toDouble(), 150000.0);
+        w.txtMiles->setText("1300");
+        QVERIFY(w.SaveTicket());
+        QCOMPARE(milesOf(f, fleet.coach), QStringLiteral("1300"));
+    }
+
     void screenshot()
     {
         if (qEnvironmentVariable("QUILLORY_SHOT_DIR").isEmpty())

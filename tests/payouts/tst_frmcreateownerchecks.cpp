@@ -1,4 +1,6 @@
 #include "OwnerPayFixture.h"
+#include "billing/ReceivePayments.h"
+#include "billing/frmReceivePayment2.h"
 #include "OpenWindows.h"
 #include "WindowChecks.h"
 #include "payouts/OwnerCheck.h"
@@ -309,6 +311,66 @@ private Q_SLOTS:
         auto* tour = MDI::instance().child<frmRentalEntry>();
         QVERIFY(tour);
         QCOMPARE(tour->txtID->text(), QString::number(o.annItem.tourId));
+    }
+
+    // The days were ticked because their invoice showed paid; the payment is deleted before the
+    // checks are written (in Receive Payment here, or on another machine): no day of that invoice
+    // is paid, the invoice is named, nothing is written and the list shows the days as they are.
+    void paidNoLongerWhenWritten_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("Receive Payment") << false;
+        QTest::newRow("another machine") << true;
+    }
+    void paidNoLongerWhenWritten()
+    {
+        QFETCH(bool, elsewhere);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.clock().set(QDateTime(QDate(2024, 4, 30), QTime(16, 45)));
+        const Office o = office(f);
+        const qint64 annInv = f.db().scalar("SELECT ID FROM Invoice WHERE InvoiceTotal = 500").toLongLong();
+        const qint64 later = f.db().scalar("SELECT ReceivePaymentID FROM ReceivePaymentDetail WHERE InvoiceID = ? AND Amount = 300",
+                                           {annInv}).toLongLong();
+        frmCreateOwnerChecks w;
+        showMarch(w);
+        FlexGrid* g = w.vsfgNew;
+        w.btnNewSelectAll->click();
+        edit(g, 3, 0, Qt::Checked, Qt::CheckStateRole);   // Bob's unpaid day, ticked by hand
+        QCOMPARE(column(g, 0), QStringList({"True", "True", "1", "False"}));
+
+        if (elsewhere) {
+            auto other = Database::connect(f.connectionString(), QStringLiteral("another machine"));
+            QVERIFY(ReceivePayments::remove(*other, later, {"ben", QDateTime(QDate(2024, 4, 30), QTime(16, 0)), QDate()}));
+        } else {
+            frmReceivePayment2 payments;
+            payments.LoadPayment(later);
+            f.ui().answers = {Ui::Answer::Yes};
+            payments.btnDelete->click();
+        }
+        QCOMPARE(f.count("ReceivePayment", "ID = ?", {later}), 0);
+
+        f.ui().clear();
+        w.btnSendNewInvoices->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Create Checks"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Invoice %1 is no longer as this list showed it: it was deleted, or a payment on it was "
+                                "changed or deleted since. No checks were written; the list shows the days as they are now.")
+                     .arg(annInv));
+        QCOMPARE(f.count("OwnerChecks"), 0);
+        QCOMPARE(f.count("OwnerCheckDetail"), 0);
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(column(g, 18, true), QStringList({"$200.00", "$200.00", "", "$300.00"}));
+
+        // Select All Paid now passes Ann's days by; Bob's day, ticked again, is written.
+        w.btnNewSelectAll->click();
+        QCOMPARE(column(g, 0), QStringList({"False", "False", "False", "False"}));
+        edit(g, 3, 0, Qt::Checked, Qt::CheckStateRole);
+        w.btnSendNewInvoices->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.count("OwnerChecks", "OwnerID = ?", {o.bob}), 1);
+        QCOMPARE(f.count("OwnerCheckDetail"), 1);
     }
 
     void screenshot()

@@ -419,6 +419,39 @@ private Q_SLOTS:
         contacts->btnExit->click();
         QTRY_VERIFY(!contacts);
     }
+    // The tour window moves on to another tour (the search navigator's "Open Tour") while the
+    // contacts of the first stay open: Auto Populate fills the first tour from its own customer.
+    void autoPopulateAfterAnotherTourOpened()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        MDI::instance().area()->closeAllSubWindows();
+        const qint64 customer = addCustomer(f);
+        const qint64 tour = addTour(f, customer);
+        const qint64 otherCustomer = f.add("Customer", {{"Name", "Night Owls"}, {"Name3", "Owl Money LLC"},
+                                                        {"Contact3", "Ida Owl"}, {"Contact5", "Max Hoot"}});
+        const qint64 otherTour = addTour(f, otherCustomer, QStringLiteral("Night Run"));
+        Tours::ConnectMenuCommands();
+        Tours::ConnectContactCommands();
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTourContacts"), QString::number(tour)));
+        QPointer<frmRentalEntry> tourWindow = MDI::instance().child<frmRentalEntry>();
+        QPointer<frmTourContacts> contacts = MDI::instance().child<frmTourContacts>();
+        QVERIFY(tourWindow && contacts);
+        QVERIFY(PopupMenus::open(QStringLiteral("OpenTour"), QString::number(otherTour)));
+        QCOMPARE(tourWindow->txtID->text(), QString::number(otherTour));
+        QCOMPARE(contacts->txtTourID->text(), QString::number(tour));
+        f.ui().answers = {Ui::Answer::Yes};
+        contacts->btnAutoFill->click();
+        QCOMPARE(f.count("TourContacts", "TourID = ?", {otherTour}), 0);
+        QStringList names;
+        for (const QSqlRecord& r : f.db().rows("SELECT Name, Contact FROM TourContacts WHERE TourID = ? ORDER BY ID", {tour}))
+            names << r.value(0).toString() + "/" + r.value(1).toString();
+        QCOMPARE(names, QStringList({"O'Brien & Co/Pat O'Brien", "/Zoë Lindqvist"}));
+        contacts->btnExit->click();
+        QTRY_VERIFY(!contacts);
+        MDI::instance().area()->closeAllSubWindows();
+    }
+
     // Pictures of a tour's contacts with one chosen, when QUILLORY_SHOT_DIR names a folder.
     void screenshot()
     {
