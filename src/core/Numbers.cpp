@@ -237,9 +237,11 @@ bool showsNumber(const QString& text)
 
 QString shownAsPlain(const QString& text)
 {
-    const double shown = readShown(text);
-    if (read(text) == shown || !std::isfinite(shown))
+    if (text.trimmed().isEmpty())
         return text;
+    const double shown = readShown(text);
+    if (!std::isfinite(shown))
+        return text;   // left for the save to refuse, naming the box
     return write(shown);
 }
 

@@ -38,9 +38,9 @@ double readShown(const QString& text);
 // Whether such a text holds a number at all (what a box shows formatted); "abc", "$" and ""
 // hold none.
 bool showsNumber(const QString& text);
-// The text put on the one reader: a text whose leading number is not the number it shows
-// ("1,500", "$1500", "5%") becomes the plain number it shows ("1500", "0.05"); any other text
-// is kept as it is. What a box hands on to a grid cell or a column.
+// The text as the plain number it shows, for every later reader: "1,500" and "$1,500.00" are
+// "1500", "5%" "0.05", "2 days" "2", "abc" "0"; an empty text stays empty, one beyond a double
+// ("1e999") as it is. What a box hands on to a grid cell or a column.
 QString shownAsPlain(const QString& text);
 // Words typed where a number belongs: the text holds no digit and spells no special value
 // ("NaN", "inf"). A window that has always treated such text as 0 or as missing input keeps

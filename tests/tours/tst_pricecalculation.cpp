@@ -417,7 +417,19 @@ private Q_SLOTS:
         item.unitId = "42";
         item.pickup[0] = "3/1 8am";
         item.pickup[19] = "Gate B";
+        // Numbers go in as the plain number the editor read, for every later reader of the cell.
+        item.calc.travelIn = "2 days";
+        item.calc.totalMiles = "1,200";
+        item.calc.rate[Bus] = "$1,500.00";
+        item.calc.rate[Satellite] = "abc";
+        item.commission = "(5)";
         const QStringList row = itemRow(item, "3");
+        QCOMPARE(row[ItemCol::TravelIn], QString("2"));
+        QCOMPARE(row[ItemCol::TotalMiles], QString("1200"));
+        QCOMPARE(row[ItemCol::BusRate], QString("1500"));
+        QCOMPARE(row[ItemCol::SatelliteRate], QString("0"));
+        QCOMPARE(row[ItemCol::Commission], QString("-5"));
+        QCOMPARE(row[ItemCol::TravelOut], QString());
         QCOMPARE(row.size(), ItemCol::Count);
         QCOMPARE(row[ItemCol::PayrollFeeTotal], cell);
         QCOMPARE(row[ItemCol::AdminTotal], cell);
