@@ -4,23 +4,60 @@
 
 namespace DateHelpers {
 
+namespace {
+
+// The month named by its English name or its first three letters ("Jan", "January", "Sept");
+// 0 for any other word.
+int monthNamed(const QString& word)
+{
+    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+    const QString w = word.toLower();
+    if (w.size() < 3)
+        return 0;
+    for (int m = 0; m < 12; ++m)
+        if (QLatin1String(names[m]).startsWith(w))
+            return m + 1;
+    return 0;
+}
+
+// A year as typed: four digits as they are, two digits the year 20yy.
+int fullYear(const QString& digits)
+{
+    const int year = digits.toInt();
+    return digits.size() == 2 ? 2000 + year : year;
+}
+
+} // namespace
+
 QDate TextToDate(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = text.simplified();
     if (t.isEmpty())
         return QDate();
-    // month/day/year, the year with two or four digits, and an optional time of day after it
-    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})(?:[ T].*)?$"));
-    if (const auto m = mdy.match(t); m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += year < 30 ? 2000 : 1900;
-        return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
-    }
-    // year-month-day as stored, with an optional time of day
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T].*)?$"));
+    // month/day/year ("/", "-" or "." between), the year with two or four digits, and an
+    // optional time of day after it
+    static const QRegularExpression mdy(
+        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?:[ T].*)?$"));
+    if (const auto m = mdy.match(t); m.hasMatch())
+        return QDate(fullYear(m.captured(4)), m.captured(1).toInt(), m.captured(3).toInt());
+    // year-month-day as stored (or with "/"), with an optional time of day
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})(?:[ T].*)?$"));
     if (const auto m = ymd.match(t); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    // "Jan 5, 2027", "January 5 2027"
+    static const QRegularExpression named(QStringLiteral("^([A-Za-z]+)\\.? (\\d{1,2}),? (\\d{2}|\\d{4})$"));
+    if (const auto m = named.match(t); m.hasMatch()) {
+        const int month = monthNamed(m.captured(1));
+        return month ? QDate(fullYear(m.captured(3)), month, m.captured(2).toInt()) : QDate();
+    }
+    // "5-Jan-2027", "5 Jan 2027", "5 January, 27"
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})([ -])([A-Za-z]+)\\.?(?:\\2|, )(\\d{2}|\\d{4})$"));
+    if (const auto m = dayFirst.match(t); m.hasMatch()) {
+        const int month = monthNamed(m.captured(3));
+        return month ? QDate(fullYear(m.captured(4)), month, m.captured(1).toInt()) : QDate();
+    }
     return QDate();
 }
 

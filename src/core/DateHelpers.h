@@ -12,8 +12,11 @@ namespace DateHelpers {
 inline constexpr int CalendarFirstYear = 2000;
 inline constexpr int CalendarLastYear = 2060;
 
-// A date written the office's way (month/day/year, "1/5/2024", "01/05/2024", with or without a
-// time of day) or as stored ("2024-01-05", "2024-01-05 13:30:00"); an invalid date otherwise.
+// The one reader of a date typed as text, wherever the program reads one: the office's ways
+// (month/day/year with "/", "-" or ".", "1/5/2027", "01-05-27", with or without a time of day;
+// "Jan 5, 2027", "January 5 2027"; "5-Jan-2027", "5 Jan 2027") and as stored ("2027-01-05",
+// "2027/1/5", "2027-01-05 13:30:00"). A two-digit year is the year 20yy, everywhere ("6/30/31" is
+// June 30, 2031). An invalid date for any other text, and for numbers that name no day.
 QDate TextToDate(const QString& text);
 
 // 1 when the first date lies on a later day than the second, -1 when earlier, 0 on the same day;

@@ -1,4 +1,5 @@
 #include "core/DbValue.h"
+#include "core/DateHelpers.h"
 
 #include <QFileInfo>
 #include <ctime>
@@ -83,7 +84,12 @@ QDate toDate(const QVariant& value)
     const QString text = value.toString();
     if (const QDate d = storedDate(text); d.isValid())
         return d;
-    return QDate::fromString(text.left(10), Qt::ISODate);
+    if (const QDate d = QDate::fromString(text.left(10), Qt::ISODate); d.isValid())
+        return d;
+    // A date column that SQLite keeps as the text it was given ("1/1/2024", "Jan 1 2024", as a
+    // date set with the database is written): read as the program reads every typed date, as
+    // PostgreSQL stores the same text.
+    return DateHelpers::TextToDate(text);
 }
 
 QDateTime toDateTime(const QVariant& value)

@@ -190,6 +190,61 @@ std::optional<double> readStrict(const QString& text, bool whole)
     return held(number, negative, whole);
 }
 
+namespace {
+
+// The text without what a display format adds around a number; sets negative for "(5.00)" and
+// percent for a trailing "%".
+QString stripShown(const QString& text, bool& negative, bool& percent)
+{
+    QString t = text.trimmed();
+    negative = false;
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2);
+    }
+    t.remove(QLatin1Char('$'));
+    t.remove(QLatin1Char(','));
+    t.remove(QLatin1Char(' '));
+    percent = t.endsWith(QLatin1Char('%'));
+    if (percent)
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+double readShown(const QString& text)
+{
+    bool negative = false, percent = false;
+    const QString t = stripShown(text, negative, percent);
+    double value = read(t);
+    if (percent)
+        value /= 100.0;
+    return negative ? -value : value;
+}
+
+bool showsNumber(const QString& text)
+{
+    bool negative = false, percent = false;
+    const QString t = stripShown(text, negative, percent);
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    if (i < t.size() && t.at(i) == QLatin1Char('.'))
+        ++i;
+    return i < t.size() && isDigit(t.at(i));
+}
+
+QString shownAsPlain(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    const double shown = readShown(text);
+    if (!std::isfinite(shown))
+        return text;   // left for the save to refuse, naming the box
+    return write(shown);
+}
+
 bool holdsNoNumber(const QString& text)
 {
     for (const QChar c : text)

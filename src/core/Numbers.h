@@ -29,6 +29,19 @@ std::optional<double> readAmount(const QString& text);
 // exponent, no currency sign or separators; within what the columns hold. With whole, a whole
 // number that an INTEGER column holds. Nothing otherwise, also for an empty text.
 std::optional<double> readStrict(const QString& text, bool whole = false);
+// The number a money or percentage box shows for its text, and the number every calculation,
+// save and later run reads from that box: blanks, a "$", thousands separators (",") and
+// parentheses (a negative amount) aside, and a trailing "%" meaning hundredths, then the
+// leading-number rule: "$1,500" and "1,500" are 1500, "(5.00)" is -5, "5%" is 0.05,
+// "12.5 per day" is 12.5, "abc" and "" are 0.
+double readShown(const QString& text);
+// Whether such a text holds a number at all (what a box shows formatted); "abc", "$" and ""
+// hold none.
+bool showsNumber(const QString& text);
+// The text as the plain number it shows, for every later reader: "1,500" and "$1,500.00" are
+// "1500", "5%" "0.05", "2 days" "2", "abc" "0"; an empty text stays empty, one beyond a double
+// ("1e999") as it is. What a box hands on to a grid cell or a column.
+QString shownAsPlain(const QString& text);
 // Words typed where a number belongs: the text holds no digit and spells no special value
 // ("NaN", "inf"). A window that has always treated such text as 0 or as missing input keeps
 // doing so; any other text that the readers refuse is refused naming its box.

@@ -1,4 +1,5 @@
 #include "employees/TaskList.h"
+#include "core/DateHelpers.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 
@@ -148,18 +149,7 @@ QDate birthdayIn(int year, const QDate& dateOfBirth)
 
 QDate expirationDate(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    for (const char* format : {"M/d/yyyy", "M-d-yyyy", "yyyy-MM-dd", "M/d/yy"}) {
-        QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid()) {
-            if (QLatin1String(format) == QLatin1String("M/d/yy") && d.year() < 1950)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
+    return DateHelpers::TextToDate(text);
 }
 
 qint64 dayNumber(const QDate& date)

@@ -56,8 +56,9 @@ QList<Row> rows(Database& db, const Query& query);
 // The day of the current year that stands for a birthday: 29 February is the 28th in a year
 // without it. Invalid for an invalid date of birth.
 QDate birthdayIn(int year, const QDate& dateOfBirth);
-// A driver's expiration date as typed ("08/31/2027", "8/31/27", "2027-08-31"); invalid when the
-// text is not a date.
+// A driver's expiration date as typed, read as every typed date is (DateHelpers::TextToDate:
+// "08/31/2027", "8/31/27", "Aug 31, 2027", "31-Aug-2027", "2027/8/31"); invalid when the text is
+// not a date.
 QDate expirationDate(const QString& text);
 // Whole days from 1 January 1980, the list's sort key.
 qint64 dayNumber(const QDate& date);

@@ -2,10 +2,10 @@
 #include "core/Database.h"
 #include "core/DateHelpers.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
 
 #include <QDate>
 #include <algorithm>
-#include <QLocale>
 #include <QSqlRecord>
 
 namespace BusMaintenance {
@@ -35,59 +35,19 @@ QList<Row> load(Database& db, qint64 busId)
     return result;
 }
 
-namespace {
-
-const QStringList& dateFormats()
-{
-    static const QStringList formats{
-        QStringLiteral("M/d/yyyy"), QStringLiteral("M/d/yy"),   QStringLiteral("M-d-yyyy"),
-        QStringLiteral("M-d-yy"),   QStringLiteral("M.d.yyyy"), QStringLiteral("yyyy-M-d"),
-        QStringLiteral("yyyy/M/d"), QStringLiteral("MMM d, yyyy"), QStringLiteral("MMM d yyyy"),
-        QStringLiteral("MMMM d, yyyy"), QStringLiteral("MMMM d yyyy"), QStringLiteral("d MMM yyyy"),
-        QStringLiteral("d MMMM yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("d-MMM-yy")};
-    return formats;
-}
-
-} // namespace
-
 bool isDateText(const QString& typed)
 {
-    const QString text = typed.simplified();
-    if (text.isEmpty())
-        return false;
-    const QLocale locale;
-    for (const QString& format : dateFormats()) {
-        if (QDate::fromString(text, format).isValid() || locale.toDate(text, format).isValid())
-            return true;
-    }
-    return locale.toDate(text, QLocale::ShortFormat).isValid()
-        || locale.toDate(text, QLocale::LongFormat).isValid();
+    return dateValue(typed).has_value();
 }
 
 std::optional<QDate> dateValue(const QString& typed)
 {
-    if (!isDateText(typed))
+    // The program's one reader of typed dates: the run, the task list and this tab read a value
+    // as the same day.
+    const QDate d = DateHelpers::TextToDate(typed);
+    if (!d.isValid())
         return std::nullopt;
-    const QString text = typed.simplified();
-    // Month/day/year (the way the office writes dates) and the stored form first.
-    if (const QDate plain = DateHelpers::TextToDate(text); plain.isValid())
-        return plain;
-    const QLocale locale;
-    // Qt reads a two-digit year as 19xx: 1930 to 2029, as the office means it.
-    auto century = [](QDate d, bool shortYear) { return shortYear && d.year() < 1930 ? d.addYears(100) : d; };
-    for (const QString& format : dateFormats()) {
-        QDate d = QDate::fromString(text, format);
-        if (!d.isValid())
-            d = locale.toDate(text, format);
-        if (d.isValid())
-            return century(d, !format.contains(QLatin1String("yyyy")));
-    }
-    for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDate d = locale.toDate(text, format);
-        if (d.isValid())
-            return century(d, !locale.dateFormat(format).contains(QLatin1String("yyyy")));
-    }
-    return std::nullopt;
+    return d;
 }
 
 bool isNumberText(const QString& typed)
@@ -97,30 +57,11 @@ bool isNumberText(const QString& typed)
 
 std::optional<double> numberValue(const QString& typed)
 {
-    QString text = typed.trimmed();
-    bool negative = false;
-    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
-        text = text.mid(1, text.size() - 2).trimmed();
-        negative = true;
-    }
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
-        negative = negative != text.startsWith(QLatin1Char('-'));
-        text = text.mid(1).trimmed();
-    }
-    const QLocale locale;
-    for (const QString& sign : {locale.currencySymbol(), QStringLiteral("$")}) {
-        if (!sign.isEmpty() && text.startsWith(sign))
-            text = text.mid(sign.size()).trimmed();
-    }
-    if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+    // The program's one reader of typed amounts: what this tab keeps, the run and the ticket
+    // window read as the same number, within what they can hold.
+    if (typed.trimmed().isEmpty())
         return std::nullopt;
-    bool ok = false;
-    double value = locale.toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return negative ? -value : value;
+    return Numbers::readAmount(typed);
 }
 
 std::optional<Invalid> firstInvalid(const QList<Row>& rows)

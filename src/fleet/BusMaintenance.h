@@ -39,11 +39,11 @@ QList<Row> load(Database& db, qint64 busId);
 // Whether a text is accepted as a date or as a number, in the ways the office writes them.
 bool isDateText(const QString& text);
 bool isNumberText(const QString& text);
-// The date such a text stands for (a two-digit year is 1930 to 2029); nothing for one that is
-// not a date.
+// The date such a text stands for (DateHelpers::TextToDate: a two-digit year is 20yy); nothing
+// for one that is not a date.
 std::optional<QDate> dateValue(const QString& text);
-// The number such a text stands for ("1,500" is 1500, "(5)" is -5); nothing for one that is
-// not a number.
+// The number such a text stands for (Numbers::readAmount: "1,500" is 1500, "(5)" is -5); nothing
+// for one that is not a number or is beyond what the program's number columns hold.
 std::optional<double> numberValue(const QString& text);
 
 // The first row (0-based) that cannot be saved, with its message; nothing when all can.

@@ -46,7 +46,6 @@ const QHash<QString, QString>& stateCodes()
             out.insert(QStringLiteral("state of ") + name, code);
         }
         out.insert(QStringLiteral("washington dc"), QStringLiteral("DC"));
-        out.insert(QStringLiteral("d.c."), QStringLiteral("DC"));
         return out;
     }();
     return codes;
@@ -94,7 +93,13 @@ void load(Gazetteer& g)
                 t.place.latitude = latitude(c);
                 t.place.longitude = longitude(c);
                 t.population = population(c);
-                g.towns[GazetteerPlanner::matchKey(t.place.name)].append(t);
+                const QString key = GazetteerPlanner::matchKey(t.place.name);
+                g.towns[key].append(t);
+                // A town whose name carries its state ("Washington D.C.") is found by the name
+                // the office types before the state too ("Washington, DC").
+                const QString withState = QLatin1Char(' ') + code.toLower();
+                if (key.endsWith(withState) && key.size() > withState.size())
+                    g.towns[key.left(key.size() - withState.size())].append(t);
             }
         }
         release(c);
@@ -121,16 +126,20 @@ Gazetteer& gazetteer()
 
 QString GazetteerPlanner::stateCode(const QString& text)
 {
-    return stateCodes().value(text.simplified().toLower());
+    // "D.C." and "DC" alike.
+    return stateCodes().value(text.simplified().toLower().remove(QLatin1Char('.')));
 }
 
 QString GazetteerPlanner::matchKey(const QString& name)
 {
-    // Without accents, dots and case; the usual short forms of a town's first word.
+    // Without accents, dots, apostrophes and case, a hyphen as a blank ("Winston-Salem" is
+    // "winston salem", "D.C." is "dc"); the usual short forms of a town's first word.
     QString plain;
-    for (const QChar ch : name.normalized(QString::NormalizationForm_D))
-        if (ch.category() != QChar::Mark_NonSpacing && ch != u'.')
-            plain += ch;
+    for (const QChar ch : name.normalized(QString::NormalizationForm_D)) {
+        if (ch.category() == QChar::Mark_NonSpacing || ch == u'.' || ch == u'\'' || ch == u'\u2019')
+            continue;
+        plain += ch == u'-' ? QChar(u' ') : ch;
+    }
     plain = plain.simplified().toLower();
     static const std::pair<const char*, const char*> shortForms[] = {
         {"saint ", "st "}, {"sainte ", "ste "}, {"mount ", "mt "}, {"fort ", "ft "}};

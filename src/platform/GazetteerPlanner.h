@@ -7,9 +7,11 @@
 // distance between the towns times RoadFactor, as roads seldom run straight.
 //
 // "City, ST" matches a town of that name in that state (the state's two-letter code or its full
-// name), ignoring case, accents and the spelling of "Saint"/"St.", "Mount"/"Mt." and "Fort"/"Ft.".
-// A name without a state is looked for in every state. One town is a good match; several are
-// ambiguous, the largest first.
+// name, "D.C." as "DC"), ignoring case, accents, dots, apostrophes, hyphens and the spelling of
+// "Saint"/"St.", "Mount"/"Mt." and "Fort"/"Ft."; a town whose name ends in its state's code
+// ("Washington D.C.") is found by the name before it too ("Washington, DC"). A name without a
+// state is looked for in every state. One town is a good match; several are ambiguous, the
+// largest first (the capital for "Washington").
 class GazetteerPlanner : public RoutePlanner
 {
 public:

@@ -201,6 +201,15 @@ void LoadCompanySettings()
         return;
     }
     run().CompanySettings = CompanyRecord::fromRecord(*rec);
+    // The first invoice date that earns commission is set with the database; a text there that
+    // is no date (SQLite keeps any) would let every invoice earn: said at the start.
+    const QString startText = DbValue::toText(rec->value(QStringLiteral("CommissionInvoiceStartDate"))).trimmed();
+    if (!startText.isEmpty() && run().CompanySettings.CommissionInvoiceStartDate.isEmpty())
+        ui().message(QStringLiteral("Commission Start Date"),
+                     QStringLiteral("The first invoice date that earns commission (CommissionInvoiceStartDate of "
+                                    "the Company table) is \"%1\", which is not a date. Until it is set as a date "
+                                    "such as 1/1/2024, every invoice earns commission.")
+                         .arg(startText));
 }
 
 } // namespace MainMod

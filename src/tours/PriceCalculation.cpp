@@ -8,9 +8,11 @@ namespace Tours {
 
 namespace {
 
+// Every box and cell of the item is read as its box shows it: "1,500" and "$1500" are 1500,
+// "5%" is 0.05.
 double num(const QString& text)
 {
-    return Numbers::read(text);
+    return Numbers::readShown(text);
 }
 
 // Billed months: the share of the start month from the start day, the whole months between,

@@ -4,6 +4,8 @@
 #include "fleet/Bus.h"
 #include "shell/Company.h"
 
+#include <cmath>
+
 namespace Tours {
 
 QString gridDate(const QDate& date)
@@ -50,10 +52,12 @@ QString chargeKey(int charge)
 bool commissionStep(const QString& busRate, double percent, const QString& rateType,
                     QString& perDay, QString& perMonth)
 {
-    const std::optional<double> read = Numbers::readStrict(busRate);
-    if (!read)
+    // The rate as the calculation reads it; a text that holds no number changes nothing.
+    if (!Numbers::showsNumber(busRate))
         return false;
-    const double rate = *read;
+    const double rate = Numbers::readShown(busRate);
+    if (!std::isfinite(rate))
+        return false;
     if (!commissionPercentUsable(percent))
         percent = 0;
     if (rateType == PerDay) {
@@ -85,6 +89,12 @@ double strict(const QString& text)
 {
     return Numbers::readStrict(text).value_or(0.0);
 }
+
+// A rate as the calculation reads it.
+double shown(const QString& text)
+{
+    return Numbers::readShown(text);
+}
 } // namespace
 
 bool isBusRateAllowed(bool hasOverride, const QString& rateText, const QString& rateType,
@@ -92,8 +102,8 @@ bool isBusRateAllowed(bool hasOverride, const QString& rateText, const QString& 
 {
     if (hasOverride)
         return true;
-    const double rate = strict(rateText);
-    if (rateType == previousType && rate == strict(previousRate))
+    const double rate = shown(rateText);
+    if (rateType == previousType && rate == shown(previousRate))
         return true;
     return rate >= minimum;
 }
@@ -129,7 +139,7 @@ TourItem clearedItem(const CompanyRecord& company, const QDate& today)
 void takeOverFromRow(TourItem& item, const QStringList& lastRow)
 {
     auto cell = [&](int col) { return col < lastRow.size() ? lastRow.at(col) : QString(); };
-    auto number = [&](int col) { return Numbers::write(Numbers::read(cell(col))); };
+    auto number = [&](int col) { return Numbers::write(Numbers::readShown(cell(col))); };
     ItemValues& v = item.calc;
     const QDate start = readGridDate(cell(ItemCol::StartDate));
     const QDate end = readGridDate(cell(ItemCol::EndDate));
@@ -147,6 +157,9 @@ void takeOverFromRow(TourItem& item, const QStringList& lastRow)
 QStringList itemRow(const TourItem& item, const QString& number)
 {
     const ItemValues& v = item.calc;
+    // A number goes into the grid as the editor showed it and the calculation read it, so that
+    // the save, invoicing and every later reader of the cell read that number too.
+    auto plain = [](const QString& text) { return Numbers::shownAsPlain(text); };
     QStringList row(ItemCol::Count);
     row[ItemCol::Number] = number;
     row[ItemCol::Unit] = item.unitName;
@@ -157,27 +170,27 @@ QStringList itemRow(const TourItem& item, const QString& number)
     row[ItemCol::DriverID] = item.driverId;
     row[ItemCol::AddDriver] = item.addDriverName;
     row[ItemCol::AddDriverID] = item.addDriverId;
-    row[ItemCol::Budget] = v.budget;
-    row[ItemCol::Contract] = v.contract;
-    row[ItemCol::DriverCollect] = v.driverCollect;
-    row[ItemCol::Client] = v.client;
-    row[ItemCol::DiscountDays] = v.discountDays;
-    row[ItemCol::TravelIn] = v.travelIn;
-    row[ItemCol::TravelOut] = v.travelOut;
-    row[ItemCol::TourDays] = v.tourDays;
-    row[ItemCol::BilledDays] = v.billedDays;
-    row[ItemCol::BilledMonths] = v.billedMonths;
-    row[ItemCol::TotalMiles] = v.totalMiles;
+    row[ItemCol::Budget] = plain(v.budget);
+    row[ItemCol::Contract] = plain(v.contract);
+    row[ItemCol::DriverCollect] = plain(v.driverCollect);
+    row[ItemCol::Client] = plain(v.client);
+    row[ItemCol::DiscountDays] = plain(v.discountDays);
+    row[ItemCol::TravelIn] = plain(v.travelIn);
+    row[ItemCol::TravelOut] = plain(v.travelOut);
+    row[ItemCol::TourDays] = plain(v.tourDays);
+    row[ItemCol::BilledDays] = plain(v.billedDays);
+    row[ItemCol::BilledMonths] = plain(v.billedMonths);
+    row[ItemCol::TotalMiles] = plain(v.totalMiles);
     row[ItemCol::PriceNotes] = item.priceNotes;
     const std::array<QString, ChargeCount> types{v.busRateType, {}, {}, v.dotRateType,
                                                  v.satelliteRateType, v.internetRateType};
     for (int c = 0; c < ChargeCount; ++c) {
         const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
         if (cols.rate >= 0)
-            row[cols.rate] = v.rate[size_t(c)];
+            row[cols.rate] = plain(v.rate[size_t(c)]);
         if (cols.rateType >= 0)
             row[cols.rateType] = types[size_t(c)];
-        row[cols.total] = v.total[size_t(c)];
+        row[cols.total] = plain(v.total[size_t(c)]);
         row[cols.pmt] = respText(v.resp[size_t(c)]);
     }
     // The two fees go into the grid in cents.
@@ -189,11 +202,11 @@ QStringList itemRow(const TourItem& item, const QString& number)
     row[ItemCol::MiscDesc] = item.miscDesc;
     for (int i = 0; i < 20; ++i)
         row[ItemCol::PickupFirst + i] = item.pickup[size_t(i)];
-    row[ItemCol::Commission] = item.commission;
-    row[ItemCol::CommissionPerMonth] = item.commissionPerMonth;
+    row[ItemCol::Commission] = plain(item.commission);
+    row[ItemCol::CommissionPerMonth] = plain(item.commissionPerMonth);
     row[ItemCol::ReferralCompany] = item.referralName;
     row[ItemCol::ReferralCompanyID] = item.referralId.isEmpty() ? QStringLiteral("0") : item.referralId;
-    row[ItemCol::ReferralAmount] = item.referralFee;
+    row[ItemCol::ReferralAmount] = plain(item.referralFee);
     return row;
 }
 

@@ -9,8 +9,9 @@
 struct CompanyRecord;
 
 // One tour item as the item editor holds it, and the rules that price it. Every box of the
-// editor is held as its text, because the rules read texts (the leading-number rule) and some
-// write a text through unchanged (the generator total).
+// editor is held as its text, because some rules write a text through unchanged (the generator
+// total); the rules read each text as its box shows it (Numbers::readShown: "1,500" is 1500,
+// "5%" is 0.05), and the item's grid row holds that number.
 namespace Tours {
 
 inline const QString PerDay = QStringLiteral("Per Day");
@@ -107,7 +108,8 @@ TourItem clearedItem(const CompanyRecord& company, const QDate& today);
 // last item row (its 103 cells), then calculated again.
 void takeOverFromRow(TourItem& item, const QStringList& lastRow);
 
-// The grid row of the item: 103 cells, the first the item number. The two fee totals are
+// The grid row of the item: 103 cells, the first the item number; a number typed as the office
+// writes it ("$1,500", "5%") goes in as the plain number read from it. The two fee totals are
 // rounded to cents (halves to even); the referral company ID is "0" when none is chosen.
 QStringList itemRow(const TourItem& item, const QString& number);
 

@@ -932,7 +932,7 @@ void frmRentalEntry::UpdateItem()
                    QStringLiteral("Bus/Trailer Name and Billed Days are required before updating."));
         return;
     }
-    if (Numbers::read(txtReferralFee->plainText()) != 0 && !cmbReferralCompany->hasChoice()) {
+    if (Numbers::readShown(txtReferralFee->plainText()) != 0 && !cmbReferralCompany->hasChoice()) {
         ui.message(QStringLiteral("Required Fields"),
                    QStringLiteral("Referral Company Name is required when Referral Amount not zero."));
         return;
@@ -972,7 +972,7 @@ void frmRentalEntry::LoadItemIntoEditor()
     if (r < 1 || r >= vsfgItems->rows())
         return;
     auto cell = [&](int col) { return vsfgItems->textMatrix(r, col); };
-    auto number = [&](int col) { return Numbers::read(cell(col)); };
+    auto number = [&](int col) { return Numbers::readShown(cell(col)); };
     // Every write below runs the control's own handling, as the user's edit would.
     txtTourItemID->setText(cell(ItemCol::Number));
     dtStart->setDate(readGridDate(cell(ItemCol::StartDate)));
@@ -981,9 +981,17 @@ void frmRentalEntry::LoadItemIntoEditor()
     if (!cell(ItemCol::BusID).isEmpty()) {
         const qint64 unit = cell(ItemCol::BusID).toLongLong();
         if (cmbBus->indexOfId(unit) < 0) {
+            // With its own lease and commission percent, as the list holds them for an active unit.
+            QString lease, percent = QStringLiteral("0");
+            MainMod::guarded([&] {
+                if (const auto r = MainMod::db().row(QStringLiteral("SELECT Lease,CommPercent FROM Bus WHERE ID = ?"), {unit})) {
+                    lease = r->value(0).isNull() ? QString() : Numbers::write(DbValue::toDouble(r->value(0)));
+                    percent = Numbers::write(DbValue::toDouble(r->value(1)));
+                }
+            });
             cmbBus->addEntry(cell(ItemCol::Unit), unit);
-            cmbBusRate << QString();
-            cmbBusCommRatePercent << QStringLiteral("0");
+            cmbBusRate << lease;
+            cmbBusCommRatePercent << percent;
         }
         cmbBus->setCurrentIndex(cmbBus->indexOfId(unit));
     } else {
@@ -1026,22 +1034,24 @@ void frmRentalEntry::LoadItemIntoEditor()
             totalBox[size_t(c)]->setPlainText(cell(cols.total));
         pmt(c);
     }
-    // The fee rates, from the stored fees and the totals they were charged on; 0 where nothing
-    // was charged or there is nothing to divide by.
+    // The fee rates, from the stored fees and the totals they were charged on, unrounded: the
+    // fee computed again from them is the stored fee, so loading an item changes no price (the
+    // box shows the rate rounded to its format). 0 where nothing was charged or there is nothing
+    // to divide by.
     auto feeRate = [](double fee, double base) {
-        return fee != 0 && base != 0 ? Numbers::write(Numbers::roundHalfEven(fee / base, 2)) : QStringLiteral("0");
+        return fee != 0 && base != 0 ? Numbers::write(fee / base) : QStringLiteral("0");
     };
     const double payroll = Numbers::roundHalfEven(number(ItemCol::PayrollFeeTotal), 2);
     txtPayrollFeeTotal->setPlainText(Numbers::write(payroll));
-    txtPayrollFeeRate->setPlainText(feeRate(payroll, Numbers::read(totalBox[Driver]->plainText())
-                                                         + Numbers::read(totalBox[AddDriver]->plainText())));
+    txtPayrollFeeRate->setPlainText(feeRate(payroll, Numbers::readShown(totalBox[Driver]->plainText())
+                                                         + Numbers::readShown(totalBox[AddDriver]->plainText())));
     pmt(PayrollFee);
     const double admin = Numbers::roundHalfEven(number(ItemCol::AdminTotal), 2);
     txtAdminTotal->setPlainText(Numbers::write(admin));
     double base = 0;
     for (int c : {DOT, Driver, AddDriver, Satellite, Internet, Hotel, Supplies, BusWash, Linen, Generator, Fuel,
                   Carpet, Cleaning, Permit, Misc, Engine})
-        base += Numbers::read(totalBox[size_t(c)]->plainText());
+        base += Numbers::readShown(totalBox[size_t(c)]->plainText());
     txtAdminFeeRate->setPlainText(feeRate(admin, base));
     pmt(Admin);
 

@@ -33,28 +33,6 @@ bool FormattedBox::isMask() const
            && !m_format.contains(QLatin1Char('.'));
 }
 
-namespace {
-
-// The text without what a display format adds around a number; sets negative for "(5.00)".
-QString strip(const QString& text, bool& negative, bool& percent)
-{
-    QString t = text.trimmed();
-    negative = false;
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        t = t.mid(1, t.size() - 2);
-    }
-    t.remove(QLatin1Char('$'));
-    t.remove(QLatin1Char(','));
-    t.remove(QLatin1Char(' '));
-    percent = t.endsWith(QLatin1Char('%'));
-    if (percent)
-        t.chop(1);
-    return t;
-}
-
-} // namespace
-
 std::optional<double> FormattedBox::readTyped(const QString& text, bool percentBox)
 {
     QString t = text.trimmed();
@@ -74,24 +52,12 @@ std::optional<double> FormattedBox::readTyped(const QString& text, bool percentB
 
 bool FormattedBox::holdsNumber(const QString& text)
 {
-    bool negative = false, percent = false;
-    const QString t = strip(text, negative, percent);
-    qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
-    if (i < t.size() && t.at(i) == QLatin1Char('.'))
-        ++i;
-    return i < t.size() && t.at(i).isDigit();
+    return Numbers::showsNumber(text);
 }
 
 double FormattedBox::readShown(const QString& text)
 {
-    bool negative = false, percent = false;
-    const QString t = strip(text, negative, percent);
-    double value = Numbers::read(t);
-    if (percent)
-        value /= 100.0;
-    return negative ? -value : value;
+    return Numbers::readShown(text);
 }
 
 QString FormattedBox::formatted(const QString& plain) const

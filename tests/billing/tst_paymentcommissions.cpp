@@ -5,6 +5,8 @@
 #include "core/DbError.h"
 #include "core/DbValue.h"
 #include "payouts/DroppedTours.h"
+#include "shell/Company.h"
+#include "shell/MainMod.h"
 
 #include <QSqlRecord>
 #include <QtTest>
@@ -341,6 +343,39 @@ private Q_SLOTS:
         save(f, p, {{x.invoice, 400}}, Saved, start);
         QCOMPARE(balanceOf(f, x.e1), e1);
         QCOMPARE(balanceOf(f, x.e2), e2);
+    }
+
+    // The first invoice date that earns commission is set with the database, as the office
+    // writes a date: each form is read as that day on both engines, and an invoice dated before
+    // it earns nothing.
+    void startDateAsTheOfficeWritesIt_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::newRow("1/1/2024") << "1/1/2024";
+        QTest::newRow("01/01/2024") << "01/01/2024";
+        QTest::newRow("Jan 1 2024") << "Jan 1 2024";
+        QTest::newRow("2024-01-01") << "2024-01-01";
+    }
+    void startDateAsTheOfficeWritesIt()
+    {
+        QFETCH(QString, written);
+        Fixture f;
+        Company::saveRow(f.db(), Company::Row{});
+        // Written into the column as the database's keeper would, a literal in the statement.
+        f.db().execute(QStringLiteral("UPDATE Company SET CommissionInvoiceStartDate = '%1'").arg(written));
+        MainMod::LoadCompanySettings();
+        const QString held = MainMod::run().CompanySettings.CommissionInvoiceStartDate;
+        QCOMPARE(held, QStringLiteral("2024-01-01"));
+        // The payment window's run takes the start from the settings.
+        const QDate start = QDate::fromString(held, Qt::ISODate);
+        Example x(f, 1, QDate(2023, 6, 1));
+        const qint64 current = x.addInvoice(800, 50, QDate(2024, 3, 1), {{"Bus", 600}, {"Driver", 150}});
+        Payment p = payment(x.customer, 0);
+        save(f, p, {{x.invoice, 800}}, Saved, start);
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        save(f, p, {{x.invoice, 800}, {current, 400}}, Edited, start);
+        QCOMPARE(balanceOf(f, x.e1), 15.0);
+        QCOMPARE(balanceOf(f, x.e2), 1.5);
     }
 
     // Shares are rounded with halves away from zero, commissions with halves to even; an

@@ -74,7 +74,9 @@ private Q_SLOTS:
         const QDate d(2024, 3, 5);
         QTest::newRow("date-time") << QVariant("2024-03-05 14:30:07") << QDateTime(d, QTime(14, 30, 7)) << d;
         QTest::newRow("with a T") << QVariant("2024-03-05T14:30:07") << QDateTime(d, QTime(14, 30, 7)) << d;
-        QTest::newRow("fraction and blanks") << QVariant(" 2024-03-05 14:30:07.250 ") << QDateTime(d, QTime(14, 30, 7)) << QDate();
+        QTest::newRow("fraction and blanks") << QVariant(" 2024-03-05 14:30:07.250 ") << QDateTime(d, QTime(14, 30, 7)) << d;
+        // A date column that SQLite keeps as the text it was given: read as a typed date is.
+        QTest::newRow("as the office writes it") << QVariant("3/5/2024") << QDateTime() << d;
         QTest::newRow("date alone") << QVariant("2024-03-05") << d.startOfDay() << d;
         QTest::newRow("leap day") << QVariant("2024-02-29 23:59:59") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))
                                   << QDate(2024, 2, 29);

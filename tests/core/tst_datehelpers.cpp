@@ -43,6 +43,37 @@ private Q_SLOTS:
         QCOMPARE(DateHelpers::CompareDates(QDate(2024, 6, 1), QDate()), 1);
     }
 
+    // Every form the program reads a typed date in, and a two-digit year as 20yy in each.
+    void textToDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        const QDate jan5(2027, 1, 5);
+        QTest::newRow("m/d/yyyy") << "1/5/2027" << jan5;
+        QTest::newRow("mm/dd/yyyy with a time") << "01/05/2027 8:30:00 AM" << jan5;
+        QTest::newRow("m-d-yy") << "1-5-27" << jan5;
+        QTest::newRow("m.d.yyyy") << "1.5.2027" << jan5;
+        QTest::newRow("Jan 5, 2027") << "Jan 5, 2027" << jan5;
+        QTest::newRow("January 5 2027") << " January  5 2027 " << jan5;
+        QTest::newRow("5-Jan-2027") << "5-Jan-2027" << jan5;
+        QTest::newRow("5 Jan 27") << "5 Jan 27" << jan5;
+        QTest::newRow("2027/1/5") << "2027/1/5" << jan5;
+        QTest::newRow("stored") << "2027-01-05 13:30:00" << jan5;
+        QTest::newRow("a five-year plate") << "6/30/31" << QDate(2031, 6, 30);
+        QTest::newRow("late two-digit year") << "6/30/99" << QDate(2099, 6, 30);
+        QTest::newRow("no such day") << "2/30/2027" << QDate();
+        QTest::newRow("no such month name") << "Jux 5, 2027" << QDate();
+        QTest::newRow("mixed separators") << "1/5-2027" << QDate();
+        QTest::newRow("words") << "soon" << QDate();
+        QTest::newRow("three-digit year") << "1/5/027" << QDate();
+    }
+    void textToDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        QCOMPARE(DateHelpers::TextToDate(text), expected);
+    }
+
     void daysInMonth_data()
     {
         QTest::addColumn<QDate>("date");

@@ -8,6 +8,8 @@
 #include "employees/frmEmployeeTaskEdit.h"
 #include "employees/frmTaskEntry.h"
 #include "employees/frmTaskNavigator.h"
+#include "fleet/BusMaintenance.h"
+#include "fleet/Driver.h"
 #include "shell/MDI.h"
 #include "shell/MenuCommands.h"
 #include "tours/ToursMenu.h"
@@ -197,6 +199,8 @@ private Q_SLOTS:
         QCOMPARE(TaskList::expirationDate("8/31/2027"), QDate(2027, 8, 31));
         QCOMPARE(TaskList::expirationDate("08/31/27"), QDate(2027, 8, 31));
         QCOMPARE(TaskList::expirationDate("2027-08-31"), QDate(2027, 8, 31));
+        // A two-digit year is 20yy, as every reader of a typed date takes it.
+        QCOMPARE(TaskList::expirationDate("6/30/31"), QDate(2031, 6, 30));
         QVERIFY(!TaskList::expirationDate("end of May").isValid());
         QVERIFY(!TaskList::expirationDate("").isValid());
 
@@ -209,6 +213,37 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).date, QDate(2027, 2, 28));
         QCOMPARE(rows.at(0).kind, TaskList::Kind::Birthday);
+    }
+
+    // A driver's expiry typed in any form the program reads a date in elsewhere is reminded of,
+    // 19 days ahead, and as the day the maintenance values read the same text as.
+    void expiriesInEveryFormTheProgramReads_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char* form : {"1/5/2027", "01/05/2027", "1-5-27", "1/5/27", "Jan 5, 2027", "January 5 2027",
+                                 "5-Jan-2027", "5 Jan 2027", "2027/1/5", "2027-01-05"})
+            QTest::newRow(form) << QString::fromLatin1(form);
+    }
+    void expiriesInEveryFormTheProgramReads()
+    {
+        QFETCH(QString, typed);
+        Fixture f;
+        const QDateTime now(QDate(2026, 12, 17), QTime(9, 0));
+        f.clock().set(now);
+        f.loginAs("pat", "User", {"Task List"});
+        Driver d;
+        d.Name = QStringLiteral("Dale");
+        d.DriversLicenseExpiration = typed;
+        d.PassportExpiration = typed;
+        d.MedicalExpiration = typed;
+        QCOMPARE(d.save(f.db(), "pat", now, {}, QDir::tempPath()), Fleet::SaveResult::Added);
+        const auto rows = TaskList::rows(f.db(), {now.date(), now.date().addDays(28), QString(), 0, now.date()});
+        QStringList reminders;
+        for (const TaskList::Row& r : rows)
+            if (r.kind == TaskList::Kind::DriverReminder && r.date == QDate(2027, 1, 5))
+                reminders << r.action;
+        QCOMPARE(reminders, (QStringList{"Drivers License Expiration", "Passport Expiration", "Medical Card Expiration"}));
+        QCOMPARE(BusMaintenance::dateValue(typed), std::optional<QDate>(QDate(2027, 1, 5)));
     }
 
     // A double-click opens the record of its row's kind, for a user with that window's right; the

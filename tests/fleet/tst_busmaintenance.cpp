@@ -56,6 +56,9 @@ private Q_SLOTS:
         QTest::newRow("decimal") << "Number" << " -12.5 " << "" << QString();
         QTest::newRow("money") << "Number" << "$1,200.00" << "" << QString();
         QTest::newRow("number then words") << "Number" << "12k" << "" << badNumber;
+        QTest::newRow("23-digit miles") << "Number" << QString(23, '9') << "" << badNumber;
+        QTest::newRow("day, month name, year") << "Date" << "5-Jan-2027" << "" << QString();
+        QTest::newRow("year first") << "Date" << "2027/1/5" << "" << QString();
         QTest::newRow("words as a string") << "String" << "anything 12/99" << "" << QString();
     }
 

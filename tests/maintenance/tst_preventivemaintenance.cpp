@@ -1,6 +1,8 @@
 #include "TestDb.h"
 #include "core/DbValue.h"
 #include "maintenance/PreventiveMaintenance.h"
+#include "employees/TaskList.h"
+#include "fleet/BusMaintenance.h"
 
 #include <QMutex>
 #include <QtTest>
@@ -171,6 +173,49 @@ private Q_SLOTS:
         const PMRunResult again = runOnce(f);
         QCOMPARE(servicesOf(again.opened), QList<Service>{Service::IFTA});
         QCOMPARE(value(f, coach, 22), QStringLiteral("2/28/2022"));
+    }
+
+    // What the unit window's maintenance tab keeps, the run reads as kept: miles beyond what the
+    // program holds are refused on the tab, and a plate due in five years ("6/30/31") is not due,
+    // run after run, the same year the task list reads in the text.
+    void valuesKeptByTheUnitWindow()
+    {
+        Fixture f;
+        const qint64 trailer = f.add("Bus", {{"Name", "Trailer 9"}, {"Type", "Trailer"}, {"Inactive", 0}});
+        QList<BusMaintenance::Row> rows = BusMaintenance::load(f.db(), trailer);
+        auto set = [&rows](int field, const QString& value) {
+            for (BusMaintenance::Row& r : rows)
+                if (r.fieldId == field)
+                    r.value = value;
+        };
+        const int tagDue = serviceInfo(Service::Tag).dueDateField;
+        set(CurrentMilesField, QString(23, QLatin1Char('9')));
+        const auto refused = BusMaintenance::firstInvalid(rows);
+        QVERIFY(refused);
+        QVERIFY2(refused->refusal.text.endsWith(QLatin1String(" must be a valid number.")), qPrintable(refused->refusal.text));
+        QCOMPARE(rows.at(refused->row).fieldId, qint64(CurrentMilesField));
+
+        set(CurrentMilesField, "120,500");
+        set(tagDue, "6/30/31");
+        QVERIFY(!BusMaintenance::firstInvalid(rows));
+        BusMaintenance::save(f.db(), trailer, rows, "anna", Now);
+        const QDate today(2026, 12, 17);
+        for (int run = 0; run < 3; ++run) {
+            PMRunResult r;
+            runPreventiveMaintenance(f.db(), today, QDateTime(today, QTime(8, 0)), QStringLiteral("anna"), r, {});
+            QVERIFY(r.opened.isEmpty());
+            QVERIFY(r.problems.isEmpty());
+        }
+        QCOMPARE(f.count("WrenchbayTicket"), 0);
+        QCOMPARE(value(f, trailer, tagDue), QStringLiteral("6/30/31"));
+        QCOMPARE(BusMaintenance::dateValue(value(f, trailer, tagDue)), std::optional<QDate>(QDate(2031, 6, 30)));
+        QCOMPARE(TaskList::expirationDate(value(f, trailer, tagDue)), QDate(2031, 6, 30));
+        // Due once the day comes: one ticket, and the date moves on a year.
+        PMRunResult due;
+        runPreventiveMaintenance(f.db(), QDate(2031, 6, 30), QDateTime(QDate(2031, 6, 30), QTime(8, 0)),
+                                 QStringLiteral("anna"), due, {});
+        QCOMPARE(servicesOf(due.opened), QList<Service>{Service::Tag});
+        QCOMPARE(value(f, trailer, tagDue), QStringLiteral("6/30/2032"));
     }
 
     // Units come in name order; a run with nothing due reads once, whatever the number of units.

@@ -28,6 +28,9 @@ private Q_SLOTS:
         QTest::newRow("gazetteer's odd state name") << "Portland, ME" << 1 << "ME";
         QTest::newRow("no state: several, largest first") << "Springfield" << 2 << "MO";
         QTest::newRow("no state: one") << "Chattanooga" << 1 << "TN";
+        QTest::newRow("hyphen typed as a blank") << "Winston Salem, NC" << 1 << "NC";
+        QTest::newRow("apostrophe left out") << "Coeur dAlene, ID" << 1 << "ID";
+        QTest::newRow("the capital, its state in its name") << "Washington D.C." << 1 << "DC";
         QTest::newRow("unknown town") << "Nowheresville, TN" << 0 << "";
         QTest::newRow("town in another state") << "Nashville, OR" << 0 << "";
         QTest::newRow("unknown state") << "Nashville, XX" << 0 << "";
@@ -60,6 +63,28 @@ private Q_SLOTS:
         // An unknown first place gives -1; so does an unknown second place.
         QCOMPARE(planner.distance("Nowheresville, TN", "Memphis, TN"), -1);
         QCOMPARE(planner.distance("Memphis, TN", "Nowheresville, TN"), -1);
+    }
+
+    // A leg after Baltimore to the capital, written as the office writes it: the capital every
+    // time, some 40 miles away, never a town of that name across the country.
+    void theCapitalAsTheOfficeWritesIt_data()
+    {
+        QTest::addColumn<QString>("leg");
+        QTest::newRow("Washington, DC") << "Washington, DC";
+        QTest::newRow("Washington, D.C.") << "Washington, D.C.";
+        QTest::newRow("Washington DC") << "Washington DC";
+        QTest::newRow("Washington, District of Columbia") << "Washington, District of Columbia";
+        QTest::newRow("Washington") << "Washington";
+    }
+    void theCapitalAsTheOfficeWritesIt()
+    {
+        QFETCH(QString, leg);
+        GazetteerPlanner planner;
+        QVERIFY(planner.start(nullptr));
+        QVERIFY(planner.accepts(leg));
+        QCOMPARE(planner.findPlaces(leg).results.first().region, QStringLiteral("DC"));
+        const int miles = planner.distance(leg, QStringLiteral("Baltimore, MD"));
+        QVERIFY2(miles > 0 && miles < 100, qPrintable(QString::number(miles)));
     }
 
     void distanceRounding_data()

@@ -121,6 +121,26 @@ private Q_SLOTS:
         QCOMPARE(s.CommissionInvoiceStartDate, QString());
     }
 
+    // A commission start date written as the office writes a date is read as that day; a text
+    // that is no date (SQLite keeps one) is said at the start.
+    void commissionStartDateAsWritten()
+    {
+        Fixture f;
+        Company::saveRow(f.db(), numberedRow());
+        f.db().execute(QStringLiteral("UPDATE Company SET CommissionInvoiceStartDate = 'Jan 1 2024'"));
+        MainMod::LoadCompanySettings();
+        QCOMPARE(MainMod::run().CompanySettings.CommissionInvoiceStartDate, QStringLiteral("2024-01-01"));
+        QCOMPARE(f.ui().count(), 0);
+        if (f.db().isPostgres())
+            return;   // the server refuses a text that is no date
+        f.db().execute(QStringLiteral("UPDATE Company SET CommissionInvoiceStartDate = 'first of the year'"));
+        MainMod::LoadCompanySettings();
+        QCOMPARE(MainMod::run().CompanySettings.CommissionInvoiceStartDate, QString());
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Commission Start Date"));
+        QVERIFY(f.ui().last().text.contains(QLatin1String("\"first of the year\", which is not a date")));
+    }
+
     void emptyTableOpensTheWindowAndKeepsTheSettings()
     {
         Fixture f;

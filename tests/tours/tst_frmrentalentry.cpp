@@ -1,4 +1,6 @@
 #include "TestDb.h"
+#include "billing/BillingHooks.h"
+#include "billing/Invoice.h"
 #include "WindowChecks.h"
 #include "tours/ItemColumns.h"
 #include "tours/frmRentalEntry.h"
@@ -692,6 +694,195 @@ private Q_SLOTS:
         QCOMPARE(f.count("Tour"), 0);
         QCOMPARE(f.count("TourItems"), 0);
         QCOMPARE(w.txtTour->text(), QStringLiteral("Spring Run"));
+    }
+
+    // A money or percentage box shows, once the focus has left it, the number the item is
+    // priced, kept and saved with: "1,500" and "$1500" are 1500, "5%" is 0.05.
+    void typedAmountsArePricedAsShown_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("1,500") << "txtBusRate" << "1,500" << "$1,500.00" << "BusTotal" << 4500.0;
+        QTest::newRow("$1500") << "txtBusRate" << "$1500" << "$1,500.00" << "BusTotal" << 4500.0;
+        QTest::newRow("5%") << "txtPayrollFeeRate" << "5%" << "5.00%" << "PayrollFeeTotal" << 150.0;
+        QTest::newRow("$1,075.50") << "txtPermitTotal" << "$1,075.50" << "$1,075.50" << "PermitTotal" << 1075.5;
+        QTest::newRow("generator $150") << "txtGeneratorRate" << "$150" << "$150.00" << "GeneratorTotal" << 150.0;
+    }
+    void typedAmountsArePricedAsShown()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, column);
+        QFETCH(double, stored);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A", {{"Lease", 1000}});
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Quote - Active");
+        w.cmbBus->selectText("Coach A");
+        w.dtStart->setDate(QDate(2024, 3, 1));
+        w.dtEnd->setDate(QDate(2024, 3, 3));   // three days: the generator's one week
+        w.txtDriverRate->setPlainText("1000");
+        auto* typedBox = w.findChild<FormattedBox*>(box);
+        QVERIFY(typedBox);
+        typedBox->setFocus();
+        typedBox->setPlainText(typed);
+        w.txtTour->setFocus();
+        typedBox->clearFocus();
+        QCOMPARE(typedBox->text(), shown);
+        const double busRate = box == QLatin1String("txtBusRate") ? 1500 : 1000;
+        QCOMPARE(w.findChild<FormattedBox*>("txtBusTotal")->value(), busRate * 3);
+        w.btnUpdate->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 id = w.txtID->text().toLongLong();
+        QVERIFY(id > 0);
+        auto storedValue = [&](const QString& col) {
+            return DbValue::toMoney(f.db().scalar("SELECT " + col + " FROM TourItems WHERE TourID = ?", {id}));
+        };
+        QCOMPARE(storedValue(column), stored);
+        QCOMPARE(storedValue("BusRate"), busRate);
+        // The commission follows the rate as read: 10 % of it.
+        QCOMPARE(storedValue("Commission"), busRate / 10);
+        const double budget = DbValue::toMoney(f.db().scalar("SELECT TotalTourBudget FROM Tour WHERE ID = ?", {id}));
+        QCOMPARE(budget, storedValue("TourBudget"));
+        // Loaded again, the box shows what was stored.
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(typedBox->text(), shown);
+    }
+
+    // A stored fee rate is read back as stored: an item loaded and updated unchanged, and the
+    // pickup note of an invoiced (locked) tour edited and updated, keep the fee and the totals.
+    void storedFeeRateReadBackAsStored_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("fee");
+        QTest::newRow("7.5 %") << "7.5%" << "7.50%" << 225.0;
+        QTest::newRow("3.33 %") << "0.0333" << "3.33%" << 99.9;
+    }
+    void storedFeeRateReadBackAsStored()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, shown);
+        QFETCH(double, fee);
+        Fixture f;
+        f.loginAs("anna", "User", {Edit});
+        contractDefaults();
+        Billing::ConnectTourWindow();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        addUnit(f, "Coach A");
+        qint64 id = 0;
+        {
+            frmRentalEntry w;
+            w.cmbCustomer->selectById(acme);
+            w.txtTour->setText("Spring Run");
+            w.cmbStatus->selectText("Contract - Signed");
+            w.txtDriverRate->setPlainText("300");
+            w.txtPayrollFeeRate->setPlainText(rate);
+            enterItem(w, "Coach A", "1500", QDate(2024, 3, 1), 10);
+            w.btnSave->click();
+            id = w.txtID->text().toLongLong();
+        }
+        auto storedFee = [&] {
+            return DbValue::toMoney(f.db().scalar("SELECT PayrollFeeTotal FROM TourItems WHERE TourID = ?", {id}));
+        };
+        auto budget = [&] { return DbValue::toMoney(f.db().scalar("SELECT TotalTourBudget FROM Tour WHERE ID = ?", {id})); };
+        QCOMPARE(storedFee(), fee);
+        QCOMPARE(budget(), 18000 + fee);
+
+        frmRentalEntry w;
+        w.FillForm(id);
+        const QString stored = w.vsfgItems->rowText(1);
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.txtPayrollFeeRate->text(), shown);
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rowText(1), stored);
+
+        Invoice invoice;
+        invoice.TourID = id;
+        invoice.InvoiceDate = QDate(2024, 3, 1);
+        invoice.DueDate = QDate(2024, 3, 15);
+        invoice.add(f.db(), "anna", QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        w.FillForm(id);
+        QVERIFY(!w.btnUpdate->isEnabled());
+        QVERIFY(w.btnUpdate2->isEnabled());
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        w.txtPickupNote->setPlainText("Back door of the arena");
+        w.btnUpdate2->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(storedFee(), fee);
+        QCOMPARE(budget(), 18000 + fee);
+        QCOMPARE(f.db().scalar("SELECT PickupNotes FROM TourItems WHERE TourID = ?", {id}).toString(),
+                 QStringLiteral("Back door of the arena"));
+        Tours::setBillingRefresh({});
+        Tours::setPricingLock({});
+    }
+
+    // A unit made inactive after it was booked keeps its own lease and commission percent in the
+    // editor: its item's rate changed prices the commission from them, per day and per month.
+    void inactiveUnitKeepsItsOwnCommission()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        contractDefaults();
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 unit = addUnit(f, "Unit 7", {{"Lease", 500}, {"CommPercent", 0.2}});
+        qint64 id = 0;
+        {
+            frmRentalEntry w;
+            w.cmbCustomer->selectById(acme);
+            w.txtTour->setText("Spring Run");
+            w.cmbStatus->selectText("Contract - Signed");
+            enterItem(w, "Unit 7", "500", QDate(2024, 3, 1), 14);
+            w.btnSave->click();
+            id = w.txtID->text().toLongLong();
+        }
+        auto stored = [&](const char* col) {
+            return DbValue::toMoney(f.db().scalar(QStringLiteral("SELECT %1 FROM TourItems WHERE TourID = ?").arg(col), {id}));
+        };
+        QCOMPARE(stored("Commission"), 100.0);
+        f.db().execute("UPDATE Bus SET Inactive = 1 WHERE ID = ?", {unit});
+
+        frmRentalEntry w;
+        w.FillForm(id);
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.cmbBus->currentId(), unit);
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("100"));
+        w.txtBusRate->setPlainText("550");
+        QCOMPARE(w.txtCommission->plainText(), QStringLiteral("110"));
+        w.btnUpdate->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(stored("Commission"), 110.0);
+        QCOMPARE(stored("CommissionPerMonth"), 0.0);
+
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        w.cmbBusRateType->selectText("Per Month");
+        w.btnUpdate->click();
+        w.btnSave->click();
+        QCOMPARE(stored("Commission"), 0.0);
+        QCOMPARE(stored("CommissionPerMonth"), 110.0);
+        // Chosen again in a new item, the unit's own lease comes with it.
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        w.btnNewBus->click();
+        w.cmbBus->selectText("Unit 7");
+        QCOMPARE(w.txtBusRate->plainText(), QStringLiteral("500"));
     }
 
     void loadItemIntoEditorAndUpdateUnchanged()

@@ -294,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("per month") << "3000" << 0.1 << "Per Month" << "0" << "300";
         QTest::newRow("fixed-amount unit") << "3000" << 0.0 << "Per Month" << "0" << "0";
         QTest::newRow("rate not a number") << "" << 0.1 << "Per Day" << "7" << "8";
+        QTest::newRow("rate as the office writes it") << "$1,500" << 0.1 << "Per Day" << "150" << "0";
         QTest::newRow("other rate type") << "450" << 0.1 << "Weekly" << "7" << "8";
         // A percent stored outside 0 to 100 % (20 meaning 20 %) proposes no commission.
         QTest::newRow("all of the rate") << "450" << 1.0 << "Per Day" << "450" << "0";
@@ -328,6 +329,7 @@ private Q_SLOTS:
         QTest::newRow("unchanged stored rate") << false << "450" << "Per Day" << "450" << "Per Day" << 500.0 << true;
         QTest::newRow("rate type changed") << false << "450" << "Per Month" << "450" << "Per Day" << 9000.0 << false;
         QTest::newRow("at the minimum") << false << "500" << "Per Day" << "0" << "" << 500.0 << true;
+        QTest::newRow("grouped, above the minimum") << false << "1,500" << "Per Day" << "0" << "" << 500.0 << true;
         QTest::newRow("no minimum, zero") << false << "0" << "Per Day" << "0" << "" << 0.0 << true;
         QTest::newRow("no minimum, negative") << false << "-1" << "Per Day" << "0" << "" << 0.0 << false;
         QTest::newRow("empty rate counts as 0") << false << "" << "Per Day" << "0" << "" << 100.0 << false;
@@ -415,7 +417,19 @@ private Q_SLOTS:
         item.unitId = "42";
         item.pickup[0] = "3/1 8am";
         item.pickup[19] = "Gate B";
+        // Numbers go in as the plain number the editor read, for every later reader of the cell.
+        item.calc.travelIn = "2 days";
+        item.calc.totalMiles = "1,200";
+        item.calc.rate[Bus] = "$1,500.00";
+        item.calc.rate[Satellite] = "abc";
+        item.commission = "(5)";
         const QStringList row = itemRow(item, "3");
+        QCOMPARE(row[ItemCol::TravelIn], QString("2"));
+        QCOMPARE(row[ItemCol::TotalMiles], QString("1200"));
+        QCOMPARE(row[ItemCol::BusRate], QString("1500"));
+        QCOMPARE(row[ItemCol::SatelliteRate], QString("0"));
+        QCOMPARE(row[ItemCol::Commission], QString("-5"));
+        QCOMPARE(row[ItemCol::TravelOut], QString());
         QCOMPARE(row.size(), ItemCol::Count);
         QCOMPARE(row[ItemCol::PayrollFeeTotal], cell);
         QCOMPARE(row[ItemCol::AdminTotal], cell);
@@ -450,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(item.calc.discountDays, QString("1"));
         QCOMPARE(item.calc.travelIn, QString("0"));
         QCOMPARE(item.calc.travelOut, QString("2"));
-        QCOMPARE(item.calc.totalMiles, QString("1"));
+        QCOMPARE(item.calc.totalMiles, QString("1200"));   // read as the editor shows it
         QCOMPARE(item.calc.billedDays, QString("8"));
     }
 
