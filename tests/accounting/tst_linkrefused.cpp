@@ -1208,10 +1208,11 @@ private Q_SLOTS:
     }
 
     // A record of the office's cut off as it was written (the connection dropped at one of its
-    // statements, and the bridge's take-out that follows dropped too): a journal entry without
-    // its line of 0, which still balances; a check without its bank split; a check whose removal
-    // lost its first statements, which leaves its row without any split. The next opening takes
-    // each out and says so; the key no longer finds it, and the record goes again once.
+    // statements, and the bridge's take-out that follows dropped too): a check without its bank
+    // split; a check whose removal lost its first statements, which leaves its row without any
+    // split. The next opening takes each out and says so; the key no longer finds it, and the
+    // record goes again once. A journal entry without its line of 0 still balances, as what a
+    // bookkeeper who deleted that line leaves: it is kept, said, and its key finds it.
     void cutOffRecordsAreTakenOutByTheNextOpening_data()
     {
         QTest::addColumn<int>("kind");
@@ -1219,8 +1220,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::newRow("journal entry at its line of 0")
             << int(RecordKind::JournalEntry) << QByteArray(",0,100,0,100)")
-            << QStringLiteral("held the journal entry \"IN:7\" only in part (\"Journal entry IN:7\" of 2024-04-01, no. IN:7, with 2 "
-                              "splits (Comm Due Hank Miller -500.00, Lease Expense 500.00); a write was cut off): Quillory took it out.");
+            << QStringLiteral("holds the journal entry \"IN:7\" (\"Journal entry IN:7\" of 2024-04-01, no. IN:7, with 2 splits (Comm "
+                              "Due Hank Miller -500.00, Lease Expense 500.00)) without 1 of the lines Quillory sent");
         QTest::newRow("check at its bank split")
             << int(RecordKind::Check) << QByteArray("'QUILLORY OWNER CHECK 9','CHECK'")
             << QStringLiteral("held the check \"Quillory owner check 9\" only in part (\"zz- Hank Miller\" of 2024-04-05, no number, "
@@ -1275,13 +1276,20 @@ private Q_SLOTS:
         QVERIFY2(left() == 1, "the drops left nothing to take out");
 
         gnucash->takeNotices();
-        QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList());
+        const bool balances = RecordKind(kind) == RecordKind::JournalEntry;
+        const QStringList found = gnucash->findByKey(RecordKind(kind), key);
         const QString notices = gnucash->takeNotices().join(QLatin1Char('\n'));
         QVERIFY2(notices.contains(told) && !notices.contains(QStringLiteral("Quillory did not make it")), qPrintable(notices));
         gnucash->close();
-        QCOMPARE(left(), 0);
+        QCOMPARE(found.size(), balances ? 1 : 0);
+        QCOMPARE(left(), balances ? 1 : 0);
+        if (balances) {
+            QCOMPARE(gnucash->findByKey(RecordKind(kind), key), found);
+            QCOMPARE(gnucash->takeNotices(), QStringList());
+            gnucash->close();
+        }
         QCOMPARE(book.amiss(), QStringList());
-        if (removal)
+        if (removal || balances)
             return;
         const QString again = send();
         QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList{again});
