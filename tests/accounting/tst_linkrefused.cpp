@@ -1118,7 +1118,7 @@ private Q_SLOTS:
         // Invoices of one line. Each payment pays an invoice that nothing paid yet (GnuCash writes
         // an invoice's lot again for every payment in it: the adds would grow), each check two
         // owner's days of an invoice.
-        Office o = office(f, 27, 0);
+        Office o = office(f, 39, 0);
         auto gnucash = std::make_shared<GnuCashBook>(through.toString());
         Books::setCurrent(gnucash);
         for (LinkTab tab : {LinkTab::NewInvoices, LinkTab::UpdateInvoices})
