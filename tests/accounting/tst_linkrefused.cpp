@@ -1396,7 +1396,7 @@ private Q_SLOTS:
     // check out and sends the invoice.
     void refusalsToldByTheirCause_data()
     {
-        QTest::addColumn<QString>("refusal");   // "rights", "trigger" (a refusal of the server's) or "drop"
+        QTest::addColumn<QString>("refusal");   // "rights", "create", "trigger" (a refusal of the server's) or "drop"
         QTest::addColumn<QString>("sqlstate");  // the trigger's code
         QTest::addColumn<QString>("said");      // and its message, in a language of the server's
         QTest::addColumn<QString>("told");      // %1: the server as the bridge reaches it
@@ -1405,6 +1405,12 @@ private Q_SLOTS:
             << QStringLiteral("The accounting book's server %1 does not let the user \"clerk\" read and change all of the book's "
                               "tables, as the link needs. Give that user those rights in the book's database, or set another "
                               "user in the book's address in the link's settings; the next run sends the rest.");
+        QTest::newRow("a user that may change every table but not make one")
+            << "create" << QString() << QString()
+            << QStringLiteral("The accounting book's server %1 does not let the user \"clerk\" have CREATE in the book's schema "
+                              "(once, to make the link's table quillory_records), as the link needs. Give that user that right in "
+                              "the book's database, or set another user in the book's address in the link's settings; the next "
+                              "run sends the rest.");
         QTest::newRow("a full disk")
             << "trigger" << "53100" << QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger")
             << QStringLiteral("The accounting book's server %1 has no room left on its disk, so it did not keep Quillory's change. "
@@ -1449,6 +1455,14 @@ private Q_SLOTS:
             // (GnuCash writes its lock of the book at every opening, and takes it out at the end.)
             book.change(QStringLiteral("GRANT INSERT, DELETE ON gnclock TO clerk"));
             through.setUserName(QStringLiteral("clerk"));
+        } else if (refusal == QLatin1String("create")) {
+            // (A book the link never opened yet, or one that came without the link's table.)
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            book.change(QStringLiteral("CREATE ROLE clerk LOGIN"));
+            book.change(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO clerk"));
+            book.change(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO clerk"));
+            book.change(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+            through.setUserName(QStringLiteral("clerk"));
         } else if (refusal == QLatin1String("trigger")) {
             book.change(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
                                        "'%1' USING ERRCODE = '%2'; END $$").arg(said, sqlstate));
@@ -1479,6 +1493,41 @@ private Q_SLOTS:
         Books::setCurrent(nullptr);
         QCOMPARE(checkRows(), 0);
         QCOMPARE(book.amiss(), QStringList());
+    }
+
+    // Another connection holds the book's values (slots) FOR UPDATE, as a GnuCash stopped half
+    // way does, while "Send New Invoices" opens the book: GnuCash's own connection waits for them no longer
+    // than the bridge's (about 10 seconds), the row says so by that cause and nothing is stored;
+    // once they are let go, the next run sends the invoice once and the book is whole.
+    void gnucashWaitsForHeldRowsAsLongAsTheBridge()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        const Office o = office(f, 3, 0);
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        // The customer's first invoice sent: posting the next one writes the customer's values
+        // again, which the other connection then holds.
+        LinkControls c;
+        const RecordOutcome first = runRecord(runKind(LinkTab::NewInvoices), RowKeys{o.invoices.first().ID, {}, {}}, c,
+                                              runOf(LinkTab::NewInvoices));
+        QVERIFY(first.result && readsSuccessful(*first.result));
+        book.hold(QStringLiteral("SELECT id FROM slots FOR UPDATE"));
+        const QList<std::pair<qint64, QString>> held = runList(f, LinkTab::NewInvoices);
+        book.release();
+        QVERIFY(!held.isEmpty());
+        QVERIFY2(held.first().second.startsWith(QStringLiteral("Error %1: The accounting book's database kept Quillory waiting more "
+                                                              "than 10 seconds").arg(int(ErrBookUnavailable))),
+                 qPrintable(held.first().second));
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {held.first().first})), QString());
+        for (const auto& [id, result] : runList(f, LinkTab::NewInvoices))
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        bookEqualsOffice(f, book.uri(), "after the held rows");
     }
 
     // A write of GnuCash's own that the book's server refuses is told in the server's own words

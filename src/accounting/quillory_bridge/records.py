@@ -138,13 +138,17 @@ class Records:
         GnuCash copies with the book and no copy of the record carries (marks.py). Each such
         journal entry, payment or check (with its kind and key), invoice or credit memo (its key
         in its notes) and an invoice's posting is taken as the office's, and as the bookkeeper's
-        now: whatever it holds is what GnuCash wrote of it. stored: the transactions' rows by
+        now: whatever it holds is what GnuCash wrote of it (a transaction whose splits balance).
+        stored: the transactions' rows by
         GUID (Repairs.stored). Returns how many records it found."""
         rows = self.book.reader.rows
         own = [r[0] for r in rows("SELECT obj_guid FROM slots WHERE name = ? AND string_val = obj_guid", (OWN_MARK,))]
         statements = []
         for g, t in sorted(stored(own).items()):
-            if t.get("mark") is None or not t["splits"] or any(sp["value"] is None for sp in t["splits"]):
+            # (One whose splits do not balance is what a cut-off write left, which GnuCash never
+            # writes: it stays out, for the opening to take out as any such record of the office's.)
+            if t.get("mark") is None or not t["splits"] or any(sp["value"] is None for sp in t["splits"]) \
+                    or sum(sp["value"] for sp in t["splits"]) != 0:
                 continue
             splits = {sp["guid"]: (sp["account"], sp["value"]) for sp in t["splits"]}
             statements.append((UPSERT, (g, t["mark"][0], t["mark"][2], WHOLE, splits_text(splits))))
