@@ -195,7 +195,8 @@ class Records:
         finds it whole at the next run)."""
         confirmed = (self.request_whole if ok else []) + self.confirmed
         self.request_whole, self.confirmed = [], []
-        if not confirmed or not self.kept:
+        # (Noted only in a book with the table: written also after the request ended the session.)
+        if not confirmed:
             return
         statements = []
         for guid, kind, key in confirmed:

@@ -149,8 +149,8 @@ class Book:
             self.records.ensure(table=False)
 
     def close(self):
-        # (Each record is confirmed before its answer: nothing is left to write at the end.)
-        self.records.forget_request()
+        # (Each record is confirmed before its answer, also one whose request ended the session
+        # part way: nothing is left to write at the end.)
         self.records.close()
         if self.reader is not None:
             try:
