@@ -4,6 +4,7 @@
 #include "accounting/GnuCashBook.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
+#include "accounting/LinkValues.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
 #include "billing/ManualInvoice.h"
@@ -713,6 +714,58 @@ private Q_SLOTS:
         QVERIFY2(!told.contains(key), qPrintable(told));
         QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent}), left);
         QCOMPARE(testBook.amiss(), QStringList());
+    }
+
+    // Through the program's own runs: an owner check with a day of 0.00 sent by "Send New
+    // Checks", its identifier stored; the bridge is then killed outright, and the bookkeeper
+    // opens the book anyway and deletes the line of 0.00. The next openings and the look by the
+    // check's key leave the check as the bookkeeper left it, its money in the bank register.
+    void checkAnsweredForStaysTheBookkeepers()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        Invoice inv;
+        saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", 2, 500}},
+                    {{"Bus", QStringLiteral("2 days"), 50000, "Coach 7", "", "2", ""}}, RecordKind::Invoice);
+        QList<OwnerCheck::PayDay> days;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+            if (row.InvoiceID == inv.ID)
+                days << OwnerCheck::PayDay{row, days.isEmpty() ? 400.0 : 0.0, QString()};
+        QCOMPARE(days.size(), 2);
+        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        runAll(LinkTab::NewChecks, listed(f, QStringLiteral("OwnerChecks"), QStringLiteral("QBID = ''")), SendOwnerCheck);
+        const qint64 checkId = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        const QString qbid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {checkId}));
+        QVERIFY(!qbid.isEmpty());
+
+        const qint64 pid = testBook.locks().value(0).second;
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), 10000);
+        Books::setCurrent(nullptr);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("anyway"), QStringLiteral("drop-zero"), qbid});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), qbid});
+        QCOMPARE(QJsonDocument::fromJson(left.toUtf8()).object().size(), 2);
+
+        book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        QString told;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QCOMPARE(book->findByKey(RecordKind::Check, checkKey(checkId)), QStringList{qbid});
+            told += book->takeNotices().join(QLatin1Char('\n'));
+            book->close();
+        }
+        QVERIFY2(!told.contains(checkKey(checkId)), qPrintable(told));
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), qbid}), left);
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {checkId})), qbid);
+        Books::setCurrent(nullptr);
     }
 
     // GnuCash's copies of the office's records, and the bookkeeper's own records in the office's
