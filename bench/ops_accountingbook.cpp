@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -216,18 +217,29 @@ void runAccountingBook(QTextStream& out, const QString& server, const QString& o
     QList<std::pair<QString, QStringList>> bridges{{QStringLiteral("this bridge"), {thisBridge}}};
     // The earlier bridge as it was, save for the version of the requests it says it speaks: it
     // sends no line of progress, which is all that this program's requests added since.
+    // A bridge of the package form (a launcher with the package quillory_bridge beside it) is
+    // copied with its package.
     QTemporaryDir oldDir;
     if (!oldBridge.isEmpty()) {
-        QFile from(oldBridge);
-        QFile to(oldDir.filePath(QStringLiteral("gnucash_bridge.py")));
-        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
-            throw std::runtime_error("The old bridge could not be read.");
-        QString text = QString::fromUtf8(from.readAll());
-        text.replace(QRegularExpression(QStringLiteral("^PROTOCOL = \\d+$"), QRegularExpression::MultilineOption),
-                     QStringLiteral("PROTOCOL = %1").arg(GnuCashBook::BridgeProtocol));
-        to.write(text.toUtf8());
-        to.close();
-        bridges.append({QStringLiteral("old bridge"), {to.fileName()}});
+        const auto copy = [](const QString& fromPath, const QString& toPath) {
+            QFile from(fromPath);
+            QFile to(toPath);
+            if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+                throw std::runtime_error("The old bridge could not be read.");
+            QString text = QString::fromUtf8(from.readAll());
+            text.replace(QRegularExpression(QStringLiteral("^PROTOCOL = \\d+$"), QRegularExpression::MultilineOption),
+                         QStringLiteral("PROTOCOL = %1").arg(GnuCashBook::BridgeProtocol));
+            to.write(text.toUtf8());
+        };
+        const QString launcher = oldDir.filePath(QStringLiteral("gnucash_bridge.py"));
+        copy(oldBridge, launcher);
+        const QDir package(QFileInfo(oldBridge).dir().filePath(QStringLiteral("quillory_bridge")));
+        if (package.exists()) {
+            QDir(oldDir.path()).mkdir(QStringLiteral("quillory_bridge"));
+            for (const QString& name : package.entryList({QStringLiteral("*.py")}, QDir::Files))
+                copy(package.filePath(name), oldDir.filePath(QStringLiteral("quillory_bridge/") + name));
+        }
+        bridges.append({QStringLiteral("old bridge"), {launcher}});
     }
     out << "Accounting book on " << (server.isEmpty() ? "SQLite" : "PostgreSQL") << "\n";
 

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Changes a book as its bookkeeper does in GnuCash's own windows, through GnuCash's own engine
-calls, in a session of its own: change_in_gnucash.py URI WHAT ARGS...
+calls, in a session of its own: change_in_gnucash.py URI [anyway] WHAT ARGS... ("anyway": the
+book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
 
   split-line TX CENTS ACCOUNT   the first line of TX that is not on the bank or the receivable
                                 account, and of more than 0, divided over two accounts: CENTS
                                 stay on it, the rest goes to ACCOUNT (a line split in the register)
   drop-line TX                  a check's last line deleted and its bank split lowered by as much
   drop-zero TX                  TX's line of 0 deleted
+  drop-pair TX CENTS            TX's two lines of CENTS and -CENTS deleted (one owner's share)
   auto-pay CUSTOMER CENTS       an invoice of CENTS posted for the customer with GnuCash's
                                 auto-pay, which applies the customer's credit to it
   link-credit CUSTOMER CENTS    an invoice of CENTS posted for the customer, then the customer's
@@ -19,6 +21,8 @@ calls, in a session of its own: change_in_gnucash.py URI WHAT ARGS...
                                 memo as the office's records are
   duplicate ID NEWID [posted]   GnuCash's Duplicate of the customer's invoice ID, given NEWID
                                 (which may be the same), and posted when asked
+  safe-save                     GnuCash's safe save of the whole book (as its Save As writes a
+                                book): every table renamed, GnuCash's written again
   splits TX                     changes nothing
 
 Prints TX's splits afterwards as one JSON object {split GUID: [account name, "num/den"]}
@@ -38,7 +42,11 @@ import gnucash.gnucash_core_c as C
 out = sys.stdout
 sys.stdout = sys.stderr
 uri, what, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-session = Session(uri, SessionOpenMode.SESSION_READ_ONLY if what == "splits" else SessionOpenMode.SESSION_NORMAL_OPEN)
+anyway = what == "anyway"
+if anyway:
+    what, args = args[0], args[1:]
+session = Session(uri, SessionOpenMode.SESSION_READ_ONLY if what == "splits" else
+                  SessionOpenMode.SESSION_BREAK_LOCK if anyway else SessionOpenMode.SESSION_NORMAL_OPEN)
 book = session.book
 root = book.get_root_account()
 usd = book.get_table().lookup("CURRENCY", "USD")
@@ -177,6 +185,12 @@ elif what == "drop-zero":
     t.BeginEdit()
     next(s for s in t.GetSplitList() if fraction(s.GetValue()) == 0).Destroy()
     t.CommitEdit()
+elif what == "drop-pair":
+    t = transaction(args[0])
+    t.BeginEdit()
+    for f in (Fraction(int(args[1]), 100), -Fraction(int(args[1]), 100)):
+        next(s for s in t.GetSplitList() if fraction(s.GetValue()) == f).Destroy()
+    t.CommitEdit()
 elif what in ("auto-pay", "link-credit"):
     c = customer(args[0])
     inv = posted_invoice(c, int(args[1]), what == "auto-pay")
@@ -226,12 +240,17 @@ elif what == "duplicate":
         when = datetime(2024, 4, 21, 10, 59)
         copy.PostToAccount(account("Accounts Receivable"), when, when, "", True, False)
     printed = copy.GetID()
+elif what == "safe-save":
+    C.qof_session_safe_save(session.get_instance(), None)
+    if C.qof_session_get_error(session.get_instance()):
+        raise SystemExit("the safe save failed")
+    printed = ""
 elif what != "splits":
     raise SystemExit("unknown change " + what)
 
 if printed is None:
     printed = json.dumps(splits_of(transaction(args[0])), sort_keys=True)
-if what != "splits":
+if what not in ("splits", "safe-save"):
     try:
         session.save()
     except Exception as e:

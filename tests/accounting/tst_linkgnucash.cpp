@@ -4,6 +4,7 @@
 #include "accounting/GnuCashBook.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
+#include "accounting/LinkValues.h"
 #include "accounting/PaymentRuns.h"
 #include "accounting/RemovalRuns.h"
 #include "billing/ManualInvoice.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 
 #include <QProcess>
+#include <csignal>
 #include <QTemporaryDir>
 
 using namespace Accounting;
@@ -132,6 +134,19 @@ class tst_linkgnucash : public QObject
         je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 50000, QString(), QString()}
                        << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), 0, QString(), QString()};
         je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), 50000, QString(), QString()};
+        return je;
+    }
+    // An invoice's journal entry of two owners' shares: a pair of lines each (the second owner's
+    // of 300.00).
+    static JournalEntryRecord twoOwners(const QString& key)
+    {
+        JournalEntryRecord je;
+        je.RefNumber = key;
+        je.TransactionDate = QStringLiteral("04/01/2024");
+        for (const auto& [owner, cents] : {std::pair{"Hank Miller", 40000}, std::pair{"Ann Lee", 30000}}) {
+            je.CreditLines << JournalLine{QStringLiteral("Comm Due:Comm Due Hank Miller"), cents, QLatin1String(owner), QString()};
+            je.DebitLines << JournalLine{QStringLiteral("Lease Expense"), cents, QLatin1String(owner), QString()};
+        }
         return je;
     }
     static QString paymentOnCredit(AccountingBook& book, const QString& key)
@@ -606,54 +621,87 @@ private Q_SLOTS:
 
     // The bookkeeper (or GnuCash itself) reshapes a record of the office's after the office
     // found it whole: a line divided over two accounts, a line deleted with the bank split
-    // lowered, the line of 0 deleted, the payment's credit applied to an invoice (GnuCash
-    // divides the payment's split), Check & Repair's merge in a lot, a void. Through two
-    // openings and a find by its key, the record stays as the bookkeeper left it, the key
-    // finds it, and nothing is said of it.
+    // lowered, the line of 0 deleted, one owner's pair of lines deleted, the payment's credit
+    // applied to an invoice (GnuCash divides the payment's split), Check & Repair's merge in a
+    // lot, a void. The record is the bookkeeper's from the moment the bridge answered for it,
+    // however the bridge ended after: closed, killed outright (the book then opened anyway in
+    // GnuCash), or letting the book go while another program holds it (the file read by a
+    // backup, the office's table held by another connection). Through two openings and a find
+    // by its key, the record stays as the bookkeeper left it, the key finds it, and nothing is
+    // said of it.
     void recordsChangedInGnuCashAreKept_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("ended");  // "close", "kill" or "held"
         QTest::addColumn<QStringList>("change");
         const auto check = int(RecordKind::Check);
         const auto journal = int(RecordKind::JournalEntry);
         const auto payment = int(RecordKind::Payment);
-        QTest::newRow("check: a line over two accounts") << check << QStringList{"split-line", "20000", "Lease Expense"};
-        QTest::newRow("check: a line deleted, the bank lowered") << check << QStringList{"drop-line"};
-        QTest::newRow("check: voided") << check << QStringList{"void"};
-        QTest::newRow("journal entry: its debit line split") << journal << QStringList{"split-line", "30000", "Checking"};
-        QTest::newRow("journal entry: its line of 0 deleted") << journal << QStringList{"drop-zero"};
-        QTest::newRow("payment: credit taken by auto-pay") << payment << QStringList{"auto-pay"};
-        QTest::newRow("payment: credit linked in the payment window") << payment << QStringList{"link-credit"};
-        QTest::newRow("payment: Check & Repair of its lot") << payment << QStringList{"scrub"};
+        const QString close = QStringLiteral("close");
+        QTest::newRow("check: a line over two accounts") << check << close << QStringList{"split-line", "20000", "Lease Expense"};
+        QTest::newRow("check: a line deleted, the bank lowered") << check << close << QStringList{"drop-line"};
+        QTest::newRow("check: voided") << check << close << QStringList{"void"};
+        QTest::newRow("journal entry: its debit line split") << journal << close << QStringList{"split-line", "30000", "Checking"};
+        QTest::newRow("journal entry: its line of 0 deleted") << journal << close << QStringList{"drop-zero"};
+        QTest::newRow("payment: credit taken by auto-pay") << payment << close << QStringList{"auto-pay"};
+        QTest::newRow("payment: credit linked in the payment window") << payment << close << QStringList{"link-credit"};
+        QTest::newRow("payment: Check & Repair of its lot") << payment << close << QStringList{"scrub"};
+        for (const QString& ended : {QStringLiteral("kill"), QStringLiteral("held")}) {
+            const QByteArray how = ended == QLatin1String("kill") ? "the bridge killed" : "the book held as the bridge let it go";
+            QTest::newRow(("journal entry: its line of 0 deleted, " + how).constData()) << journal << ended << QStringList{"drop-zero"};
+            QTest::newRow(("journal entry: one owner's pair deleted, " + how).constData())
+                << int(RecordKind::JournalEntry) + 100 << ended << QStringList{"drop-pair", "30000"};
+            QTest::newRow(("check: its line of 0.00 deleted, " + how).constData()) << check << ended << QStringList{"drop-zero"};
+        }
     }
     void recordsChangedInGnuCashAreKept()
     {
         QFETCH(int, kind);
+        QFETCH(QString, ended);
         QFETCH(QStringList, change);
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
         auto book = std::make_shared<GnuCashBook>(testBook.uri());
         QString key, sent;
-        switch (RecordKind(kind)) {
+        const bool zero = change.first() == QLatin1String("drop-zero");
+        switch (RecordKind(kind % 100)) {
         case RecordKind::Check:
             key = QStringLiteral("Quillory owner check 9");
-            sent = book->addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {20000, 11250}));
+            sent = book->addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {20000, zero ? 0 : 11250}));
             break;
         case RecordKind::JournalEntry:
             key = QStringLiteral("IN:7");
-            sent = book->addJournalEntry(commission(key));
+            sent = book->addJournalEntry(kind >= 100 ? twoOwners(key) : commission(key));
             break;
         default:
             key = QStringLiteral("Quillory payment 17");
             sent = paymentOnCredit(*book, key);
         }
-        book->close();
+        kind %= 100;
+        QStringList anyway;
+        if (ended == QLatin1String("kill")) {
+            // (A power cut, or the bridge ended from the task manager: its lock stays behind.)
+            const qint64 pid = testBook.locks().value(0).second;
+            QVERIFY(pid > 0);
+            ::kill(pid_t(pid), SIGKILL);
+            QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), 10000);
+            book = std::make_shared<GnuCashBook>(testBook.uri());
+            anyway << QStringLiteral("anyway");
+        } else if (ended == QLatin1String("held")) {
+            testBook.hold(testBook.file().isEmpty() ? QStringLiteral("SELECT guid FROM quillory_records FOR UPDATE")
+                                                    : QStringLiteral("SELECT COUNT(*) FROM quillory_records"));
+            book->close();
+            testBook.release();
+            anyway << QStringLiteral("anyway");
+        } else {
+            book->close();
+        }
         const QString before = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
         const QString what = change.takeFirst();
         if (what == QLatin1String("auto-pay") || what == QLatin1String("link-credit") || what == QLatin1String("scrub"))
             changeInGnuCash(testBook.uri(), {what == QLatin1String("scrub") ? QStringLiteral("link-credit") : what,
                                              QStringLiteral("O'Neil Touring"), QStringLiteral("15000")});
         if (what != QLatin1String("auto-pay") && what != QLatin1String("link-credit"))
-            changeInGnuCash(testBook.uri(), QStringList{what, sent} + change);
+            changeInGnuCash(testBook.uri(), anyway + QStringList{what, sent} + change);
         const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
         QVERIFY2(left != before, qPrintable(left));
         book->takeNotices();
@@ -665,6 +713,59 @@ private Q_SLOTS:
         }
         QVERIFY2(!told.contains(key), qPrintable(told));
         QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent}), left);
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
+    // Through the program's own runs: an owner check with a day of 0.00 sent by "Send New
+    // Checks", its identifier stored; the bridge is then killed outright, and the bookkeeper
+    // opens the book anyway and deletes the line of 0.00. The next openings and the look by the
+    // check's key leave the check as the bookkeeper left it, its money in the bank register.
+    void checkAnsweredForStaysTheBookkeepers()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        Invoice inv;
+        saveAndSend(f, *book, inv, item, oneil, coach, {{"Bus", 2, 500}},
+                    {{"Bus", QStringLiteral("2 days"), 50000, "Coach 7", "", "2", ""}}, RecordKind::Invoice);
+        QList<OwnerCheck::PayDay> days;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+            if (row.InvoiceID == inv.ID)
+                days << OwnerCheck::PayDay{row, days.isEmpty() ? 400.0 : 0.0, QString()};
+        QCOMPARE(days.size(), 2);
+        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        runAll(LinkTab::NewChecks, listed(f, QStringLiteral("OwnerChecks"), QStringLiteral("QBID = ''")), SendOwnerCheck);
+        const qint64 checkId = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        const QString qbid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {checkId}));
+        QVERIFY(!qbid.isEmpty());
+
+        const qint64 pid = testBook.locks().value(0).second;
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), 10000);
+        Books::setCurrent(nullptr);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("anyway"), QStringLiteral("drop-zero"), qbid});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), qbid});
+        QCOMPARE(QJsonDocument::fromJson(left.toUtf8()).object().size(), 2);
+
+        book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        QString told;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QCOMPARE(book->findByKey(RecordKind::Check, checkKey(checkId)), QStringList{qbid});
+            told += book->takeNotices().join(QLatin1Char('\n'));
+            book->close();
+        }
+        QVERIFY2(!told.contains(checkKey(checkId)), qPrintable(told));
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), qbid}), left);
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {checkId})), qbid);
+        Books::setCurrent(nullptr);
     }
 
     // GnuCash's copies of the office's records, and the bookkeeper's own records in the office's
@@ -751,6 +852,7 @@ private Q_SLOTS:
         book->close();
         changeInGnuCash(uri, {QStringLiteral("duplicate"), older, older, QStringLiteral("posted")});
         testBook.change(QStringLiteral("DELETE FROM quillory_records"));
+        testBook.change(QStringLiteral("DELETE FROM slots WHERE name = 'quillory-own'"));
         const QStringList before = copies();
         pay.Memo = QStringLiteral("Quillory payment 4");
         pay.AppliedTo = {PaymentApplication{older, 50000}};
@@ -767,6 +869,74 @@ private Q_SLOTS:
         }
         book->close();
         QCOMPARE(copies(), before);
+    }
+
+    // The office's table does not travel with the book: GnuCash's Save As into a new file or
+    // database writes only GnuCash's own tables (the table dropped here), and its safe save
+    // renames every table and writes GnuCash's again, dropping the indexes it does not know.
+    // After a run stopped once the book took a
+    // check, a payment, a journal entry and an invoice (their identifiers never stored), the
+    // next run's look by their keys finds each of them, so none goes twice; GnuCash's reversal
+    // of the entry is still not the office's, and the table's index is there again.
+    void recordsKnownWithoutTheirTable_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("saved as a new book") << "drop";
+        QTest::newRow("GnuCash's safe save") << "safe-save";
+    }
+    void recordsKnownWithoutTheirTable()
+    {
+        QFETCH(QString, move);
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const QString check = book->addCheck(ownerCheck(QStringLiteral("Quillory owner check 9"), QStringLiteral("04/05/2024"), {20000, 0}));
+        const QString payment = paymentOnCredit(*book, QStringLiteral("Quillory payment 17"));
+        const QString entry = book->addJournalEntry(commission(QStringLiteral("IN:7")));
+        book->close();
+        changeInGnuCash(testBook.uri(), {QStringLiteral("reverse"), entry});
+        if (move == QLatin1String("drop"))
+            testBook.change(QStringLiteral("DROP TABLE quillory_records"));
+        else
+            changeInGnuCash(testBook.uri(), {QStringLiteral("safe-save")});
+        const QString index = testBook.file().isEmpty()
+                                  ? QStringLiteral("SELECT indexname, 0 FROM pg_indexes WHERE indexname = 'quillory_records_key'")
+                                  : QStringLiteral("SELECT name, 0 FROM sqlite_master WHERE name = 'quillory_records_key'");
+        QCOMPARE(testBook.read(index).size(), 0);
+
+        book->takeNotices();
+        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 9")), QStringList{check});
+        // (GnuCash's next opening after its safe save puts the renamed tables back, without the
+        // index.)
+        if (move == QLatin1String("drop"))
+            QVERIFY2(book->takeNotices().join(QLatin1Char('\n')).contains(QStringLiteral("came without Quillory's table of the "
+                                                                                         "office's records")),
+                     "the table was not made again");
+        QCOMPARE(book->findByKey(RecordKind::Payment, QStringLiteral("Quillory payment 17")), QStringList{payment});
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList{entry});
+        QCOMPARE(book->findByKey(RecordKind::Invoice, QStringLiteral("7")).size(), 1);
+        book->close();
+        QCOMPARE(testBook.read(index).size(), 1);
+        // Once made again, the table is the office's as before: nothing more is said of it.
+        QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 9")), QStringList{check});
+        const QString again = book->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(!again.contains(QStringLiteral("Quillory's table")) && !again.contains(QStringLiteral("Quillory owner check")),
+                 qPrintable(again));
+        book->close();
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
+    // An XML book without the office's journal entry (deleted by the bookkeeper) holds the
+    // bookkeeper's own transaction in the office's words: the office's key finds nothing, and
+    // the bookkeeper's transaction stays as it is.
+    void lookAlikeOfAnAbsentRecordIsNotTheOffices()
+    {
+        const QString uri = makeBook(QStringLiteral("absent.gnucash"), QStringLiteral("xml"));
+        const QString words = changeInGnuCash(uri, {QStringLiteral("words"), QStringLiteral("Journal entry IN:7"), QString()});
+        const QString typed = changeInGnuCash(uri, {QStringLiteral("splits"), words});
+        GnuCashBook book(uri);
+        QCOMPARE(book.findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList());
+        book.close();
+        QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), words}), typed);
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

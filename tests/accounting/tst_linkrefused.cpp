@@ -1118,7 +1118,7 @@ private Q_SLOTS:
         // Invoices of one line. Each payment pays an invoice that nothing paid yet (GnuCash writes
         // an invoice's lot again for every payment in it: the adds would grow), each check two
         // owner's days of an invoice.
-        Office o = office(f, 27, 0);
+        Office o = office(f, 39, 0);
         auto gnucash = std::make_shared<GnuCashBook>(through.toString());
         Books::setCurrent(gnucash);
         for (LinkTab tab : {LinkTab::NewInvoices, LinkTab::UpdateInvoices})
@@ -1208,10 +1208,11 @@ private Q_SLOTS:
     }
 
     // A record of the office's cut off as it was written (the connection dropped at one of its
-    // statements, and the bridge's take-out that follows dropped too): a journal entry without
-    // its line of 0, which still balances; a check without its bank split; a check whose removal
-    // lost its first statements, which leaves its row without any split. The next opening takes
-    // each out and says so; the key no longer finds it, and the record goes again once.
+    // statements, and the bridge's take-out that follows dropped too): a check without its bank
+    // split; a check whose removal lost its first statements, which leaves its row without any
+    // split. The next opening takes each out and says so; the key no longer finds it, and the
+    // record goes again once. A journal entry without its line of 0 still balances, as what a
+    // bookkeeper who deleted that line leaves: it is kept, said, and its key finds it.
     void cutOffRecordsAreTakenOutByTheNextOpening_data()
     {
         QTest::addColumn<int>("kind");
@@ -1219,8 +1220,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::newRow("journal entry at its line of 0")
             << int(RecordKind::JournalEntry) << QByteArray(",0,100,0,100)")
-            << QStringLiteral("held the journal entry \"IN:7\" only in part (\"Journal entry IN:7\" of 2024-04-01, no. IN:7, with 2 "
-                              "splits (Comm Due Hank Miller -500.00, Lease Expense 500.00); a write was cut off): Quillory took it out.");
+            << QStringLiteral("holds the journal entry \"IN:7\" (\"Journal entry IN:7\" of 2024-04-01, no. IN:7, with 2 splits (Comm "
+                              "Due Hank Miller -500.00, Lease Expense 500.00)) without 1 of the lines Quillory sent");
         QTest::newRow("check at its bank split")
             << int(RecordKind::Check) << QByteArray("'QUILLORY OWNER CHECK 9','CHECK'")
             << QStringLiteral("held the check \"Quillory owner check 9\" only in part (\"zz- Hank Miller\" of 2024-04-05, no number, "
@@ -1275,13 +1276,20 @@ private Q_SLOTS:
         QVERIFY2(left() == 1, "the drops left nothing to take out");
 
         gnucash->takeNotices();
-        QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList());
+        const bool balances = RecordKind(kind) == RecordKind::JournalEntry;
+        const QStringList found = gnucash->findByKey(RecordKind(kind), key);
         const QString notices = gnucash->takeNotices().join(QLatin1Char('\n'));
         QVERIFY2(notices.contains(told) && !notices.contains(QStringLiteral("Quillory did not make it")), qPrintable(notices));
         gnucash->close();
-        QCOMPARE(left(), 0);
+        QCOMPARE(found.size(), balances ? 1 : 0);
+        QCOMPARE(left(), balances ? 1 : 0);
+        if (balances) {
+            QCOMPARE(gnucash->findByKey(RecordKind(kind), key), found);
+            QCOMPARE(gnucash->takeNotices(), QStringList());
+            gnucash->close();
+        }
         QCOMPARE(book.amiss(), QStringList());
-        if (removal)
+        if (removal || balances)
             return;
         const QString again = send();
         QCOMPARE(gnucash->findByKey(RecordKind(kind), key), QStringList{again});
@@ -1388,7 +1396,7 @@ private Q_SLOTS:
     // check out and sends the invoice.
     void refusalsToldByTheirCause_data()
     {
-        QTest::addColumn<QString>("refusal");   // "rights", "trigger" (a refusal of the server's) or "drop"
+        QTest::addColumn<QString>("refusal");   // "rights", "create", "trigger" (a refusal of the server's) or "drop"
         QTest::addColumn<QString>("sqlstate");  // the trigger's code
         QTest::addColumn<QString>("said");      // and its message, in a language of the server's
         QTest::addColumn<QString>("told");      // %1: the server as the bridge reaches it
@@ -1397,6 +1405,12 @@ private Q_SLOTS:
             << QStringLiteral("The accounting book's server %1 does not let the user \"clerk\" read and change all of the book's "
                               "tables, as the link needs. Give that user those rights in the book's database, or set another "
                               "user in the book's address in the link's settings; the next run sends the rest.");
+        QTest::newRow("a user that may change every table but not make one")
+            << "create" << QString() << QString()
+            << QStringLiteral("The accounting book's server %1 does not let the user \"clerk\" have CREATE in the book's schema "
+                              "(once, to make the link's table quillory_records), as the link needs. Give that user that right in "
+                              "the book's database, or set another user in the book's address in the link's settings; the next "
+                              "run sends the rest.");
         QTest::newRow("a full disk")
             << "trigger" << "53100" << QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger")
             << QStringLiteral("The accounting book's server %1 has no room left on its disk, so it did not keep Quillory's change. "
@@ -1441,6 +1455,14 @@ private Q_SLOTS:
             // (GnuCash writes its lock of the book at every opening, and takes it out at the end.)
             book.change(QStringLiteral("GRANT INSERT, DELETE ON gnclock TO clerk"));
             through.setUserName(QStringLiteral("clerk"));
+        } else if (refusal == QLatin1String("create")) {
+            // (A book the link never opened yet, or one that came without the link's table.)
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            book.change(QStringLiteral("CREATE ROLE clerk LOGIN"));
+            book.change(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO clerk"));
+            book.change(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO clerk"));
+            book.change(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+            through.setUserName(QStringLiteral("clerk"));
         } else if (refusal == QLatin1String("trigger")) {
             book.change(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
                                        "'%1' USING ERRCODE = '%2'; END $$").arg(said, sqlstate));
@@ -1471,6 +1493,41 @@ private Q_SLOTS:
         Books::setCurrent(nullptr);
         QCOMPARE(checkRows(), 0);
         QCOMPARE(book.amiss(), QStringList());
+    }
+
+    // Another connection holds the book's values (slots) FOR UPDATE, as a GnuCash stopped half
+    // way does, while "Send New Invoices" opens the book: GnuCash's own connection waits for them no longer
+    // than the bridge's (about 10 seconds), the row says so by that cause and nothing is stored;
+    // once they are let go, the next run sends the invoice once and the book is whole.
+    void gnucashWaitsForHeldRowsAsLongAsTheBridge()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        PrivateServer pg;
+        TestBook book(QFINDTESTDATA("make_link_book.py"), pg.url());
+        const Office o = office(f, 3, 0);
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        // The customer's first invoice sent: posting the next one writes the customer's values
+        // again, which the other connection then holds.
+        LinkControls c;
+        const RecordOutcome first = runRecord(runKind(LinkTab::NewInvoices), RowKeys{o.invoices.first().ID, {}, {}}, c,
+                                              runOf(LinkTab::NewInvoices));
+        QVERIFY(first.result && readsSuccessful(*first.result));
+        book.hold(QStringLiteral("SELECT id FROM slots FOR UPDATE"));
+        const QList<std::pair<qint64, QString>> held = runList(f, LinkTab::NewInvoices);
+        book.release();
+        QVERIFY(!held.isEmpty());
+        QVERIFY2(held.first().second.startsWith(QStringLiteral("Error %1: The accounting book's database kept Quillory waiting more "
+                                                              "than 10 seconds").arg(int(ErrBookUnavailable))),
+                 qPrintable(held.first().second));
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {held.first().first})), QString());
+        for (const auto& [id, result] : runList(f, LinkTab::NewInvoices))
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        bookEqualsOffice(f, book.uri(), "after the held rows");
     }
 
     // A write of GnuCash's own that the book's server refuses is told in the server's own words

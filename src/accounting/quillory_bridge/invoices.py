@@ -59,10 +59,11 @@ class Invoices:
         records count: each carries the office's key in its notes."""
         invoices = [inv for inv in invoices if inv.GetOwnerType() == C.GNC_OWNER_CUSTOMER]
         records = self.book.records
+        # The office's invoices carry their own GUID (marks.py); a copy carries another's, and one
+        # sent before they carried it, none.
+        named = {guid_of(inv): engine().text_slot(inv, OWN_MARK) for inv in invoices}
         if not records.kept:
-            # An XML book: the office's invoices carry their own GUID (marks.py); a copy carries
-            # another's, and one sent before they carried it, none.
-            named = {guid_of(inv): engine().text_slot(inv, OWN_MARK) for inv in invoices}
+            # An XML book.
             own = [inv for inv in invoices if named[guid_of(inv)] == guid_of(inv)]
             return own or [inv for inv in invoices if named[guid_of(inv)] is None and office_key(inv.GetNotes()) is not None]
         if invoices:
@@ -75,7 +76,8 @@ class Invoices:
             keys = {office_key(inv.GetNotes()) for inv in invoices} - {None}
             if any(self.held(r.guid) for key in keys for r in records.of_key(["invoice", "creditmemo"], key)):
                 return []
-        return [inv for inv in invoices if office_key(inv.GetNotes()) is not None]
+        return [inv for inv in invoices if office_key(inv.GetNotes()) is not None
+                and named[guid_of(inv)] in (None, guid_of(inv))]
 
     def held(self, guid):
         return self.book.book.InvoiceLookup(to_guid(guid)) is not None
@@ -221,9 +223,9 @@ class Invoices:
             raise
         inv.BeginEdit()
         try:
-            if not book.records.kept:
-                # (An XML book: the invoice carries its own GUID, which no copy of it does.)
-                engine().set_text_slot(inv, OWN_MARK, guid_of(inv))
+            # (The invoice carries its own GUID, which no copy of it does, wherever GnuCash copies
+            # the book.)
+            engine().set_text_slot(inv, OWN_MARK, guid_of(inv))
             inv.SetID(number)
             inv.SetCurrency(customer.GetCurrency())
             inv.SetOwner(customer)
@@ -246,7 +248,7 @@ class Invoices:
         return inv.GetID()
 
     def whole(self, inv):
-        """The office's invoice and its posting, confirmed with the run once the request is
+        """The office's invoice and its posting, confirmed before the request is
         answered "ok" (records.py)."""
         records = self.book.records
         records.whole(guid_of(inv))

@@ -48,6 +48,9 @@ def write_failure(uri, errors, unread=False):
     path = book_path(uri)
     if path is None:
         said = server_said(errors)
+        if said is not None and LOCK_TIMEOUT in said:
+            # (GnuCash's connection waits as long as the bridge's own: tables.bound_gnucash_waits.)
+            return str(BookBusy())
         if said is not None:
             return ('The accounting book\'s server %s refused a change that GnuCash wrote: "%s". The book did not '
                     'keep this change whole, and the next run makes it again.' % (server_of(uri)[1], said))
@@ -62,6 +65,9 @@ def write_failure(uri, errors, unread=False):
     return "The accounting book %s could not be written (GnuCash error %s): %s" % (path, errors[0][0], NEXT_RUN)
 
 
+# The server's words for a statement that waited longer than its lock_timeout (GnuCash's log
+# gives the server's message without its code).
+LOCK_TIMEOUT = "lock timeout"
 # A database error in GnuCash's log line: "DBI error: NUMBER: " and the database's message. A
 # message of the server's own begins with its severity (in the server's language) and two blanks.
 DBI_ANSWER = re.compile(r"DBI error: -?\d+: ([^:\n]+):  (.+)")
@@ -116,6 +122,10 @@ def refusal(uri, error):
         return None
     settings, where = server_of(uri)
     code = getattr(error, "sqlstate", None) or ""
+    if code == "42501" and getattr(error, "needs", None):  # insufficient_privilege, of a right known
+        return ("The accounting book's server %s does not let %s have %s, as the link needs. Give that user that "
+                "right in the book's database, or set another user in the book's address in the link's settings; the "
+                "next run sends the rest." % (where, user_of(settings), error.needs))
     if code == "42501":  # insufficient_privilege
         return ("The accounting book's server %s does not let %s read and change all of the book's tables, as the "
                 "link needs. Give that user those rights in the book's database, or set another user in the book's "

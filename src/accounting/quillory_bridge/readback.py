@@ -13,6 +13,7 @@ from fractions import Fraction
 
 from .failures import unavailable
 from .gnc import fraction, guid_of, lot_of
+from .marks import OWN_MARK
 from .messages import tables_failure, write_failure
 from .tables import TablesError, marks, slot_rows, slots_found
 
@@ -59,9 +60,10 @@ class ReadBack:
             book.drop()
             raise unavailable(write_failure(book.uri, errors))
 
-    def transaction(self, t, txn_type=None, invoice=None):
+    def transaction(self, t, txn_type=None, invoice=None, own=False):
         """The transaction as the session holds it now: its row, its splits (account, value, lot),
-        the lots they name, and (when given) its type and its link to an invoice."""
+        the lots they name, and (when given) its type, its link to an invoice and (own) the
+        office's value naming its own GUID (marks.py)."""
         tx = guid_of(t)
         head = (t.GetNum() or "", t.GetDescription() or "")
         splits = {}
@@ -84,12 +86,14 @@ class ReadBack:
             problems = []
             if any(lot and held is None for *_, lot, held in found):
                 problems.append("transaction %s: a lot of its splits is missing" % tx)
-            if txn_type is not None or invoice is not None:
+            if txn_type is not None or invoice is not None or own:
                 slots = slot_rows(rows, tx)
                 if txn_type is not None and ("trans-txn-type", txn_type) not in slots:
                     problems.append("transaction %s: its type is missing" % tx)
                 if invoice is not None and ("gncInvoice/invoice-guid", invoice) not in slots:
                     problems.append("transaction %s: its invoice link is missing" % tx)
+                if own and (OWN_MARK, tx) not in slots:
+                    problems.append("transaction %s: the office's value is missing" % tx)
             return problems
         self.expect(check)
 

@@ -10,9 +10,13 @@ own proof of which records are the office's.
 A record's row is written and committed over a connection of the bridge's own before GnuCash
 writes the record (GnuCash gives the record and its splits their GUIDs before it writes them), so
 it is there whatever a cut-off write left. Its state is "sent" until the read-back found the
-record whole; the records found whole are confirmed at the end of the run (the book's session),
-all in one database transaction. A record not confirmed then (the bridge was ended in between) is
-judged by the next opening against what was sent.
+record whole; the request's records found whole are confirmed, in one database transaction
+committed over that connection, before the bridge answers "ok" for them (a confirmation the book
+does not take fails the answer). So from the moment the office has the answer, the record is the
+bookkeeper's, whatever happens to the bridge or the program after. A record not confirmed (the
+bridge was ended before its answer) is judged by the next opening against what was sent; one whose
+splits still balance is never taken out (GnuCash balances every transaction it writes: only a
+remnant that does not balance is surely a cut-off write).
 
 GnuCash never reads or writes this table: its copies of a record (a reversal, a duplicate, a
 clone) and its own reshaping of one (a split divided by a payment applied in GnuCash, splits
@@ -28,9 +32,16 @@ and its records carry the office's key as a value of their own (marks.py)."""
 import json
 from fractions import Fraction
 
+from .marks import OWN_MARK, office_key
 from .tables import Keeper, TablesError, chunks, marks
 
 TABLE = "quillory_records"
+# The server's code for a right the login lacks (insufficient_privilege).
+INSUFFICIENT_PRIVILEGE = "42501"
+# The rights the link's login needs on the book's database beside GnuCash's tables, as the office
+# is told them when one is missing.
+NEEDS_CREATE = "CREATE in the book's schema (once, to make the link's table quillory_records)"
+NEEDS_TABLE = "SELECT, INSERT, UPDATE and DELETE on the link's table quillory_records"
 SENT = "sent"
 WHOLE = "whole"
 
@@ -56,6 +67,22 @@ def splits_read(text):
     return found
 
 
+class rights:
+    """A statement on the link's table that the server refuses for a right the login lacks comes
+    out naming that right (TablesError.needs)."""
+
+    def __init__(self, needs):
+        self.needs = needs
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if isinstance(value, TablesError) and value.sqlstate == INSUFFICIENT_PRIVILEGE:
+            value.needs = self.needs
+        return False
+
+
 class Record:
     def __init__(self, guid, kind, key, state, splits):
         self.guid = guid
@@ -71,9 +98,10 @@ class Records:
     def __init__(self, book):
         self.book = book
         self.keeper = None
-        # Found whole by this request's read-back: confirmed with the run once the request is
-        # answered "ok"; and those confirmed so, written when the session ends.
+        # Found whole by this request's read-back: confirmed before the request is answered "ok".
         self.request_whole = []
+        # Judged whole (or the bookkeeper's) by a look at what was sent: confirmed with the next
+        # answer, whatever it is.
         self.confirmed = []
 
     @property
@@ -93,11 +121,51 @@ class Records:
             finally:
                 self.keeper = None
 
-    def ensure(self):
-        """Makes the table in the book's database when it has none yet (at the opening)."""
-        con = self.connection()
-        con.execute(CREATE)
-        con.execute(INDEX)
+    def ensure(self, table=True):
+        """Makes the table in the book's database when it has none yet, and its index when that is
+        missing (at the opening). The rights it takes: CREATE in the book's schema, once (TablesError
+        with `needs` when the server refuses it)."""
+        with rights(NEEDS_CREATE):
+            con = self.connection()
+            if table:
+                con.execute(CREATE)
+            con.execute(INDEX)
+
+    def rebuild(self, stored):
+        """Makes the table's rows again from the records themselves, when the book came without
+        the table (GnuCash's Save As into a new file or database, or its safe save, copies only
+        its own tables): each record of the office's carries a value naming its own GUID, which
+        GnuCash copies with the book and no copy of the record carries (marks.py). Each such
+        journal entry, payment or check (with its kind and key), invoice or credit memo (its key
+        in its notes) and an invoice's posting is taken as the office's, and as the bookkeeper's
+        now: whatever it holds is what GnuCash wrote of it (a transaction whose splits balance).
+        stored: the transactions' rows by
+        GUID (Repairs.stored). Returns how many records it found."""
+        rows = self.book.reader.rows
+        own = [r[0] for r in rows("SELECT obj_guid FROM slots WHERE name = ? AND string_val = obj_guid", (OWN_MARK,))]
+        statements = []
+        for g, t in sorted(stored(own).items()):
+            # (One whose splits do not balance is what a cut-off write left, which GnuCash never
+            # writes: it stays out, for the opening to take out as any such record of the office's.)
+            if t.get("mark") is None or not t["splits"] or any(sp["value"] is None for sp in t["splits"]) \
+                    or sum(sp["value"] for sp in t["splits"]) != 0:
+                continue
+            splits = {sp["guid"]: (sp["account"], sp["value"]) for sp in t["splits"]}
+            statements.append((UPSERT, (g, t["mark"][0], t["mark"][2], WHOLE, splits_text(splits))))
+        for chunk in chunks(own):
+            for g, notes, posting, credit in rows(
+                    "SELECT i.guid, i.notes, i.post_txn, (SELECT MAX(int64_val) FROM slots WHERE obj_guid = i.guid AND "
+                    "name = 'credit-note') FROM invoices i WHERE i.guid IN (%s)" % marks(chunk), chunk):
+                key = office_key(notes)
+                if key is None:
+                    continue
+                statements.append((UPSERT, (g, "creditmemo" if credit == "1" else "invoice", key, WHOLE, "{}")))
+                if posting:
+                    statements.append((UPSERT, (posting, "posting", g, WHOLE, "{}")))
+        if statements:
+            with rights(NEEDS_TABLE):
+                self.connection().in_one(statements)
+        return sum(1 for _, (g, kind, *_) in statements if kind != "posting")
 
     # -- what the bridge writes --
 
@@ -105,7 +173,8 @@ class Records:
         """Before GnuCash writes the record: it is the office's, sent so."""
         if not self.kept:
             return
-        self.connection().execute(UPSERT, (guid, kind, key, SENT, splits_text(splits or {})))
+        with rights(NEEDS_TABLE):
+            self.connection().execute(UPSERT, (guid, kind, key, SENT, splits_text(splits or {})))
 
     def whole(self, guid, kind=None, key=None):
         """The record was found whole by the request's read-back (a posting: made whole by it)."""
@@ -113,36 +182,37 @@ class Records:
             self.request_whole.append((guid, kind, key))
 
     def taken_out(self, guid):
-        """The office took its record out of the book: its row goes with the run's confirmations
+        """The office took its record out of the book: its row goes with the request's confirmations
         (one left behind names nothing, and finds nothing)."""
         if self.kept and guid:
             self.request_whole.append((guid, "gone", None))
 
     def request_ended(self, ok):
-        """The request was answered: what it found whole is confirmed with the run when it is ok."""
-        if ok:
-            self.confirmed += self.request_whole
-        self.request_whole = []
-
-    def flush(self):
-        """Confirms the run's records found whole, in one database transaction (at the end of the
-        book's session). A failure is passed over: the next opening judges them by what was sent."""
-        confirmed, self.confirmed = self.confirmed, []
-        self.request_whole = []
-        if not confirmed or not self.kept:
+        """Before the request's answer leaves the bridge: what it found whole is confirmed, and
+        committed, when the answer is "ok", with what it judged the office's; nothing of a failed
+        answer's own. Raises the TablesError of a confirmation the book did not take (an "ok"
+        answer then becomes a failure: the record is not the office's answer yet, and its key
+        finds it whole at the next run)."""
+        confirmed = (self.request_whole if ok else []) + self.confirmed
+        self.request_whole, self.confirmed = [], []
+        # (Noted only in a book with the table: written also after the request ended the session.)
+        if not confirmed:
             return
-        try:
-            statements = []
-            for guid, kind, key in confirmed:
-                if kind == "gone":
-                    statements.append(("DELETE FROM quillory_records WHERE guid = ?", (guid,)))
-                elif kind == "posting":
-                    statements.append((UPSERT, (guid, kind, key, WHOLE, "{}")))
-                else:
-                    statements.append(("UPDATE quillory_records SET state = ? WHERE guid = ?", (WHOLE, guid)))
+        statements = []
+        for guid, kind, key in confirmed:
+            if kind == "gone":
+                statements.append(("DELETE FROM quillory_records WHERE guid = ?", (guid,)))
+            elif kind == "posting":
+                statements.append((UPSERT, (guid, kind, key, WHOLE, "{}")))
+            else:
+                statements.append(("UPDATE quillory_records SET state = ? WHERE guid = ?", (WHOLE, guid)))
+        with rights(NEEDS_TABLE):
             self.connection().in_one(statements)
-        except (TablesError, OSError):
-            pass
+
+    def forget_request(self):
+        """The request's confirmations go unwritten (the book's session ended in a way that lets no
+        write of the bridge's go through)."""
+        self.request_whole, self.confirmed = [], []
 
     # -- what the bridge reads --
 
@@ -182,12 +252,16 @@ class Records:
 def judged(record, stored):
     """How a journal entry, payment or check stands against what the office sent:
     "whole" (every split as sent and nothing else), "cut" (some of the splits sent, as sent, and
-    nothing else: a write cut off), "gone" (nothing of it), or "changed" (a split the office did
-    not send, or one with another account or value: someone changed it)."""
+    nothing else, not balancing: a write cut off), "short" (some of the splits sent, as sent, and
+    nothing else, balancing: lines that hold nothing together taken out, by the bookkeeper or a
+    write cut off, which cannot be told apart), "gone" (nothing of it), or "changed" (a split the
+    office did not send, or one with another account or value: someone changed it)."""
     have = {s["guid"]: (s["account"], s["value"]) for s in (stored["splits"] if stored is not None else [])}
     sent = record.splits
     if not have:
         return "gone" if stored is None else "cut"
     if any(g not in sent or sent[g] != v for g, v in have.items()):
         return "changed"
-    return "whole" if len(have) == len(sent) else "cut"
+    if len(have) == len(sent):
+        return "whole"
+    return "short" if sum(v for _, v in have.values()) == 0 else "cut"

@@ -14,7 +14,7 @@ from fractions import Fraction
 
 from .failures import LinkFailure, REFUSED, unavailable
 from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
-from .marks import CHECK, KIND_NAMES, RECORD_MARK, key_doubled, office_key, read_mark
+from .marks import KIND_NAMES, OWN_MARK, RECORD_MARK, key_doubled, office_key, read_mark
 from .records import SENT, judged
 from .tables import TablesError, Writer, chunks, marks
 from .messages import write_failure
@@ -53,11 +53,13 @@ class Repairs:
                                         "value": Fraction(int(vn), int(vd)) if vn is not None and vd else None,
                                         "lot": lot, "lot held": held is not None})
             for g, name, value in self.rows("SELECT obj_guid, name, string_val FROM slots WHERE name IN "
-                                            "('trans-txn-type', '%s') AND obj_guid IN (%s)" % (RECORD_MARK, marks(chunk)),
-                                            chunk):
+                                            "('trans-txn-type', '%s', '%s') AND obj_guid IN (%s)"
+                                            % (RECORD_MARK, OWN_MARK, marks(chunk)), chunk):
                 if g in found:
                     if name == RECORD_MARK:
                         found[g]["mark"] = read_mark(value)
+                    elif name == OWN_MARK:
+                        found[g]["own"] = value
                     else:
                         found[g]["type"] = value or ""
         return found
@@ -68,21 +70,10 @@ class Repairs:
         return bool(splits) and all(s["value"] is not None for s in splits) and sum(s["value"] for s in splits) == 0
 
     @staticmethod
-    def whole(kind, t):
-        """Whether a journal entry, payment or check sent before the office kept its records
-        stands whole in the book's tables: its splits balance, and it has every split of its kind
-        (a payment its deposit and its splits on the receivable account, each in a lot that is
-        there; a check its bank split)."""
-        splits = t["splits"]
-        if not Repairs.balanced(t):
-            return False
-        if kind == "payment":
-            owed = [s for s in splits if s["kind"] == "RECEIVABLE"]
-            return (t["type"] == "P" and len(owed) < len(splits) and bool(owed)
-                    and all(s["lot"] and s["lot held"] for s in owed))
-        if t["type"] == "P":
-            return False
-        return kind != "check" or any(s["action"] == CHECK for s in splits)
+    def office_marked(g, t):
+        """Whether a transaction the office's table does not hold carries the office's values: its
+        kind and key, and no GUID of another's (a copy made in GnuCash carries its original's)."""
+        return t.get("mark") is not None and t.get("own") in (None, g)
 
     @staticmethod
     def described(t):
@@ -225,8 +216,9 @@ class Repairs:
         is never among them. One sent and never found whole is judged against what was sent
         (judge_sent). Only when the table holds none of the key that is still in the book, the
         transactions `legacy` found by the key's words count, and only those that carry the
-        office's value of that kind and key, written before the office kept its records: one not
-        whole is taken out, as then; two whole are refused, never taken out."""
+        office's value of that kind and key, written before the office kept its records: one whose
+        splits do not balance is taken out, as then; one that balances never is, and two are
+        refused, never taken out."""
         records = self.book.records
         mine = records.of_key([kind], key)
         held = self.stored([r.guid for r in mine])
@@ -235,9 +227,10 @@ class Repairs:
         if not found:
             known = records.by_guid(legacy)
             held = self.stored([g for g in legacy if g not in known])
-            marked = {g: t for g, t in held.items() if t.get("mark") is not None and t["mark"][0] == kind
+            marked = {g: t for g, t in held.items() if self.office_marked(g, t) and t["mark"][0] == kind
                       and t["mark"][2] == key}
-            halves = sorted(g for g, t in marked.items() if not self.balanced(t) or not self.whole(kind, t))
+            # (GnuCash balances every transaction it writes: one that balances is never taken out.)
+            halves = sorted(g for g, t in marked.items() if not self.balanced(t))
             if halves:
                 self.take_out(halves, self.stored_lots(halves))
                 for g in halves:
@@ -255,9 +248,11 @@ class Repairs:
     def judge_sent(self, sent, held):
         """Journal entries, payments and checks sent and never found whole (records.py), each
         held against what was sent: one found as sent is the office's, whole (confirmed with the
-        run); one that holds some of its splits as sent and nothing else was cut off, and is taken
-        out; one that someone changed before it was found whole (a split the office did not send,
-        or one with another account or value) is left, told, and the bookkeeper's from then on;
+        answer); one that holds some of its splits as sent and nothing else, not balancing, was cut
+        off, and is taken out; one that someone changed before it was found whole (a split the
+        office did not send, or one with another account or value), or that holds some of its
+        splits as sent, balancing (lines that hold nothing together taken out: GnuCash balances
+        every transaction it writes), is left, told, and the bookkeeper's from then on;
         the rows of those that left nothing in the book go. Returns the GUIDs of the office's
         records found, and whether anything was taken out of what the session read."""
         records = self.book.records
@@ -277,6 +272,12 @@ class Repairs:
                 self.said('The accounting book holds the %s "%s" (%s), which Quillory sent and which was changed in GnuCash '
                           'before Quillory found it whole. Quillory left it as it is: check it in GnuCash.'
                           % (KIND_NAMES[r.kind], r.key, self.described(t)))
+            elif verdict == "short":
+                missing = len(r.splits) - len(t["splits"])
+                self.said('The accounting book holds the %s "%s" (%s) without %d of the lines Quillory sent, which hold '
+                          'no money together (taken out in GnuCash, or a write cut off); its splits balance. Quillory left '
+                          'it as it is and takes it for the one it sent: check it in GnuCash.'
+                          % (KIND_NAMES[r.kind], r.key, self.described(t), missing))
         # (Split rows left without their transaction row go with it.)
         self.take_out([r.guid for r in cut] + gone, self.stored_lots([r.guid for r in cut] + gone))
         for r in cut:
@@ -343,7 +344,7 @@ class Repairs:
                 self.said('The accounting book holds the %s "%s" (%s), which Quillory sent whole and which was changed '
                           'since. Quillory left it as it is: check it in GnuCash, which shows it with an Imbalance line.'
                           % (KIND_NAMES.get(office[g].kind, office[g].kind), office[g].key, self.described(t)))
-            elif t.get("mark") is not None:
+            elif self.office_marked(g, t):
                 legacy.append(g)
             else:
                 self.left_told(t)
@@ -543,4 +544,4 @@ class Repairs:
 def blank(num="", description="", entered="", posted=""):
     """A transaction as stored() gives it, before its splits and values are read."""
     return {"num": num or "", "description": description or "", "entered": entered or "", "posted": posted or "",
-            "type": "", "mark": None, "splits": []}
+            "type": "", "mark": None, "own": None, "splits": []}

@@ -184,6 +184,25 @@ class Bridge:
             return {"ok": True, "refIds": invoices.find(key, credit) if is_invoice else transactions.find(kind, key)}
         raise LinkFailure(INVALID_VALUE, "The request is not understood.")
 
+    @staticmethod
+    def confirmed(book, answer, drop):
+        """The request's records confirmed, and committed, before its answer leaves the bridge: an
+        "ok" is said only of what stays the office's, whatever ends the bridge or the program
+        after it. A confirmation the book did not take fails the answer (the record's key finds
+        it whole at the next run). A failed answer confirms what the request judged, when the
+        book still takes the bridge's writes (a SQLite book whose write GnuCash's connection may
+        still hold is not waited on)."""
+        ok = bool(answer.get("ok"))
+        if not ok and book.tainted:
+            book.records.forget_request()
+            return answer, drop
+        try:
+            book.records.request_ended(ok)
+        except OSError as e:
+            if ok:
+                return {"ok": False, "error": BOOK_UNAVAILABLE, "text": tables_failure(book.uri, e)}, True
+        return answer, drop
+
     def reply(self, line):
         """The answer to one request line, whatever the request came to; the book to drop after it
         (a book found unavailable part way is read again by the next request)."""
@@ -213,7 +232,7 @@ class Bridge:
         if lost is not None:
             answer = {"ok": False, "error": lost.error, "text": lost.text}
         if book is not None:
-            book.records.request_ended(bool(answer.get("ok")))
+            answer, drop = self.confirmed(book, answer, drop)
         if drop and book is not None:
             book.drop()
         if book is not None and book.notice:

@@ -11,7 +11,8 @@ from .messages import check_book_file, left_behind, open_failure, own_lock, tabl
 from .readback import ReadBack
 from .records import Records
 from .repairs import Repairs
-from .tables import Reader, TablesError, book_busy, book_path, is_xml_book, lock_holders, WAIT_SECONDS
+from .tables import Reader, TablesError, book_busy, book_path, bound_gnucash_waits, is_server_book, is_xml_book, \
+    lock_holders, WAIT_SECONDS
 
 
 class Book:
@@ -59,6 +60,8 @@ class Book:
             # holding the book: it is not even tried.
             raise unavailable(open_failure(path, [], self.uri))
         self.watch.clear()
+        if is_server_book(self.uri):
+            bound_gnucash_waits()
         before = self.books_held()
         try:
             self.session = Session(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
@@ -124,16 +127,30 @@ class Book:
                            % (", ".join(str(pid) for _, pid in holders), holders[0][0]))
 
     def keep_records(self):
-        """A book that has no table of the office's records yet gets it at its first opening."""
-        found = self.reader.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?" if self.sqlite() else
-                                 "SELECT CAST(to_regclass(?) AS TEXT)", ("quillory_records",))
-        if not found or not found[0][0]:
+        """A book that has no table of the office's records gets it at the opening: at its first,
+        or after the book came without it (GnuCash's Save As and safe save copy only GnuCash's
+        own tables), its rows then made again from the records themselves (Records.rebuild);
+        the table's index, when it went without the table (a safe save drops the indexes GnuCash
+        does not know), is made again."""
+        if self.sqlite():
+            names = {r[0] for r in self.reader.rows("SELECT name FROM sqlite_master WHERE name IN (?, ?)",
+                                                    ("quillory_records", "quillory_records_key"))}
+        else:
+            names = set(self.reader.rows("SELECT CAST(to_regclass(?) AS TEXT), CAST(to_regclass(?) AS TEXT)",
+                                         ("quillory_records", "quillory_records_key"))[0]) - {None}
+        if "quillory_records" not in names:
             self.records.ensure()
+            found = self.records.rebuild(self.repairs.stored)
+            if found:
+                self.said("The accounting book came without Quillory's table of the office's records (saved under another "
+                          "name or place in GnuCash): Quillory made it again from the %d records that carry the office's "
+                          "own values." % found)
+        elif "quillory_records_key" not in names:
+            self.records.ensure(table=False)
 
     def close(self):
-        if self.session is not None and not self.tainted and not (self.watch.errors and self.sqlite()):
-            # The run's records found whole are confirmed while the book is still the bridge's.
-            self.records.flush()
+        # (Each record is confirmed before its answer, also one whose request ended the session
+        # part way: nothing is left to write at the end.)
         self.records.close()
         if self.reader is not None:
             try:

@@ -18,6 +18,7 @@ for it, which every connection here follows before it is made again).
 A SQLite connection waits WAIT_SECONDS for another program's moment on the book; a PostgreSQL
 connection waits LOCK_SECONDS for rows another connection holds, then fails with BookBusy."""
 
+import os
 import re
 import select
 import sqlite3
@@ -46,13 +47,16 @@ class TablesError(OSError):
       sqlstate  the server's code for its answer (SQLSTATE); None when no server answered, and
                 on a SQLite book
       said      the server's own message, as it said it (in the server's language)
-      lost      whether the connection to the book's server is gone (lost_by)"""
+      lost      whether the connection to the book's server is gone (lost_by)
+      needs     the right the login lacks, as the office is told it, when the statement is known
+                to need one that the server refused (records.rights)"""
 
     def __init__(self, text, sqlstate=None, said=None, lost=False):
         OSError.__init__(self, text)
         self.sqlstate = sqlstate
         self.said = said if said is not None else text
         self.lost = lost
+        self.needs = None
 
 
 class BookBusy(TablesError):
@@ -140,6 +144,15 @@ def sqlite_connection(path, mode, wait):
     seconds for a lock. It keeps that wait: the URI parameter tells it from GnuCash's own."""
     return sqlite3.connect("file:%s?mode=%s&%s" % (quote(path), mode, OWN_PARAMETER), uri=True, timeout=wait,
                            isolation_level=None)
+
+
+def bound_gnucash_waits():
+    """GnuCash's own connection to a PostgreSQL book waits for rows another connection holds no
+    longer than the bridge's own do (LOCK_SECONDS): its driver takes the server's settings for a
+    connection from libpq's environment (PGOPTIONS), read when GnuCash connects."""
+    options = os.environ.get("PGOPTIONS", "")
+    if "lock_timeout" not in options:
+        os.environ["PGOPTIONS"] = ("%s -c lock_timeout=%d" % (options, LOCK_SECONDS * 1000)).strip()
 
 
 def postgres_settings(uri, name):

@@ -61,18 +61,17 @@ class Transactions:
         return s
 
     def marked(self, t, kind, key):
-        """Makes the transaction (still open for editing, its splits made) the office's: in a SQL
-        book its row in the office's records, each split as sent, committed before GnuCash writes
-        any of it (records.py); in an XML book values of its own that carry the key and its own
-        GUID (marks.py)."""
+        """Makes the transaction (still open for editing, its splits made) the office's: values of
+        its own that carry the kind and key and its own GUID (marks.py), which travel with the
+        book wherever GnuCash copies it; in a SQL book also its row in the office's records, each
+        split as sent, committed before GnuCash writes any of it (records.py)."""
         book = self.book
         if book.records.kept:
             book.records.sent(guid_of(t), kind, key,
                               {guid_of(sp): (sp.GetAccount().GetGUID().to_string(), fraction(sp.GetValue()))
                                for sp in t.GetSplitList()})
-        else:
-            engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
-            engine().set_text_slot(t, OWN_MARK, guid_of(t))
+        engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+        engine().set_text_slot(t, OWN_MARK, guid_of(t))
 
     def committed(self, t, kind, key):
         """The office's record made and written (a failure before the write takes it back)."""
@@ -87,11 +86,11 @@ class Transactions:
         """The end of an add: the book written, and what the request wrote read back."""
         book = self.book
         book.saved()
-        book.readback.transaction(t, txn_type)
+        book.readback.transaction(t, txn_type, own=True)
         for lot, owner in lots:
             book.readback.lot(lot, owner=owner)
         book.repairs.kept_or_taken_out(kind, t, key, [guid_of(lot) for lot, _ in lots])
-        # (Confirmed with the run once the request is answered "ok".)
+        # (Confirmed before the request is answered "ok".)
         book.records.whole(guid_of(t))
         return t.GetGUID().to_string()
 
@@ -277,13 +276,16 @@ class Transactions:
     def xml_office_found(kind, key, found):
         """Among the transactions of an XML book that carry the key's words, the office's: those
         whose own value names their own GUID and carries the kind and key. Where none does, one
-        sent before the office marked its records so (and no copy of one: its own value names
-        another) counts; two are refused with a word, never taken out."""
+        sent before the office marked its records so counts, when it carries the office's value
+        of that kind and key (never by the words alone, and no copy of one: its own value names
+        another); two are refused with a word, never taken out."""
         own, older = [], []
         for t in found:
             named = engine().text_slot(t, OWN_MARK)
             mark = read_mark(engine().text_slot(t, RECORD_MARK))
-            if named == guid_of(t) and mark is not None and mark[0] == kind and mark[2] == key:
+            if mark is None or mark[0] != kind or mark[2] != key:
+                continue
+            if named == guid_of(t):
                 own.append(t)
             elif named is None:
                 older.append(t)
