@@ -7,6 +7,7 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "tours/ToursMenu.h"
+#include "tours/TourRecords.h"
 #include "tours/TourItem.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
@@ -258,6 +259,17 @@ void frmCreateInvoices::calculate(bool daily)
     Billing::Computed computed;
     Billing::RunInputs in;
     in.items = itemRows();
+    // Invoice lines name items by their numbers as stored: items moved or removed in the tour
+    // window are saved first.
+    bool renumbered = false;
+    if (!MainMod::guarded([&] { renumbered = TourRecords::renumbersStoredItems(MainMod::db(), tourId, in.items); })) {
+        close();
+        return;
+    }
+    if (renumbered) {
+        MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
+        return;
+    }
     in.taxable = company.ItemTaxable;
     if (!MainMod::guarded([&] { in.busTypes = InvoiceRun::BusTypes(MainMod::db(), in.items); })) {
         close();

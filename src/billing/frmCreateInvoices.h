@@ -73,6 +73,9 @@ public:
     static inline const QString ConfirmMonthly = QStringLiteral(
         "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
         "or deleted, are you sure you want to continue?");
+    static inline const QString UnsavedItemsTitle = QStringLiteral("Save Tour");
+    static inline const QString UnsavedItemsText = QStringLiteral(
+        "The tour's items were moved or removed since it was saved. Save the tour before calculating its invoices.");
 
 private:
     QWidget* buildDailyTab();

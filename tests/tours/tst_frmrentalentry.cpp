@@ -544,7 +544,7 @@ private Q_SLOTS:
         auto cells = [](const FlexGrid* g) {
             QStringList out;
             for (int r = 1; r < g->rows(); ++r)
-                for (int c = 0; c < g->cols(); ++c)
+                for (int c = 0; c < ItemCol::Stored; ++c)
                     out << QString::number(r) + ":" + QString::number(c) + "="
                                + (g->textMatrix(r, c).isEmpty() ? QStringLiteral("0") : g->textMatrix(r, c));
             return out;
