@@ -5,6 +5,7 @@
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
 #include "payouts/frmCreateOwnerChecks.h"
+#include "shell/MainMod.h"
 #include "tours/ItemColumns.h"
 #include "tours/ToursMenu.h"
 #include "tours/frmRentalEntry.h"
@@ -34,6 +35,9 @@ struct Office {
 
 Office office(Fixture& f)
 {
+    // Every charge is the contract's.
+    for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+        r = QStringLiteral("Contract");
     Office o;
     o.alpha = owner(f, "Alpha");
     o.beta = owner(f, "Beta");
@@ -60,7 +64,7 @@ void enterItem(frmRentalEntry& w, const QString& unit, const QString& rate, cons
 void pick(frmRentalEntry& w, int row)
 {
     w.vsfgItems->select(row, 0);
-    emit w.vsfgItems->clicked(row, 0);
+    Q_EMIT w.vsfgItems->clicked(row, 0);
 }
 
 // A contract tour of the items, saved through the tour window; its ID.
