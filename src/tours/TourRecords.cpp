@@ -144,7 +144,7 @@ void carryOver(Database& db, const QString& table, qint64 tourId, const QList<st
     QString cases, list;
     QVariantList args;
     for (const auto& [from, to] : moves) {
-        cases += QStringLiteral(" WHEN ? THEN ?");
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
         args << from << to;
     }
     args << tourId;

@@ -200,7 +200,7 @@ private Q_SLOTS:
         pick(allowed, 2);
         allowed.btnBuggyUp->click();
         allowed.btnSave->click();
-        QCOMPARE(f.ui().count(), 0);
+        QVERIFY2(f.ui().count() == 0, qPrintable(f.ui().count() ? f.ui().last().text : QString()));
         QCOMPARE(DbValue::toText(f.db().scalar("SELECT b.Name FROM TourItems ti JOIN Bus b ON b.ID = ti.BusID "
                                                "WHERE ti.TourID = ? AND ti.ID = 1", {tour})),
                  QStringLiteral("Unit 12"));

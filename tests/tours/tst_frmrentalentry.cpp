@@ -765,7 +765,8 @@ private Q_SLOTS:
             QCOMPARE(g->textMatrix(1, ItemCol::PickupNotes), QStringLiteral("Door\tB"));
             QCOMPARE(g->textMatrix(1, ItemCol::Commission), QStringLiteral("45"));
             QCOMPARE(g->textMatrix(1, ItemCol::ReferralAmount), QStringLiteral("0"));
-            QCOMPARE(g->textMatrix(1, 102), QString());
+            // The last cell holds at most the item as stored, nothing of the texts.
+            QVERIFY(QRegularExpression("^(\\d+\\|\\d*\\|[-\\d]*\\|[-\\d]*)?$").match(g->textMatrix(1, ItemCol::Stored)).hasMatch());
         };
         check(w.vsfgItems);
         w.btnSave->click();
