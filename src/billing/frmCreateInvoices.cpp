@@ -260,9 +260,9 @@ void frmCreateInvoices::calculate(bool daily)
     Billing::RunInputs in;
     in.items = itemRows();
     // Invoice lines name items by their numbers as stored: items moved or removed in the tour
-    // window are saved first.
+    // window are saved first, and a window whose items were changed elsewhere is opened again.
     bool renumbered = false;
-    if (!MainMod::guarded([&] { renumbered = TourRecords::renumbersStoredItems(MainMod::db(), tourId, in.items); })) {
+    if (!MainMod::guarded([&] { renumbered = TourRecords::itemsDifferFromStored(MainMod::db(), tourId, in.items); })) {
         close();
         return;
     }

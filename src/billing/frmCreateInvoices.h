@@ -75,7 +75,8 @@ public:
         "or deleted, are you sure you want to continue?");
     static inline const QString UnsavedItemsTitle = QStringLiteral("Save Tour");
     static inline const QString UnsavedItemsText = QStringLiteral(
-        "The tour's items were moved or removed since it was saved. Save the tour before calculating its invoices.");
+        "The tour's items were moved or removed since it was saved, or changed on another machine since it was "
+        "opened here. Save the tour, or open it again, before calculating its invoices.");
 
 private:
     QWidget* buildDailyTab();

@@ -80,6 +80,17 @@ QString storedStamp(const QVariant& id, const QVariant& busId, const QVariant& s
         .arg(busId.isNull() ? QString() : QString::number(DbValue::toId(busId)), day(start), day(end));
 }
 
+// The tour's stored items as the Stored cells of their rows would name them, by number.
+QHash<qint64, QString> storedStamps(Database& db, qint64 tourId)
+{
+    QHash<qint64, QString> stored;
+    QSqlQuery items = db.exec(QStringLiteral("SELECT ID, BusID, StartDate, EndDate FROM TourItems WHERE TourID = ?"), {tourId});
+    while (items.next())
+        stored.insert(items.value(0).toLongLong(),
+                      storedStamp(items.value(0), items.value(1), items.value(2), items.value(3)));
+    return stored;
+}
+
 // The stored item numbers that invoice lines and owner-check days name, each with the number the
 // rows give the item now; or the refusal when one of those items is not among the rows (removed)
 // or was changed on another machine since the rows were loaded.
@@ -100,11 +111,7 @@ Carried carriedItems(Database& db, qint64 tourId, const QList<QStringList>& rows
         named.insert(q.value(0).toLongLong());
     if (named.isEmpty())
         return result;
-    QHash<qint64, QString> stored;
-    QSqlQuery items = db.exec(QStringLiteral("SELECT ID, BusID, StartDate, EndDate FROM TourItems WHERE TourID = ?"), {tourId});
-    while (items.next())
-        stored.insert(items.value(0).toLongLong(),
-                      storedStamp(items.value(0), items.value(1), items.value(2), items.value(3)));
+    const QHash<qint64, QString> stored = storedStamps(db, tourId);
     const QString changed = QStringLiteral(
         "The items of this tour were changed on another machine after it was opened here, and invoices or "
         "owner checks name them. Open the tour again, then make the changes once more.");
@@ -166,7 +173,7 @@ std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QSt
     return carriedItems(db, tourId, rows).refusal;
 }
 
-bool renumbersStoredItems(Database& db, qint64 tourId, const QList<QStringList>& rows)
+bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows)
 {
     bool loaded = false;
     QList<qint64> added;
@@ -180,11 +187,16 @@ bool renumbersStoredItems(Database& db, qint64 tourId, const QList<QStringList>&
         else
             loaded = true;
     }
-    if (!loaded || added.isEmpty() || tourId == 0)
+    if (!loaded || tourId == 0)
         return false;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM TourItems WHERE TourID = ?"), {tourId});
-    while (q.next())
-        if (added.contains(q.value(0).toLongLong()))
+    const QHash<qint64, QString> stored = storedStamps(db, tourId);
+    for (const QStringList& row : rows) {
+        const QString stamp = row.value(ItemCol::Stored);
+        if (!stamp.isEmpty() && stored.value(stamp.section(QLatin1Char('|'), 0, 0).toLongLong()) != stamp)
+            return true;
+    }
+    for (qint64 number : added)
+        if (stored.contains(number))
             return true;
     return false;
 }

@@ -31,11 +31,12 @@ std::optional<QString> unstorableNumber(const TourHeader& header, const QList<QS
 // rows were loaded (the Stored cell of a row no longer matches). Nothing when they can be saved.
 std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QStringList>& rows);
 
-// Whether the rows number a loaded item otherwise than it is stored (moved, or after a removed
-// one), or give an item added since the number of a stored one: invoice lines made from them
-// would name other items than the ones stored under those numbers until the tour is saved. Rows
-// of which none was loaded (no Stored cell) never do. At most one statement.
-bool renumbersStoredItems(Database& db, qint64 tourId, const QList<QStringList>& rows);
+// Whether invoice lines made from the rows would name other items than the ones stored under
+// their numbers: a loaded item numbered otherwise than it is stored (moved, or after a removed
+// one), an item added since under the number of a stored one, or stored items changed on another
+// machine since the rows were loaded. Rows of which none was loaded (no Stored cell) never do.
+// At most one statement.
+bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows);
 
 // Writes the tour, then replaces its items and referral fees by the grid rows (103 cells each,
 // in the items grid's layout), all in one transaction. A new tour gets DateEntered/EnteredBy, a

@@ -288,8 +288,8 @@ private Q_SLOTS:
         QCOMPARE(strayReferences(f), 0);
     }
 
-    // Items moved but not saved yet: invoices are not calculated from them until the tour is
-    // saved.
+    // Items moved but not saved yet, or changed elsewhere since the window loaded them: invoices
+    // are not calculated from them until the tour is saved or opened again.
     void calculateWaitsForMovedItemsToBeSaved()
     {
         Fixture f;
@@ -312,6 +312,22 @@ private Q_SLOTS:
         w.btnSave->click();
         calculateDaily(f, w, d(3, 1));
         QCOMPARE(f.count("InvoiceItems", "BusType = 'Bus'"), 2);
+        QCOMPARE(strayReferences(f), 0);
+
+        // A window opened before the items were moved again and saved elsewhere waits too.
+        frmRentalEntry stale;
+        stale.FillForm(tour);
+        pick(w, 2);
+        w.btnBuggyUp->click();
+        w.btnSave->click();
+        f.ui().clear();
+        QPointer<frmCreateInvoices> again = frmCreateInvoices::open(&stale);
+        again->LoadTour(tour);
+        again->btnCalculate->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, frmCreateInvoices::UnsavedItemsTitle);
+        again->btnCancel->click();
+        QTRY_VERIFY(again.isNull());
         QCOMPARE(strayReferences(f), 0);
     }
 
