@@ -9,6 +9,7 @@
 #include "shell/MDI.h"
 #include "shell/MainMod.h"
 #include "tours/ToursMenu.h"
+#include "tours/TourRecords.h"
 #include "tours/TourItem.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
@@ -281,6 +282,17 @@ void frmCreateInvoices::calculate(bool daily)
     Billing::Computed computed;
     Billing::RunInputs in;
     in.items = itemRows();
+    // Invoice lines name items by their numbers as stored: items moved or removed in the tour
+    // window are saved first, and a window whose items were changed elsewhere is opened again.
+    bool renumbered = false;
+    if (!MainMod::guarded([&] { renumbered = TourRecords::itemsDifferFromStored(MainMod::db(), tourId, in.items); })) {
+        close();
+        return;
+    }
+    if (renumbered) {
+        MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
+        return;
+    }
     in.taxable = company.ItemTaxable;
     if (!MainMod::guarded([&] { in.busTypes = InvoiceRun::BusTypes(MainMod::db(), in.items); })) {
         close();

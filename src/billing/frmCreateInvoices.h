@@ -77,6 +77,10 @@ public:
     static inline const QString ConfirmMonthly = QStringLiteral(
         "Invoices already exist for this tour. If you continue, all 'auto-invoices' and payments will be edited "
         "or deleted, are you sure you want to continue?");
+    static inline const QString UnsavedItemsTitle = QStringLiteral("Save Tour");
+    static inline const QString UnsavedItemsText = QStringLiteral(
+        "The tour's items were moved or removed since it was saved, or changed on another machine since it was "
+        "opened here. Save the tour, or open it again, before calculating its invoices.");
 
     static inline const QString TourGoneTitle = QStringLiteral("Tour Not Shown");
     static inline const QString TourGoneText = QStringLiteral(

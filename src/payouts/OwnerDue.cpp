@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +34,21 @@ struct Line {
     bool monthly = false;
     double busRate = 0;      // column 13
     double due = 0;
+    // A daily line whose quantity is not its number of days: the owner's part of what it billed,
+    // in cents, shared over its days (the first days take the odd cents).
+    qint64 shareCents = 0;
+    int shareDays = 0;
+    bool credit = false;
+
+    double dueOn(qint64 julianDay) const
+    {
+        if (shareDays == 0)
+            return due;
+        const qint64 index = julianDay - start.toJulianDay();
+        const qint64 base = shareCents / shareDays, odd = shareCents % shareDays;
+        const qint64 extra = index < (odd < 0 ? -odd : odd) ? (odd < 0 ? -1 : 1) : 0;
+        return double(base + extra) / 100.0;
+    }
     std::optional<double> paid;
     QDate paidDate;
 };
@@ -144,7 +160,19 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         } else {
             l.busRate = lineRate(q.value(6), q.value(8));
             l.due = OwnerDueRow::dailyDue(l.busRate, ratio);
+            // The rate per billed day holds on each day only when the line bills its days; a line
+            // of so many "Each", weeks or fewer days than its span is spread over its days by what
+            // it billed, never paying more than the owner's part of it.
+            const int days = int(l.start.daysTo(l.end)) + 1;
+            if (l.busRate != 0 && DbValue::toDouble(q.value(8)) != days) {
+                const double billed = DbValue::toMoney(q.value(6));
+                l.busRate = Numbers::roundHalfAway(billed / days, 2);
+                l.shareCents = std::llround(OwnerDueRow::dailyDue(billed, ratio) * 100);
+                l.shareDays = days;
+                l.due = double(l.shareCents) / 100.0;
+            }
         }
+        l.credit = DbValue::toMoney(q.value(6)) < 0;
         if (l.due == 0)
             continue;
         l.invoiceDate = DbValue::toDate(q.value(9));
@@ -187,20 +215,23 @@ QHash<QString, int> ranks(QStringList names)
 
 size_t qHash(const OwnerDueRow::Key& k, size_t seed)
 {
-    return qHashMulti(seed, k.invoiceId, k.day, k.busId, k.tourId, k.tourItemId, k.customerId);
+    return qHashMulti(seed, k.invoiceId, k.day, k.tourId, k.tourItemId);
 }
 
 QSet<OwnerDueRow::Key> OwnerDueRow::heldDays(Database& db, const QDate& from, const QDate& to)
 {
     QSet<Key> days;
     QSqlQuery q = db.exec(QStringLiteral(
-                              "SELECT d.InvoiceID, d.TheDate, d.BusID, d.TourID, d.TourItemID, d.CustomerID "
+                              "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount "
                               "FROM OwnerCheckDetail d LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
                               "WHERE d.TheDate >= ? AND d.TheDate <= ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1)"),
                           {from, to});
     while (q.next()) {
-        days.insert({DbValue::toId(q.value(0)), DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)),
-                     DbValue::toId(q.value(3)), q.value(4).toLongLong(), DbValue::toId(q.value(5))});
+        const Key day{DbValue::toId(q.value(0)), DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)),
+                      q.value(3).toLongLong()};
+        days.insert(day);
+        if (q.value(4).isNull() || DbValue::toMoney(q.value(4)) >= 0)
+            days.insert({0, day.day, day.tourId, day.tourItemId});
     }
     return days;
 }
@@ -256,7 +287,7 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
         const QDate first = std::max(from, l.start);
         const QDate last = std::min(to, l.end);
         for (qint64 day = first.toJulianDay(); day <= last.toJulianDay(); ++day) {
-            if (held.contains({l.invoiceId, day, l.busId, l.tourId, l.tourItemId, l.customerId}))
+            if (held.contains({l.credit ? l.invoiceId : 0, day, l.tourId, l.tourItemId}) || l.dueOn(day) == 0)
                 continue;
             entries.push_back({{l.monthly ? 1 : 0, ownerRank.value(l.ownerName), l.ownerId, unitRank.value(l.busName),
                                 l.busId, customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
@@ -284,7 +315,8 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
         r.BusName = l.busName;
         r.BusID = l.busId;
         r.BusRate = l.busRate;
-        r.Due = l.due;
+        r.Due = l.dueOn(std::get<7>(e.key));
+        r.Credit = l.credit;
         r.InvoiceID = l.invoiceId;
         r.InvoiceRow = l.row;
         r.InvoiceDate = l.invoiceDate;

@@ -31,7 +31,9 @@ struct OwnerDueRow {
     QString BusName;
     qint64 BusID = 0;
     double BusRate = 0;          // daily rows: the line's daily rate; monthly rows: its daily share
-    double Due = 0;              // rounded to cents, never 0
+    double Due = 0;              // rounded to cents, never 0; the days of a daily line whose
+                                 // quantity is not its number of days share the owner's part of
+                                 // what it billed, cent by cent
     qint64 InvoiceID = 0;
     int InvoiceRow = 0;          // the line's position on its invoice
     QDate InvoiceDate;
@@ -39,26 +41,28 @@ struct OwnerDueRow {
     std::optional<double> AmountPaid;     // every payment applied to the invoice; nothing when none
     QDate LastPaymentDate;
     QString InvoiceType;
+    bool Credit = false;         // the line bills a negative amount (a credit memo)
 
     // "Daily" or "Monthly", as the list shows it.
     QString rateType() const { return Monthly ? QStringLiteral("Monthly") : QStringLiteral("Daily"); }
     // The days of the line's billed span, both ends counted.
     int daysInSpan() const { return int(BilledStart.daysTo(BilledEnd)) + 1; }
 
-    // A unit-day as an owner check holds it: the invoice, the day, the unit, the tour item and
-    // the customer.
+    // A unit-day as the owner checks hold it. A day that a line of a positive amount bills is
+    // paid once: by the tour item and the day, whatever invoice bills it now (a run calculated
+    // again renumbers them) and whatever unit or customer the item has now (invoiceId 0). A day
+    // of a credit line is settled apart, once for its own invoice.
     struct Key {
-        qint64 invoiceId;
-        qint64 day;   // Julian day
-        qint64 busId;
+        qint64 invoiceId;   // the credit line's invoice; 0 for a billed day
+        qint64 day;         // Julian day
         qint64 tourId;
         qint64 tourItemId;
-        qint64 customerId;
         bool operator==(const Key&) const = default;
     };
-    Key key() const { return {InvoiceID, TheDate.toJulianDay(), BusID, TourID, TourItemID, CustomerID}; }
+    Key key() const { return {Credit ? InvoiceID : 0, TheDate.toJulianDay(), TourID, TourItemID}; }
     // The unit-days from `from` to `to` that a check holds which is not marked for deletion (a
-    // day whose check row is missing counts as held). One statement.
+    // day whose check row is missing counts as held): every day under its invoice, and a day
+    // paid with an amount not below 0 also as a billed day. One statement.
     static QSet<Key> heldDays(Database& db, const QDate& from, const QDate& to);
 
     // The rows of the days from `from` to `to` (both included): first the daily rows, then the

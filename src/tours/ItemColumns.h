@@ -43,6 +43,10 @@ constexpr int PickupDate = 77, PickupLocation = 78, PickupAddress = 79, PickupCi
 constexpr int PickupFirst = PickupDate, PickupLast = PickupNotes;
 constexpr int Commission = 97, CommissionPerMonth = 98;
 constexpr int ReferralCompany = 99, ReferralCompanyID = 100, ReferralAmount = 101;
+// The last, unnamed column: the item as it was stored when the tour was loaded (its number, unit
+// and dates), empty for an item added since. Not stored; saving carries the invoice lines and
+// owner-check days that name the item over to its new number by it.
+constexpr int Stored = 102;
 
 // The columns of a charge, in the order of the item editor's charge rows; -1 where the charge
 // has no such column.

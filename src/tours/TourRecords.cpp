@@ -6,7 +6,11 @@
 #include <QSqlRecord>
 #include "core/Numbers.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace TourRecords {
 
@@ -67,7 +71,135 @@ const QList<NumberCell>& numberCells()
     return cells;
 }
 
+// What the Stored cell of a loaded item holds: its number, unit and dates as stored.
+QString storedStamp(const QVariant& id, const QVariant& busId, const QVariant& start, const QVariant& end)
+{
+    auto day = [](const QVariant& v) { return DbValue::toDate(v).toString(Qt::ISODate); };
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(DbValue::toId(id))
+        .arg(busId.isNull() ? QString() : QString::number(DbValue::toId(busId)), day(start), day(end));
+}
+
+// The tour's stored items as the Stored cells of their rows would name them, by number.
+QHash<qint64, QString> storedStamps(Database& db, qint64 tourId)
+{
+    QHash<qint64, QString> stored;
+    QSqlQuery items = db.exec(QStringLiteral("SELECT ID, BusID, StartDate, EndDate FROM TourItems WHERE TourID = ?"), {tourId});
+    while (items.next())
+        stored.insert(items.value(0).toLongLong(),
+                      storedStamp(items.value(0), items.value(1), items.value(2), items.value(3)));
+    return stored;
+}
+
+// The stored item numbers that invoice lines and owner-check days name, each with the number the
+// rows give the item now; or the refusal when one of those items is not among the rows (removed)
+// or was changed on another machine since the rows were loaded.
+struct Carried {
+    QList<std::pair<qint64, qint64>> moves;   // old number, new number (different)
+    std::optional<QString> refusal;
+};
+
+Carried carriedItems(Database& db, qint64 tourId, const QList<QStringList>& rows)
+{
+    Carried result;
+    QSet<qint64> named;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TourItemID FROM InvoiceItems WHERE TourID = ? AND TourItemID IS NOT NULL "
+                                         "UNION SELECT TourItemID FROM OwnerCheckDetail WHERE TourID = ? "
+                                         "AND TourItemID IS NOT NULL"),
+                          {tourId, tourId});
+    while (q.next())
+        named.insert(q.value(0).toLongLong());
+    if (named.isEmpty())
+        return result;
+    const QHash<qint64, QString> stored = storedStamps(db, tourId);
+    const QString changed = QStringLiteral(
+        "The items of this tour were changed on another machine after it was opened here, and invoices or "
+        "owner checks name them. Open the tour again, then make the changes once more.");
+    QHash<qint64, qint64> claimed;   // stored number -> number now
+    for (const QStringList& row : rows) {
+        const QString stamp = row.value(ItemCol::Stored);
+        if (stamp.isEmpty())
+            continue;
+        const qint64 was = stamp.section(QLatin1Char('|'), 0, 0).toLongLong();
+        if (stored.value(was) != stamp) {
+            result.refusal = changed;
+            return result;
+        }
+        claimed.insert(was, qint64(Numbers::read(row.value(ItemCol::Number))));
+    }
+    QList<qint64> sorted(named.begin(), named.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (qint64 item : sorted) {
+        if (!stored.contains(item))
+            continue;   // names no stored item: nothing to carry
+        if (!claimed.contains(item)) {
+            result.refusal = QStringLiteral("Item %1 is on an invoice or an owner check and cannot be removed. "
+                                            "Open the tour again to keep it.")
+                                 .arg(item);
+            return result;
+        }
+        if (claimed.value(item) != item)
+            result.moves.append({item, claimed.value(item)});
+    }
+    return result;
+}
+
+// Carries the rows of `table` that name a moved item of the tour over to its new number, in one
+// statement (every move at once, so that two items trading places do not meet).
+void carryOver(Database& db, const QString& table, qint64 tourId, const QList<std::pair<qint64, qint64>>& moves)
+{
+    QString cases, list;
+    QVariantList args;
+    for (const auto& [from, to] : moves) {
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
+        args << from << to;
+    }
+    args << tourId;
+    for (const auto& move : moves) {
+        list += list.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        args << move.first;
+    }
+    db.execute(QStringLiteral("UPDATE %1 SET TourItemID = CASE TourItemID%2 END WHERE TourID = ? AND TourItemID IN (%3)")
+                   .arg(table, cases, list),
+               args);
+}
+
 } // namespace
+
+std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QStringList>& rows)
+{
+    if (tourId == 0)
+        return std::nullopt;
+    return carriedItems(db, tourId, rows).refusal;
+}
+
+bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows)
+{
+    bool loaded = false;
+    QList<qint64> added;
+    for (const QStringList& row : rows) {
+        const QString stamp = row.value(ItemCol::Stored);
+        const qint64 number = qint64(Numbers::read(row.value(ItemCol::Number)));
+        if (stamp.isEmpty())
+            added << number;
+        else if (stamp.section(QLatin1Char('|'), 0, 0).toLongLong() != number)
+            return true;
+        else
+            loaded = true;
+    }
+    if (!loaded || tourId == 0)
+        return false;
+    const QHash<qint64, QString> stored = storedStamps(db, tourId);
+    for (const QStringList& row : rows) {
+        const QString stamp = row.value(ItemCol::Stored);
+        if (!stamp.isEmpty() && stored.value(stamp.section(QLatin1Char('|'), 0, 0).toLongLong()) != stamp)
+            return true;
+    }
+    for (qint64 number : added)
+        if (stored.contains(number))
+            return true;
+    return false;
+}
 
 std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QStringList>& rows)
 {
@@ -112,6 +244,18 @@ std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QS
     } else if (db.updateById(QStringLiteral("Tour"), id, QStringList{"DateEdited", "EditedBy"} + headerColumns,
                              QVariantList{now, userName} + headerValues) == 0) {
         return std::nullopt;
+    }
+
+    // Invoice lines and owner-check days go with their items to the numbers the rows give them,
+    // decided on the rows as they stand now (the tour's row above holds other saves off).
+    if (h.id != 0) {
+        const Carried carried = carriedItems(db, id, rows);
+        if (carried.refusal)
+            throw DbError(*carried.refusal);
+        if (!carried.moves.isEmpty()) {
+            carryOver(db, QStringLiteral("InvoiceItems"), id, carried.moves);
+            carryOver(db, QStringLiteral("OwnerCheckDetail"), id, carried.moves);
+        }
     }
 
     db.execute(QStringLiteral("DELETE FROM TourItems WHERE TourID = ?"), {id});
@@ -260,6 +404,7 @@ QList<QStringList> loadItemRows(Database& db, qint64 tourId)
         row[ItemCol::CommissionPerMonth] = num("CommissionPerMonth");
         row[ItemCol::ReferralCompanyID] = QString::number(DbValue::toId(r.value("RFCompanyID")));
         row[ItemCol::ReferralAmount] = Numbers::write(DbValue::toDouble(r.value("RFRate")));
+        row[ItemCol::Stored] = storedStamp(r.value("ID"), r.value("BusID"), r.value("StartDate"), r.value("EndDate"));
         rows << row;
     }
     return rows;

@@ -26,10 +26,25 @@ struct TourHeader {
 // ..."); nothing when every number can be stored. saveTour refuses such a tour before writing.
 std::optional<QString> unstorableNumber(const TourHeader& header, const QList<QStringList>& rows);
 
+// Why the rows cannot replace the stored items of the tour: an item that an invoice line or an
+// owner-check day names is not among them (removed), or the stored items were changed since the
+// rows were loaded (the Stored cell of a row no longer matches). Nothing when they can be saved.
+std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QStringList>& rows);
+
+// Whether invoice lines made from the rows would name other items than the ones stored under
+// their numbers: a loaded item numbered otherwise than it is stored (moved, or after a removed
+// one), an item added since under the number of a stored one, or stored items changed on another
+// machine since the rows were loaded. Rows of which none was loaded (no Stored cell) never do.
+// At most one statement.
+bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows);
+
 // Writes the tour, then replaces its items and referral fees by the grid rows (103 cells each,
 // in the items grid's layout), all in one transaction. A new tour gets DateEntered/EnteredBy, a
 // stored one DateEdited/EditedBy. Returns the tour's ID; nothing when the stored tour no longer
-// exists (nothing is written then). Throws DbError, after rolling everything back.
+// exists (nothing is written then). Invoice lines and owner-check days that name a loaded item
+// (by the Stored cell of its row) are carried to the item's new number in the same transaction;
+// when itemsRefusal refuses the rows, nothing is written and DbError carries the refusal. Throws
+// DbError, after rolling everything back.
 std::optional<qint64> saveTour(Database& db, const TourHeader& header, const QList<QStringList>& rows,
                                const QString& userName, const QDateTime& now);
 

@@ -525,7 +525,7 @@ QList<QWidget*> frmRentalEntry::pricingControls() const
                              cmbAddDriver, txtBusDays,   txtSatDays,      txtIntDays,   txtBusMonths,
                              txtSatMonths, txtIntMonths, txtCommission,   txtCommissionPerMonth,
                              cmbBusRateType, cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType,
-                             txtMiscDesc, chkAllInclusive};
+                             txtMiscDesc, chkAllInclusive, btnBuggyUp, btnBuggyDown};
     for (int c = 0; c < Tours::ChargeCount; ++c) {
         const auto i = size_t(c);
         // The rate, or the total where the user types the total (and the fees' totals).
@@ -735,6 +735,15 @@ bool frmRentalEntry::SaveTour()
     }
     if (const auto refusal = TourRecords::unstorableNumber(h, rows)) {
         ui.message(QStringLiteral("Invalid Entry"), *refusal);
+        return false;
+    }
+    // Items that invoices or owner checks name keep them: such an item is not removed, and a
+    // window whose items were changed elsewhere since it loaded them does not write them back.
+    std::optional<QString> itemsRefused;
+    if (!MainMod::guarded([&] { itemsRefused = TourRecords::itemsRefusal(MainMod::db(), h.id, rows); }))
+        return false;
+    if (itemsRefused) {
+        ui.message(QStringLiteral("Invoiced Items"), *itemsRefused, Ui::Icon::Warning);
         return false;
     }
     std::optional<qint64> id;

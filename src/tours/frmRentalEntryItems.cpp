@@ -951,8 +951,9 @@ void frmRentalEntry::UpdateItem()
     const bool editing = n >= 1 && n < vsfgItems->rows();
     const QString number = editing ? QString::number(n) : QString::number(vsfgItems->rows());
     // Cell by cell (addRow): a tab in the notes or the pickup contacts stays in its own cell.
-    const QStringList row = itemRow(editorItem(), number);
+    QStringList row = itemRow(editorItem(), number);
     if (editing) {
+        row[ItemCol::Stored] = vsfgItems->textMatrix(n, ItemCol::Stored);   // still the item it was
         vsfgItems->removeItem(n);
         vsfgItems->addRow(row, n);
     } else {
@@ -1093,6 +1094,7 @@ void frmRentalEntry::FormatItemsGrid()
         vsfgItems->setColAlignment(c, Qt::AlignCenter);
     for (int c : ItemCol::HiddenColumns)
         vsfgItems->setColHidden(c, true);
+    vsfgItems->setColHidden(ItemCol::Stored, true);
     // Zero shows as "$0.00", not as a lone "$.".
     for (int c : ItemCol::MoneyColumns)
         vsfgItems->setColFormat(c, QStringLiteral("$#,###.##;-$#,###.##;$0.00"));

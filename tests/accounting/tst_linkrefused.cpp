@@ -661,7 +661,7 @@ class tst_linkrefused : public QObject
 
     // The office of the runs: two customers, the owner's coach, a tour of each customer (O'Neil's
     // with the owner's share), and `count` invoices of a Bus line and `trailers` Trailer lines,
-    // every third a credit memo.
+    // every third a credit memo, each on an item of its own.
     struct Office
     {
         qint64 oneil = 0;
@@ -670,7 +670,8 @@ class tst_linkrefused : public QObject
         OwnerPayFixture::Item oneilTour;
         OwnerPayFixture::Item leeTour;
         QList<Invoice> invoices;
-        const OwnerPayFixture::Item& tourOf(int i) const { return i % 2 ? leeTour : oneilTour; }
+        // Invoice i bills item i + 1 of its tour: each its own unit-days, paid to the owner once.
+        OwnerPayFixture::Item tourOf(int i) const { return {(i % 2 ? leeTour : oneilTour).tourId, i + 1}; }
     };
     static Office office(Fixture& f, int count, int trailers)
     {
@@ -682,6 +683,11 @@ class tst_linkrefused : public QObject
         o.oneilTour = tour(f, o.oneil, o.coach, QStringLiteral("Per Day"), 500, 100.0);
         o.leeTour = tour(f, o.lee, o.coach, QStringLiteral("Per Day"), 250, 0.0, QStringLiteral("Contract - Signed"),
                          QStringLiteral("Lee Summer Run"));
+        for (int i = 1; i < count; ++i)
+            f.db().execute(QStringLiteral("INSERT INTO TourItems (ID, TourID, BusID, BusRate, BusRateType, Commission, "
+                                          "StartDate, EndDate) SELECT ?, TourID, BusID, BusRate, BusRateType, Commission, "
+                                          "StartDate, EndDate FROM TourItems WHERE TourID = ? AND ID = 1"),
+                           {i + 1, o.tourOf(i).tourId});
         for (int i = 0; i < count; ++i) {
             const bool credit = i % 3 == 2;
             Invoice inv;

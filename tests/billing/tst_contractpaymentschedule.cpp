@@ -72,7 +72,7 @@ const char* const ChargeKeys[] = {"Bus",      "Driver", "AddDriver", "DOT",     
                                   "Supplies", "BusWash", "Linen",    "Generator", "Fuel",    "Engine",   "Carpet",
                                   "Cleaning", "Permit", "Misc",      "PayrollFee", "Admin"};
 
-// The names of the 112 controls that the pricing lock switches, in the tour window and its tab.
+// The names of the 114 controls that the pricing lock switches, in the tour window and its tab.
 const QStringList& lockedNames()
 {
     static const QStringList names = [] {
@@ -80,8 +80,8 @@ const QStringList& lockedNames()
             // Item dates and day counts.
             "dtStart", "dtEnd", "txtDiscountDays", "txtTravelIn", "txtTravelOut", "txtTourDays", "txtBilledDays",
             "txtBilledMonths", "txtTotalMiles", "btnGetMiles",
-            // Item commands.
-            "btnNewBus", "btnUpdate", "btnRemove",
+            // Item commands, and the arrows that move items.
+            "btnNewBus", "btnUpdate", "btnRemove", "btnBuggyUp", "btnBuggyDown",
             // Unit and drivers.
             "cmbBus", "cmbDriver", "cmbAddDriver",
             // Days and months of the bus, satellite and internet charges.
@@ -115,7 +115,7 @@ const QStringList RateOverrideNames = {"txtDOTRate",     "txtSatelliteRate", "tx
                                        "txtBusWashRate", "txtLinenRate",     "txtGeneratorRate",
                                        "txtEngineRate",  "txtCarpetTotal",   "txtCleaningTotal"};
 
-// The 112 controls' enabled states, by name.
+// The 114 controls' enabled states, by name.
 QMap<QString, bool> lockStates(frmRentalEntry& w)
 {
     QMap<QString, bool> states;
@@ -298,8 +298,8 @@ private Q_SLOTS:
         if (invoiced)
             addInvoice(f, tour, QDate(2024, 5, 1), 100, 0);
         frmRentalEntry w;
-        QCOMPARE(lockedNames().size(), 112);
-        QCOMPARE(QSet<QString>(lockedNames().begin(), lockedNames().end()).size(), 112);
+        QCOMPARE(lockedNames().size(), 114);
+        QCOMPARE(QSet<QString>(lockedNames().begin(), lockedNames().end()).size(), 114);
         for (const QString& name : lockedNames())
             QVERIFY2(w.findChildren<QWidget*>(name).size() == 1, qPrintable(name));
         w.FillForm(tour);

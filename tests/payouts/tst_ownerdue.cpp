@@ -175,7 +175,8 @@ private Q_SLOTS:
     }
 
     // A day on a check is not listed; back when the check is marked for deletion; never listed
-    // again while a live check holds it, nor twice for two deleted checks.
+    // again while a live check holds it, nor twice for two deleted checks; held by the tour item
+    // and the day, whatever invoice now bills it.
     void daysOnChecks()
     {
         Fixture f;
@@ -199,10 +200,13 @@ private Q_SLOTS:
         // Paid again on a new check: gone again, though the old check still stands marked.
         check(f, d.owner, {day2}, d.bus, d.item, d.customer, d.invoice);
         QCOMPARE(listedDays().count(day2), 0);
-        // A check of another invoice's day does not hold this one.
+        // A day of the item paid under another invoice number (the bills calculated again) stays
+        // paid, whatever unit or customer the check names; another item's check does not hold it.
         const qint64 other = invoice(f, d.item, d.customer, d.bus, QDate(2024, 3, 20), QDate(2024, 3, 20), 250, 1);
-        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus, d.item, d.customer, other);
-        QCOMPARE(listedDays().count(QDate(2024, 3, 4)), 1);
+        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus + 100, d.item, d.customer + 100, other);
+        QCOMPARE(listedDays().count(QDate(2024, 3, 4)), 0);
+        check(f, d.owner, {QDate(2024, 3, 5)}, d.bus, Item{d.item.tourId, 2}, d.customer, d.invoice);
+        QCOMPARE(listedDays().count(QDate(2024, 3, 5)), 1);
     }
 
     // Payments on the invoice: the sum of all and the latest date, on every row of it.

@@ -546,7 +546,7 @@ private Q_SLOTS:
         auto cells = [](const FlexGrid* g) {
             QStringList out;
             for (int r = 1; r < g->rows(); ++r)
-                for (int c = 0; c < g->cols(); ++c)
+                for (int c = 0; c < ItemCol::Stored; ++c)
                     out << QString::number(r) + ":" + QString::number(c) + "="
                                + (g->textMatrix(r, c).isEmpty() ? QStringLiteral("0") : g->textMatrix(r, c));
             return out;
@@ -956,7 +956,8 @@ private Q_SLOTS:
             QCOMPARE(g->textMatrix(1, ItemCol::PickupNotes), QStringLiteral("Door\tB"));
             QCOMPARE(g->textMatrix(1, ItemCol::Commission), QStringLiteral("45"));
             QCOMPARE(g->textMatrix(1, ItemCol::ReferralAmount), QStringLiteral("0"));
-            QCOMPARE(g->textMatrix(1, 102), QString());
+            // The last cell holds at most the item as stored, nothing of the texts.
+            QVERIFY(QRegularExpression("^(\\d+\\|\\d*\\|[-\\d]*\\|[-\\d]*)?$").match(g->textMatrix(1, ItemCol::Stored)).hasMatch());
         };
         check(w.vsfgItems);
         w.btnSave->click();

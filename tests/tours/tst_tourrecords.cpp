@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(f.db().statementCount(), quint64(1));
         QCOMPARE(loaded.size(), 2);
         for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < ItemCol::Count; ++c) {
+            for (int c = 0; c < ItemCol::Stored; ++c) {
                 QString expected = rows[r][c];
                 // Empty number cells come back as 0; the tour days are whole.
                 if (expected.isEmpty() && c != ItemCol::DriverID && c != ItemCol::AddDriverID && c != ItemCol::Driver
@@ -228,6 +228,9 @@ private Q_SLOTS:
                 QCOMPARE(QString::number(c) + "=" + loaded[r][c], QString::number(c) + "=" + expected);
             }
         }
+        // The last cell names the item as stored: its number, unit and dates.
+        QCOMPARE(loaded[1][ItemCol::Stored].section('|', 0, 0), QStringLiteral("2"));
+        QCOMPARE(loaded[1][ItemCol::Stored].section('|', 1, 1), rows[1][ItemCol::BusID]);
     }
 
     // A number the database cannot hold ("NaN", infinities, past 15 digits, a whole-number
