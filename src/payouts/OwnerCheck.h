@@ -38,8 +38,9 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
 
 // The invoices of these days, read again as they stand (held until the caller's transaction
 // ends), that no longer hold what the days were listed with: an invoice that is gone, or one
-// listed as fully paid whose payments no longer add up to its total. By invoice number, each
-// once. create() writes nothing while there is any.
+// listed as fully paid whose payments no longer add up to its total, or one whose line no longer
+// bills the day's tour item and unit (the tour was saved with its items moved since). By invoice
+// number, each once. create() writes nothing while there is any.
 QList<qint64> unpaidSince(Database& db, const QList<PayDay>& days);
 
 // A check as the list of existing checks shows it.

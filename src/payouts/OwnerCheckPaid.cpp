@@ -1,12 +1,46 @@
 #include "billing/InvoiceStanding.h"
 #include "core/Database.h"
+#include "core/DbValue.h"
 #include "core/Numbers.h"
 #include "payouts/OwnerCheck.h"
 
+#include <QHash>
 #include <QSet>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace OwnerCheck {
+
+namespace {
+
+// The tour item and unit that each line of these invoices bills now, by invoice and line
+// position. A tour saved since the list was read may have moved its lines to other item numbers.
+QHash<QPair<qint64, int>, QPair<int, qint64>> linesNow(Database& db, const QList<qint64>& invoiceIds)
+{
+    QList<qint64> ids = QSet<qint64>(invoiceIds.cbegin(), invoiceIds.cend()).values();
+    std::sort(ids.begin(), ids.end());
+    QHash<QPair<qint64, int>, QPair<int, qint64>> lines;
+    constexpr int Chunk = 256;
+    for (int start = 0; start < ids.size(); start += Chunk) {
+        const int count = std::min(Chunk, int(ids.size()) - start);
+        const int size = count <= 8 ? 8 : count <= 32 ? 32 : Chunk;
+        QVariantList args;
+        for (int i = 0; i < size; ++i)
+            args << ids.at(start + std::min(i, count - 1));
+        const QString in = QStringList(size, QStringLiteral("?")).join(QLatin1Char(','));
+        for (const QSqlRecord& r : db.rows(
+                 QStringLiteral("SELECT ii.InvoiceID, ii.Row, ii.TourItemID, ti.BusID FROM InvoiceItems ii "
+                                "LEFT JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
+                                "WHERE ii.InvoiceID IN (%1)")
+                     .arg(in),
+                 args))
+            lines.insert({DbValue::toId(r.value(0)), int(DbValue::toId(r.value(1)))},
+                         {int(DbValue::toId(r.value(2))), DbValue::toId(r.value(3))});
+    }
+    return lines;
+}
+
+} // namespace
 
 QList<qint64> unpaidSince(Database& db, const QList<PayDay>& days)
 {
@@ -26,6 +60,13 @@ QList<qint64> unpaidSince(Database& db, const QList<PayDay>& days)
         const bool paidNow = standing->HasShares
                              && standing->SharesPaid == Numbers::roundHalfAway(standing->InvoiceTotal, 2);
         if (listedPaid && !paidNow)
+            refused << d.day.InvoiceID;
+    }
+    // A day is written with the item and unit its line bills now, or not at all.
+    const auto lines = linesNow(db, ids);
+    for (const PayDay& d : days) {
+        const auto line = lines.constFind({d.day.InvoiceID, d.day.InvoiceRow});
+        if (line == lines.cend() || line->first != d.day.TourItemID || line->second != d.day.BusID)
             refused << d.day.InvoiceID;
     }
     QList<qint64> out = refused.values();

@@ -210,6 +210,49 @@ private Q_SLOTS:
         QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2800}, {"Beta", 5040}}));
     }
 
+    // The owner-check window lists the paid days; the tour is saved with its items moved before
+    // Create Checks: nothing is written under the items' old numbers, and once the list is read
+    // again each owner is paid for his own unit's days.
+    void checksOfAListReadBeforeItemsMoved()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] {
+            enterItem(w, "Unit 7", "500", "100", d(3, 1), d(3, 7));
+            enterItem(w, "Unit 12", "900", "180", d(3, 1), d(3, 7));
+        });
+        calculateDaily(f, w, d(3, 1));
+        payInvoices(f, tour, o.band);
+
+        frmCreateOwnerChecks checks;
+        checks.dtStartDate->setDate(d(2, 1));
+        checks.dtEndDate->setDate(d(3, 31));
+        checks.btnRefreshNew->click();
+        checks.btnNewSelectAll->click();
+
+        frmRentalEntry other;
+        other.FillForm(tour);
+        pick(other, 2);
+        other.btnBuggyUp->click();
+        other.btnSave->click();
+        QCOMPARE(strayReferences(f), 0);
+
+        const int before = f.ui().count();
+        checks.btnSendNewInvoices->click();
+        QCOMPARE(f.ui().count(), before + 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Create Checks"));
+        QVERIFY2(f.ui().last().text.contains("no longer as this list showed"), qPrintable(f.ui().last().text));
+        QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM OwnerCheckDetail").toInt(), 0);
+
+        checks.btnNewSelectAll->click();
+        checks.btnSendNewInvoices->click();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2800}, {"Beta", 5040}}));
+        QCOMPARE(strayReferences(f), 0);
+        QVERIFY(due(f).isEmpty());
+    }
+
     // An item that invoices and owner checks name is not removed: the save says so and writes
     // nothing. Another item goes, and the rest keep their lines.
     void invoicedItemIsNotRemoved()
