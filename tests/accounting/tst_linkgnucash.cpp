@@ -768,6 +768,103 @@ private Q_SLOTS:
         Books::setCurrent(nullptr);
     }
 
+    // Through the program's own runs: an invoice of two owners' units saved in billing and sent
+    // by "Send New Invoices", which ends once its owners' journal entry's identifier is stored;
+    // the bridge is then killed outright, and the bookkeeper opens the book anyway and deletes
+    // the second owner's pair of lines. The next "Send New Invoices" (of another invoice) and
+    // "Update Invoices" leave the entry as the bookkeeper left it, the first owner's share in
+    // it, and send nothing of the invoice again.
+    void ownersEntryAnsweredForStaysTheBookkeepers()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 hanks = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const qint64 anns = unit(f, QStringLiteral("Coach 9"), owner(f, QStringLiteral("Ann Lee")));
+        const Item item = tour(f, oneil, hanks, QStringLiteral("Per Day"), 500, 100.0);
+        f.addRow(QStringLiteral("TourItems"), {{"TourID", item.tourId}, {"ID", 2}, {"BusID", anns}, {"BusRate", 500.0},
+                                               {"BusRateType", "Per Day"}, {"StartDate", QDate(2024, 3, 1)},
+                                               {"EndDate", QDate(2024, 3, 31)}, {"Commission", 400.0}});
+        // Hank Miller's share of 10 days is 4,000.00, Ann Lee's of 3 days 300.00.
+        auto save = [&](const QList<std::tuple<int, qint64, double>>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<InvoiceItem> items;
+            for (const auto& [itemId, coach, days] : lines) {
+                InvoiceItem it;
+                it.TourItemID = itemId;
+                it.BusID = coach;
+                it.Qty1 = 1;
+                it.Qty2 = days;
+                it.UoM = QStringLiteral("Days");
+                it.Description = QStringLiteral("%1 days").arg(days);
+                it.Rate = 500;
+                it.PriceExt = days * 500;
+                it.Acct = it.BusType = QStringLiteral("Bus");
+                it.StartDate = QDate(2024, 3, 1);
+                it.EndDate = it.StartDate.addDays(int(days) - 1);
+                items << it;
+                inv.SubTotal = inv.InvoiceTotal = inv.InvoiceTotal + it.PriceExt;
+            }
+            [&] {
+                QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
+                         ManualInvoice::SaveResult::Saved);
+            }();
+            return inv.ID;
+        };
+        auto send = [&](LinkTab tab, const QString& where) {
+            QStringList results;
+            LinkControls c;
+            for (const RowKeys& k : listed(f, QStringLiteral("Invoice"), where))
+                results << runRecord(runKind(tab), k, c, tab == LinkTab::NewInvoices ? SendNewInvoice : UpdateExistingInvoice)
+                               .result.value_or(QStringLiteral("-"));
+            return results;
+        };
+        const qint64 id = save({{1, hanks, 10}, {2, anns, 3}});
+        QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
+        auto stored = [&](const char* column) {
+            return DbValue::toText(f.db().scalar(QStringLiteral("SELECT %1 FROM Invoice WHERE ID = ?").arg(QLatin1String(column)), {id}));
+        };
+        const QString qbid = stored("QBID");
+        const QString gjqbid = stored("GJQBID");
+        QVERIFY(!qbid.isEmpty() && !gjqbid.isEmpty());
+
+        const qint64 pid = testBook.locks().value(0).second;
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), 10000);
+        Books::setCurrent(nullptr);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("anyway"), QStringLiteral("drop-pair"), gjqbid, QStringLiteral("30000")});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), gjqbid});
+        const QJsonObject leftSplits = QJsonDocument::fromJson(left.toUtf8()).object();
+        QCOMPARE(leftSplits.size(), 2);
+        for (const QJsonValue& s : leftSplits)
+            QCOMPARE(s.toArray().at(1).toString().remove(QLatin1Char('-')), QStringLiteral("4000/1"));
+
+        book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        save({{1, hanks, 1}});
+        QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
+        QCOMPARE(send(LinkTab::UpdateInvoices, QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")), QStringList());
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, journalKey(id)), QStringList{gjqbid});
+        QCOMPARE(book->findByKey(RecordKind::Invoice, QString::number(id)), QStringList{qbid});
+        const QString told = book->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(!told.contains(journalKey(id)), qPrintable(told));
+        Books::setCurrent(nullptr);
+        book->close();
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), gjqbid}), left);
+        QCOMPARE(stored("QBID"), qbid);
+        QCOMPARE(stored("GJQBID"), gjqbid);
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
     // GnuCash's copies of the office's records, and the bookkeeper's own records in the office's
     // words, are not the office's: the reversal of a journal entry (a clone of it), a
     // transaction described as the office describes its entries, and Duplicates of an invoice
