@@ -1036,6 +1036,41 @@ private Q_SLOTS:
         QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), words}), typed);
     }
 
+    // A payment sent before the office kept its table (it carries only the office's value of
+    // its kind and key), whose lines on the receivable account the bookkeeper put on another
+    // account (GnuCash takes them out of their lots): it balances, so neither an opening nor the
+    // look by its key takes it out; the key finds it, and nothing is said of it.
+    void paymentSentBeforeTheTableOutOfItsLotsIsKept()
+    {
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const QString key = QStringLiteral("Quillory payment 17");
+        const QString sent = paymentOnCredit(*book, key);
+        book->close();
+        testBook.change(QStringLiteral("DELETE FROM quillory_records WHERE guid = '%1'").arg(sent));
+        testBook.change(QStringLiteral("DELETE FROM slots WHERE name = 'quillory-own' AND obj_guid = '%1'").arg(sent));
+        QCOMPARE(testBook.read(QStringLiteral("SELECT obj_guid, 0 FROM slots WHERE name = 'quillory-record' AND obj_guid = '%1'")
+                                   .arg(sent)).size(), 1);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("recode"), sent, QStringLiteral("Lease Expense")});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
+        QVERIFY2(!left.contains(QStringLiteral("Receivable")), qPrintable(left));
+        // (GnuCash's write left the lots' GUIDs in the rows: they are taken away as its session
+        // held the splits, out of every lot.)
+        testBook.change(QStringLiteral("UPDATE splits SET lot_guid = NULL WHERE tx_guid = '%1'").arg(sent));
+
+        QString told;
+        for (const QString& look : {QStringLiteral("Quillory payment 99"), key}) {
+            QCOMPARE(book->findByKey(RecordKind::Payment, look), look == key ? QStringList{sent} : QStringList());
+            told += book->takeNotices().join(QLatin1Char('\n'));
+            book->close();
+        }
+        QVERIFY2(!told.contains(key), qPrintable(told));
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent}), left);
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM splits WHERE tx_guid = '%1' AND lot_guid IS NULL").arg(sent))
+                     .size(), 3);
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()
