@@ -2,6 +2,7 @@
 #include "LinkTestBook.h"
 #include "LinkTestRows.h"
 #include "accounting/GnuCashBook.h"
+#include "accounting/InvoiceMapping.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
 #include "accounting/LinkValues.h"
@@ -973,8 +974,10 @@ private Q_SLOTS:
     // renames every table and writes GnuCash's again, dropping the indexes it does not know.
     // After a run stopped once the book took a
     // check, a payment, a journal entry and an invoice (their identifiers never stored), the
-    // next run's look by their keys finds each of them, so none goes twice; GnuCash's reversal
-    // of the entry is still not the office's, and the table's index is there again.
+    // next run's look by their keys finds each of them, so none goes twice: an invoice saved in
+    // billing whose "Send New Invoices" stopped so is taken by the next one as it is, with its
+    // posting; GnuCash's reversal of the entry is still not the office's, and the table's index
+    // is there again.
     void recordsKnownWithoutTheirTable_data()
     {
         QTest::addColumn<QString>("move");
@@ -984,8 +987,23 @@ private Q_SLOTS:
     void recordsKnownWithoutTheirTable()
     {
         QFETCH(QString, move);
+        using namespace OwnerPayFixture;
+        Fixture f;
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
         auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        Invoice inv;
+        inv.TourID = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0).tourId;
+        inv.CustomerID = oneil;
+        inv.InvoiceDate = QDate(2024, 4, 1);
+        inv.DueDate = QDate(2024, 5, 1);
+        inv.Type = InvoiceType::Manual;
+        saveInvoice(f, inv, Item{inv.TourID, 1}, coach, {{"Bus", 3, 500}});
+        QVERIFY(inv.ID != 7);   // (the key of the invoice the payment pays)
+        markSending(f.db(), RecordKind::Invoice, inv.ID);
+        const QString invoice = book->addInvoice(
+            RecordKind::Invoice, buildInvoice(*readInvoiceHead(f.db(), inv.ID), readInvoiceLines(f.db(), inv.ID)).record);
         const QString check = book->addCheck(ownerCheck(QStringLiteral("Quillory owner check 9"), QStringLiteral("04/05/2024"), {20000, 0}));
         const QString payment = paymentOnCredit(*book, QStringLiteral("Quillory payment 17"));
         const QString entry = book->addJournalEntry(commission(QStringLiteral("IN:7")));
@@ -1011,8 +1029,20 @@ private Q_SLOTS:
         QCOMPARE(book->findByKey(RecordKind::Payment, QStringLiteral("Quillory payment 17")), QStringList{payment});
         QCOMPARE(book->findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList{entry});
         QCOMPARE(book->findByKey(RecordKind::Invoice, QStringLiteral("7")).size(), 1);
+        // (What the opening said is the book's: the run's row says only what the run did.)
+        book->takeNotices();
+        Books::setCurrent(book);
+        LinkControls c;
+        QCOMPARE(runRecord(runKind(LinkTab::NewInvoices), RowKeys{inv.ID, {}, {}}, c, SendNewInvoice).result.value_or(QString()),
+                 ResultSuccessful);
+        Books::setCurrent(nullptr);
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {inv.ID})), invoice);
+        QCOMPARE(book->findByKey(RecordKind::Invoice, QString::number(inv.ID)), QStringList{invoice});
         book->close();
         QCOMPARE(testBook.read(index).size(), 1);
+        // (Its posting is the office's again: the posting of the office's invoice.)
+        QCOMPARE(testBook.read(QStringLiteral("SELECT r.guid, 0 FROM quillory_records r JOIN invoices i ON i.post_txn = r.guid "
+                                              "WHERE r.kind = 'posting' AND i.id = '%1'").arg(invoice)).size(), 1);
         // Once made again, the table is the office's as before: nothing more is said of it.
         QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 9")), QStringList{check});
         const QString again = book->takeNotices().join(QLatin1Char('\n'));
