@@ -814,11 +814,8 @@ private Q_SLOTS:
                 items << it;
                 inv.SubTotal = inv.InvoiceTotal = inv.InvoiceTotal + it.PriceExt;
             }
-            [&] {
-                QCOMPARE(ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
-                         ManualInvoice::SaveResult::Saved);
-            }();
-            return inv.ID;
+            const auto saved = ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+            return saved == ManualInvoice::SaveResult::Saved ? inv.ID : qint64(0);
         };
         auto send = [&](LinkTab tab, const QString& where) {
             QStringList results;
@@ -829,6 +826,7 @@ private Q_SLOTS:
             return results;
         };
         const qint64 id = save({{1, hanks, 10}, {2, anns, 3}});
+        QVERIFY(id > 0);
         QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
         auto stored = [&](const char* column) {
             return DbValue::toText(f.db().scalar(QStringLiteral("SELECT %1 FROM Invoice WHERE ID = ?").arg(QLatin1String(column)), {id}));
@@ -851,7 +849,7 @@ private Q_SLOTS:
 
         book = std::make_shared<GnuCashBook>(testBook.uri());
         Books::setCurrent(book);
-        save({{1, hanks, 1}});
+        QVERIFY(save({{1, hanks, 1}}) > 0);
         QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
         QCOMPARE(send(LinkTab::UpdateInvoices, QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")), QStringList());
         QCOMPARE(book->findByKey(RecordKind::JournalEntry, journalKey(id)), QStringList{gjqbid});
