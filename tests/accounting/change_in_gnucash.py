@@ -9,6 +9,9 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
   drop-line TX                  a check's last line deleted and its bank split lowered by as much
   drop-zero TX                  TX's line of 0 deleted
   drop-pair TX CENTS            TX's two lines of CENTS and -CENTS deleted (one owner's share)
+  recode TX ACCOUNT             TX's lines on the receivable account taken out of their lots and
+                                put on ACCOUNT instead (GnuCash's SQL write of a split keeps the
+                                lot it left in its row: the book read again puts it back in it)
   auto-pay CUSTOMER CENTS       an invoice of CENTS posted for the customer with GnuCash's
                                 auto-pay, which applies the customer's credit to it
   link-credit CUSTOMER CENTS    an invoice of CENTS posted for the customer, then the customer's
@@ -190,6 +193,15 @@ elif what == "drop-pair":
     t.BeginEdit()
     for f in (Fraction(int(args[1]), 100), -Fraction(int(args[1]), 100)):
         next(s for s in t.GetSplitList() if fraction(s.GetValue()) == f).Destroy()
+    t.CommitEdit()
+elif what == "recode":
+    t = transaction(args[0])
+    t.BeginEdit()
+    for s in t.GetSplitList():
+        if kind(s) == C.ACCT_TYPE_RECEIVABLE:
+            if s.GetLot() is not None:
+                GncLot(instance=s.GetLot()).remove_split(s)
+            s.SetAccount(account(args[1]))
     t.CommitEdit()
 elif what in ("auto-pay", "link-credit"):
     c = customer(args[0])

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Makes a GnuCash book for the accounting link's runs: make_link_book.py URI
 
-The book of make_test_book.py, with what the office's records name besides: the owner's
-liability account "Comm Due Hank Miller" under Comm Due, the expense account "Lease Expense", the
-owner as the payee "zz- Hank Miller" and a second customer, "Lee Productions".
+The book of make_test_book.py, with what the office's records name besides: the owners' liability
+accounts "Comm Due Hank Miller" and "Comm Due Ann Lee" under Comm Due, the expense account
+"Lease Expense", the owner as the payee "zz- Hank Miller" and a second customer, "Lee Productions".
 """
 import glob
 import os
@@ -33,6 +33,7 @@ def account(name, kind, parent):
 
 
 account("Comm Due Hank Miller", C.ACCT_TYPE_LIABILITY, root.lookup_by_name("Comm Due"))
+account("Comm Due Ann Lee", C.ACCT_TYPE_LIABILITY, root.lookup_by_name("Comm Due"))
 account("Lease Expense", C.ACCT_TYPE_EXPENSE, root)
 Vendor(book, "000002", usd, "zz- Hank Miller")
 Customer(book, "000002", usd, "Lee Productions")

@@ -2,6 +2,7 @@
 #include "LinkTestBook.h"
 #include "LinkTestRows.h"
 #include "accounting/GnuCashBook.h"
+#include "accounting/InvoiceMapping.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
 #include "accounting/LinkValues.h"
@@ -768,6 +769,101 @@ private Q_SLOTS:
         Books::setCurrent(nullptr);
     }
 
+    // Through the program's own runs: an invoice of two owners' units saved in billing and sent
+    // by "Send New Invoices", which ends once its owners' journal entry's identifier is stored;
+    // the bridge is then killed outright, and the bookkeeper opens the book anyway and deletes
+    // the second owner's pair of lines. The next "Send New Invoices" (of another invoice) and
+    // "Update Invoices" leave the entry as the bookkeeper left it, the first owner's share in
+    // it, and send nothing of the invoice again.
+    void ownersEntryAnsweredForStaysTheBookkeepers()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 hanks = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const qint64 anns = unit(f, QStringLiteral("Coach 9"), owner(f, QStringLiteral("Ann Lee")));
+        const Item item = tour(f, oneil, hanks, QStringLiteral("Per Day"), 500, 100.0);
+        f.addRow(QStringLiteral("TourItems"), {{"TourID", item.tourId}, {"ID", 2}, {"BusID", anns}, {"BusRate", 500.0},
+                                               {"BusRateType", "Per Day"}, {"StartDate", QDate(2024, 3, 1)},
+                                               {"EndDate", QDate(2024, 3, 31)}, {"Commission", 400.0}});
+        // Hank Miller's share of 10 days is 4,000.00, Ann Lee's of 3 days 300.00.
+        auto save = [&](const QList<std::tuple<int, qint64, double>>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<InvoiceItem> items;
+            for (const auto& [itemId, coach, days] : lines) {
+                InvoiceItem it;
+                it.TourItemID = itemId;
+                it.BusID = coach;
+                it.Qty1 = 1;
+                it.Qty2 = days;
+                it.UoM = QStringLiteral("Days");
+                it.Description = QStringLiteral("%1 days").arg(days);
+                it.Rate = 500;
+                it.PriceExt = days * 500;
+                it.Acct = it.BusType = QStringLiteral("Bus");
+                it.StartDate = QDate(2024, 3, 1);
+                it.EndDate = it.StartDate.addDays(int(days) - 1);
+                items << it;
+                inv.SubTotal = inv.InvoiceTotal = inv.InvoiceTotal + it.PriceExt;
+            }
+            const auto saved = ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+            return saved == ManualInvoice::SaveResult::Saved ? inv.ID : qint64(0);
+        };
+        auto send = [&](LinkTab tab, const QString& where) {
+            QStringList results;
+            LinkControls c;
+            for (const RowKeys& k : listed(f, QStringLiteral("Invoice"), where))
+                results << runRecord(runKind(tab), k, c, tab == LinkTab::NewInvoices ? SendNewInvoice : UpdateExistingInvoice)
+                               .result.value_or(QStringLiteral("-"));
+            return results;
+        };
+        const qint64 id = save({{1, hanks, 10}, {2, anns, 3}});
+        QVERIFY(id > 0);
+        QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
+        auto stored = [&](const char* column) {
+            return DbValue::toText(f.db().scalar(QStringLiteral("SELECT %1 FROM Invoice WHERE ID = ?").arg(QLatin1String(column)), {id}));
+        };
+        const QString qbid = stored("QBID");
+        const QString gjqbid = stored("GJQBID");
+        QVERIFY(!qbid.isEmpty() && !gjqbid.isEmpty());
+
+        const qint64 pid = testBook.locks().value(0).second;
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), 10000);
+        Books::setCurrent(nullptr);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("anyway"), QStringLiteral("drop-pair"), gjqbid, QStringLiteral("30000")});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), gjqbid});
+        const QJsonObject leftSplits = QJsonDocument::fromJson(left.toUtf8()).object();
+        QCOMPARE(leftSplits.size(), 2);
+        for (const QJsonValue& s : leftSplits)
+            QCOMPARE(s.toArray().at(1).toString().remove(QLatin1Char('-')), QStringLiteral("4000/1"));
+
+        book = std::make_shared<GnuCashBook>(testBook.uri());
+        Books::setCurrent(book);
+        QVERIFY(save({{1, hanks, 1}}) > 0);
+        QCOMPARE(send(LinkTab::NewInvoices, QStringLiteral("COALESCE(QBID, '') = ''")), QStringList{ResultSuccessful});
+        QCOMPARE(send(LinkTab::UpdateInvoices, QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")), QStringList());
+        QCOMPARE(book->findByKey(RecordKind::JournalEntry, journalKey(id)), QStringList{gjqbid});
+        QCOMPARE(book->findByKey(RecordKind::Invoice, QString::number(id)), QStringList{qbid});
+        const QString told = book->takeNotices().join(QLatin1Char('\n'));
+        QVERIFY2(!told.contains(journalKey(id)), qPrintable(told));
+        Books::setCurrent(nullptr);
+        book->close();
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), gjqbid}), left);
+        QCOMPARE(stored("QBID"), qbid);
+        QCOMPARE(stored("GJQBID"), gjqbid);
+        QCOMPARE(testBook.amiss(), QStringList());
+    }
+
     // GnuCash's copies of the office's records, and the bookkeeper's own records in the office's
     // words, are not the office's: the reversal of a journal entry (a clone of it), a
     // transaction described as the office describes its entries, and Duplicates of an invoice
@@ -876,8 +972,10 @@ private Q_SLOTS:
     // renames every table and writes GnuCash's again, dropping the indexes it does not know.
     // After a run stopped once the book took a
     // check, a payment, a journal entry and an invoice (their identifiers never stored), the
-    // next run's look by their keys finds each of them, so none goes twice; GnuCash's reversal
-    // of the entry is still not the office's, and the table's index is there again.
+    // next run's look by their keys finds each of them, so none goes twice: an invoice saved in
+    // billing whose "Send New Invoices" stopped so is taken by the next one as it is, with its
+    // posting; GnuCash's reversal of the entry is still not the office's, and the table's index
+    // is there again.
     void recordsKnownWithoutTheirTable_data()
     {
         QTest::addColumn<QString>("move");
@@ -887,8 +985,23 @@ private Q_SLOTS:
     void recordsKnownWithoutTheirTable()
     {
         QFETCH(QString, move);
+        using namespace OwnerPayFixture;
+        Fixture f;
         TestBook testBook(QFINDTESTDATA("make_link_book.py"));
         auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        Invoice inv;
+        inv.TourID = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0).tourId;
+        inv.CustomerID = oneil;
+        inv.InvoiceDate = QDate(2024, 4, 1);
+        inv.DueDate = QDate(2024, 5, 1);
+        inv.Type = InvoiceType::Manual;
+        saveInvoice(f, inv, Item{inv.TourID, 1}, coach, {{"Bus", 3, 500}});
+        QVERIFY(inv.ID != 7);   // (the key of the invoice the payment pays)
+        markSending(f.db(), RecordKind::Invoice, inv.ID);
+        const QString invoice = book->addInvoice(
+            RecordKind::Invoice, buildInvoice(*readInvoiceHead(f.db(), inv.ID), readInvoiceLines(f.db(), inv.ID)).record);
         const QString check = book->addCheck(ownerCheck(QStringLiteral("Quillory owner check 9"), QStringLiteral("04/05/2024"), {20000, 0}));
         const QString payment = paymentOnCredit(*book, QStringLiteral("Quillory payment 17"));
         const QString entry = book->addJournalEntry(commission(QStringLiteral("IN:7")));
@@ -914,8 +1027,20 @@ private Q_SLOTS:
         QCOMPARE(book->findByKey(RecordKind::Payment, QStringLiteral("Quillory payment 17")), QStringList{payment});
         QCOMPARE(book->findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList{entry});
         QCOMPARE(book->findByKey(RecordKind::Invoice, QStringLiteral("7")).size(), 1);
+        // (What the opening said is the book's: the run's row says only what the run did.)
+        book->takeNotices();
+        Books::setCurrent(book);
+        LinkControls c;
+        QCOMPARE(runRecord(runKind(LinkTab::NewInvoices), RowKeys{inv.ID, {}, {}}, c, SendNewInvoice).result.value_or(QString()),
+                 ResultSuccessful);
+        Books::setCurrent(nullptr);
+        QCOMPARE(DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM Invoice WHERE ID = ?"), {inv.ID})), invoice);
+        QCOMPARE(book->findByKey(RecordKind::Invoice, QString::number(inv.ID)), QStringList{invoice});
         book->close();
         QCOMPARE(testBook.read(index).size(), 1);
+        // (Its posting is the office's again: the posting of the office's invoice.)
+        QCOMPARE(testBook.read(QStringLiteral("SELECT r.guid, 0 FROM quillory_records r JOIN invoices i ON i.post_txn = r.guid "
+                                              "WHERE r.kind = 'posting' AND i.id = '%1'").arg(invoice)).size(), 1);
         // Once made again, the table is the office's as before: nothing more is said of it.
         QCOMPARE(book->findByKey(RecordKind::Check, QStringLiteral("Quillory owner check 9")), QStringList{check});
         const QString again = book->takeNotices().join(QLatin1Char('\n'));
@@ -937,6 +1062,41 @@ private Q_SLOTS:
         QCOMPARE(book.findByKey(RecordKind::JournalEntry, QStringLiteral("IN:7")), QStringList());
         book.close();
         QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), words}), typed);
+    }
+
+    // A payment sent before the office kept its table (it carries only the office's value of
+    // its kind and key), whose lines on the receivable account the bookkeeper put on another
+    // account (GnuCash takes them out of their lots): it balances, so neither an opening nor the
+    // look by its key takes it out; the key finds it, and nothing is said of it.
+    void paymentSentBeforeTheTableOutOfItsLotsIsKept()
+    {
+        TestBook testBook(QFINDTESTDATA("make_link_book.py"));
+        auto book = std::make_shared<GnuCashBook>(testBook.uri());
+        const QString key = QStringLiteral("Quillory payment 17");
+        const QString sent = paymentOnCredit(*book, key);
+        book->close();
+        testBook.change(QStringLiteral("DELETE FROM quillory_records WHERE guid = '%1'").arg(sent));
+        testBook.change(QStringLiteral("DELETE FROM slots WHERE name = 'quillory-own' AND obj_guid = '%1'").arg(sent));
+        QCOMPARE(testBook.read(QStringLiteral("SELECT obj_guid, 0 FROM slots WHERE name = 'quillory-record' AND obj_guid = '%1'")
+                                   .arg(sent)).size(), 1);
+        changeInGnuCash(testBook.uri(), {QStringLiteral("recode"), sent, QStringLiteral("Lease Expense")});
+        const QString left = changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent});
+        QVERIFY2(!left.contains(QStringLiteral("Receivable")), qPrintable(left));
+        // (GnuCash's write left the lots' GUIDs in the rows: they are taken away as its session
+        // held the splits, out of every lot.)
+        testBook.change(QStringLiteral("UPDATE splits SET lot_guid = NULL WHERE tx_guid = '%1'").arg(sent));
+
+        QString told;
+        for (const QString& look : {QStringLiteral("Quillory payment 99"), key}) {
+            QCOMPARE(book->findByKey(RecordKind::Payment, look), look == key ? QStringList{sent} : QStringList());
+            told += book->takeNotices().join(QLatin1Char('\n'));
+            book->close();
+        }
+        QVERIFY2(!told.contains(key), qPrintable(told));
+        QCOMPARE(changeInGnuCash(testBook.uri(), {QStringLiteral("splits"), sent}), left);
+        QCOMPARE(testBook.read(QStringLiteral("SELECT guid, 0 FROM splits WHERE tx_guid = '%1' AND lot_guid IS NULL").arg(sent))
+                     .size(), 3);
+        QCOMPARE(testBook.amiss(), QStringList());
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every
