@@ -756,8 +756,10 @@ private Q_SLOTS:
             "c.execute('BEGIN'); c.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
             "print('held', flush=True); time.sleep(30)\n"), path});
         QVERIFY(holder.waitForReadyRead(30000));
-        // Reads with no wait of their own, every 50 ms for 7 seconds: how many got through, how
-        // many found the book locked.
+        // Reads every 50 ms for 7 seconds, each waiting at most half a second for the book: how
+        // many got through, how many found it locked. The bridge's tries for the write lock each
+        // hold SQLite's pending lock for an instant, which a busy machine can stretch; a wait of
+        // its own held that lock for the whole 5 seconds, which no half second outlasts.
         QProcess reader;
         reader.start(python, {QStringLiteral("-c"), QStringLiteral(
             "import sqlite3, sys, time\n"
@@ -765,7 +767,7 @@ private Q_SLOTS:
             "end = time.monotonic() + 7\n"
             "while time.monotonic() < end:\n"
             "    try:\n"
-            "        c = sqlite3.connect(sys.argv[1], timeout=0); c.execute('SELECT COUNT(*) FROM accounts').fetchall(); c.close()\n"
+            "        c = sqlite3.connect(sys.argv[1], timeout=0.5); c.execute('SELECT COUNT(*) FROM accounts').fetchall(); c.close()\n"
             "        through += 1\n"
             "    except sqlite3.OperationalError:\n"
             "        locked += 1\n"
