@@ -1,6 +1,9 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
 
 class Database;
 
@@ -18,4 +21,10 @@ struct InvoiceStanding {
     // Call it inside a transaction. An invoice that is not there is missing from the answer.
     // Two statements for every 256 invoices.
     static QHash<qint64, InvoiceStanding> hold(Database& db, const QList<qint64>& invoiceIds);
+
+    // Calls `read` with "?,?,..." and its values for each chunk of these IDs (each once, in
+    // ascending order, 256 at most a chunk). A chunk is padded with its last ID to a size of 8,
+    // 32 or 256 values, so that a few statement texts serve every count.
+    static void inChunks(const QList<qint64>& ids,
+                         const std::function<void(const QString& in, const QVariantList& args)>& read);
 };

@@ -17,17 +17,8 @@ namespace {
 // position. A tour saved since the list was read may have moved its lines to other item numbers.
 QHash<QPair<qint64, int>, QPair<int, qint64>> linesNow(Database& db, const QList<qint64>& invoiceIds)
 {
-    QList<qint64> ids = QSet<qint64>(invoiceIds.cbegin(), invoiceIds.cend()).values();
-    std::sort(ids.begin(), ids.end());
     QHash<QPair<qint64, int>, QPair<int, qint64>> lines;
-    constexpr int Chunk = 256;
-    for (int start = 0; start < ids.size(); start += Chunk) {
-        const int count = std::min(Chunk, int(ids.size()) - start);
-        const int size = count <= 8 ? 8 : count <= 32 ? 32 : Chunk;
-        QVariantList args;
-        for (int i = 0; i < size; ++i)
-            args << ids.at(start + std::min(i, count - 1));
-        const QString in = QStringList(size, QStringLiteral("?")).join(QLatin1Char(','));
+    InvoiceStanding::inChunks(invoiceIds, [&](const QString& in, const QVariantList& args) {
         for (const QSqlRecord& r : db.rows(
                  QStringLiteral("SELECT ii.InvoiceID, ii.Row, ii.TourItemID, ti.BusID FROM InvoiceItems ii "
                                 "LEFT JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
@@ -36,7 +27,7 @@ QHash<QPair<qint64, int>, QPair<int, qint64>> linesNow(Database& db, const QList
                  args))
             lines.insert({DbValue::toId(r.value(0)), int(DbValue::toId(r.value(1)))},
                          {int(DbValue::toId(r.value(2))), DbValue::toId(r.value(3))});
-    }
+    });
     return lines;
 }
 
