@@ -3,6 +3,7 @@
 #include "core/DbValue.h"
 #include "core/Numbers.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace OwnerCheck {
@@ -11,6 +12,26 @@ namespace {
 
 // Taken while checks are written, so that two machines never put one day on two checks.
 constexpr qint64 CreateLock = 0x5155494C4C0701;
+
+// A listed day: the invoice line (by invoice and position), the day and the tour item it pays.
+struct ListedDay {
+    qint64 invoiceId;
+    int row;
+    qint64 day;
+    qint64 tourId;
+    qint64 tourItemId;
+    bool operator==(const ListedDay&) const = default;
+};
+
+size_t qHash(const ListedDay& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.invoiceId, k.row, k.day, k.tourId, k.tourItemId);
+}
+
+ListedDay listedDay(const OwnerDueRow& r)
+{
+    return {r.InvoiceID, r.InvoiceRow, r.TheDate.toJulianDay(), r.TourID, r.TourItemID};
+}
 
 PrintDetail& printer()
 {
@@ -36,11 +57,14 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
     created.noLongerPaid = unpaidSince(db, days);
     if (!created.noLongerPaid.isEmpty())
         return created;
-    const QSet<OwnerDueRow::Key> held = OwnerDueRow::heldDays(db, first, last);
+    // A day is written only while it is still to pay as the rows stand now, once.
+    QSet<ListedDay> open;
+    for (const OwnerDueRow& r : OwnerDueRow::query(db, first, last))
+        open.insert(listedDay(r));
     qint64 checkId = 0;
     qint64 checkOwner = 0;
     for (const PayDay& d : days) {
-        if (held.contains(d.day.key())) {
+        if (!open.remove(listedDay(d.day))) {
             ++created.alreadyPaid;
             continue;
         }

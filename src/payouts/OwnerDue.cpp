@@ -211,30 +211,148 @@ QHash<QString, int> ranks(QStringList names)
     return result;
 }
 
-} // namespace
 
-size_t qHash(const OwnerDueRow::Key& k, size_t seed)
+// A unit-day as the owner checks hold it: the tour item and the day, whatever invoice, unit or
+// customer names it now.
+struct ItemDay {
+    qint64 day;   // Julian day
+    qint64 tourId;
+    qint64 tourItemId;
+    bool operator==(const ItemDay&) const = default;
+    bool operator<(const ItemDay& o) const
+    {
+        return std::tie(day, tourId, tourItemId) < std::tie(o.day, o.tourId, o.tourItemId);
+    }
+};
+
+size_t qHash(const ItemDay& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.invoiceId, k.day, k.tourId, k.tourItemId);
+    return qHashMulti(seed, k.day, k.tourId, k.tourItemId);
 }
 
-QSet<OwnerDueRow::Key> OwnerDueRow::heldDays(Database& db, const QDate& from, const QDate& to)
+// A day on a check that is not marked for deletion: its invoice and what it paid, in cents (a
+// day paid without an amount counts as paid with 0).
+struct PaidDay {
+    ItemDay key;
+    qint64 invoiceId;
+    qint64 cents;
+};
+
+// The days that the checks hold from `from` to `to`, ordered by unit-day, then invoice and
+// amount, so that the days of one unit-day lie together. One statement.
+std::vector<PaidDay> paidDays(Database& db, const QDate& from, const QDate& to)
 {
-    QSet<Key> days;
+    std::vector<PaidDay> days;
     QSqlQuery q = db.exec(QStringLiteral(
                               "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount "
                               "FROM OwnerCheckDetail d LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
                               "WHERE d.TheDate >= ? AND d.TheDate <= ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1)"),
                           {from, to});
-    while (q.next()) {
-        const Key day{DbValue::toId(q.value(0)), DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)),
-                      q.value(3).toLongLong()};
-        days.insert(day);
-        if (q.value(4).isNull() || DbValue::toMoney(q.value(4)) >= 0)
-            days.insert({0, day.day, day.tourId, day.tourItemId});
-    }
+    while (q.next())
+        days.push_back({{DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)), q.value(3).toLongLong()},
+                        DbValue::toId(q.value(0)),
+                        q.value(4).isNull() ? 0 : std::llround(DbValue::toMoney(q.value(4)) * 100)});
+    std::sort(days.begin(), days.end(), [](const PaidDay& a, const PaidDay& b) {
+        return std::tie(a.key, a.invoiceId, a.cents) < std::tie(b.key, b.invoiceId, b.cents);
+    });
     return days;
 }
+
+// One line's day of a unit-day that checks hold: whether it is still to pay.
+struct LineDay {
+    int line;
+    qint64 invoiceId;
+    int row;
+    bool credit;
+    qint64 cents;        // the owner's due of the day
+    bool paid = false;
+    qint64 paidCents = 0;   // what the check row that took it paid
+};
+
+// Settles the lines' days of one unit-day against the check rows that hold it, so that the day
+// is paid as many times as lines bill it net of credit lines, never more. A check row takes the
+// line of its own invoice, of its own sign first (an invoice may bill and take back the same
+// day). Rows whose invoice bills the day no more are netted: a payment and a taking back
+// cancel; a payment left over takes a line that bills the day (the bills calculated again
+// renumber them), a taking back left over takes a credit line, or else gives back a paid line.
+// Among lines alike the one of the same amount goes first, then the first by invoice and row.
+void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* last)
+{
+    std::sort(lines.begin(), lines.end(),
+              [](const LineDay& a, const LineDay& b) { return std::tie(a.invoiceId, a.row) < std::tie(b.invoiceId, b.row); });
+    // The line (by index) that matches, preferring one of the amount; -1 for none.
+    auto find = [&](const auto& fits, qint64 cents) {
+        int any = -1;
+        for (int i = 0; i < int(lines.size()); ++i) {
+            if (!fits(lines[std::size_t(i)]))
+                continue;
+            if (lines[std::size_t(i)].cents == cents)
+                return i;
+            if (any < 0)
+                any = i;
+        }
+        return any;
+    };
+    auto take = [&](int i, qint64 cents) {
+        lines[std::size_t(i)].paid = true;
+        lines[std::size_t(i)].paidCents = cents;
+    };
+    std::vector<const PaidDay*> rows;
+    for (const PaidDay* p = first; p != last; ++p)
+        rows.push_back(p);
+    for (const bool sameSign : {true, false}) {
+        std::vector<const PaidDay*> left;
+        for (const PaidDay* p : rows) {
+            const int i = find([&](const LineDay& l) { return !l.paid && l.invoiceId == p->invoiceId
+                                                              && (!sameSign || l.credit == (p->cents < 0)); },
+                               p->cents);
+            if (i >= 0)
+                take(i, p->cents);
+            else
+                left.push_back(p);
+        }
+        rows.swap(left);
+    }
+    std::vector<qint64> payments, takenBack;
+    for (const PaidDay* p : rows)
+        (p->cents < 0 ? takenBack : payments).push_back(p->cents);
+    // Pairs of one amount cancel first, then any pairs.
+    for (auto pay = payments.begin(); pay != payments.end();) {
+        const auto back = std::find(takenBack.begin(), takenBack.end(), -*pay);
+        if (back == takenBack.end()) {
+            ++pay;
+            continue;
+        }
+        takenBack.erase(back);
+        pay = payments.erase(pay);
+    }
+    const std::size_t pairs = std::min(payments.size(), takenBack.size());
+    payments.erase(payments.begin(), payments.begin() + std::ptrdiff_t(pairs));
+    takenBack.erase(takenBack.begin(), takenBack.begin() + std::ptrdiff_t(pairs));
+    for (const qint64 cents : payments) {
+        const int i = find([](const LineDay& l) { return !l.paid && !l.credit; }, cents);
+        if (i >= 0)
+            take(i, cents);
+    }
+    for (const qint64 cents : takenBack) {
+        int i = find([](const LineDay& l) { return !l.paid && l.credit; }, cents);
+        if (i >= 0) {
+            take(i, cents);
+            continue;
+        }
+        i = -1;
+        for (int j = 0; j < int(lines.size()); ++j) {
+            const LineDay& l = lines[std::size_t(j)];
+            if (l.paid && !l.credit && (i < 0 || l.paidCents == -cents))
+                i = j;
+            if (i == j && l.paidCents == -cents)
+                break;
+        }
+        if (i >= 0)
+            lines[std::size_t(i)].paid = false;
+    }
+}
+} // namespace
 
 std::optional<double> OwnerDueRow::commissionRatio(std::optional<double> commission, double busRate)
 {
@@ -265,7 +383,13 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
     if (!from.isValid() || !to.isValid() || from > to)
         return {};
     const QList<Line> lines = readLines(db, from, to);
-    const QSet<Key> held = heldDays(db, from, to);
+    const std::vector<PaidDay> paid = paidDays(db, from, to);
+    // Where the rows of each unit-day on checks begin.
+    QHash<ItemDay, std::size_t> paidAt;
+    paidAt.reserve(qsizetype(paid.size()));
+    for (std::size_t i = 0; i < paid.size(); ++i)
+        if (i == 0 || !(paid[i].key == paid[i - 1].key))
+            paidAt.insert(paid[i].key, i);
 
     QStringList owners, units, customers;
     for (const Line& l : lines) {
@@ -282,17 +406,45 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
         int line;
     };
     std::vector<Entry> entries;
+    auto list = [&](int i, qint64 day) {
+        const Line& l = lines.at(i);
+        entries.push_back({{l.monthly ? 1 : 0, ownerRank.value(l.ownerName), l.ownerId, unitRank.value(l.busName), l.busId,
+                            customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
+                           i});
+    };
+    // A day that no check holds is listed at once; the days of a unit-day that checks hold are
+    // gathered, then settled against those checks' rows, unit-day by unit-day.
+    std::vector<std::pair<ItemDay, LineDay>> held;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& l = lines.at(i);
         const QDate first = std::max(from, l.start);
         const QDate last = std::min(to, l.end);
         for (qint64 day = first.toJulianDay(); day <= last.toJulianDay(); ++day) {
-            if (held.contains({l.credit ? l.invoiceId : 0, day, l.tourId, l.tourItemId}) || l.dueOn(day) == 0)
+            const double due = l.dueOn(day);
+            if (due == 0)
                 continue;
-            entries.push_back({{l.monthly ? 1 : 0, ownerRank.value(l.ownerName), l.ownerId, unitRank.value(l.busName),
-                                l.busId, customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
-                               i});
+            const ItemDay key{day, l.tourId, l.tourItemId};
+            if (paidAt.contains(key))
+                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100)}});
+            else
+                list(i, day);
         }
+    }
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LineDay> group;
+    for (std::size_t at = 0; at < held.size();) {
+        const ItemDay key = held[at].first;
+        group.clear();
+        for (; at < held.size() && held[at].first == key; ++at)
+            group.push_back(held[at].second);
+        const std::size_t begin = paidAt.value(key);
+        std::size_t end = begin;
+        while (end < paid.size() && paid[end].key == key)
+            ++end;
+        settle(group, paid.data() + begin, paid.data() + end);
+        for (const LineDay& l : group)
+            if (!l.paid)
+                list(l.line, key.day);
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 

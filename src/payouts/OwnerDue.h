@@ -10,8 +10,11 @@ class Database;
 // What the company owes the owners of its units, day by day: one row for every calendar day
 // that an invoiced unit line of a contract tour covers, with the owner's due for that day (the
 // line's rate for the day less the company's commission share of it) and what the customer has
-// paid on the invoice so far. A day that lies on an owner check is not listed again, unless
-// every check that holds it has been marked for deletion.
+// paid on the invoice so far. A unit-day (a tour item on a day) is paid as many times as lines
+// bill it, net of the credit lines that take it back, never more: each day that a check not
+// marked for deletion holds takes the line of its own invoice off the list; a day paid under an
+// invoice that no longer bills it (the run calculated again renumbers its bills) takes another
+// line of the item's day, and one taken back under such an invoice gives one back.
 //
 // The unit, the owner and the rates of a row come from the tour item that the line bills; the
 // customer is the invoice's. Tour items rated "Per Day" give the daily rows, those rated
@@ -48,26 +51,11 @@ struct OwnerDueRow {
     // The days of the line's billed span, both ends counted.
     int daysInSpan() const { return int(BilledStart.daysTo(BilledEnd)) + 1; }
 
-    // A unit-day as the owner checks hold it. A day that a line of a positive amount bills is
-    // paid once: by the tour item and the day, whatever invoice bills it now (a run calculated
-    // again renumbers them) and whatever unit or customer the item has now (invoiceId 0). A day
-    // of a credit line is settled apart, once for its own invoice.
-    struct Key {
-        qint64 invoiceId;   // the credit line's invoice; 0 for a billed day
-        qint64 day;         // Julian day
-        qint64 tourId;
-        qint64 tourItemId;
-        bool operator==(const Key&) const = default;
-    };
-    Key key() const { return {Credit ? InvoiceID : 0, TheDate.toJulianDay(), TourID, TourItemID}; }
-    // The unit-days from `from` to `to` that a check holds which is not marked for deletion (a
-    // day whose check row is missing counts as held): every day under its invoice, and a day
-    // paid with an amount not below 0 also as a billed day. One statement.
-    static QSet<Key> heldDays(Database& db, const QDate& from, const QDate& to);
-
     // The rows of the days from `from` to `to` (both included): first the daily rows, then the
     // monthly rows, each block ordered by owner name (then owner), unit name, customer name and
-    // day. Two statements, whatever the number of lines, days and checks.
+    // day. Two statements, whatever the number of lines, days and checks. What the checks hold
+    // is read as it stands: a check row counts whatever its check's number, unit or customer,
+    // and a row whose check is gone counts as held.
     static QList<OwnerDueRow> query(Database& db, const QDate& from, const QDate& to);
 
     // The owner's share of a day. The ratio is the tour item's commission over its unit rate,
@@ -82,4 +70,3 @@ struct OwnerDueRow {
     static double monthlyDue(double share, double ratio);
 };
 
-size_t qHash(const OwnerDueRow::Key& k, size_t seed = 0);

@@ -1,5 +1,6 @@
 #include "OwnerPayFixture.h"
 #include "core/DbValue.h"
+#include "billing/Invoice.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
 
@@ -207,6 +208,67 @@ private Q_SLOTS:
         QCOMPARE(listedDays().count(QDate(2024, 3, 4)), 0);
         check(f, d.owner, {QDate(2024, 3, 5)}, d.bus, Item{d.item.tourId, 2}, d.customer, d.invoice);
         QCOMPARE(listedDays().count(QDate(2024, 3, 5)), 1);
+    }
+
+    // Bills of one day (3/1, 250 a day, commission 37.50) corrected after the day was paid: the
+    // owner ends up paid for the day as many times as lines bill it net of credit lines, each
+    // line at its own amount. Each step writes or deletes bills, then pays what is listed.
+    void correctionsAfterTheDayWasPaid_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<double>("paid");
+        // "+N"/"-N": a bill or credit of N for the day; "+N-M": one invoice billing N and taking
+        // back M; "xK": the K-th invoice deleted; "pay": the owner paid what is listed.
+        QTest::newRow("credit memo and rebill") << QStringList{"+250", "pay", "-250", "+300", "pay"} << 255.0;
+        QTest::newRow("credit and rebill on one invoice") << QStringList{"+250", "pay", "+300-250", "pay"} << 255.0;
+        QTest::newRow("credit memo paid, then deleted") << QStringList{"+250", "pay", "-250", "pay", "x2", "pay"} << 212.5;
+        QTest::newRow("bill renumbered") << QStringList{"+250", "pay", "x1", "+250", "pay"} << 212.5;
+        QTest::newRow("bill renumbered, credit memo deleted")
+            << QStringList{"+250", "pay", "-250", "pay", "x1", "x2", "+250", "pay"} << 212.5;
+        QTest::newRow("credited twice, billed again once")
+            << QStringList{"+250", "pay", "-250", "pay", "+250", "pay", "-250", "pay"} << 0.0;
+        QTest::newRow("two bills, one paid before the other") << QStringList{"+250", "pay", "+250", "pay"} << 425.0;
+    }
+    void correctionsAfterTheDayWasPaid()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(double, paid);
+        Fixture f;
+        const qint64 o = owner(f, "Ann Owner");
+        const qint64 bus = unit(f, "Coach 1", o);
+        const qint64 c = customer(f, "The Band");
+        const Item item = tour(f, c, bus, "Per Day", 250, 37.5);
+        const QDate day(2024, 3, 1);
+        QList<qint64> invoices;
+        for (const QString& step : steps) {
+            if (step == "pay") {
+                QList<OwnerCheck::PayDay> days;
+                for (const OwnerDueRow& r : march(f))
+                    days << OwnerCheck::PayDay{r, r.Due, QString()};
+                const OwnerCheck::Created created = OwnerCheck::create(f.db(), days, QDate(2024, 4, 30), "anna", QDateTime());
+                QCOMPARE(created.alreadyPaid, 0);
+                QVERIFY(created.noLongerPaid.isEmpty());
+                QVERIFY(march(f).isEmpty());
+            } else if (step.startsWith('x')) {
+                QVERIFY(Invoice::remove(f.db(), invoices.at(step.mid(1).toInt() - 1)));
+            } else {
+                const qsizetype split = step.indexOf('-', 1);
+                const double amount = step.left(split).toDouble();
+                const qint64 id = invoice(f, item, c, bus, day, day, amount, 1);
+                if (split > 0) {
+                    // The same invoice takes the day back on a second line.
+                    QList<InvoiceItem> lines = Invoice::items(f.db(), id);
+                    InvoiceItem back = lines.first();
+                    back.PriceExt = -step.mid(split + 1).toDouble();
+                    back.Rate = back.PriceExt;
+                    lines << back;
+                    Invoice::replaceItems(f.db(), id, lines);
+                }
+                invoices << id;
+            }
+        }
+        const double total = DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM OwnerCheckDetail"));
+        QCOMPARE(qRound64(total * 100), qRound64(paid * 100));
     }
 
     // Payments on the invoice: the sum of all and the latest date, on every row of it.

@@ -1,7 +1,10 @@
 #include "OwnerPayFixture.h"
 #include "billing/BillingHooks.h"
 #include "billing/frmCreateInvoices.h"
+#include "billing/frmManualInvoices.h"
+#include "billing/frmReceivePayment2.h"
 #include "core/DbValue.h"
+#include "core/Numbers.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
 #include "payouts/frmCreateOwnerChecks.h"
@@ -13,6 +16,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -110,6 +114,49 @@ void payOwners()
     w.btnRefreshNew->click();
     w.btnNewSelectAll->click();
     w.btnSendNewInvoices->click();
+}
+
+// A manual invoice of the tour written in the Manual Invoice window: one unit line of the
+// tour's first item, `qty` "Day" at `rate` over the days; its ID.
+qint64 manualInvoice(Fixture& f, qint64 tour, const QString& qty, const QString& rate, QDate start, QDate end)
+{
+    const qint64 before = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice"));
+    frmManualInvoices w;
+    w.LoadTour(tour);
+    w.txtQty->setText(qty);
+    w.cmbUoM->setEditText("Day");
+    w.txtDescription->setText("Unit 7");
+    w.txtRate->setPlainText(rate);
+    w.cmbAcct->selectText("Bus");
+    w.cmbBus->setCurrentIndex(0);
+    w.dtStartDate->setDate(start);
+    w.dtEndDAte->setDate(end);
+    w.btnAdd->click();
+    w.btnSave->click();
+    const qint64 id = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice"));
+    return id > before ? id : 0;
+}
+
+// A payment (or, of a negative amount, a refund) recorded in the Receive Payment window, each
+// invoice given the amount applied to it; whether it was saved.
+bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint64, double>>& shares)
+{
+    double amount = 0;
+    for (const auto& share : shares)
+        amount += share.second;
+    frmReceivePayment2 w;
+    w.NewPaymentFor(customerId);
+    w.txtPaymentAmount->setPlainText(Numbers::write(amount));
+    w.cmbPaymentMethod->selectText("Check");
+    w.txtCheckNumber->setText("1001");
+    auto* m = w.vsfgInvoices->model();
+    for (const auto& [invoice, applied] : shares)
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+    const int said = f.ui().count();
+    w.btnSave->click();
+    return f.ui().count() == said;
 }
 
 QList<OwnerDueRow> due(Fixture& f)
@@ -431,6 +478,102 @@ private Q_SLOTS:
         QVERIFY(due(f).isEmpty());
         QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2975}, {"Beta", 1487.5}}));
         QCOMPARE(strayReferences(f), 0);
+    }
+
+    // A bill corrected by a credit memo and a rebill, or days credited and billed again: each day
+    // is paid as many times as lines bill it net of credit lines, whenever the owner checks are
+    // written. Unit 7 (Alpha) 3/1-3/7 at 250 a day, commission 37.50. Steps: 1 the week
+    // calculated and paid; then either 2 credit memo (7 Day at -250) and rebill (7 Day at 300)
+    // settled by one payment, or 2 a credit of the last two days refunded and 3 those days billed
+    // again and paid. Create Owner Checks runs after the steps listed.
+    void correctedBillsPayEachDayOnce_data()
+    {
+        QTest::addColumn<bool>("rebillWeek");
+        QTest::addColumn<QList<int>>("checksAfter");
+        QTest::addColumn<double>("share");
+        QTest::newRow("owner paid before the credit memo and rebill") << true << QList<int>{1, 2} << 1785.0;
+        QTest::newRow("first owner check after the rebill") << true << QList<int>{2} << 1785.0;
+        QTest::newRow("credit refunded, then billed again, paid at each step") << false << QList<int>{1, 2, 3} << 1487.5;
+        QTest::newRow("credit refunded, then billed again, paid before and at the end") << false << QList<int>{1, 3} << 1487.5;
+        QTest::newRow("credit refunded, then billed again, paid at the end") << false << QList<int>{3} << 1487.5;
+        QTest::newRow("credit refunded, then billed again, paid from the credit") << false << QList<int>{2, 3} << 1487.5;
+    }
+    void correctedBillsPayEachDayOnce()
+    {
+        QFETCH(bool, rebillWeek);
+        QFETCH(QList<int>, checksAfter);
+        QFETCH(double, share);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] { enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 7)); });
+        calculateDaily(f, w, d(3, 1));
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1750.0);
+        QVERIFY(receivePayment(f, o.band, {{bill, 1750}}));
+        const int steps = rebillWeek ? 2 : 3;
+        for (int step = 1; step <= steps; ++step) {
+            if (step == 2 && rebillWeek) {
+                const qint64 credit = manualInvoice(f, tour, "7", "-250", d(3, 1), d(3, 7));
+                const qint64 rebill = manualInvoice(f, tour, "7", "300", d(3, 1), d(3, 7));
+                QVERIFY(credit && rebill);
+                QVERIFY(receivePayment(f, o.band, {{credit, -1750}, {rebill, 2100}}));
+            } else if (step == 2) {
+                const qint64 credit = manualInvoice(f, tour, "2", "-250", d(3, 6), d(3, 7));
+                QVERIFY(credit);
+                QVERIFY(receivePayment(f, o.band, {{credit, -500}}));
+            } else if (step == 3) {
+                const qint64 again = manualInvoice(f, tour, "2", "250", d(3, 6), d(3, 7));
+                QVERIFY(again);
+                QVERIFY(receivePayment(f, o.band, {{again, 500}}));
+            }
+            if (checksAfter.contains(step))
+                payOwners();
+        }
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", share}}));
+        QVERIFY(due(f).isEmpty());
+        // The customer paid what the corrected bills ask.
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM ReceivePaymentDetail")),
+                 rebillWeek ? 2100.0 : 1750.0);
+    }
+
+    // Two owner-check windows read the list after the rebill; the first writes its checks, the
+    // second's Create Checks then pays no day again and says how many it left out.
+    void rebilledDaysOfAStaleListArePaidOnce()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] { enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 7)); });
+        calculateDaily(f, w, d(3, 1));
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QVERIFY(receivePayment(f, o.band, {{bill, 1750}}));
+        payOwners();
+        const qint64 credit = manualInvoice(f, tour, "7", "-250", d(3, 1), d(3, 7));
+        const qint64 rebill = manualInvoice(f, tour, "7", "300", d(3, 1), d(3, 7));
+        QVERIFY(receivePayment(f, o.band, {{credit, -1750}, {rebill, 2100}}));
+        QMap<qint64, int> listed;
+        for (const OwnerDueRow& r : due(f))
+            ++listed[r.InvoiceID];
+        QCOMPARE(listed, (QMap<qint64, int>{{credit, 7}, {rebill, 7}}));
+
+        frmCreateOwnerChecks first, second;
+        for (frmCreateOwnerChecks* c : {&first, &second}) {
+            c->dtStartDate->setDate(d(2, 1));
+            c->dtEndDate->setDate(d(3, 31));
+            c->btnRefreshNew->click();
+            c->btnNewSelectAll->click();
+        }
+        first.btnSendNewInvoices->click();
+        QCOMPARE(f.ui().count(), 0);
+        second.btnSendNewInvoices->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text, QStringLiteral("14 of the ticked days had been put on a check in the meantime and "
+                                                    "were left out."));
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1785}}));
+        QVERIFY(due(f).isEmpty());
     }
 
     // Manual unit lines whose quantity is not their number of days are spread over their days by
