@@ -1,7 +1,9 @@
 #include "tours/TourItem.h"
+#include "tours/MonthlyCharge.h"
 #include "core/DateHelpers.h"
 #include "core/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tours {
@@ -39,6 +41,30 @@ double nights(const QString& travel)
 
 } // namespace
 
+double monthShare(qint64 days, const QDate& inMonth, bool unitLine)
+{
+    const int length = DateHelpers::DaysInMonth(inMonth);
+    if (length <= 0)
+        return 0;
+    const double share = double(days) / double(length);
+    return unitLine ? Numbers::roundHalfEven(share, 5) : share;
+}
+
+double monthlyCharge(double rate, const QDate& start, const QDate& end, bool unitLine)
+{
+    if (!start.isValid() || !end.isValid() || end < start || rate == 0)
+        return 0;
+    double sum = 0;
+    for (QDate from = start; from <= end;) {
+        const QDate monthEnd(from.year(), from.month(), from.daysInMonth());
+        const QDate to = std::min(monthEnd, end);
+        // One line of a bill: 1 x share x rate, in cents.
+        sum += Numbers::roundHalfEven(1.0 * monthShare(from.daysTo(to) + 1, to, unitLine) * rate, 2);
+        from = monthEnd.addDays(1);
+    }
+    return Numbers::roundHalfEven(sum, 2);
+}
+
 void recalculate(ItemValues& v)
 {
     auto& rate = v.rate;
@@ -65,16 +91,22 @@ void recalculate(ItemValues& v)
     auto set = [&](int c, double value) { total[size_t(c)] = Numbers::write(value); };
     auto r = [&](int c) { return num(rate[size_t(c)]); };
     auto t = [&](int c) { return num(total[size_t(c)]); };
-    auto quantity = [&](const QString& type, const QString& days, const QString& months) {
-        return num(type == PerDay ? days : months);
-    };
 
-    set(Bus, r(Bus) * quantity(v.busRateType, v.busDays, v.busMonths));
+    // The unit and the three charges that go with it, as the bills charge them: by month for a
+    // "Per Month" unit (its own dates, travel days not billed), else by the day boxes.
+    if (billedByMonth(v.busRateType)) {
+        set(Bus, monthlyCharge(r(Bus), v.start, v.end, true));
+        set(DOT, monthlyCharge(r(DOT), v.start, v.end, false));
+        set(Satellite, monthlyCharge(r(Satellite), v.start, v.end, false));
+        set(Internet, monthlyCharge(r(Internet), v.start, v.end, false));
+    } else {
+        set(Bus, r(Bus) * num(v.busDays));
+        set(DOT, r(DOT) * num(v.busDays));
+        set(Satellite, r(Satellite) * num(v.satDays));
+        set(Internet, r(Internet) * num(v.intDays));
+    }
     set(Driver, r(Driver) * billed);
     set(AddDriver, r(AddDriver) * billed);
-    set(DOT, r(DOT) * quantity(v.dotRateType, v.busDays, v.busMonths));
-    set(Satellite, r(Satellite) * quantity(v.satelliteRateType, v.satDays, v.satMonths));
-    set(Internet, r(Internet) * quantity(v.internetRateType, v.intDays, v.intMonths));
     set(Hotel, r(Hotel) * Numbers::roundHalfEven(nights(v.travelIn) + nights(v.travelOut), 0));
     set(Supplies, r(Supplies) * billed);
     const double weeks = std::trunc(Numbers::roundHalfEven(billed, 0) / 7.0);
@@ -88,13 +120,15 @@ void recalculate(ItemValues& v)
     const double miles = num(v.totalMiles);
     set(Fuel, r(Fuel) * miles);
     set(Engine, r(Engine) * miles);
-    set(PayrollFee, (t(Driver) + t(AddDriver)) * r(PayrollFee));
+    // The fees in cents, as stored and billed.
+    auto cents = [](double value) { return Numbers::roundHalfEven(value, 2); };
+    set(PayrollFee, cents((t(Driver) + t(AddDriver)) * r(PayrollFee)));
     if (v.allInclusive) {
         double sum = 0;
         for (int c : {DOT, Driver, AddDriver, Satellite, Internet, Hotel, Supplies, BusWash, Linen,
                       Generator, Fuel, Carpet, Cleaning, Permit, Misc, Engine})
             sum += t(c);
-        set(Admin, r(Admin) * sum);
+        set(Admin, cents(r(Admin) * sum));
     } else {
         set(Admin, 0);
     }
