@@ -1,7 +1,6 @@
 #include "billing/InvoiceLines.h"
 #include "billing/ItemCells.h"
 #include "core/DateHelpers.h"
-#include "tours/MonthlyCharge.h"
 #include "tours/TourItem.h"
 
 namespace Billing {
@@ -35,6 +34,7 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
     const QString unit = text(r, ItemCol::Unit);
     const qint64 busId = busIdOf(r);
     const qint64 days = OverlapDays(bill.periodStart, bill.periodEnd, item.start, item.end);
+    const double fraction = double(days) / double(DateHelpers::DaysInMonth(bill.periodEnd));
 
     auto add = [&](double qty2, double rate, const QString& description, const QString& other, const QString& acct,
                    int orderField, int taxIndex) -> InvoiceItem* {
@@ -60,9 +60,8 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
     if (isContract(r, ItemCol::BusPmt) && number(r, ItemCol::BusRate) != 0) {
         const QString busType = in.busTypes.value(busId, QStringLiteral("?"));
         const QString period = Tours::gridDate(bill.periodStart) + QStringLiteral(" - ") + Tours::gridDate(bill.periodEnd);
-        // The unit's share of the month is kept to five places; the other charges' are not (the
-        // tour window prices them by the same shares).
-        if (InvoiceItem* line = add(Tours::monthShare(days, bill.periodEnd, true), number(r, ItemCol::BusRate),
+        // The unit's share of the month is kept to five places; the other charges' are not.
+        if (InvoiceItem* line = add(Numbers::roundHalfEven(fraction, 5), number(r, ItemCol::BusRate),
                                     unit + QStringLiteral(" (") + period + QLatin1Char(')'), unit, busType,
                                     unitOrder(busType), 0)) {
             line->BusType = busType;
@@ -73,13 +72,13 @@ void addLines(Bill& bill, const MonthlyItem& item, const RunInputs& in)
         }
     }
     if (isContract(r, ItemCol::DOTPmt))
-        add(Tours::monthShare(days, bill.periodEnd, false), number(r, ItemCol::DOTRate), QStringLiteral("DOT Fee (") + unit + QLatin1Char(')'),
+        add(fraction, number(r, ItemCol::DOTRate), QStringLiteral("DOT Fee (") + unit + QLatin1Char(')'),
             unit + QStringLiteral(" - DOT Fees"), QStringLiteral("DOT Fee"), 5, 2);
     if (isContract(r, ItemCol::SatellitePmt))
-        add(Tours::monthShare(days, bill.periodEnd, false), number(r, ItemCol::SatelliteRate), QStringLiteral("Satellite (") + unit + QLatin1Char(')'),
+        add(fraction, number(r, ItemCol::SatelliteRate), QStringLiteral("Satellite (") + unit + QLatin1Char(')'),
             unit + QStringLiteral(" - Satellite"), QStringLiteral("Satellite"), 6, 3);
     if (isContract(r, ItemCol::InternetPmt))
-        add(Tours::monthShare(days, bill.periodEnd, false), number(r, ItemCol::InternetRate), QStringLiteral("Internet (") + unit + QLatin1Char(')'),
+        add(fraction, number(r, ItemCol::InternetRate), QStringLiteral("Internet (") + unit + QLatin1Char(')'),
             unit + QStringLiteral(" - Internet"), QStringLiteral("Internet"), 7, 4);
 }
 

@@ -1,9 +1,7 @@
 #include "tours/TourItem.h"
-#include "tours/MonthlyCharge.h"
 #include "core/DateHelpers.h"
 #include "core/Numbers.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Tours {
@@ -41,30 +39,6 @@ double nights(const QString& travel)
 
 } // namespace
 
-double monthShare(qint64 days, const QDate& inMonth, bool unitLine)
-{
-    const int length = DateHelpers::DaysInMonth(inMonth);
-    if (length <= 0)
-        return 0;
-    const double share = double(days) / double(length);
-    return unitLine ? Numbers::roundHalfEven(share, 5) : share;
-}
-
-double monthlyCharge(double rate, const QDate& start, const QDate& end, bool unitLine)
-{
-    if (!start.isValid() || !end.isValid() || end < start || rate == 0)
-        return 0;
-    double sum = 0;
-    for (QDate from = start; from <= end;) {
-        const QDate monthEnd(from.year(), from.month(), from.daysInMonth());
-        const QDate to = std::min(monthEnd, end);
-        // One line of a bill: 1 x share x rate, in cents.
-        sum += Numbers::roundHalfEven(1.0 * monthShare(from.daysTo(to) + 1, to, unitLine) * rate, 2);
-        from = monthEnd.addDays(1);
-    }
-    return Numbers::roundHalfEven(sum, 2);
-}
-
 void recalculate(ItemValues& v)
 {
     auto& rate = v.rate;
@@ -91,20 +65,17 @@ void recalculate(ItemValues& v)
     auto set = [&](int c, double value) { total[size_t(c)] = Numbers::write(value); };
     auto r = [&](int c) { return num(rate[size_t(c)]); };
     auto t = [&](int c) { return num(total[size_t(c)]); };
-
-    // The unit and the three charges that go with it, as the bills charge them: by month for a
-    // "Per Month" unit (its own dates, travel days not billed), else by the day boxes.
-    if (billedByMonth(v.busRateType)) {
-        set(Bus, monthlyCharge(r(Bus), v.start, v.end, true));
-        set(DOT, monthlyCharge(r(DOT), v.start, v.end, false));
-        set(Satellite, monthlyCharge(r(Satellite), v.start, v.end, false));
-        set(Internet, monthlyCharge(r(Internet), v.start, v.end, false));
-    } else {
-        set(Bus, r(Bus) * num(v.busDays));
-        set(DOT, r(DOT) * num(v.busDays));
-        set(Satellite, r(Satellite) * num(v.satDays));
-        set(Internet, r(Internet) * num(v.intDays));
-    }
+    auto quantity = [&](const QString& type, const QString& days, const QString& months) {
+        return num(type == PerDay ? days : months);
+    };
+    // The DOT fee, satellite and internet go with the unit: by its rate type, whatever their own
+    // lists say, as the daily and monthly bills charge them (a "Per Month" unit's by the billed
+    // months, a "Per Day" unit's by the day boxes).
+    const QString& unitType = v.busRateType;
+    set(Bus, r(Bus) * quantity(unitType, v.busDays, v.busMonths));
+    set(DOT, r(DOT) * quantity(unitType, v.busDays, v.busMonths));
+    set(Satellite, r(Satellite) * quantity(unitType, v.satDays, v.satMonths));
+    set(Internet, r(Internet) * quantity(unitType, v.intDays, v.intMonths));
     set(Driver, r(Driver) * billed);
     set(AddDriver, r(AddDriver) * billed);
     set(Hotel, r(Hotel) * Numbers::roundHalfEven(nights(v.travelIn) + nights(v.travelOut), 0));

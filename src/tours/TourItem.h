@@ -61,9 +61,9 @@ struct ItemValues {
 // The price calculation: tour days, billed days and months, the nineteen totals, the budget and
 // its split. A change of billed days (months) copies them into the unit, satellite and internet
 // day (month) boxes before the totals are computed; a day box typed over keeps its text while the
-// billed days stay as they were. The unit, DOT, satellite and internet go by the unit's rate type
-// (billedByMonth, MonthlyCharge.h): by the day boxes, or by month as the monthly bills charge
-// them. The two fees are kept in cents (halves to even), as the grid stores and the invoices bill
+// billed days stay as they were. The DOT fee, satellite and internet go by the unit's rate type,
+// whatever their own lists say: over the day boxes, or over the month boxes (billed months). The
+// two fees are kept in cents (halves to even), as the grid stores and the invoices bill
 // them, so that the budget and its split add up the charges as stored.
 void recalculate(ItemValues& v);
 

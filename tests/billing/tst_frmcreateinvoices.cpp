@@ -440,31 +440,34 @@ private Q_SLOTS:
         QCOMPARE(days.value(b.unit12), perMonthItem ? 61 : 0);
     }
 
-    // A "Per Month" unit's DOT fee, satellite and internet are priced as the monthly run bills
-    // them, whatever rate type their own list is asked for: on entry, clicked and updated
-    // unchanged, and under the lock, where a clerk's Update keeps every price, one stored by an
-    // older version included. The run bills what the window includes in the contract.
-    void monthlyUnitsChargesPricedAsBilled_data()
+    // A "Per Month" unit's DOT fee, satellite and internet are priced by month, as the unit is and
+    // as the monthly run bills them, whatever rate type their own list is asked for: on entry,
+    // clicked and updated unchanged, and under the lock, where a clerk's Update keeps every price,
+    // one stored by an older version included. The run bills them by month with the unit.
+    void monthlyUnitsChargesPricedByMonth_data()
     {
         QTest::addColumn<QString>("charge");   // the charge's key in its controls
         QTest::addColumn<QString>("acct");
         QTest::addColumn<QString>("rate");
+        QTest::addColumn<double>("priced");     // over the billed months, 2.35
         QTest::addColumn<double>("billed");     // 10 March to 20 May 2024: 22/31, 1 and 20/31 of a month
-        QTest::newRow("DOT 10") << "DOT" << "DOT Fee" << "10" << 7.10 + 10 + 6.45;
-        QTest::newRow("satellite 15") << "Satellite" << "Satellite" << "15" << 10.65 + 15 + 9.68;
-        QTest::newRow("internet 25") << "Internet" << "Internet" << "25" << 17.74 + 25 + 16.13;
+        QTest::newRow("DOT 10") << "DOT" << "DOT Fee" << "10" << 23.5 << 7.10 + 10 + 6.45;
+        QTest::newRow("satellite 15") << "Satellite" << "Satellite" << "15" << 35.25 << 10.65 + 15 + 9.68;
+        QTest::newRow("internet 25") << "Internet" << "Internet" << "25" << 58.75 << 17.74 + 25 + 16.13;
     }
-    void monthlyUnitsChargesPricedAsBilled()
+    void monthlyUnitsChargesPricedByMonth()
     {
         QFETCH(QString, charge);
         QFETCH(QString, acct);
         QFETCH(QString, rate);
+        QFETCH(double, priced);
         QFETCH(double, billed);
         Fixture f;
         f.loginAs("anna", "Admin");
         Billing::ConnectTourWindow();
         f.clock().set(QDateTime(d(2, 1), QTime(9, 0)));
         BookedTour b = addUnits(f, false);
+        const double unitPriced = 7050;
         const double unitBilled = 2129.04 + 3000 + 1935.48;
         frmRentalEntry w;
         w.cmbCustomer->selectById(b.customer);
@@ -482,19 +485,19 @@ private Q_SLOTS:
         type->selectText("Per Day");
         QCOMPARE(type->currentName(), QStringLiteral("Per Month"));   // kept to the unit's
         rateBox->setPlainText(rate);
-        QCOMPARE(Numbers::read(total->plainText()), billed);
+        QCOMPARE(Numbers::read(total->plainText()), priced);
         w.btnUpdate->click();
         QCOMPARE(w.vsfgItems->rows(), 2);
         const QString row = w.vsfgItems->rowText(1);
         const QString contract = w.txtTotalContract->plainText();
-        QCOMPARE(Numbers::read(contract), unitBilled + billed);
+        QCOMPARE(Numbers::read(contract), unitPriced + priced);
         QCOMPARE(w.txtTotalTourBudget->plainText(), contract);
 
         // Clicked (the unit's day box now holds a month count) and updated unchanged.
         w.vsfgItems->select(1, 3);
         w.LoadItemIntoEditor();
         QCOMPARE(type->currentName(), QStringLiteral("Per Month"));
-        QCOMPARE(Numbers::read(total->plainText()), billed);
+        QCOMPARE(Numbers::read(total->plainText()), priced);
         w.btnUpdate->click();
         QCOMPARE(w.vsfgItems->rowText(1), row);
         QCOMPARE(w.txtTotalContract->plainText(), contract);
@@ -503,14 +506,14 @@ private Q_SLOTS:
         b.tour = w.txtID->text().toLongLong();
         QVERIFY(b.tour > 0);
 
-        // Billed: the monthly run charges what the contract includes.
+        // Billed by month with the unit: the monthly run charges each month's share.
         QPointer<frmCreateInvoices> c = openFromTourWindow(w);
         QVERIFY(c && c->btnCalculate2->isEnabled());
         QVERIFY(!c->btnCalculate->isEnabled());
         c->btnCalculate2->click();
         QTRY_VERIFY(c.isNull());
         QCOMPARE(f.count("Invoice", "TourID = ?", {b.tour}), 3);
-        QCOMPARE(sumOf(f.db(), "SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?", {b.tour}), Numbers::read(contract));
+        QCOMPARE(sumOf(f.db(), "SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?", {b.tour}), unitBilled + billed);
         QCOMPARE(sumOf(f.db(), "SELECT SUM(PriceExt) FROM InvoiceItems WHERE TourID = ? AND Acct = ?", {b.tour, acct}),
                  billed);
 
@@ -546,7 +549,7 @@ private Q_SLOTS:
                 QCOMPARE(f.ui().count(), 0);
                 QCOMPARE(sumOf(f.db(), "SELECT IncludedInContract FROM Tour WHERE ID = ?", {b.tour}),
                          Numbers::read(contract));
-                QCOMPARE(sumOf(f.db(), "SELECT " + charge + "Total FROM TourItems WHERE TourID = ?", {b.tour}), billed);
+                QCOMPARE(sumOf(f.db(), "SELECT " + charge + "Total FROM TourItems WHERE TourID = ?", {b.tour}), priced);
             }
         }
         // The pickup tab's Update adds no item to an invoiced tour.

@@ -1,5 +1,4 @@
 #include "tours/ItemColumns.h"
-#include "tours/MonthlyCharge.h"
 #include "tours/TourItem.h"
 #include "shell/Company.h"
 
@@ -224,23 +223,19 @@ private Q_SLOTS:
         recalculate(v);
         QCOMPARE(v.billedDays, QString("88"));
         QCOMPARE(v.billedMonths, QString("2.88"));
-        // The unit, DOT, satellite and internet as the monthly bills charge them: 22/28 of
-        // February, March, April and 3/31 of May, each month in cents (the unit's share kept to
-        // five places): 2357.13 + 3000 + 3000 + 290.31 for the unit, 78.57 + 100 + 100 + 9.68
-        // for the DOT fee.
-        const QStringList expected{"8647.44", "24200", "0",   "288.25", "115.3", "72.06", "0",
-                                   "440",     "480",   "300", "720",    "3000",  "400",   "0",
-                                   "300",     "0",     "",    "2420",   "0"};
+        const QStringList expected{"8640", "24200", "0",   "288", "115.2", "72",  "0",
+                                   "440",  "480",   "300", "720", "3000",  "400", "0",
+                                   "300",  "0",     "",    "2420", "0"};
         for (int c = 0; c < ChargeCount; ++c)
             QCOMPARE(v.total[size_t(c)], expected.at(c));
-        QCOMPARE(v.budget, QString("41383.05"));
-        QCOMPARE(v.contract, QString("13835.69"));
-        QCOMPARE(v.driverCollect, QString("487.36"));
+        QCOMPARE(v.budget, QString("41375.2"));
+        QCOMPARE(v.contract, QString("13828"));
+        QCOMPARE(v.driverCollect, QString("487.2"));
         QCOMPARE(v.client, QString("27060"));
     }
 
     // The DOT fee, satellite and internet go by the unit's rate type, whatever their own say:
-    // by month as the monthly bills charge a "Per Month" unit, by the day boxes otherwise.
+    // over the billed months for a "Per Month" unit, over the day boxes otherwise.
     void chargesGoByTheUnitsRateType_data()
     {
         QTest::addColumn<QString>("unitType");
@@ -248,9 +243,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("totals");   // unit, DOT, satellite, internet
         // 10 March to 20 May 2024: 22/31, 1 and 20/31 of a month; 72 days.
         QTest::newRow("per month, own per day") << "Per Month" << "Per Day"
-                                                << QStringList{"7064.52", "23.55", "35.33", "58.87"};
+                                                << QStringList{"7050", "23.5", "35.25", "58.75"};
         QTest::newRow("per month, own per month") << "Per Month" << "Per Month"
-                                                  << QStringList{"7064.52", "23.55", "35.33", "58.87"};
+                                                  << QStringList{"7050", "23.5", "35.25", "58.75"};
         QTest::newRow("per day, own per month") << "Per Day" << "Per Month"
                                                 << QStringList{"216000", "720", "1080", "1800"};
     }
@@ -270,34 +265,12 @@ private Q_SLOTS:
         QCOMPARE(v.billedMonths, QString("2.35"));
         QCOMPARE((QStringList{v.total[Bus], v.total[DOT], v.total[Satellite], v.total[Internet]}), totals);
         // A month count left in the day boxes by loading a monthly item changes nothing.
-        if (billedByMonth(unitType)) {
+        if (unitType == PerMonth) {
             v.busDays = v.satDays = v.intDays = "2.35484";
             recalculate(v);
             QCOMPARE(v.total[DOT], totals.at(1));
             QCOMPARE(v.total[Satellite], totals.at(2));
         }
-    }
-
-    void monthlyCharge_data()
-    {
-        QTest::addColumn<QDate>("start");
-        QTest::addColumn<QDate>("end");
-        QTest::addColumn<bool>("unitLine");
-        QTest::addColumn<double>("charge");
-        // The monthly bills' own example: 15 January to 10 March 2024 at 3,000 and 100.
-        QTest::newRow("unit, three months") << QDate(2024, 1, 15) << QDate(2024, 3, 10) << true << 1645.17 + 3000 + 967.74;
-        QTest::newRow("DOT, three months") << QDate(2024, 1, 15) << QDate(2024, 3, 10) << false << 54.84 + 100 + 32.26;
-        QTest::newRow("one day") << QDate(2024, 2, 29) << QDate(2024, 2, 29) << false << 3.45;
-        QTest::newRow("end before start") << QDate(2024, 3, 2) << QDate(2024, 3, 1) << true << 0.0;
-        QTest::newRow("no dates") << QDate() << QDate() << true << 0.0;
-    }
-    void monthlyCharge()
-    {
-        QFETCH(QDate, start);
-        QFETCH(QDate, end);
-        QFETCH(bool, unitLine);
-        QFETCH(double, charge);
-        QCOMPARE(Tours::monthlyCharge(unitLine ? 3000 : 100, start, end, unitLine), charge);
     }
 
     // The fees are kept in cents as the grid stores them, and the budget adds them so: 7.5 % of a
