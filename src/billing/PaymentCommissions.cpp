@@ -54,13 +54,32 @@ void insertRow(Database& db, const QDate& tranDate, const Key& key, const QVaria
                   DbValue::textValue(run.userName), DbValue::orNull(run.now), DbValue::textValue(run.userName)});
 }
 
-// A tour whose commission was taken back (its "Commission Reversed" rows) and whose payments
-// then take back what they posted (a payment deleted or lowered) would lose the same commission
-// twice. Per employee and commission type of each tour of the payment's rows, where the tour's
-// rows net below 0 and its reversals took something back, a reversal row of the opposite sign
-// gives back what they took beyond what the invoices still earn (never more than they took): the
-// tour then nets to 0, and its reversals stand for what its payments earn, which "Add Back"
-// returns once the tour is paid. Runs inside the caller's transaction.
+// Whether a tour's commission stands taken back: its last "Remove Commissions" or "Add Back
+// Commissions" row (a reversal row that no payment wrote) was a removal. Add Back cancels the
+// reversals of each employee and type, so the reversals of that row's employee and type, up to
+// and with it, sum to 0 after an Add Back and to what the removal took after a removal.
+bool removalStands(Database& db, qint64 tourId)
+{
+    const auto last = db.row(QStringLiteral("SELECT ID, EmployeeID, CommissionTypeID FROM EmployeeCommission "
+                                            "WHERE InvoiceID = ? AND TranType = ? AND PaymentID IS NULL "
+                                            "ORDER BY ID DESC LIMIT 1"),
+                             {tourId, CommissionTranType::Reversed});
+    if (!last)
+        return false;
+    const QVariant upTo = db.scalar(
+        QStringLiteral("SELECT SUM(Amount) FROM EmployeeCommission WHERE InvoiceID = ? AND TranType = ? "
+                       "AND EmployeeID = ? AND CommissionTypeID = ? AND ID <= ?"),
+        {tourId, CommissionTranType::Reversed, last->value(1), last->value(2), last->value(0)});
+    return Numbers::roundHalfEven(DbValue::toMoney(upTo), 2) != 0;
+}
+
+// While a tour's commission stands taken back ("Remove Commissions"), each employee's balance for
+// the tour stays at 0 whatever its payments do: a payment lowered or deleted would take back what
+// the removal already took, a payment raised or entered would pay out what it keeps back. Per
+// employee and commission type of each tour of the payment's rows, a reversal row, marked with
+// the payment that moved it, brings the tour's rows back to 0; a row that gives back never gives
+// more than the tour's reversals took. The tour's reversals then stand for what its payments
+// earn, which "Add Back" returns once the tour is paid. Runs inside the caller's transaction.
 void settleTourReversals(Database& db, qint64 paymentId, const Billing::CommissionRun& run, const QString& prefix)
 {
     const QList<QSqlRecord> tours = db.rows(
@@ -70,6 +89,10 @@ void settleTourReversals(Database& db, qint64 paymentId, const Billing::Commissi
         {paymentId, CommissionTranType::Commission});
     for (const QSqlRecord& tour : tours) {
         const qint64 tourId = DbValue::toId(tour.value(0));
+        if (!removalStands(db, tourId))
+            continue;
+        // Payments of one tour saved at once settle one after the other, each seeing the other's rows.
+        db.lockForTransaction((qint64(0x51434F4D) << 32) | (tourId & 0xFFFFFFFFLL));
         // What each employee has on the tour, and what the tour's reversals took of it.
         const QList<QSqlRecord> groups = db.rows(
             QStringLiteral("SELECT EmployeeID, CommissionTypeID, SUM(Amount) AS Net, SUM(Reversed) AS Reversed FROM ("
@@ -83,15 +106,21 @@ void settleTourReversals(Database& db, qint64 paymentId, const Billing::Commissi
         for (const QSqlRecord& g : groups) {
             const double net = Numbers::roundHalfEven(DbValue::toMoney(g.value(2)), 2);
             const double reversed = Numbers::roundHalfEven(DbValue::toMoney(g.value(3)), 2);
-            if (net >= 0 || reversed >= 0)
+            double amount = 0;
+            if (net > 0)
+                amount = -net;
+            else if (net < 0 && reversed < 0)
+                amount = std::min(-net, -reversed);
+            amount = Numbers::roundHalfEven(amount, 2);
+            if (amount == 0)
                 continue;
-            const double amount = Numbers::roundHalfEven(std::min(-net, -reversed), 2);
             db.insertRow(QStringLiteral("EmployeeCommission"),
                          {QStringLiteral("TranDate"), QStringLiteral("EmployeeID"), QStringLiteral("CommissionTypeID"),
-                          QStringLiteral("InvoiceID"), QStringLiteral("TranType"), QStringLiteral("Description"),
-                          QStringLiteral("Amount"), QStringLiteral("EnteredDate"), QStringLiteral("EnteredBy"),
-                          QStringLiteral("EditedDate"), QStringLiteral("EditedBy")},
-                         {DbValue::orNull(run.now.date()), g.value(0), g.value(1), tourId, CommissionTranType::Reversed,
+                          QStringLiteral("InvoiceID"), QStringLiteral("PaymentID"), QStringLiteral("TranType"),
+                          QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("EnteredDate"),
+                          QStringLiteral("EnteredBy"), QStringLiteral("EditedDate"), QStringLiteral("EditedBy")},
+                         {DbValue::orNull(run.now.date()), g.value(0), g.value(1), tourId, paymentId,
+                          CommissionTranType::Reversed,
                           prefix + Billing::reversalDescription(DbValue::toText(tour.value(1)), DbValue::toText(tour.value(2))),
                           amount, DbValue::orNull(run.now), DbValue::textValue(run.userName), DbValue::orNull(run.now),
                           DbValue::textValue(run.userName)});
@@ -220,6 +249,7 @@ void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const C
                 rows << CommissionRow{e.employeeId, e.typeId, e.invoiceId, e.detailId, e.amount, e.description,
                                       e.tranDate};
         writeCommissionRows(db, paymentId, rows, run);
+        settleTourReversals(db, paymentId, run, QString());
         return;
     }
     const QList<PostedCommission> posted = readPostedCommissions(db, paymentId);

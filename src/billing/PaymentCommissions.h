@@ -89,18 +89,21 @@ void writeCommissionRows(Database& db, qint64 paymentId, const QList<CommissionR
 // gets, per employee, type and invoice, the difference between what its shares earn now and
 // what the payment has posted so far (an invoice taken out of the payment, or a rate set to 0,
 // goes back to 0), each row's description beginning "(Payment Edited: user-date time) ".
-// Nothing is written for a difference of 0 (and, on an edit, as ReversePaymentCommissions says
-// of a tour whose commission was taken back). Runs inside the caller's transaction.
+// Nothing is written for a difference of 0. On a tour whose commission stands taken back, new
+// and edited payments alike are settled as ReversePaymentCommissions says. Runs inside the
+// caller's transaction.
 void PostPaymentCommissions(Database& db, qint64 paymentId, bool isEdit, const CommissionRun& run);
 
 // Before a payment is deleted: a negated copy, dated today, of every commission row the payment
 // posted, described "(Payment Deleted: user-date time) " and the row's own description. Runs
 // inside the caller's transaction.
 //
-// On a tour whose commission was taken back ("Commission Reversed" rows), an edit or a deletion
-// takes back only what the reversal did not: where the tour's rows for an employee and type would
-// net below 0, a reversal row of the opposite sign returns what the reversal took beyond what the
-// invoices still earn, so the tour nets to 0 and its reversal stands for what its payments earn.
+// On a tour whose commission stands taken back (its last "Remove Commissions" not yet added
+// back), each employee's balance for the tour stays at 0 whatever the order of new payments,
+// edits and deletions: where the tour's rows for an employee and type would net other than 0, a
+// "Commission Reversed" row carrying the payment's ID brings them back to 0 (one that gives back
+// never more than the tour's reversals took), so the tour's reversals stand for what its payments
+// earn and "Add Back" returns exactly that.
 void ReversePaymentCommissions(Database& db, qint64 paymentId, const CommissionRun& run);
 
 // "(Commission Reversed) customer - tour": the description of a dropped tour's reversal rows.

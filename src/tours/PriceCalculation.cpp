@@ -68,13 +68,16 @@ void recalculate(ItemValues& v)
     auto quantity = [&](const QString& type, const QString& days, const QString& months) {
         return num(type == PerDay ? days : months);
     };
-
-    set(Bus, r(Bus) * quantity(v.busRateType, v.busDays, v.busMonths));
+    // The DOT fee, satellite and internet go with the unit: by its rate type, whatever their own
+    // lists say, as the daily and monthly bills charge them (a "Per Month" unit's by the billed
+    // months, a "Per Day" unit's by the day boxes).
+    const QString& unitType = v.busRateType;
+    set(Bus, r(Bus) * quantity(unitType, v.busDays, v.busMonths));
+    set(DOT, r(DOT) * quantity(unitType, v.busDays, v.busMonths));
+    set(Satellite, r(Satellite) * quantity(unitType, v.satDays, v.satMonths));
+    set(Internet, r(Internet) * quantity(unitType, v.intDays, v.intMonths));
     set(Driver, r(Driver) * billed);
     set(AddDriver, r(AddDriver) * billed);
-    set(DOT, r(DOT) * quantity(v.dotRateType, v.busDays, v.busMonths));
-    set(Satellite, r(Satellite) * quantity(v.satelliteRateType, v.satDays, v.satMonths));
-    set(Internet, r(Internet) * quantity(v.internetRateType, v.intDays, v.intMonths));
     set(Hotel, r(Hotel) * Numbers::roundHalfEven(nights(v.travelIn) + nights(v.travelOut), 0));
     set(Supplies, r(Supplies) * billed);
     const double weeks = std::trunc(Numbers::roundHalfEven(billed, 0) / 7.0);
@@ -88,13 +91,15 @@ void recalculate(ItemValues& v)
     const double miles = num(v.totalMiles);
     set(Fuel, r(Fuel) * miles);
     set(Engine, r(Engine) * miles);
-    set(PayrollFee, (t(Driver) + t(AddDriver)) * r(PayrollFee));
+    // The fees in cents, as stored and billed.
+    auto cents = [](double value) { return Numbers::roundHalfEven(value, 2); };
+    set(PayrollFee, cents((t(Driver) + t(AddDriver)) * r(PayrollFee)));
     if (v.allInclusive) {
         double sum = 0;
         for (int c : {DOT, Driver, AddDriver, Satellite, Internet, Hotel, Supplies, BusWash, Linen,
                       Generator, Fuel, Carpet, Cleaning, Permit, Misc, Engine})
             sum += t(c);
-        set(Admin, r(Admin) * sum);
+        set(Admin, cents(r(Admin) * sum));
     } else {
         set(Admin, 0);
     }

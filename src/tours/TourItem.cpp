@@ -182,8 +182,9 @@ QStringList itemRow(const TourItem& item, const QString& number)
     row[ItemCol::BilledMonths] = plain(v.billedMonths);
     row[ItemCol::TotalMiles] = plain(v.totalMiles);
     row[ItemCol::PriceNotes] = item.priceNotes;
-    const std::array<QString, ChargeCount> types{v.busRateType, {}, {}, v.dotRateType,
-                                                 v.satelliteRateType, v.internetRateType};
+    // The DOT fee, satellite and internet go by the unit's rate type, and say so.
+    const std::array<QString, ChargeCount> types{v.busRateType, {}, {}, v.busRateType, v.busRateType,
+                                                 v.busRateType};
     for (int c = 0; c < ChargeCount; ++c) {
         const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
         if (cols.rate >= 0)

@@ -61,7 +61,10 @@ struct ItemValues {
 // The price calculation: tour days, billed days and months, the nineteen totals, the budget and
 // its split. A change of billed days (months) copies them into the unit, satellite and internet
 // day (month) boxes before the totals are computed; a day box typed over keeps its text while the
-// billed days stay as they were.
+// billed days stay as they were. The DOT fee, satellite and internet go by the unit's rate type,
+// whatever their own lists say: over the day boxes, or over the month boxes (billed months). The
+// two fees are kept in cents (halves to even), as the grid stores and the invoices bill
+// them, so that the budget and its split add up the charges as stored.
 void recalculate(ItemValues& v);
 
 // The four tour totals: the sums of the grid's budget, contract, driver-collect and client cells.
@@ -110,7 +113,8 @@ void takeOverFromRow(TourItem& item, const QStringList& lastRow);
 
 // The grid row of the item: 103 cells, the first the item number; a number typed as the office
 // writes it ("$1,500", "5%") goes in as the plain number read from it. The two fee totals are
-// rounded to cents (halves to even); the referral company ID is "0" when none is chosen.
+// rounded to cents (halves to even); the DOT, satellite and internet rate types are the unit's,
+// by which they are priced and billed; the referral company ID is "0" when none is chosen.
 QStringList itemRow(const TourItem& item, const QString& number);
 
 } // namespace Tours

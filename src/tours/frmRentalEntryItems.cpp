@@ -436,6 +436,14 @@ void frmRentalEntry::connectEditor()
     }
     connect(txtBusRate, &FormattedBox::plainTextChanged, this, &frmRentalEntry::onBusRateChanged);
     connect(cmbBusRateType, &PickList::choiceChanged, this, &frmRentalEntry::onBusRateTypeChosen);
+    // The DOT fee, satellite and internet are priced and billed by the unit's rate type: their
+    // lists keep to it.
+    for (PickList* list : {cmbDOTRateType, cmbSatelliteRateType, cmbInternetRateType})
+        connect(list, &PickList::choiceChanged, this, [this, list] {
+            const QString type = cmbBusRateType->currentName();
+            if (!type.isEmpty() && list->currentName() != type)
+                list->selectText(type);
+        });
     for (QLineEdit* box : {txtTotalMiles, txtDiscountDays, txtTravelIn, txtTravelOut, txtTourDays,
                            txtBusDays, txtSatDays, txtIntDays})
         connect(box, &QLineEdit::textChanged, this, recalc);
@@ -927,6 +935,18 @@ void frmRentalEntry::UpdateItem()
     Ui& ui = MainMod::ui();
     if (!MainMod::permitted(QStringLiteral("Tour Entry/Edit"), QStringLiteral("You do not have permission to update this record.")))
         return;
+    const int n = txtTourItemID->text().toInt();
+    const bool editing = n >= 1 && n < vsfgItems->rows();
+    // The pricing lock of an invoiced tour disables the editor's Update and leaves the pickup
+    // tab's (whatever else disables the window meanwhile).
+    const bool pricingLocked = !btnUpdate->isEnabledTo(this);
+    if (pricingLocked && !editing) {
+        // An invoiced tour takes no new item.
+        ui.message(QStringLiteral("Pricing Locked"),
+                   QStringLiteral("This tour has been invoiced: choose one of its items in the grid to update its "
+                                  "pickup and drop off information."));
+        return;
+    }
     if (cmbBus->currentName().isEmpty() || txtBilledDays->text().isEmpty()) {
         ui.message(QStringLiteral("Required Fields"),
                    QStringLiteral("Bus/Trailer Name and Billed Days are required before updating."));
@@ -947,11 +967,23 @@ void frmRentalEntry::UpdateItem()
                        QStringLiteral("You are not allowed to set the bus rate below the minimum rate defined for this bus."));
         return;
     }
-    const int n = txtTourItemID->text().toInt();
-    const bool editing = n >= 1 && n < vsfgItems->rows();
     const QString number = editing ? QString::number(n) : QString::number(vsfgItems->rows());
     // Cell by cell (addRow): a tab in the notes or the pickup contacts stays in its own cell.
     QStringList row = itemRow(editorItem(), number);
+    if (pricingLocked) {
+        // The pricing of an invoiced tour stays as stored: only what the lock leaves open (the
+        // pickup and drop-off block, the price notes, the referral) is taken from the editor.
+        QStringList kept;
+        for (int c = 0; c < ItemCol::Count; ++c)
+            kept << vsfgItems->textMatrix(n, c);
+        QList<int> open{ItemCol::PriceNotes, ItemCol::ReferralCompany, ItemCol::ReferralCompanyID,
+                        ItemCol::ReferralAmount};
+        for (int c = ItemCol::PickupFirst; c <= ItemCol::PickupLast; ++c)
+            open << c;
+        for (int c : open)
+            kept[c] = row.at(c);
+        row = kept;
+    }
     if (editing) {
         row[ItemCol::Stored] = vsfgItems->textMatrix(n, ItemCol::Stored);   // still the item it was
         vsfgItems->removeItem(n);
@@ -1025,8 +1057,10 @@ void frmRentalEntry::LoadItemIntoEditor()
         const ItemCol::ChargeColumns& cols = ItemCol::Charges[size_t(c)];
         if (cols.rate >= 0)
             rateBox[size_t(c)]->setPlainText(cell(cols.rate));
+        // The DOT fee, satellite and internet go by the unit's rate type, as they are priced and
+        // billed, whatever an older row stored for them.
         if (types[size_t(c)])
-            types[size_t(c)]->selectText(cell(cols.rateType));
+            types[size_t(c)]->selectText(cell(ItemCol::BusRateType));
         if (dayBox[size_t(c)] && number(cols.rate) != 0)
             dayBox[size_t(c)]->setText(Numbers::write(number(cols.total) / number(cols.rate)));
         if (c == Misc)

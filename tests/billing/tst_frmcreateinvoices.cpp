@@ -2,6 +2,7 @@
 #include "OpenWindows.h"
 #include "TestDb.h"
 #include "WindowChecks.h"
+#include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
 #include "billing/InvoiceRun.h"
 #include "billing/frmCreateInvoices.h"
@@ -437,6 +438,207 @@ private Q_SLOTS:
             QVERIFY2(it.value() == 1, qPrintable(it.key().second.toString()));
         QCOMPARE(days.value(b.unit7), perDayItem ? 14 : 0);
         QCOMPARE(days.value(b.unit12), perMonthItem ? 61 : 0);
+    }
+
+    // A "Per Month" unit's DOT fee, satellite and internet are priced by month, as the unit is and
+    // as the monthly run bills them, whatever rate type their own list is asked for: on entry,
+    // clicked and updated unchanged, and under the lock, where a clerk's Update keeps every price,
+    // one stored by an older version included. The run bills them by month with the unit.
+    void monthlyUnitsChargesPricedByMonth_data()
+    {
+        QTest::addColumn<QString>("charge");   // the charge's key in its controls
+        QTest::addColumn<QString>("acct");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<double>("priced");     // over the billed months, 2.35
+        QTest::addColumn<double>("billed");     // 10 March to 20 May 2024: 22/31, 1 and 20/31 of a month
+        QTest::newRow("DOT 10") << "DOT" << "DOT Fee" << "10" << 23.5 << 7.10 + 10 + 6.45;
+        QTest::newRow("satellite 15") << "Satellite" << "Satellite" << "15" << 35.25 << 10.65 + 15 + 9.68;
+        QTest::newRow("internet 25") << "Internet" << "Internet" << "25" << 58.75 << 17.74 + 25 + 16.13;
+    }
+    void monthlyUnitsChargesPricedByMonth()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, acct);
+        QFETCH(QString, rate);
+        QFETCH(double, priced);
+        QFETCH(double, billed);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        Billing::ConnectTourWindow();
+        f.clock().set(QDateTime(d(2, 1), QTime(9, 0)));
+        BookedTour b = addUnits(f, false);
+        const double unitPriced = 7050;
+        const double unitBilled = 2129.04 + 3000 + 1935.48;
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(b.customer);
+        w.txtTour->setText("Spring Run");
+        w.cmbStatus->selectText("Contract - Signed");
+        w.cmbBus->selectText("Unit 7");
+        w.cmbBusRateType->selectText("Per Month");
+        w.txtBusRate->setPlainText("3000");
+        w.dtStart->setDate(d(3, 10));
+        w.dtEnd->setDate(d(5, 20));
+        auto* type = w.findChild<PickList*>("cmb" + charge + "RateType");
+        auto* rateBox = w.findChild<FormattedBox*>("txt" + charge + "Rate");
+        auto* total = w.findChild<FormattedBox*>("txt" + charge + "Total");
+        QVERIFY(type && rateBox && total);
+        type->selectText("Per Day");
+        QCOMPARE(type->currentName(), QStringLiteral("Per Month"));   // kept to the unit's
+        rateBox->setPlainText(rate);
+        QCOMPARE(Numbers::read(total->plainText()), priced);
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rows(), 2);
+        const QString row = w.vsfgItems->rowText(1);
+        const QString contract = w.txtTotalContract->plainText();
+        QCOMPARE(Numbers::read(contract), unitPriced + priced);
+        QCOMPARE(w.txtTotalTourBudget->plainText(), contract);
+
+        // Clicked (the unit's day box now holds a month count) and updated unchanged.
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(type->currentName(), QStringLiteral("Per Month"));
+        QCOMPARE(Numbers::read(total->plainText()), priced);
+        w.btnUpdate->click();
+        QCOMPARE(w.vsfgItems->rowText(1), row);
+        QCOMPARE(w.txtTotalContract->plainText(), contract);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        b.tour = w.txtID->text().toLongLong();
+        QVERIFY(b.tour > 0);
+
+        // Billed by month with the unit: the monthly run charges each month's share.
+        QPointer<frmCreateInvoices> c = openFromTourWindow(w);
+        QVERIFY(c && c->btnCalculate2->isEnabled());
+        QVERIFY(!c->btnCalculate->isEnabled());
+        c->btnCalculate2->click();
+        QTRY_VERIFY(c.isNull());
+        QCOMPARE(f.count("Invoice", "TourID = ?", {b.tour}), 3);
+        QCOMPARE(sumOf(f.db(), "SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?", {b.tour}), unitBilled + billed);
+        QCOMPARE(sumOf(f.db(), "SELECT SUM(PriceExt) FROM InvoiceItems WHERE TourID = ? AND Acct = ?", {b.tour, acct}),
+                 billed);
+
+        // Under the lock: a clerk opens the invoiced tour, clicks the item and updates its pickup
+        // note. No price moves, also in a row an older version priced by day.
+        f.loginAs("clerk", "User", {"Tour Entry/Edit"});
+        frmRentalEntry locked;
+        locked.FillForm(b.tour);
+        QVERIFY(!locked.btnUpdate->isEnabled());
+        const int typeCol = charge == "DOT" ? DOTRateType : charge == "Satellite" ? SatelliteRateType : InternetRateType;
+        const int totalCol = charge == "DOT" ? DOTTotal : charge == "Satellite" ? SatelliteTotal : InternetTotal;
+        for (const bool older : {false, true}) {
+            if (older) {
+                locked.vsfgItems->setTextMatrix(1, typeCol, "Per Day");
+                locked.vsfgItems->setTextMatrix(1, totalCol, QString::number(72 * rate.toDouble()));
+            }
+            QStringList before;
+            for (int col = 0; col < Count; ++col)
+                before << locked.vsfgItems->textMatrix(1, col);
+            const QString budget = locked.txtTotalTourBudget->plainText();
+            locked.vsfgItems->select(1, 3);
+            locked.LoadItemIntoEditor();
+            locked.txtPickupNote->setPlainText(older ? "Dock 5" : "Dock 4");
+            locked.btnUpdate2->click();
+            QCOMPARE(f.ui().count(), 0);
+            QCOMPARE(locked.vsfgItems->rows(), 2);
+            before[PickupNotes] = older ? "Dock 5" : "Dock 4";
+            for (int col = 0; col < Count; ++col)
+                QCOMPARE(locked.vsfgItems->textMatrix(1, col), before.at(col));
+            QCOMPARE(locked.txtTotalTourBudget->plainText(), budget);
+            if (!older) {
+                locked.btnSave->click();
+                QCOMPARE(f.ui().count(), 0);
+                QCOMPARE(sumOf(f.db(), "SELECT IncludedInContract FROM Tour WHERE ID = ?", {b.tour}),
+                         Numbers::read(contract));
+                QCOMPARE(sumOf(f.db(), "SELECT " + charge + "Total FROM TourItems WHERE TourID = ?", {b.tour}), priced);
+            }
+        }
+        // The pickup tab's Update adds no item to an invoiced tour.
+        locked.ClearItem();
+        locked.btnUpdate2->click();
+        QCOMPARE(locked.vsfgItems->rows(), 2);
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Pricing Locked"));
+    }
+
+    // A fee of half a cent: the stored fee, the item's budget and the tour's totals agree to the
+    // cent, the tour saved, reopened and updated unchanged keeps every stored value, and the
+    // daily run bills the contract.
+    void feeHalfCentStoredAsBilled_data()
+    {
+        QTest::addColumn<bool>("allInclusive");
+        QTest::addColumn<double>("admin");
+        QTest::newRow("team admin fee 7.5 %") << false << 0.0;
+        QTest::newRow("and admin fee 3.33 %") << true << 95.74;
+    }
+    void feeHalfCentStoredAsBilled()
+    {
+        QFETCH(bool, allInclusive);
+        QFETCH(double, admin);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        f.clock().set(QDateTime(d(2, 1), QTime(9, 0)));
+        BookedTour b = addUnits(f, false);
+        const double budget = 14500 + 2875 + 215.62 + admin;
+        {
+            frmRentalEntry w;
+            w.cmbCustomer->selectById(b.customer);
+            w.txtTour->setText("Spring Run");
+            w.cmbStatus->selectText("Contract - Signed");
+            w.chkAllInclusive->setChecked(allInclusive);
+            w.cmbBus->selectText("Unit 7");
+            w.txtBusRate->setPlainText("1450");
+            w.dtStart->setDate(d(6, 1));
+            w.dtEnd->setDate(d(6, 10));
+            w.txtDriverRate->setPlainText("287.50");
+            w.txtPayrollFeeRate->setPlainText("7.5%");
+            w.txtAdminFeeRate->setPlainText(allInclusive ? "3.33%" : "0");
+            QCOMPARE(w.txtPayrollFeeTotal->plainText(), QStringLiteral("215.62"));
+            w.btnUpdate->click();
+            QCOMPARE(Numbers::read(w.txtTotalTourBudget->plainText()), budget);
+            w.btnSave->click();
+            QCOMPARE(f.ui().count(), 0);
+            b.tour = w.txtID->text().toLongLong();
+        }
+        QVERIFY(b.tour > 0);
+        auto money = [&](const QString& sql) { return sumOf(f.db(), sql, {b.tour}); };
+        QCOMPARE(money("SELECT PayrollFeeTotal FROM TourItems WHERE TourID = ?"), 215.62);
+        QCOMPARE(money("SELECT AdminTotal FROM TourItems WHERE TourID = ?"), admin);
+        for (const char* column : {"TourBudget", "IncludedInContract"})
+            QCOMPARE(money(QStringLiteral("SELECT %1 FROM TourItems WHERE TourID = ?").arg(QLatin1String(column))), budget);
+        // Stored exactly as the cents, not a half cent rounded by a reader.
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT TotalTourBudget FROM Tour WHERE ID = ?", {b.tour})), budget);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT IncludedInContract FROM Tour WHERE ID = ?", {b.tour})), budget);
+        auto stored = [&] {
+            QStringList out;
+            for (const QSqlRecord& r : f.db().rows("SELECT * FROM TourItems WHERE TourID = ?", {b.tour}))
+                for (int c = 0; c < r.count(); ++c)
+                    out << r.fieldName(c) + '=' + r.value(c).toString();
+            for (const QSqlRecord& r : f.db().rows("SELECT TotalTourBudget, IncludedInContract, ClientResp FROM Tour "
+                                                   "WHERE ID = ?", {b.tour}))
+                for (int c = 0; c < r.count(); ++c)
+                    out << r.fieldName(c) + '=' + r.value(c).toString();
+            return out;
+        };
+        const QStringList saved = stored();
+
+        // Reopened, clicked, updated and saved unchanged: every stored value as it was.
+        frmRentalEntry w;
+        w.FillForm(b.tour);
+        w.vsfgItems->select(1, 3);
+        w.LoadItemIntoEditor();
+        QCOMPARE(w.txtPayrollFeeTotal->plainText(), QStringLiteral("215.62"));
+        w.btnUpdate->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(stored(), saved);
+
+        // The daily run bills what the contract includes.
+        QPointer<frmCreateInvoices> c = openFromTourWindow(w);
+        QVERIFY(c && c->btnCalculate->isEnabled());
+        c->btnCalculate->click();
+        QTRY_VERIFY(c.isNull());
+        QCOMPARE(money("SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?"), budget);
+        QCOMPARE(money("SELECT SUM(PriceExt) FROM InvoiceItems WHERE TourID = ? AND Acct = 'Team Admin Fees'"), 215.62);
     }
 
     // Days per bill that cannot cut the lease, or no number the run can count with: a message,

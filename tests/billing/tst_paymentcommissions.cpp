@@ -232,12 +232,91 @@ private Q_SLOTS:
         // balance is what the tour's payments earn: 5 % of 600.00 and 2 % of 150.00.
         Payment rest = payment(x.customer, 800 - corrected);
         save(f, rest, {{x.invoice, 800 - corrected}}, Edited.addDays(40));
-        const QList<DroppedTours::Tour> paid = DroppedTours::paid(f.db());
-        if (listed(paid))
-            DroppedTours::addBackCommissions(f.db(), {x.tour}, removal);
-        QCOMPARE(listed(paid), corrected != 0);   // a deletion left nothing reversed to add back
+        // The removal stands until it is added back, so the new payment's commission waits too.
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QVERIFY(listed(DroppedTours::paid(f.db())));
+        QCOMPARE(DroppedTours::addBackCommissions(f.db(), {x.tour}, removal), 2);
         QCOMPARE(balanceOf(f, x.e1), 30.0);
         QCOMPARE(balanceOf(f, x.e2), 3.0);
+    }
+
+    // Whatever the order of corrections, deletions and new payments after "Remove Commissions",
+    // while the tour is unpaid each employee's balance for it is 0 and the tour is on neither
+    // list; paid in full and added back, each balance is what the payments on file earn. Each
+    // sequence ends with one payment of 400.00 on file. Steps: "edit N" corrects the latest
+    // payment to N, "delete" deletes it, "delete first" deletes the first, "enter N" enters a new one.
+    void removedCommissionStaysRemoved_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("corrected down and back") << "edit 200;edit 400";
+        QTest::newRow("deleted, entered again") << "delete;enter 400";
+        QTest::newRow("entered again, the first deleted") << "enter 400;delete first";
+        QTest::newRow("corrected, deleted, entered again") << "edit 200;delete;enter 400";
+        QTest::newRow("raised above, then back") << "edit 600;edit 400";
+    }
+    void removedCommissionStaysRemoved()
+    {
+        QFETCH(QString, steps);
+        Fixture f;
+        Example x(f);
+        f.addRow("TourItems", {{"TourID", x.tour}, {"ID", 1}, {"StartDate", QDate(2024, 3, 1)}, {"EndDate", QDate(2024, 3, 31)},
+                               {"TravelDaysIn", 0}, {"TravelDaysOut", 0}, {"BusRate", 500.0}, {"BusRateType", "Per Day"}});
+        QList<Payment> onFile{payment(x.customer, 400)};
+        save(f, onFile.last(), {{x.invoice, 400}}, Saved);
+        QCOMPARE(balanceOf(f, x.e1), 15.0);
+
+        const QDate today(2024, 7, 1);
+        auto listed = [&](const QList<DroppedTours::Tour>& tours) {
+            return std::any_of(tours.cbegin(), tours.cend(), [&](const DroppedTours::Tour& t) { return t.ID == x.tour; });
+        };
+        const DroppedTours::Posting removal{today, QStringLiteral("anna"), QDateTime(today, QTime(10, 0))};
+        QCOMPARE(DroppedTours::removeCommissions(f.db(), {x.tour}, removal), 2);
+
+        QDateTime when = Edited.addDays(30);
+        for (const QString& step : steps.split(u';', Qt::SkipEmptyParts)) {
+            when = when.addDays(1);
+            const double amount = step.section(u' ', 1).toDouble();
+            if (step.startsWith("edit")) {
+                save(f, onFile.last(), {{x.invoice, amount}}, when);
+            } else if (step.startsWith("enter")) {
+                onFile << payment(x.customer, amount);
+                save(f, onFile.last(), {{x.invoice, amount}}, when);
+            } else {
+                const qsizetype which = step == "delete first" ? 0 : onFile.size() - 1;
+                QVERIFY(ReceivePayments::remove(f.db(), onFile.at(which).ID, at(when)));
+                onFile.removeAt(which);
+            }
+            QCOMPARE(balanceOf(f, x.e1), 0.0);
+            QCOMPARE(balanceOf(f, x.e2), 0.0);
+        }
+        QCOMPARE(onFile.size(), 1);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM ReceivePaymentDetail")), 400.0);
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QCOMPARE(balanceOf(f, x.e2), 0.0);
+        QVERIFY(!listed(DroppedTours::pastDue(f.db(), today)));
+        QVERIFY(!listed(DroppedTours::paid(f.db())));
+
+        // Removing again takes nothing more.
+        QCOMPARE(DroppedTours::removeCommissions(f.db(), {x.tour}, removal), 0);
+
+        // The rest paid: the tour comes to the paid list, and Add Back returns what the payments
+        // on file earn (5 % of 600.00, 2 % of 150.00), once.
+        onFile << payment(x.customer, 400);
+        save(f, onFile.last(), {{x.invoice, 400}}, when.addDays(5));
+        QCOMPARE(balanceOf(f, x.e1), 0.0);
+        QVERIFY(listed(DroppedTours::paid(f.db())));
+        DroppedTours::addBackCommissions(f.db(), {x.tour}, removal);
+        QCOMPARE(balanceOf(f, x.e1), 30.0);
+        QCOMPARE(balanceOf(f, x.e2), 3.0);
+        QVERIFY(!listed(DroppedTours::paid(f.db())));
+
+        // Added back, the tour's payments earn and take back as any other's.
+        const qint64 mark = lastLedgerId(f);
+        save(f, onFile.last(), {{x.invoice, 200}}, when.addDays(6));
+        QCOMPARE(balanceOf(f, x.e1), 22.5);
+        QCOMPARE(balanceOf(f, x.e2), 2.25);
+        QCOMPARE(f.count("EmployeeCommission", "ID > ? AND TranType = 'Commission Reversed'", {mark}), 0);
     }
 
     // An invoice that the edit takes out of the payment, or whose rate was set to 0 since, goes

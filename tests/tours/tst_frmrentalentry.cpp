@@ -406,9 +406,9 @@ private Q_SLOTS:
         QCOMPARE(g->textMatrix(1, ItemCol::StartDate), QStringLiteral("3/4/2024"));
         QCOMPARE(g->textMatrix(1, ItemCol::BilledDays), QStringLiteral("8"));
         QCOMPARE(g->textMatrix(1, ItemCol::BusTotal), QStringLiteral("3600"));
-        // 804 x 0.0333 = 26.7732, in cents.
+        // 804 x 0.0333 = 26.7732, in cents; the budget adds the fee as stored.
         QCOMPARE(g->textMatrix(1, ItemCol::PayrollFeeTotal), QStringLiteral("26.77"));
-        QCOMPARE(g->textMatrix(1, ItemCol::Budget), QStringLiteral("4430.7732"));
+        QCOMPARE(g->textMatrix(1, ItemCol::Budget), QStringLiteral("4430.77"));
         QCOMPARE(g->textDisplay(1, ItemCol::BusTotal), QStringLiteral("$3,600."));
         QCOMPARE(g->textDisplay(1, ItemCol::Commission), QStringLiteral("$45."));
         QCOMPARE(g->textDisplay(1, ItemCol::ReferralAmount), QStringLiteral("$0.00"));
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(w.txtDriverRate->plainText().isEmpty());
         QVERIFY(w.txtTourItemID->text().isEmpty());
         // The tour totals count the row.
-        QCOMPARE(w.txtTotalTourBudget->plainText(), QStringLiteral("4430.7732"));
+        QCOMPARE(w.txtTotalTourBudget->plainText(), QStringLiteral("4430.77"));
     }
 
     void updateAfterArrowMovesReplacesTheLoadedItem()

@@ -234,6 +234,72 @@ private Q_SLOTS:
         QCOMPARE(v.client, QString("27060"));
     }
 
+    // The DOT fee, satellite and internet go by the unit's rate type, whatever their own say:
+    // over the billed months for a "Per Month" unit, over the day boxes otherwise.
+    void chargesGoByTheUnitsRateType_data()
+    {
+        QTest::addColumn<QString>("unitType");
+        QTest::addColumn<QString>("ownType");
+        QTest::addColumn<QStringList>("totals");   // unit, DOT, satellite, internet
+        // 10 March to 20 May 2024: 22/31, 1 and 20/31 of a month; 72 days.
+        QTest::newRow("per month, own per day") << "Per Month" << "Per Day"
+                                                << QStringList{"7050", "23.5", "35.25", "58.75"};
+        QTest::newRow("per month, own per month") << "Per Month" << "Per Month"
+                                                  << QStringList{"7050", "23.5", "35.25", "58.75"};
+        QTest::newRow("per day, own per month") << "Per Day" << "Per Month"
+                                                << QStringList{"216000", "720", "1080", "1800"};
+    }
+    void chargesGoByTheUnitsRateType()
+    {
+        QFETCH(QString, unitType);
+        QFETCH(QString, ownType);
+        QFETCH(QStringList, totals);
+        ItemValues v = item(QDate(2024, 3, 10), QDate(2024, 5, 20));
+        v.busRateType = unitType;
+        v.dotRateType = v.satelliteRateType = v.internetRateType = ownType;
+        v.rate[Bus] = "3000";
+        v.rate[DOT] = "10";
+        v.rate[Satellite] = "15";
+        v.rate[Internet] = "25";
+        recalculate(v);
+        QCOMPARE(v.billedMonths, QString("2.35"));
+        QCOMPARE((QStringList{v.total[Bus], v.total[DOT], v.total[Satellite], v.total[Internet]}), totals);
+        // A month count left in the day boxes by loading a monthly item changes nothing.
+        if (unitType == PerMonth) {
+            v.busDays = v.satDays = v.intDays = "2.35484";
+            recalculate(v);
+            QCOMPARE(v.total[DOT], totals.at(1));
+            QCOMPARE(v.total[Satellite], totals.at(2));
+        }
+    }
+
+    // The fees are kept in cents as the grid stores them, and the budget adds them so: 7.5 % of a
+    // team's 2,875.00 is 215.625, kept as 215.62; 3.33 % of it 95.7375, kept as 95.74.
+    void feesInCentsAndTheBudgetAddsThem()
+    {
+        ItemValues v = item(QDate(2024, 6, 1), QDate(2024, 6, 10));
+        v.rate[Bus] = "1450";
+        v.rate[Driver] = "287.5";
+        v.rate[PayrollFee] = "0.075";
+        v.rate[Admin] = "0.0333";
+        v.resp[PayrollFee] = Resp::ClientResp;
+        recalculate(v);
+        QCOMPARE(v.total[PayrollFee], QString("215.62"));
+        QCOMPARE(v.budget, QString("17590.62"));
+        QCOMPARE(v.contract, QString("17375"));
+        QCOMPARE(v.client, QString("215.62"));
+        v.allInclusive = true;
+        recalculate(v);
+        QCOMPARE(v.total[Admin], QString("95.74"));
+        QCOMPARE(v.budget, QString("17686.36"));
+        TourItem it;
+        it.calc = v;
+        const QStringList row = itemRow(it, "1");
+        QCOMPARE(row[ItemCol::PayrollFeeTotal], v.total[PayrollFee]);
+        QCOMPARE(row[ItemCol::AdminTotal], v.total[Admin]);
+        QCOMPARE(row[ItemCol::Budget], v.budget);
+    }
+
     void dayBoxOverrideHoldsUntilBilledDaysChange()
     {
         ItemValues v = item(QDate(2024, 5, 1), QDate(2024, 5, 10));
