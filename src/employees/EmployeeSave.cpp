@@ -29,6 +29,8 @@ struct Stored {
     QString type;
     QString userName;          // trimmed
     bool adminLogin = false;   // he can log in as an Admin
+    bool inactive = false;
+    WebAccess::Level web = WebAccess::Level::None;
 };
 
 Stored stored(Database& db, qint64 id)
@@ -37,7 +39,8 @@ Stored stored(Database& db, qint64 id)
     if (id == 0)
         return s;
     // The password stays in the database: only whether it is set comes back.
-    const auto row = db.row(QStringLiteral("SELECT Type, Username, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 WHERE ID = ?")
+    const auto row = db.row(QStringLiteral("SELECT Type, Username, CASE WHEN %1 THEN 1 ELSE 0 END, Inactive, WebPermission "
+                                           "FROM %2 WHERE ID = ?")
                                 .arg(adminLogin(db), db.userTable()),
                             {Employee::AdminType, id});
     if (!row)
@@ -46,6 +49,8 @@ Stored stored(Database& db, qint64 id)
     s.type = DbValue::toText(row->value(0));
     s.userName = LoginNames::trimmed(DbValue::toText(row->value(1)));
     s.adminLogin = DbValue::toFlag(row->value(2));
+    s.inactive = DbValue::toFlag(row->value(3));
+    s.web = WebAccess::fromStored(DbValue::toText(row->value(4)));
     return s;
 }
 
@@ -58,34 +63,80 @@ bool anyAdminLogin(Database& db)
            > 0;
 }
 
-// Whether a user who is not an Admin would raise the employee's rights: make him Admin, or grant
-// a permission he does not hold yet.
-bool raisesRights(Database& db, const Employee& e, const Stored& before, const EmployeeAccess& access)
+// How much of the web site a level opens: each level sees at least what the levels below it see
+// (a web admin every customer, a sales rep and a customer only the customers linked to them).
+int webRank(WebAccess::Level level)
 {
-    QSet<qint64> granted;
-    if (e.ID != 0)
-        for (const QSqlRecord& r :
-             db.rows(QStringLiteral("SELECT PermissionID FROM UserPermission WHERE UserID = ?"), {e.ID}))
-            granted.insert(DbValue::toId(r.value(0)));
-    if (e.Type == Employee::AdminType && before.type != Employee::AdminType)
-        return true;
-    if (e.Type == Employee::AdminType)
-        return false;   // an Admin keeps no permission rows
-    for (qint64 id : access.permissionIds)
-        if (!granted.contains(id))
-            return true;
-    return false;
+    switch (level) {
+    case WebAccess::Level::None: return 0;
+    case WebAccess::Level::Customer: return 1;
+    case WebAccess::Level::SalesRep: return 2;
+    case WebAccess::Level::Admin: return 3;
+    }
+    return 0;
 }
 
-// Whether a user who is not an Admin would take over an Admin's login: change his login name, or
-// his password unless it is the user's own.
-bool takesAdminLogin(const Employee& e, const Stored& before, qint64 userId)
+// Whether a user who is not an Admin would raise the employee's rights, and the word for it:
+// make him Admin, grant a permission he does not hold yet, a higher web level or a web customer
+// he does not see yet, link an "Owner" to an owner he is not linked to, or change an "Owner" to
+// a type that sees every owner's units. Taking rights away passes.
+std::optional<Records::Refusal> raisedRight(Database& db, const Employee& e, const Stored& before,
+                                            const EmployeeAccess& access)
+{
+    if (e.Type == Employee::AdminType && before.type != Employee::AdminType)
+        return adminOnlyRefusal();
+    if (before.type == Employee::OwnerType && e.Type != Employee::OwnerType)
+        return ownerOnlyRefusal();
+    if (e.Type != Employee::AdminType) {   // an Admin keeps no permission rows
+        QSet<qint64> granted;
+        if (before.exists)
+            for (const QSqlRecord& r :
+                 db.rows(QStringLiteral("SELECT PermissionID FROM UserPermission WHERE UserID = ?"), {e.ID}))
+                granted.insert(DbValue::toId(r.value(0)));
+        for (qint64 id : access.permissionIds)
+            if (!granted.contains(id))
+                return adminOnlyRefusal();
+    }
+    // Owner links narrow what an "Owner" sees; for any other type they are not stored.
+    if (e.Type == Employee::OwnerType && before.type == Employee::OwnerType) {
+        QSet<qint64> linked;
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT OwnerID FROM UserOwner WHERE UserID = ?"), {e.ID}))
+            linked.insert(DbValue::toId(r.value(0)));
+        for (qint64 owner : access.ownerIds)
+            if (!linked.contains(owner))
+                return ownerOnlyRefusal();
+    }
+    const WebAccess::Level web = WebAccess::fromStored(e.WebPermission);
+    if (webRank(web) > webRank(before.web))
+        return webOnlyRefusal();
+    // A level that lists its customers, after one that listed them too: no customer added.
+    // (After a web admin, who sees every customer, any list narrows.) Names compare as the
+    // rewrite below stores them, without regard to case.
+    if (WebAccess::listsCustomers(web) && WebAccess::listsCustomers(before.web)) {
+        QSet<QString> seen;
+        for (const QSqlRecord& r :
+             db.rows(QStringLiteral("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ?"), {e.ID}))
+            seen.insert(DbValue::toText(r.value(0)).toCaseFolded());
+        for (const QString& name : access.customers)
+            if (!name.isEmpty() && !seen.contains(name.toCaseFolded()))
+                return webOnlyRefusal();
+    }
+    return std::nullopt;
+}
+
+// Whether a user who is not an Admin would change what decides an Admin's login, and the word
+// for it: his login name, his password unless it is the user's own, his type or "Inactive".
+std::optional<Records::Refusal> changedAdminLogin(const Employee& e, const Stored& before, qint64 userId)
 {
     if (!before.exists || before.type != Employee::AdminType)
-        return false;
+        return std::nullopt;
     if (LoginNames::trimmed(e.Username) != before.userName)
-        return true;
-    return e.Password.has_value() && e.ID != userId;
+        return adminLoginRefusal();
+    if (e.Password.has_value() && e.ID != userId)
+        return adminLoginRefusal();
+    if (e.Type != before.type || e.Inactive != before.inactive)
+        return adminStatusRefusal();
+    return std::nullopt;
 }
 
 void rewriteAccess(Database& db, qint64 id, const Employee& e, const EmployeeAccess& access)
@@ -138,6 +189,24 @@ Records::Refusal adminOnlyRefusal()
             QStringLiteral("Only an Admin may make an employee Admin or grant permissions.")};
 }
 
+Records::Refusal webOnlyRefusal()
+{
+    return {QStringLiteral("Invalid Permission"),
+            QStringLiteral("Only an Admin may raise an employee's web access or give him web customers.")};
+}
+
+Records::Refusal ownerOnlyRefusal()
+{
+    return {QStringLiteral("Invalid Permission"),
+            QStringLiteral("Only an Admin may link an Owner user to further owners or change his type.")};
+}
+
+Records::Refusal adminStatusRefusal()
+{
+    return {QStringLiteral("Invalid Permission"),
+            QStringLiteral("Only an Admin may change an Admin's type or whether he is inactive.")};
+}
+
 Records::Refusal adminLoginRefusal()
 {
     return {QStringLiteral("Invalid Permission"), QStringLiteral("Only an Admin may change an Admin's username or password.")};
@@ -162,10 +231,22 @@ std::optional<Records::Refusal> checkRequired(const Employee& e)
     return std::nullopt;
 }
 
+std::optional<Records::Refusal> checkBirthDate(const QDate& dateOfBirth, const QDate& today)
+{
+    if (dateOfBirth.isValid() && dateOfBirth > today)
+        return Records::Refusal{QStringLiteral("Invalid Entry"),
+                                QStringLiteral("The date of birth (DOB) cannot be after today.")};
+    return std::nullopt;
+}
+
 Result save(Database& db, const Employee& e, const EmployeeAccess& access, const QString& userName,
             const QString& userType, const QDate& today, qint64 userId)
 {
     Result result;
+    if (auto refusal = checkBirthDate(e.DOB, today)) {
+        result.refusal = std::move(refusal);
+        return result;
+    }
     if (e.Password) {
         if (auto refusal = Login::passwordRefusal(LoginNames::trimmed(*e.Password))) {
             result.refusal = std::move(refusal);
@@ -183,12 +264,11 @@ Result save(Database& db, const Employee& e, const EmployeeAccess& access, const
     }
     const Stored before = stored(db, e.ID);
     if (userType != Employee::AdminType) {
-        if (raisesRights(db, e, before, access)) {
-            result.refusal = adminOnlyRefusal();
-            return result;
-        }
-        if (takesAdminLogin(e, before, userId)) {
-            result.refusal = adminLoginRefusal();
+        std::optional<Records::Refusal> refusal = changedAdminLogin(e, before, userId);
+        if (!refusal)
+            refusal = raisedRight(db, e, before, access);
+        if (refusal) {
+            result.refusal = std::move(refusal);
             return result;
         }
     }

@@ -11,6 +11,7 @@
 #include "shell/Permissions.h"
 #include "shell/SharedProcedures.h"
 #include "widgets/Controls.h"
+#include "widgets/DateBox.h"
 #include "widgets/FormattedBox.h"
 #include "widgets/PickList.h"
 #include "widgets/SelectAllOnFocus.h"
@@ -147,6 +148,9 @@ QWidget* frmUserEntry::buildEmployeeTab()
     txtDLN = textBox("txtDLN", 50, tab);
     cmbGender = pickList("cmbGender", tab);
     dtDOB = datePicker("dtDOB", tab);
+    // A date of birth lies behind: "7/4/58" is 1958.
+    if (auto* box = qobject_cast<DateBox*>(dtDOB))
+        box->setPastDates([] { return MainMod::clock().today(); });
     connect(dtDOB, &QDateEdit::dateChanged, this, [this] { m_dobSet = true; });
     chkInactive = named(new QCheckBox(QStringLiteral("Inactive"), tab), "chkInactive");
 
@@ -469,8 +473,16 @@ std::optional<Employee> frmUserEntry::gathered()
     e.SSN = txtSSN->text();
     e.DLN = txtDLN->text();
     e.Gender = cmbGender->currentName();
-    if (m_dobSet)
+    if (m_dobSet) {
         e.DOB = dtDOB->date();
+        // Refused here, where it was chosen, rather than stored in the future.
+        if (const auto refusal = EmployeeSave::checkBirthDate(e.DOB, MainMod::clock().today())) {
+            tell(*refusal);
+            ssMain->setCurrentWidget(dtDOB->parentWidget());
+            dtDOB->setFocus();
+            return std::nullopt;
+        }
+    }
     e.FamilyInfo = txtFamilyInfo->toPlainText();
     e.MedicalInfo = txtMedicalInfo->toPlainText();
     e.EmergencyInfo = txtEmergencyInfo->toPlainText();

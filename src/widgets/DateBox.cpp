@@ -88,7 +88,7 @@ void DateBox::setRefusalReporter(RefusalReporter shown)
     reporter() = std::move(shown);
 }
 
-QDate DateBox::readTyped(const QString& typed, bool* complete)
+QDate DateBox::readTyped(const QString& typed, bool* complete, const QDate& latest)
 {
     static const QRegularExpression full(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4})$"));
@@ -100,6 +100,12 @@ QDate DateBox::readTyped(const QString& typed, bool* complete)
     const int first = m.capturedLength(1) > 0 ? 1 : 4;
     const QString yearText = m.captured(first + 2);
     int year = yearText.toInt();
+    if (yearText.size() == 2 && latest.isValid()) {
+        // A box of past dates: this century's year unless that day is still to come.
+        const int month = m.captured(first).toInt(), day = m.captured(first + 1).toInt();
+        const QDate thisCentury(2000 + year, month, day);
+        return thisCentury.isValid() && thisCentury <= latest ? thisCentury : QDate(1900 + year, month, day);
+    }
     if (yearText.size() == 2) {
         year += 2000;
         if (year < DateHelpers::CalendarFirstYear || year > DateHelpers::CalendarLastYear)
@@ -139,7 +145,7 @@ bool DateBox::endTyping()
     if (lineEdit()->text() != m_left.text)
         return false;
     bool complete = false;
-    const QDate named = readTyped(typed, &complete);
+    const QDate named = readTyped(typed, &complete, m_today ? m_today() : QDate());
     const bool whole = complete && showsMonthDayYear();
     // Digits after a "/" were meant for a further part, even where the box put them into the
     // same one (from the year, "/" goes nowhere).
@@ -250,7 +256,7 @@ void DateBox::keyPressEvent(QKeyEvent* event)
     }
     // A whole date typed is the date, however the parts took it on the way.
     bool complete = false;
-    const QDate typed = readTyped(m_typed, &complete);
+    const QDate typed = readTyped(m_typed, &complete, m_today ? m_today() : QDate());
     if (complete && showsMonthDayYear() && !endsInShortYear(m_typed)) {
         const QDate kept = typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : m_held;
         if (kept.isValid() && kept != date())

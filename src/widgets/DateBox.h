@@ -46,8 +46,13 @@ public:
     // it names, or an invalid date (also for numbers in that form that name no day). `complete`
     // says whether the text has that form.
     // Month/day/year with a two-digit year ("1/5/27") is the year 20yy within the calendar's
-    // years; outside them ("1/5/75") it is complete but no date.
-    static QDate readTyped(const QString& typed, bool* complete = nullptr);
+    // years; outside them ("1/5/75") it is complete but no date. Given `latest` (a box of past
+    // dates), a two-digit year is 20yy when that day is not after `latest`, else 19yy.
+    static QDate readTyped(const QString& typed, bool* complete = nullptr, const QDate& latest = QDate());
+
+    // A box of dates that lie behind (a date of birth): a two-digit year names the latest such
+    // year up to `today` ("7/4/58" is 1958, "7/4/05" 2005). `today` is asked at each typing.
+    void setPastDates(std::function<QDate()> today) { m_today = std::move(today); }
 
     // Says that a typing was refused, with a title and a text. The program shows it as a
     // message; until one is set, nothing is said (the box still shows the date it kept).
@@ -97,4 +102,5 @@ private:
     bool m_away = false;               // the typing waits for the focus to come back
     bool m_clickedBack = false;        // a click brought it back: its press decides
     QMetaObject::Connection m_watch;   // while away: where the focus goes
+    std::function<QDate()> m_today;    // a box of past dates: today
 };

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "PdfFiles.h"
 #include "WindowChecks.h"
 #include "core/DbValue.h"
 #include "employees/EmployeeMenu.h"
@@ -6,6 +7,9 @@
 #include "employees/TaskList.h"
 #include "employees/frmUserEntry.h"
 #include "fleet/frmDriverEntry.h"
+#include "reports/Output.h"
+#include "reports/Paginator.h"
+#include "reports/Reports.h"
 #include "shell/Login.h"
 #include "shell/frmLogin.h"
 #include "shell/MDI.h"
@@ -22,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -265,6 +270,64 @@ private Q_SLOTS:
         typeNewEmployee(w, "Cy", "Cole");
         w.btnSave->click();
         QVERIFY(!dob(idOf(f, "Cole")).isValid());
+    }
+
+    // A date of birth typed with a two-digit year lies behind: the year of this century up to
+    // today, else of the last one. It is stored so and the evaluation report prints it so. One
+    // after today, however it came, is refused and nothing stored.
+    void birthDateWithATwoDigitYear()
+    {
+        Fixture f;
+        f.loginAs("boss", "Admin");
+        f.clock().set(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        frmUserEntry w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        typeNewEmployee(w, "Ben", "Bell");
+        w.btnSave->click();
+        const qint64 ben = idOf(f, "Bell");
+        auto dob = [&] { return DbValue::toDate(column(f, "DOB", ben)); };
+        // Typed, then Save clicked: the click takes the focus from the box, which ends the typing.
+        auto typeAndSave = [&](const QString& typed) {
+            w.dtDOB->setFocus(Qt::TabFocusReason);
+            w.dtDOB->selectAll();
+            QTest::keyClicks(w.dtDOB, typed);
+            QTest::mouseClick(w.btnSave, Qt::LeftButton);
+        };
+        const QList<QPair<QString, QDate>> typings{{"7/4/85", {1985, 7, 4}},
+                                                   {"3/10/26", {2026, 3, 10}},   // today
+                                                   {"3/11/26", {1926, 3, 11}},   // tomorrow, a century ago
+                                                   {"2/29/00", {2000, 2, 29}},
+                                                   {"7/4/58", {1958, 7, 4}}};
+        for (const auto& [typed, stored] : typings) {
+            typeAndSave(typed);
+            QCOMPARE(f.ui().count(), 0);
+            QCOMPARE(dob(), stored);
+            QCOMPARE(w.dtDOB->date(), stored);
+        }
+
+        Reports::PrintEmployeeEvaluationReport(QString::number(ben), QStringLiteral("03/01/2026"), QStringLiteral("03/31/2026"));
+        QCOMPARE(f.ui().count(), 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("evaluation.pdf"));
+        QVERIFY(Reports::writePdf(Reports::lastReport(), file));
+        const QString text = PdfFiles::text(file);
+        QVERIFY2(text.contains(QLatin1String("07/04/1958")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("2058")));
+
+        // Written with four digits after today: refused where it was typed.
+        typeAndSave("7/4/2058");
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(f.ui().last().text, QStringLiteral("The date of birth (DOB) cannot be after today."));
+        QCOMPARE(dob(), QDate(1958, 7, 4));
+        // And by the save itself.
+        std::optional<Employee> e = Employee::load(f.db(), ben);
+        e->DOB = QDate(2026, 3, 11);
+        const auto result = EmployeeSave::save(f.db(), *e, {}, "boss", "Admin", QDate(2026, 3, 10));
+        QVERIFY(result.refusal);
+        QCOMPARE(result.refusal->title, QStringLiteral("Invalid Entry"));
+        QCOMPARE(dob(), QDate(1958, 7, 4));
     }
 
     // Refusals: nothing is written and the window keeps what was typed.
@@ -518,15 +581,14 @@ private Q_SLOTS:
         QVERIFY(!Login::find(f.db(), "pat", ""));
     }
 
-    // Nobody can leave the office without an active Admin who can log in: not a clerk demoting
-    // the only Admin, not the only Admin ticking "Inactive" on himself or emptying his login name.
-    // Once another Admin can log in, the same save passes.
+    // Nobody can leave the office without an active Admin who can log in: not the only Admin
+    // demoting himself, ticking "Inactive" on himself or emptying his login name. Once another
+    // Admin can log in, the same save passes. (A user who is not an Admin changes none of these
+    // on an Admin at all: onlyAnAdminChangesAnAdminsLogin.)
     void lastAdminKept_data()
     {
         QTest::addColumn<bool>("byClerk");
         QTest::addColumn<QString>("change");
-        QTest::newRow("clerk demotes the Admin") << true << "type";
-        QTest::newRow("clerk ticks Inactive on the Admin") << true << "inactive";
         QTest::newRow("Admin demotes himself") << false << "type";
         QTest::newRow("Admin ticks Inactive on himself") << false << "inactive";
         QTest::newRow("Admin empties his login name") << false << "username";
@@ -614,13 +676,16 @@ private Q_SLOTS:
         }
     }
 
-    // A user who may not make anyone Admin may not take over an Admin's login either: setting his
-    // password or changing his login name is refused; the rest of the Admin's record, another
-    // employee's password and his own pass. An Admin may set another Admin's password.
+    // A user who may not make anyone Admin may not take over an Admin's login either, nor take
+    // it away: setting his password, changing his login name or his type, ticking "Inactive" on
+    // him or unticking it on an inactive Admin is refused, nothing stored; the rest of the
+    // Admin's record, another employee's password and his own pass. An Admin may set another
+    // Admin's password.
     void onlyAnAdminChangesAnAdminsLogin()
     {
         Fixture f;
         const qint64 boss = addEmployee(f, "Bea", "Boss", {{"Type", "Admin"}, {"Username", "boss"}, {"Password", "secret"}});
+        const qint64 ian = addEmployee(f, "Ian", "Gone", {{"Type", "Admin"}, {"Username", "ian"}, {"Password", "pw"}, {"Inactive", 1}});
         const qint64 pat = addEmployee(f, "Pat", "Day", {{"Username", "pat"}, {"Password", "pw"}});
         const qint64 me = f.loginAs("clerk", "User", {EditPermission});
         f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Cal', LastName = 'Clerk' WHERE ID = ?")
@@ -628,21 +693,30 @@ private Q_SLOTS:
                        {me});
         frmUserEntry w;
         const QString refusal = QStringLiteral("Only an Admin may change an Admin's username or password.");
-        for (const char* field : {"password", "username"}) {
-            choose(w, boss);
-            if (qstrcmp(field, "password") == 0)
+        const QString status = QStringLiteral("Only an Admin may change an Admin's type or whether he is inactive.");
+        for (const char* field : {"password", "username", "type", "inactive", "active"}) {
+            const QByteArray change(field);
+            choose(w, change == "active" ? ian : boss);
+            if (change == "password")
                 w.txtPassword->setText("mine");
-            else
+            else if (change == "username")
                 w.txtUsername->setText("boss2");
+            else if (change == "type")
+                QVERIFY(w.cmbType->selectText("User"));
+            else
+                w.chkInactive->setChecked(change == "inactive");
             f.ui().clear();
             w.btnSave->click();
             QCOMPARE(f.ui().count(), 1);
             QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
-            QCOMPARE(f.ui().last().text, refusal);
+            QCOMPARE(f.ui().last().text, change == "password" || change == "username" ? refusal : status);
             QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
             QVERIFY(Login::find(f.db(), "boss", "secret"));
             QVERIFY(!Login::find(f.db(), "boss", "mine"));
             QVERIFY(!Login::find(f.db(), "boss2", "secret"));
+            QVERIFY(!Login::find(f.db(), "ian", "pw"));
+            QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Type = 'Admin' AND Inactive = 0", {boss}), 1);
+            QCOMPARE(f.count(f.db().userTable(), "ID = ? AND Type = 'Admin' AND Inactive = 1", {ian}), 1);
         }
 
         f.ui().clear();
@@ -667,6 +741,160 @@ private Q_SLOTS:
         w.btnSave->click();
         QCOMPARE(f.ui().count(), 0);
         QVERIFY(Login::find(f.db(), "boss", "reset"));
+        // An Admin brings the inactive Admin back and makes the other one a User.
+        choose(w, ian);
+        w.chkInactive->setChecked(false);
+        w.btnSave->click();
+        choose(w, boss);
+        QVERIFY(w.cmbType->selectText("User"));
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QVERIFY(Login::find(f.db(), "ian", "pw"));
+        QCOMPARE(DbValue::toText(column(f, "Type", boss)), QStringLiteral("User"));
+    }
+
+    // Nor does he raise rights through the rest of the access tab, on his own record or a new
+    // one: a higher web level, a web customer more, an owner more for an "Owner", an "Owner" made
+    // another type (which sees every owner's units). He is told and nothing is stored; an Admin's
+    // same save is stored.
+    void onlyAnAdminRaisesWebAndOwnerRights_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("byAdmin");
+        QTest::addColumn<QString>("stored");   // type / web level / owners / web customers / web admins
+        const QString before = QStringLiteral("Owner / WebSalesRep / Ray / Acme Band / 0");
+        const QList<QPair<const char*, const char*>> changes{
+            {"web admin", "Owner / WebAdmin / Ray /  / 1"},
+            {"new employee web admin", "Owner / WebSalesRep / Ray / Acme Band / 1"},
+            {"web customer added", "Owner / WebSalesRep / Ray / Acme Band, Bold Act / 0"},
+            {"web sales rep's customer", "Owner / WebSalesRep / Ray / Acme Band / 0"},
+            {"owner linked", "Owner / WebSalesRep / Ray, Sam / Acme Band / 0"},
+            {"owner made user", "User / WebSalesRep /  / Acme Band / 0"}};
+        for (const auto& [change, storedByAdmin] : changes) {
+            // From web customer to web sales rep, the customers unchanged.
+            const bool fromWebCustomer = QByteArray(change) == "web sales rep's customer";
+            QTest::addRow("%s, by himself", change)
+                << change << false << (fromWebCustomer ? "Owner / WebCustomer / Ray / Acme Band / 0" : before);
+            QTest::addRow("%s, by an Admin", change) << change << true << storedByAdmin;
+        }
+    }
+    void onlyAnAdminRaisesWebAndOwnerRights()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, byAdmin);
+        Fixture f;
+        const qint64 ray = f.add("Owner", {{"Name", "Ray"}});
+        f.add("Owner", {{"Name", "Sam"}});
+        f.add("Customer", {{"Name", "Acme Band"}, {"Inactive", 0}});
+        f.add("Customer", {{"Name", "Bold Act"}, {"Inactive", 0}});
+        // An "Owner" user who may edit employees, linked to Ray, web sales rep for Acme Band.
+        const qint64 olga = f.loginAs("olga", "Owner", {EditPermission});
+        const bool fromWebCustomer = change == "web sales rep's customer";
+        f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Olga', LastName = 'Owner', WebPermission = ? WHERE ID = ?")
+                           .arg(f.db().userTable()),
+                       {fromWebCustomer ? "WebCustomer" : "WebSalesRep", olga});
+        f.addRow("UserOwner", {{"UserID", olga}, {"OwnerID", ray}});
+        f.addRow("WebUserCustomers", {{"UserID", olga}, {"CustomerName", "Acme Band"}});
+        auto names = [&](const QString& sql) {
+            QStringList out;
+            for (const QSqlRecord& r : f.db().rows(sql, {olga}))
+                out << DbValue::toText(r.value(0));
+            return out.join(QStringLiteral(", "));
+        };
+        auto state = [&] {
+            return QStringList{DbValue::toText(column(f, "Type", olga)), DbValue::toText(column(f, "WebPermission", olga)),
+                               names("SELECT Name FROM Owner WHERE ID IN (SELECT OwnerID FROM UserOwner WHERE UserID = ?) "
+                                     "ORDER BY Name"),
+                               names("SELECT CustomerName FROM WebUserCustomers WHERE UserID = ? ORDER BY CustomerName"),
+                               QString::number(f.count(f.db().userTable(), "WebPermission = 'WebAdmin'"))}
+                .join(QStringLiteral(" / "));
+        };
+        if (byAdmin)
+            f.loginAs("boss", "Admin");
+        frmUserEntry w;
+        if (change == "new employee web admin") {
+            typeNewEmployee(w, "Nat", "New");
+            w.optWebAdmin->click();
+        } else {
+            choose(w, olga);
+            if (change == "web admin") {
+                w.optWebAdmin->click();
+            } else if (change == "web customer added") {
+                w.lstAllCustomers->setCurrentItem(w.lstAllCustomers->findItems("Bold Act", Qt::MatchExactly).value(0));
+                w.btnAddCustomer->click();
+            } else if (fromWebCustomer) {
+                w.optWebSalesRep->click();
+            } else if (change == "owner linked") {
+                w.lstOwner->findItems("Sam", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+            } else {
+                QVERIFY(w.cmbType->selectText("User"));
+            }
+        }
+        const int users = f.count(f.db().userTable());
+        f.ui().clear();
+        w.btnSave->click();
+        QTEST(state(), "stored");
+        if (byAdmin) {
+            QCOMPARE(f.ui().count(), 0);
+            return;
+        }
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invalid Permission"));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(f.count(f.db().userTable()), users);
+    }
+
+    // Taking rights away passes for a user who is not an Admin: another employee's web level
+    // lowered step by step, a web customer removed, an owner unticked, a "User" made "Owner".
+    void aClerkLowersRights()
+    {
+        Fixture f;
+        const qint64 ray = f.add("Owner", {{"Name", "Ray"}});
+        const qint64 sam = f.add("Owner", {{"Name", "Sam"}});
+        f.add("Customer", {{"Name", "Acme Band"}, {"Inactive", 0}});
+        f.add("Customer", {{"Name", "Bold Act"}, {"Inactive", 0}});
+        const qint64 pat = addEmployee(f, "Pat", "Web", {{"WebPermission", "WebAdmin"}});
+        const qint64 olga = addEmployee(f, "Olga", "Owner", {{"Type", "Owner"}});
+        f.addRow("UserOwner", {{"UserID", olga}, {"OwnerID", ray}});
+        f.addRow("UserOwner", {{"UserID", olga}, {"OwnerID", sam}});
+        const qint64 uma = addEmployee(f, "Uma", "User");
+        f.loginAs("clerk", "User", {EditPermission});
+        frmUserEntry w;
+        auto web = [&] { return DbValue::toText(column(f, "WebPermission", pat)); };
+        auto customers = [&] { return f.count("WebUserCustomers", "UserID = ?", {pat}); };
+
+        // A web admin sees every customer: as a sales rep with two of them he sees fewer.
+        choose(w, pat);
+        w.optWebSalesRep->click();
+        for (const char* name : {"Acme Band", "Bold Act"}) {
+            w.lstAllCustomers->setCurrentItem(w.lstAllCustomers->findItems(name, Qt::MatchExactly).value(0));
+            w.btnAddCustomer->click();
+        }
+        w.btnSave->click();
+        QCOMPARE(web(), QStringLiteral("WebSalesRep"));
+        QCOMPARE(customers(), 2);
+        w.optWebCustomer->click();
+        w.lstUserCustomers->setCurrentItem(w.lstUserCustomers->findItems("Bold Act", Qt::MatchExactly).value(0));
+        w.btnRemoveCustomer->click();
+        w.btnSave->click();
+        QCOMPARE(web(), QStringLiteral("WebCustomer"));
+        QCOMPARE(customers(), 1);
+        w.optNoWeb->click();
+        w.btnSave->click();
+        QCOMPARE(web(), QStringLiteral("None"));
+        QCOMPARE(customers(), 0);
+
+        choose(w, olga);
+        w.lstOwner->findItems("Sam", Qt::MatchExactly).value(0)->setCheckState(Qt::Unchecked);
+        w.btnSave->click();
+        QCOMPARE(f.count("UserOwner", "UserID = ?", {olga}), 1);
+        choose(w, uma);
+        QVERIFY(w.cmbType->selectText("Owner"));
+        w.lstOwner->findItems("Sam", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(DbValue::toText(column(f, "Type", uma)), QStringLiteral("Owner"));
+        QCOMPARE(f.count("UserOwner", "UserID = ? AND OwnerID = ?", {uma, sam}), 1);
     }
 
     // A password longer than the column keeps is refused where it was typed, the limit named, and
