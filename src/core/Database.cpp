@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/DateLimits.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "core/TextFolding.h"
@@ -987,9 +988,20 @@ QString Database::equalsExactly(const QString& expr) const
 
 QString Database::addDays(const QString& dateExpr, const QString& daysExpr) const
 {
+    // Held within the dates both engines compute alike (DateLimits): a limit "a day plus the longest
+    // booking" from an open-ended lease to 12/31/9999 would otherwise be NULL on the embedded
+    // database and lose every row it bounds, or fail the statement on the server. Each operand
+    // is written once, so a bound value (?) is bound once; NULL in either gives NULL. A date
+    // with a time of day gives its day.
+    const QString earliest = DateLimits::Earliest.toString(Qt::ISODate);
+    const QString latest = DateLimits::Latest.toString(Qt::ISODate);
     if (m_engine == Engine::SQLite)
-        return QStringLiteral("date(%1, (%2) || ' days')").arg(dateExpr, daysExpr);
-    return QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(dateExpr, daysExpr);
+        return QStringLiteral("date(MIN(MAX(julianday(%1) + (%2), julianday('%3')), julianday('%4')))")
+            .arg(dateExpr, daysExpr, earliest, latest);
+    return QStringLiteral("(SELECT CASE WHEN HeldDay.Days < 0 THEN DATE '%3' WHEN HeldDay.Days > %4 THEN DATE '%5' "
+                          "ELSE DATE '%3' + HeldDay.Days END "
+                          "FROM (SELECT CAST(%1 AS DATE) - DATE '%3' + CAST(%2 AS INTEGER) AS Days) AS HeldDay)")
+        .arg(dateExpr, daysExpr, earliest, QString::number(DateLimits::Earliest.daysTo(DateLimits::Latest)), latest);
 }
 
 QString Database::daysBetween(const QString& fromExpr, const QString& toExpr) const

@@ -1,5 +1,6 @@
 #include "reports/BusIncomeDays.h"
 #include "reports/UtilizationSummary.h"
+#include "core/DateLimits.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -54,9 +55,10 @@ std::pair<QDate, QDate> heldDays(const Item& item)
     const QDate first = item.startDate.addDays(-qint64(std::trunc(item.travelDaysIn)));
     // The last day lies the quotient less one day on, the fraction dropped.
     const double offset = std::trunc(item.busTotal / item.busRate - 1);
-    if (!std::isfinite(offset) || offset < 0 || offset > 100000)
+    if (std::isnan(offset) || offset < 0)
         return {};
-    return {first, first.addDays(qint64(offset))};
+    // An open-ended lease (to 12/31/9999) holds its days up to the latest date, never beyond.
+    return {first, DateLimits::addDays(first, offset)};
 }
 
 Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end)

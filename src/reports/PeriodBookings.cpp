@@ -1,6 +1,7 @@
 #include "reports/PeriodBookings.h"
 #include "reports/PeriodSql.h"
 #include "core/Database.h"
+#include "core/DateLimits.h"
 #include "core/DbValue.h"
 
 #include <QSqlRecord>
@@ -41,8 +42,9 @@ QList<Booking> contractItems(Database& db, const QString& subjectColumn, const Q
         db.scalar(QStringLiteral("SELECT MAX(%1) FROM TourItems").arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
     if (longest.isNull())
         return bookings;
-    constexpr double MaxItemDays = 100000;
-    const qint64 span = qint64(std::clamp(std::ceil(DbValue::toDouble(longest)), 0.0, MaxItemDays));
+    // A day more than the longest item, for a stored date that carries a time of day; held at
+    // the latest date, so an item to 12/31/9999 is read like any other.
+    const QDate lastEnd = DateLimits::addDays(to, std::max(0.0, std::ceil(DbValue::toDouble(longest))) + 1);
     // The tour is looked up by its key rather than joined, so that no engine drives the search
     // from the tours or the subjects against every item of their history; its status is tested
     // on the column itself, which compares without case on both engines.
@@ -52,7 +54,7 @@ QList<Booking> contractItems(Database& db, const QString& subjectColumn, const Q
                                          "AND (SELECT 1 FROM Tour WHERE Tour.ID = TourItems.TourID AND %2) IS NOT NULL "
                                          "ORDER BY TourItems.TourID,TourItems.ID")
                               .arg(subject, PeriodSql::ContractTour),
-                          {from, to.addDays(span + 1)});
+                          {from, lastEnd});
     while (q.next())
         bookings.append({DbValue::toId(q.value(0)), DbValue::toId(q.value(1)), DbValue::toId(q.value(2)), DbValue::toDate(q.value(3)),
                          DbValue::toDate(q.value(4))});

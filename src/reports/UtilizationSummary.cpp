@@ -1,6 +1,7 @@
 #include "reports/UtilizationSummary.h"
 #include "reports/IdList.h"
 #include "reports/Scratch.h"
+#include "core/DateLimits.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -52,13 +53,18 @@ Span spanOf(const Item& item)
 {
     Span s;
     s.first = item.startDate.addDays(-qint64(std::trunc(item.travelDaysIn)));
-    // A quotient beyond a few thousand years is no booking; it is held there so the dates stay dates.
-    const qint64 steps = qint64(Numbers::roundHalfEven(std::clamp(item.busTotal / item.busRate, -1e6, 1e6), 0));
+    // An open-ended lease (to 12/31/9999) spans millions of days. The span ends the day after
+    // its last: a quotient beyond the dates both engines hold is held at the day after them.
+    const double allDays = double(DateLimits::Earliest.daysTo(DateLimits::Latest));
+    const qint64 steps = qint64(Numbers::roundHalfEven(std::clamp(item.busTotal / item.busRate, -allDays, allDays), 0));
+    const QDate pastLatest = DateLimits::Latest.addDays(1);
     if (item.busRateType == QLatin1String("Per Day")) {
-        s.end = s.first.addDays(steps);
+        s.end = std::clamp(s.first.addDays(steps), DateLimits::Earliest, pastLatest);
         s.dailyCommission = item.commission;
     } else {
-        s.end = s.first.addMonths(int(std::clamp<qint64>(steps, -12000, 12000)));
+        const int allMonths = (DateLimits::Latest.year() - DateLimits::Earliest.year() + 1) * 12;
+        s.end = std::clamp(s.first.addMonths(int(std::clamp<qint64>(steps, -allMonths, allMonths))), DateLimits::Earliest,
+                           pastLatest);
         s.dailyCommission = item.commissionPerMonth * 12.0 / 365.0;
     }
     const qint64 span = s.first.daysTo(s.end);

@@ -1,5 +1,6 @@
 #include "shell/HomeScreenFigures.h"
 #include "core/Database.h"
+#include "core/DateLimits.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
 #include "shell/MDI.h"
@@ -104,10 +105,10 @@ QHash<QString, TypeFigures> figures(Database& db, const QDate& day)
     const int inHigh = std::max(0, clampDays(std::trunc(maxIn)));
     const int outLow = std::min(0, clampDays(std::trunc(minOut)));
     const int outHigh = std::max(0, clampDays(std::trunc(maxOut)));
-    // A day more than the longest item, for a stored date that carries a time of day.
-    constexpr double MaxItemDays = 100000;
-    const int lastEnd = inHigh + int(std::clamp(std::ceil(longest), -MaxItemDays, MaxItemDays)) + 1;
-    QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), day.addDays(lastEnd), day.addDays(inHigh),
+    // A day more than the longest item, for a stored date that carries a time of day; held at
+    // the latest date, so an item to 12/31/9999 is read like any other.
+    const QDate lastEnd = DateLimits::addDays(day, inHigh + std::max(0.0, std::ceil(longest)) + 1);
+    QVariantList args{QStringLiteral("Per Day"), day.addDays(-outHigh), lastEnd, day.addDays(inHigh),
                       QStringLiteral("Contract - Verbal"), QStringLiteral("Contract - Committed"),
                       QStringLiteral("Contract - Signed")};
     const QString heldFrom = heldTest(QStringLiteral("TourItems.TravelDaysIn"), QStringLiteral("TourItems.StartDate <= ?"),

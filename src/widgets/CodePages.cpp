@@ -1,5 +1,7 @@
 #include "widgets/CodePages.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 namespace {
@@ -68,6 +70,26 @@ QString decode(const QByteArray& bytes, int codePage)
     }
     default: return throughIconv(bytes, QByteArray("CP" + QByteArray::number(codePage)).constData());
     }
+}
+
+QString decodeTextFile(const QByteArray& bytes)
+{
+    struct Mark {
+        QByteArrayView bytes;
+        QStringDecoder::Encoding encoding;
+    };
+    static const Mark marks[] = {{"\xEF\xBB\xBF", QStringDecoder::Utf8},
+                                 {"\xFF\xFE", QStringDecoder::Utf16LE},
+                                 {"\xFE\xFF", QStringDecoder::Utf16BE}};
+    for (const Mark& m : marks)
+        if (bytes.startsWith(m.bytes)) {
+            // A broken unit (an odd last byte) becomes U+FFFD, as any unreadable byte does.
+            QStringDecoder decoder(m.encoding, QStringDecoder::Flag::Stateless);
+            return decoder.decode(QByteArrayView(bytes).sliced(m.bytes.size()));
+        }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? windows1252(bytes) : text;
 }
 
 int ofCharset(int charset)

@@ -1,4 +1,5 @@
 #include "widgets/SpellEditor.h"
+#include "widgets/CodePages.h"
 #include "widgets/PrintedPages.h"
 #include "widgets/RichTextPrinter.h"
 #include "widgets/RtfReader.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -87,13 +87,10 @@ bool SpellEditor::OpenDocument(const QString& sFName)
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, m_edit->document());
     } else {
-        // Plain text, in UTF-8 when it is that, else in the Windows code page.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = QString::fromLatin1(bytes);
+        // Plain text, in the encoding it was written in (a UTF-16 file holds NULs of its own).
+        const QString text = CodePages::decodeTextFile(bytes);
         const QString suffix = QFileInfo(sFName).suffix().toLower();
-        if (suffix != QLatin1String("txt") && bytes.contains('\0')) {
+        if (suffix != QLatin1String("txt") && text.contains(QChar(0))) {
             m_error = QStringLiteral("%1 could not be read: only rich text (.rtf) and plain text files can be opened").arg(sFName);
             return false;
         }

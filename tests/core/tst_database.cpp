@@ -495,6 +495,10 @@ private Q_SLOTS:
         QTest::newRow("leap day") << QDate(2024, 2, 27) << 3 << QDate(2024, 3, 1);
         QTest::newRow("back over a year") << QDate(2024, 1, 2) << -5 << QDate(2023, 12, 28);
         QTest::newRow("century") << QDate(2100, 2, 28) << 1 << QDate(2100, 3, 1);
+        // A limit from an open-ended lease (to 12/31/9999) is held within the dates a box takes.
+        QTest::newRow("to the latest date") << QDate(9999, 12, 30) << 1 << QDate(9999, 12, 31);
+        QTest::newRow("past the latest date") << QDate(2027, 1, 15) << 2916000 << QDate(9999, 12, 31);
+        QTest::newRow("before the earliest date") << QDate(2027, 1, 15) << -2916000 << QDate(1, 1, 1);
     }
     void engineHelpers()
     {

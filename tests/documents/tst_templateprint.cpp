@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -241,6 +242,67 @@ private Q_SLOTS:
         QCOMPARE(f.count("PolicyBook"), 0);
         QVERIFY(!QFile::exists(lib.folder() + QStringLiteral("%1.rtf").arg(id)));
         MDI::instance().close();
+    }
+
+    // A plain text file as Windows' editors save it, imported as a template, stored, chosen
+    // again and merged for a customer: every character kept, whatever its encoding.
+    void aWindowsTextFileKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("Dear [NAME],\r\nWe don\u2019t charge a \u201Ckey fee\u201D \u2013 the deposit is "
+                                            "\u20AC250\u2026\r\nCaf\u00E9 hours: 9\u20135.\r\n");
+        // In the Windows code page, each of these a byte between 0x80 and 0x9F but for the é.
+        QTest::newRow("Windows code page")
+            << QByteArray("Dear [NAME],\r\nWe don\x92t charge a \x93key fee\x94 \x96 the deposit is \x80" "250\x85\r\n"
+                          "Caf\xE9 hours: 9\x96" "5.\r\n");
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("UTF-8") << text.toUtf8();
+    }
+    void aWindowsTextFileKeepsEveryCharacter()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString body = QStringLiteral("We don\u2019t charge a \u201Ckey fee\u201D \u2013 the deposit is \u20AC250\u2026\n"
+                                            "Caf\u00E9 hours: 9\u20135.\n");
+        Fixture f;
+        Library lib;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 cat = f.add("PolicyBookCategory", {{"Name", "Letters"}});
+        f.add("Customer", {{"ID", 42}, {"Name", "Blue Notes"}, {"Inactive", 0}});
+        QFile txt(lib.folder() + QStringLiteral("Deposit Note.txt"));
+        QVERIFY(txt.open(QIODevice::WriteOnly));
+        txt.write(bytes);
+        txt.close();
+
+        frmCompanyDocManager w;
+        f.ui().filesToOpen = {txt.fileName()};
+        w.btnTXTBrowse->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(w.seMain->Text(), QStringLiteral("Dear [NAME],\n") + body);
+        w.cmbTxtCategory->selectById(cat);
+        w.cmbAppliesTo->setCurrentText(QStringLiteral("Customer"));
+        w.btnTXTUpdate->click();
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 id = DbValue::toId(f.db().scalar("SELECT ID FROM PolicyBook WHERE Name = ?", {QStringLiteral("Deposit Note")}));
+        QVERIFY(id > 0);
+
+        // Chosen again, the stored file is read as it was typed.
+        w.fgTree->setRow(rowOf(*w.fgTree, QStringLiteral("Deposit Note")));
+        QCOMPARE(w.seMain->Text(), QStringLiteral("Dear [NAME],\n") + body);
+
+        // Merged for the customer, on the screen and on paper.
+        frmPolicyBookTemplatePrint print;
+        print.LoadValuesByName(QStringLiteral("Customer"), QStringLiteral("42"));
+        print.cmbDocument->selectById(id);
+        QTemporaryDir out;
+        printTo(print.seMain, out.filePath(QStringLiteral("merged.pdf")));
+        print.btnOK->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(print.seMain->Text(), QStringLiteral("Dear Blue Notes,\n") + body);
+        const QString printed = PdfFiles::text(out.filePath(QStringLiteral("merged.pdf")));
+        for (const QString& line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(printed.contains(line), qPrintable(printed));
     }
 
     // The employee window's "Policy Book Print" opens the window on "Employee" and the employee.

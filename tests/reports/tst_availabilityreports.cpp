@@ -1,12 +1,17 @@
 #include "TestDb.h"
+#include "core/DbValue.h"
 #include "OpenWindows.h"
 #include "TourFixture.h"
 #include "ReportFiles.h"
 #include "reports/Output.h"
 #include "reports/Reports.h"
 #include "reports/Viewer.h"
+#include "schedule/LogBook.h"
 #include "schedule/RouteRecords.h"
+#include "schedule/ScheduleBoard.h"
+#include "shell/HomeScreenFigures.h"
 #include "shell/MDI.h"
+#include "widgets/CalendarSpan.h"
 
 #include <QtTest>
 
@@ -138,6 +143,75 @@ private Q_SLOTS:
         // The additional driver alone: one range over the whole period.
         PrintDriverAvailabilityReport(QString::number(x.ann), QStringLiteral("06/01/2024"), QStringLiteral("06/10/2024"));
         QCOMPARE(column(lastReport()->rows(), "EndDate"), QStringList({"06/10/2024"}));
+    }
+
+    // An open-ended lease, written as an office writes one (to 12/31/9999), on unit 8 from
+    // 12/1/2026, beside an eleven-day contract on unit 7 in January 2027 and a closed quote on
+    // unit 7 that also runs to 12/31/9999. Every reader takes unit 8 as booked on every day from
+    // its start and still reads unit 7's contract.
+    void anItemToTheLatestDate()
+    {
+        Fixture f;
+        const QDate latest(9999, 12, 31);
+        auto bus = [&](const char* name) { return f.add("Bus", {{"Name", name}, {"Type", "Bus"}, {"Inactive", 0}}); };
+        const qint64 unit7 = bus("Unit 7"), unit8 = bus("Unit 8");
+        const qint64 eve = f.add("Driver", {{"Name", "Eve"}, {"Inactive", 0}});
+        const qint64 dale = f.add("Driver", {{"Name", "Dale"}, {"Inactive", 0}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        TItem lease{unit8, QDate(2026, 12, 1), latest, dale};
+        lease.busRate = 300;
+        TItem winter{unit7, QDate(2027, 1, 10), QDate(2027, 1, 20), eve};
+        winter.busRate = 500;
+        const qint64 leaseId = TourFixture::save(f, acme, "Open Lease", "Contract - Signed", {lease});
+        const qint64 winterId = TourFixture::save(f, acme, "Winter Run", "Contract - Signed", {winter});
+        TourFixture::save(f, acme, "Old Quote", "Quote - Closed", {TItem{unit7, QDate(2020, 1, 1), latest, eve}});
+        QCOMPARE(DbValue::toDate(f.db().scalar("SELECT EndDate FROM TourItems WHERE TourID = ?", {leaseId})), latest);
+
+        // The availability reports: unit 8 and Dale are never free; unit 7 and Eve around the run.
+        const QStringList free7{"01/01/2027 - 01/09/2027", "01/21/2027 - 01/31/2027"};
+        auto ranges = [](const RowSet& rows) {
+            QStringList out;
+            const QStringList starts = column(rows, "StartDate"), ends = column(rows, "EndDate");
+            for (int i = 0; i < starts.size(); ++i)
+                out << starts.at(i) + QStringLiteral(" - ") + ends.at(i);
+            return out;
+        };
+        PrintBusAvailabilityReport(QStringLiteral("***All Buses***"), QStringLiteral("01/01/2027"), QStringLiteral("01/31/2027"));
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(column(lastReport()->rows(), "BusName"), QStringList({"Unit 7", "Unit 7"}));
+        QCOMPARE(ranges(lastReport()->rows()), free7);
+        PrintDriverAvailabilityReport(QStringLiteral("***All Drivers***"), QStringLiteral("01/01/2027"), QStringLiteral("01/31/2027"));
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(column(lastReport()->rows(), "DriverName"), QStringList({"Eve", "Eve"}));
+        QCOMPARE(ranges(lastReport()->rows()), free7);
+        // Years on, and on the last day itself: unit 8 is still booked.
+        PrintBusAvailabilityReport(QString::number(unit8), QStringLiteral("12/01/9999"), QStringLiteral("12/31/9999"));
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(lastReport()->rows().size(), 0);
+
+        // The status bar on 1/15/2027: both units booked, at $300 and $500.
+        QCOMPARE(HomeScreenFigures::panelTexts(f.db(), QDate(2027, 1, 15)),
+                 QStringList({"Bus Utilization: 100.0%", "Avg Rate: $400.00", "Trlr Utilization: 0.0%", "Avg Rate: $0.00"}));
+
+        // The board and the log book: the days each unit's and driver's row shows booked, by tour.
+        const CalendarSpan span(QDate(2027, 1, 15));
+        const int spanDays = int(span.first().daysTo(span.last())) + 1;
+        auto tourOf = [](const QString& key) { return key.section(QLatin1Char(':'), 0, 0).toLongLong(); };
+        QHash<qint64, QMap<qint64, int>> board;   // unit -> tour -> days
+        for (const ScheduleBoard::Row& r : ScheduleBoard::layOut(ScheduleBoard::read(f.db(), span, "anna"), span, false))
+            if (r.band == ScheduleBoard::Contracts)
+                for (int d = 0; d < r.days.size(); ++d)
+                    if (!r.days.at(d).key.isEmpty())
+                        ++board[r.unit.busId][tourOf(r.days.at(d).key)];
+        QCOMPARE(board.value(unit8), (QMap<qint64, int>{{leaseId, spanDays - int(span.first().daysTo(lease.start))}}));
+        QCOMPARE(board.value(unit7), (QMap<qint64, int>{{winterId, 11}}));
+        QHash<qint64, QMap<qint64, int>> logBook;   // driver -> tour -> days
+        for (const LogBook::Row& r : LogBook::layOut(LogBook::read(f.db(), span), span))
+            for (const QString& key : r.key)
+                if (!key.isEmpty())
+                    ++logBook[r.driver.id][tourOf(key)];
+        QCOMPARE(logBook.value(dale), (QMap<qint64, int>{{leaseId, spanDays - int(span.first().daysTo(lease.start))}}));
+        QCOMPARE(logBook.value(eve), (QMap<qint64, int>{{winterId, 11}}));
     }
 };
 

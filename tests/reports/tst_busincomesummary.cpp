@@ -109,6 +109,8 @@ private Q_SLOTS:
         QTest::newRow("fraction dropped") << "Per Day" << 100.0 << 1050.0 << june(2) << june(11);
         QTest::newRow("rate 0") << "Per Day" << 0.0 << 400.0 << QDate() << QDate();
         QTest::newRow("total 0") << "Per Day" << 100.0 << 0.0 << QDate() << QDate();
+        QTest::newRow("to 12/31/9999") << "Per Day" << 100.0 << 100.0 * double(june(2).daysTo(QDate(9999, 12, 31)) + 1) << june(2)
+                                       << QDate(9999, 12, 31);
         QTest::newRow("two months") << "Per Month" << 1000.0 << 2000.0 << june(2) << QDate(2024, 8, 1);
         QTest::newRow("2.5 months, half to even") << "Per Month" << 1000.0 << 2500.0 << june(2) << QDate(2024, 8, 1);
     }

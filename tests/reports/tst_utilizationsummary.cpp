@@ -55,6 +55,10 @@ private Q_SLOTS:
         QTest::newRow("travel in") << QDate(2024, 3, 3) << 2.0 << 100.0 << 1000.0 << "Per Day" << QDate(2024, 3, 1) << QDate(2024, 3, 11) << 100.0;
         QTest::newRow("half to even") << QDate(2024, 3, 1) << 0.0 << 100.0 << 250.0 << "Per Day" << QDate(2024, 3, 1) << QDate(2024, 3, 3) << 125.0;
         QTest::newRow("to zero") << QDate(2024, 3, 1) << 0.0 << 100.0 << 40.0 << "Per Day" << QDate(2024, 3, 1) << QDate(2024, 3, 1) << 0.0;
+        // An open-ended lease, to 12/31/9999: its own rate, every day.
+        const qint64 leaseDays = QDate(2026, 12, 1).daysTo(QDate(9999, 12, 31)) + 1;
+        QTest::newRow("to 12/31/9999") << QDate(2026, 12, 1) << 0.0 << 300.0 << 300.0 * double(leaseDays) << "Per Day"
+                                       << QDate(2026, 12, 1) << QDate(9999, 12, 31).addDays(1) << 300.0;
         QTest::newRow("month end") << QDate(2024, 1, 31) << 0.0 << 2900.0 << 2900.0 << "Per Month" << QDate(2024, 1, 31) << QDate(2024, 2, 29) << 100.0;
     }
     void spans()

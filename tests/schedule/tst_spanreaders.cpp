@@ -39,6 +39,8 @@ class tst_spanreaders : public QObject
             {"a year ahead", last.addDays(365), last.addDays(370), false},
             {"years behind", first.addYears(-3), first.addYears(-3).addDays(9), false},
             {"one day, the last", last, last, true},
+            // An open-ended lease, written to the latest date a date box takes.
+            {"to 12/31/9999", first.addYears(-2), QDate(9999, 12, 31), true},
         };
     }
 
