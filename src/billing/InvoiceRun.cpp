@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "tours/ItemColumns.h"
 #include "tours/TourItem.h"
+#include "tours/TourRecords.h"
 
 #include <QSet>
 #include <algorithm>
@@ -20,12 +21,6 @@ namespace {
 constexpr const char* DailyChargesOfMonthlyItems[] = {
     "Driver", "AddDriver", "HotelBuyOut", "Supplies", "BusWash", "Linen", "Generator", "Fuel",
     "Engine", "Carpet", "Cleaning", "Permit", "Misc", "PayrollFee", "Admin"};
-
-// Runs of one tour wait for one another: the key of the tour's lock ("QINV" and the tour).
-qint64 tourLock(qint64 tourId)
-{
-    return (qint64(0x51494E56) << 32) | (tourId & 0xFFFFFFFFLL);
-}
 
 QString placeholders(qsizetype count)
 {
@@ -45,6 +40,13 @@ QVariantList idsOf(const QList<ListedInvoice>& invoices)
 }
 
 // The lines of the written bills, many rows to a statement.
+// The stored number of the item at a line's place in the rows (the number itself when the
+// request gives none).
+int storedNumber(const Request& r, int place)
+{
+    return place >= 1 && place <= r.itemNumbers.size() ? int(r.itemNumbers.at(place - 1)) : place;
+}
+
 void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill*>>& written, const Request& r)
 {
     QList<QVariantList> rows;
@@ -52,7 +54,7 @@ void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill
         int row = 0;
         for (const InvoiceItem& l : bill->lines) {
             const bool unitLine = !l.BusType.isEmpty();
-            rows.append({invoiceId, ++row, r.tourId, l.TourItemID, l.Qty1, l.Qty2, DbValue::textValue(l.UoM),
+            rows.append({invoiceId, ++row, r.tourId, storedNumber(r, l.TourItemID), l.Qty1, l.Qty2, DbValue::textValue(l.UoM),
                          DbValue::textValue(l.Description), Billing::Cents(l.Rate), Billing::Cents(l.PriceExt),
                          l.BusID != 0 ? QVariant(l.BusID) : DbValue::null(), DbValue::textValue(l.Other),
                          DbValue::textValue(l.BusType), DbValue::textValue(l.Acct), l.OrderField, r.type, l.Taxable ? 1 : 0,
@@ -169,7 +171,13 @@ Result Write(Database& db, const Request& r)
 {
     Result result;
     Transaction tx(db);
-    db.lockForTransaction(tourLock(r.tourId));
+    // Runs of one tour wait for one another, and for the tour's saves.
+    TourRecords::lockItems(db, r.tourId);
+    // The lines name the items as they are stored now, under this lock.
+    if (!r.items.isEmpty() && TourRecords::storedNumbers(db, r.tourId, r.items) != r.itemNumbers) {
+        result.itemsChanged = true;
+        return result;   // rolled back: nothing written
+    }
 
     // The tour's invoices of the type, lowest number first, with what deleting one would lose.
     QList<ListedInvoice> listed;

@@ -64,6 +64,12 @@ struct Request {
     double taxRatePercent = 0;
     QString user;
     QDateTime now;
+    // The item rows the bills were made from, and the number under which each row's item is
+    // stored (TourRecords::storedNumbers), which the lines name in place of the row's place.
+    // When the rows are given and their stored numbers are no longer these under the run's lock,
+    // nothing is written (itemsChanged). Without rows the lines name their places.
+    QList<QStringList> items;
+    QList<qint64> itemNumbers;
 };
 
 struct Result {
@@ -74,6 +80,8 @@ struct Result {
     // When not empty the run wrote nothing: these invoices would have been deleted while
     // payments are applied to them.
     QList<ListedInvoice> holdingPayments;
+    // The tour's items were changed since the bills were made from them: nothing written.
+    bool itemsChanged = false;
 };
 
 // The whole run in one transaction; a database error rolls it back and is thrown.

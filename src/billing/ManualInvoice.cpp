@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/Numbers.h"
 #include "shell/Company.h"
+#include "tours/TourRecords.h"
 
 namespace ManualInvoice {
 
@@ -63,9 +64,14 @@ Totals totals(const QList<QPair<double, double>>& amountsAndTaxes)
 }
 
 SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const QString& userName,
-                const QDateTime& now)
+                const QDateTime& now, const std::optional<QStringList>& itemsAsRead)
 {
     Transaction tx(db);
+    if (itemsAsRead) {
+        TourRecords::lockItems(db, invoice.TourID);
+        if (TourRecords::itemStamps(db, invoice.TourID) != *itemsAsRead)
+            return SaveResult::ItemsChanged;   // rolled back: nothing written
+    }
     if (invoice.ID > 0) {
         if (!invoice.rewrite(db))
             return SaveResult::InvoiceGone;   // rolled back: nothing written

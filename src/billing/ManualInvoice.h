@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class Database;
 struct CompanyRecord;
@@ -35,15 +36,18 @@ struct Totals {
 Totals totals(const QList<QPair<double, double>>& amountsAndTaxes);
 
 // What a save did.
-enum class SaveResult { Saved, InvoiceGone };
+enum class SaveResult { Saved, InvoiceGone, ItemsChanged };
 
 // Writes the invoice and replaces all its lines, in one transaction. An invoice with an ID is
 // rewritten (NeedsUpdated "YES"; Paid, the accounting marks and the entry stamp kept); without one
 // it is added (Paid 0, entered by the user now) and gets its ID. Each line takes the invoice's
 // number, tour and type and is numbered 1..n in the order given. An invoice that has been deleted
-// in the meantime is not made again: nothing is written and InvoiceGone comes back.
+// in the meantime is not made again: nothing is written and InvoiceGone comes back. Lines name
+// the tour's items by number: given the tour's items as the window read them
+// (TourRecords::itemStamps), the save holds off the tour's other saves and writes nothing when the
+// items are no longer so (ItemsChanged): moved, removed or changed since.
 // Throws DbError after rolling back.
 SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const QString& userName,
-                const QDateTime& now);
+                const QDateTime& now, const std::optional<QStringList>& itemsAsRead = std::nullopt);
 
 } // namespace ManualInvoice

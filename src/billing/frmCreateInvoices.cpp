@@ -282,14 +282,16 @@ void frmCreateInvoices::calculate(bool daily)
     Billing::Computed computed;
     Billing::RunInputs in;
     in.items = itemRows();
-    // Invoice lines name items by their numbers as stored: items moved or removed in the tour
-    // window are saved first, and a window whose items were changed elsewhere is opened again.
-    bool renumbered = false;
-    if (!MainMod::guarded([&] { renumbered = TourRecords::itemsDifferFromStored(MainMod::db(), tourId, in.items); })) {
+    // Invoice lines name items by their numbers as stored, which the tour's next save carries to
+    // the numbers the window gives them: items moved or removed in the tour window are billed
+    // under their stored numbers. Items added while others moved are saved first, and a window
+    // whose items were changed elsewhere is opened again.
+    std::optional<QList<qint64>> numbers;
+    if (!MainMod::guarded([&] { numbers = TourRecords::storedNumbers(MainMod::db(), tourId, in.items); })) {
         close();
         return;
     }
-    if (renumbered) {
+    if (!numbers) {
         MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
         return;
     }
@@ -328,8 +330,12 @@ void frmCreateInvoices::calculate(bool daily)
         written = MainMod::guarded([&] {
             result = InvoiceRun::Write(MainMod::db(), {tourId, customer.toLongLong(), type, computed.bills,
                                                        company.TaxRate, MainMod::run().CurrentUserName,
-                                                       MainMod::clock().now()});
+                                                       MainMod::clock().now(), in.items, *numbers});
         });
+    }
+    if (written && result.itemsChanged) {
+        MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
+        return;
     }
     if (written && !result.holdingPayments.isEmpty())
         MainMod::ui().message(InvoiceRun::PaymentsTitle, InvoiceRun::paymentsText(result.holdingPayments),

@@ -79,8 +79,9 @@ public:
         "or deleted, are you sure you want to continue?");
     static inline const QString UnsavedItemsTitle = QStringLiteral("Save Tour");
     static inline const QString UnsavedItemsText = QStringLiteral(
-        "The tour's items were moved or removed since it was saved, or changed on another machine since it was "
-        "opened here. Save the tour, or open it again, before calculating its invoices.");
+        "Items were added to the tour since it was saved while others were moved or removed, or its items were "
+        "changed on another machine since it was opened here. Open the tour again, and save added items before "
+        "you move or remove others, before calculating its invoices.");
 
     static inline const QString TourGoneTitle = QStringLiteral("Tour Not Shown");
     static inline const QString TourGoneText = QStringLiteral(

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
+#include "tours/TourRecords.h"
 #include "shell/MainMod.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
@@ -288,6 +289,7 @@ void frmManualInvoices::fillTour(qint64 tourId)
     txtTourName->clear();
     txtCustomerID->clear();
     cmbBus->clear();
+    m_itemStamps.clear();
     MainMod::guarded([&] {
         Database& db = MainMod::db();
         const auto tour = db.row(QStringLiteral("SELECT t.TourName, t.CustomerID, c.Name FROM Tour t "
@@ -299,13 +301,15 @@ void frmManualInvoices::fillTour(qint64 tourId)
             const qint64 customer = DbValue::toId(tour->value(1));
             txtCustomerID->setText(customer > 0 ? QString::number(customer) : QString());
         }
-        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT i.ID, i.BusID, b.Name FROM TourItems i "
-                                                          "LEFT JOIN Bus b ON b.ID = i.BusID "
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT i.ID, i.BusID, b.Name, i.StartDate, i.EndDate "
+                                                          "FROM TourItems i LEFT JOIN Bus b ON b.ID = i.BusID "
                                                           "WHERE i.TourID = ? ORDER BY i.ID"),
-                                           {tourId}))
+                                           {tourId})) {
             cmbBus->addEntry(QString::number(r.value(0).toLongLong()) + QStringLiteral(" - ")
                                  + DbValue::toText(r.value(2)),
                              DbValue::toId(r.value(1)));
+            m_itemStamps << TourRecords::itemStamp(r.value(0), r.value(1), r.value(3), r.value(4));
+        }
         cmbBus->setCurrentIndex(-1);
         btnSave->setEnabled(tour.has_value());
     });
@@ -570,11 +574,15 @@ void frmManualInvoices::Save()
     ManualInvoice::SaveResult result = ManualInvoice::SaveResult::Saved;
     if (!MainMod::guarded([&] {
             result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
-                                         MainMod::clock().now());
+                                         MainMod::clock().now(), m_itemStamps);
         }))
         return;   // rolled back and shown; the window keeps what was typed
     if (result == ManualInvoice::SaveResult::InvoiceGone) {
         MainMod::ui().message(GoneTitle, GoneText, Ui::Icon::Warning, Ui::Buttons::Ok);
+        return;
+    }
+    if (result == ManualInvoice::SaveResult::ItemsChanged) {
+        MainMod::ui().message(ItemsChangedTitle, ItemsChangedText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
     }
     txtInvoiceNumber->setText(QString::number(invoice.ID));

@@ -88,6 +88,11 @@ public:
     static inline const QString GoneTitle = QStringLiteral("Invoice Not Found");
     static inline const QString GoneText =
         QStringLiteral("This invoice has been deleted since it was opened. It was not saved.");
+    static inline const QString ItemsChangedTitle = QStringLiteral("Tour Items Changed");
+    static inline const QString ItemsChangedText = QStringLiteral(
+        "The tour's items were moved, removed or changed since this window read them, so its lines could name "
+        "other units now. Nothing was saved: close this window, open the invoice again (or Manual Invoice for a "
+        "new one), and make the changes once more.");
 
     // Commands.
     void UpdateLine();
@@ -109,5 +114,6 @@ private:
     void startOver();
     void fillTour(qint64 tourId);
     QStringList m_taxable;   // "1"/"0" per account, from the company settings at opening
+    QStringList m_itemStamps; // the tour's items as read with the unit list, which the lines name by number
     OwnerLock* m_ownerLock;
 };

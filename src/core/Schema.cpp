@@ -416,6 +416,7 @@ const Step upgradeSteps[] = {
     {28, createSchemaIndexes},  // the items' rates, from which the longest item is read
     {29, addLibrarySaveToken},  // the library's saves mark their rows
     {30, addFileSaveTokens},    // so do the saves of attached documents and driver photos
+    {31, createSchemaIndexes},  // a tour's paid days on owner checks
 };
 
 } // namespace

@@ -34,6 +34,8 @@ CREATE TABLE OwnerCheckDetail (
 CREATE INDEX IF NOT EXISTS IX_InvoiceItems_EndDate_StartDate ON InvoiceItems (EndDate, StartDate);
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TheDate ON OwnerCheckDetail (TheDate);
 CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_CheckID ON OwnerCheckDetail (CheckID);
+-- A tour's paid days, which a tour's save reads for the items they name.
+CREATE INDEX IF NOT EXISTS IX_OwnerCheckDetail_TourID ON OwnerCheckDetail (TourID);
 CREATE INDEX IF NOT EXISTS IX_OwnerChecks_CheckDate ON OwnerChecks (CheckDate);
 
 -- The commission ledger by date (the commission tracker's list), and by the invoice or tour a row

@@ -71,15 +71,6 @@ const QList<NumberCell>& numberCells()
     return cells;
 }
 
-// What the Stored cell of a loaded item holds: its number, unit and dates as stored.
-QString storedStamp(const QVariant& id, const QVariant& busId, const QVariant& start, const QVariant& end)
-{
-    auto day = [](const QVariant& v) { return DbValue::toDate(v).toString(Qt::ISODate); };
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(DbValue::toId(id))
-        .arg(busId.isNull() ? QString() : QString::number(DbValue::toId(busId)), day(start), day(end));
-}
-
 // The tour's stored items as the Stored cells of their rows would name them, by number.
 QHash<qint64, QString> storedStamps(Database& db, qint64 tourId)
 {
@@ -87,8 +78,50 @@ QHash<qint64, QString> storedStamps(Database& db, qint64 tourId)
     QSqlQuery items = db.exec(QStringLiteral("SELECT ID, BusID, StartDate, EndDate FROM TourItems WHERE TourID = ?"), {tourId});
     while (items.next())
         stored.insert(items.value(0).toLongLong(),
-                      storedStamp(items.value(0), items.value(1), items.value(2), items.value(3)));
+                      itemStamp(items.value(0), items.value(1), items.value(2), items.value(3)));
     return stored;
+}
+
+// "1", "1 and 4", "1, 4 and 6".
+QString listed(const QList<qint64>& numbers)
+{
+    QString text;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += QString::number(numbers.at(i));
+    }
+    return text;
+}
+
+// What a stored item is named by: the invoices whose lines name it (those of the invoice runs
+// and the others apart), and whether owner-check days do.
+struct Naming {
+    QList<qint64> runInvoices, otherInvoices;
+    bool onCheck = false;
+};
+
+// Why an item so named cannot be removed, and what to do instead.
+QString removalRefusal(qint64 item, const Naming& n)
+{
+    if (n.onCheck)
+        return QStringLiteral("Item %1 is on an owner check: its days were paid to the unit's owner, and it cannot be "
+                              "removed. Open the tour again to keep it.")
+            .arg(item);
+    QList<qint64> all = n.runInvoices + n.otherInvoices;
+    std::sort(all.begin(), all.end());
+    QString text = QStringLiteral("Item %1 is on %2 %3 and cannot be removed while its lines are there. To drop it, ")
+                       .arg(item)
+                       .arg(all.size() == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), listed(all));
+    if (!n.otherInvoices.isEmpty())
+        text += QStringLiteral("take its lines off %1 %2 with Edit Invoice, then ")
+                    .arg(n.otherInvoices.size() == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"),
+                         listed(n.otherInvoices));
+    if (!n.runInvoices.isEmpty())
+        text += QStringLiteral("remove it and press Calculate to bill the tour again without it, then Save.");
+    else
+        text += QStringLiteral("remove it and Save.");
+    return text + QStringLiteral(" Open the tour again to keep it.");
 }
 
 // The stored item numbers that invoice lines and owner-check days name, each with the number the
@@ -102,13 +135,26 @@ struct Carried {
 Carried carriedItems(Database& db, qint64 tourId, const QList<QStringList>& rows)
 {
     Carried result;
-    QSet<qint64> named;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT TourItemID FROM InvoiceItems WHERE TourID = ? AND TourItemID IS NOT NULL "
-                                         "UNION SELECT TourItemID FROM OwnerCheckDetail WHERE TourID = ? "
+    // Each item with each invoice whose lines name it, and once more when owner-check days do:
+    // a few rows, found through the tour's indexes of both tables.
+    QHash<qint64, Naming> named;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ii.TourItemID, ii.InvoiceID, i.Type, 0 FROM InvoiceItems ii "
+                                         "LEFT JOIN Invoice i ON i.ID = ii.InvoiceID "
+                                         "WHERE ii.TourID = ? AND ii.TourItemID IS NOT NULL "
+                                         "UNION SELECT TourItemID, NULL, NULL, 1 FROM OwnerCheckDetail WHERE TourID = ? "
                                          "AND TourItemID IS NOT NULL"),
                           {tourId, tourId});
-    while (q.next())
-        named.insert(q.value(0).toLongLong());
+    while (q.next()) {
+        Naming& n = named[q.value(0).toLongLong()];
+        const qint64 invoice = q.value(1).toLongLong();
+        const QString type = q.value(2).toString();
+        if (q.value(3).toInt() == 1)
+            n.onCheck = true;
+        else if (type == QLatin1String("Daily") || type == QLatin1String("Monthly"))
+            n.runInvoices << invoice;
+        else
+            n.otherInvoices << invoice;
+    }
     if (named.isEmpty())
         return result;
     const QHash<qint64, QString> stored = storedStamps(db, tourId);
@@ -127,15 +173,13 @@ Carried carriedItems(Database& db, qint64 tourId, const QList<QStringList>& rows
         }
         claimed.insert(was, qint64(Numbers::read(row.value(ItemCol::Number))));
     }
-    QList<qint64> sorted(named.begin(), named.end());
+    QList<qint64> sorted = named.keys();
     std::sort(sorted.begin(), sorted.end());
     for (qint64 item : sorted) {
         if (!stored.contains(item))
             continue;   // names no stored item: nothing to carry
         if (!claimed.contains(item)) {
-            result.refusal = QStringLiteral("Item %1 is on an invoice or an owner check and cannot be removed. "
-                                            "Open the tour again to keep it.")
-                                 .arg(item);
+            result.refusal = removalRefusal(item, named.value(item));
             return result;
         }
         if (claimed.value(item) != item)
@@ -166,39 +210,62 @@ void carryOver(Database& db, const QString& table, qint64 tourId, const QList<st
 
 } // namespace
 
-std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QStringList>& rows)
+QString itemStamp(const QVariant& id, const QVariant& busId, const QVariant& start, const QVariant& end)
 {
-    if (tourId == 0)
-        return std::nullopt;
-    return carriedItems(db, tourId, rows).refusal;
+    auto day = [](const QVariant& v) { return DbValue::toDate(v).toString(Qt::ISODate); };
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(DbValue::toId(id))
+        .arg(busId.isNull() ? QString() : QString::number(DbValue::toId(busId)), day(start), day(end));
 }
 
-bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows)
+QStringList itemStamps(Database& db, qint64 tourId)
 {
-    bool loaded = false;
+    QStringList stamps;
+    QSqlQuery items =
+        db.exec(QStringLiteral("SELECT ID, BusID, StartDate, EndDate FROM TourItems WHERE TourID = ? ORDER BY ID"), {tourId});
+    while (items.next())
+        stamps << itemStamp(items.value(0), items.value(1), items.value(2), items.value(3));
+    return stamps;
+}
+
+void lockItems(Database& db, qint64 tourId)
+{
+    // "QINV" and the tour, the key the invoice runs of a tour have always waited on.
+    db.lockForTransaction((qint64(0x51494E56) << 32) | (tourId & 0xFFFFFFFFLL));
+}
+
+std::optional<QList<qint64>> storedNumbers(Database& db, qint64 tourId, const QList<QStringList>& rows)
+{
+    QList<qint64> numbers;
     QList<qint64> added;
-    for (const QStringList& row : rows) {
-        const QString stamp = row.value(ItemCol::Stored);
-        const qint64 number = qint64(Numbers::read(row.value(ItemCol::Number)));
-        if (stamp.isEmpty())
-            added << number;
-        else if (stamp.section(QLatin1Char('|'), 0, 0).toLongLong() != number)
-            return true;
-        else
-            loaded = true;
+    bool loaded = false;
+    bool renumbered = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString stamp = rows.at(i).value(ItemCol::Stored);
+        if (stamp.isEmpty()) {
+            numbers << i + 1;
+            added << i + 1;
+            continue;
+        }
+        const qint64 was = stamp.section(QLatin1Char('|'), 0, 0).toLongLong();
+        numbers << was;
+        loaded = true;
+        renumbered = renumbered || was != i + 1;
     }
     if (!loaded || tourId == 0)
-        return false;
+        return numbers;
+    if (renumbered && !added.isEmpty())
+        return std::nullopt;
     const QHash<qint64, QString> stored = storedStamps(db, tourId);
     for (const QStringList& row : rows) {
         const QString stamp = row.value(ItemCol::Stored);
         if (!stamp.isEmpty() && stored.value(stamp.section(QLatin1Char('|'), 0, 0).toLongLong()) != stamp)
-            return true;
+            return std::nullopt;
     }
     for (qint64 number : added)
         if (stored.contains(number))
-            return true;
-    return false;
+            return std::nullopt;
+    return numbers;
 }
 
 std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QStringList>& rows)
@@ -223,11 +290,13 @@ std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QString
 }
 
 std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QStringList>& rows,
-                               const QString& userName, const QDateTime& now)
+                               const QString& userName, const QDateTime& now, std::optional<QString>* itemsRefused)
 {
     if (const auto refusal = unstorableNumber(h, rows))
         throw DbError(*refusal);
     Transaction tx(db);
+    if (h.id != 0)
+        lockItems(db, h.id);
     const QStringList headerColumns{"CustomerID", "Address1", "Address2", "City", "State", "Zip",
                                     "Contact1", "Phone1", "Fax1", "Email1", "Contact2", "Phone2",
                                     "Fax2", "Email2", "TourName", "Status", "Notes", "TotalTourBudget",
@@ -247,9 +316,13 @@ std::optional<qint64> saveTour(Database& db, const TourHeader& h, const QList<QS
     }
 
     // Invoice lines and owner-check days go with their items to the numbers the rows give them,
-    // decided on the rows as they stand now (the tour's row above holds other saves off).
+    // decided on the rows as they stand now (the lock above holds other saves off).
     if (h.id != 0) {
         const Carried carried = carriedItems(db, id, rows);
+        if (carried.refusal && itemsRefused) {
+            *itemsRefused = carried.refusal;
+            return std::nullopt;   // rolled back: nothing written
+        }
         if (carried.refusal)
             throw DbError(*carried.refusal);
         if (!carried.moves.isEmpty()) {
@@ -404,7 +477,7 @@ QList<QStringList> loadItemRows(Database& db, qint64 tourId)
         row[ItemCol::CommissionPerMonth] = num("CommissionPerMonth");
         row[ItemCol::ReferralCompanyID] = QString::number(DbValue::toId(r.value("RFCompanyID")));
         row[ItemCol::ReferralAmount] = Numbers::write(DbValue::toDouble(r.value("RFRate")));
-        row[ItemCol::Stored] = storedStamp(r.value("ID"), r.value("BusID"), r.value("StartDate"), r.value("EndDate"));
+        row[ItemCol::Stored] = itemStamp(r.value("ID"), r.value("BusID"), r.value("StartDate"), r.value("EndDate"));
         rows << row;
     }
     return rows;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,27 +28,40 @@ struct TourHeader {
 // ..."); nothing when every number can be stored. saveTour refuses such a tour before writing.
 std::optional<QString> unstorableNumber(const TourHeader& header, const QList<QStringList>& rows);
 
-// Why the rows cannot replace the stored items of the tour: an item that an invoice line or an
-// owner-check day names is not among them (removed), or the stored items were changed since the
-// rows were loaded (the Stored cell of a row no longer matches). Nothing when they can be saved.
-std::optional<QString> itemsRefusal(Database& db, qint64 tourId, const QList<QStringList>& rows);
+// Holds off, until the transaction ends, the other saves of the tour's items and of the invoice
+// lines that name them (the tour's save, its invoice runs, a manual invoice's save): on
+// PostgreSQL a lock of the tour's own; SQLite's write lock already does so. Inside a transaction.
+void lockItems(Database& db, qint64 tourId);
 
-// Whether invoice lines made from the rows would name other items than the ones stored under
-// their numbers: a loaded item numbered otherwise than it is stored (moved, or after a removed
-// one), an item added since under the number of a stored one, or stored items changed on another
-// machine since the rows were loaded. Rows of which none was loaded (no Stored cell) never do.
-// At most one statement.
-bool itemsDifferFromStored(Database& db, qint64 tourId, const QList<QStringList>& rows);
+// The number under which each row's item is stored now, by row: what invoice lines made from
+// the rows before the tour is saved must name, so that the save carries them with their items.
+// A loaded row (its Stored cell) gives its stored number, whatever its place in the grid now
+// (moved, or after a removed item); a row added since gives its place. Nothing when such lines
+// would name another item than the one stored under their number: the stored items were changed
+// on another machine since the rows were loaded, or rows were added while loaded ones were moved
+// or removed, or under the number of a stored item. Rows of which none was loaded give their
+// places. At most one statement.
+std::optional<QList<qint64>> storedNumbers(Database& db, qint64 tourId, const QList<QStringList>& rows);
+
+// The tour's stored items as a window that names them by number reads them: one stamp each,
+// in item order (number, unit and dates). A window that saves lines naming items compares it,
+// inside its save, with what it read. One statement.
+QStringList itemStamps(Database& db, qint64 tourId);
+QString itemStamp(const QVariant& id, const QVariant& busId, const QVariant& start, const QVariant& end);
 
 // Writes the tour, then replaces its items and referral fees by the grid rows (103 cells each,
 // in the items grid's layout), all in one transaction. A new tour gets DateEntered/EnteredBy, a
 // stored one DateEdited/EditedBy. Returns the tour's ID; nothing when the stored tour no longer
 // exists (nothing is written then). Invoice lines and owner-check days that name a loaded item
-// (by the Stored cell of its row) are carried to the item's new number in the same transaction;
-// when itemsRefusal refuses the rows, nothing is written and DbError carries the refusal. Throws
-// DbError, after rolling everything back.
+// (by the Stored cell of its row) are carried to the item's new number in the same transaction.
+// The rows are refused, and nothing written, when an item that invoice lines or owner-check days
+// name is not among them (removed), or when the stored items were changed since the rows were
+// loaded (the Stored cell of a row no longer matches): the refusal, which says what to do
+// instead, goes to `itemsRefused` when it is given (nothing is returned then), else DbError
+// carries it. Throws DbError, after rolling everything back.
 std::optional<qint64> saveTour(Database& db, const TourHeader& header, const QList<QStringList>& rows,
-                               const QString& userName, const QDateTime& now);
+                               const QString& userName, const QDateTime& now,
+                               std::optional<QString>* itemsRefused = nullptr);
 
 // The stored tour's items as items-grid rows (103 cells each), in item order: names of the unit
 // and drivers joined in, "Referral Company" empty, the referral ID and amount "0" when the item

@@ -739,23 +739,23 @@ bool frmRentalEntry::SaveTour()
     }
     // Items that invoices or owner checks name keep them: such an item is not removed, and a
     // window whose items were changed elsewhere since it loaded them does not write them back.
+    // The save decides it on the rows as they stand, and writes nothing then.
+    std::optional<qint64> id;
     std::optional<QString> itemsRefused;
-    if (!MainMod::guarded([&] { itemsRefused = TourRecords::itemsRefusal(MainMod::db(), h.id, rows); }))
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = MainMod::guarded([&] {
+            id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now(),
+                                       &itemsRefused);
+        });
+    }
+    if (!written)
         return false;
     if (itemsRefused) {
         ui.message(QStringLiteral("Invoiced Items"), *itemsRefused, Ui::Icon::Warning);
         return false;
     }
-    std::optional<qint64> id;
-    bool written = false;
-    {
-        WaitCursor wait;
-        written = MainMod::guarded([&] {
-            id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now());
-        });
-    }
-    if (!written)
-        return false;
     if (!id) {
         const Records::Refusal gone = Records::goneRefusal(QStringLiteral("tour"));
         ui.message(gone.title, gone.text, Ui::Icon::Warning);

@@ -326,8 +326,8 @@ private Q_SLOTS:
         other.btnSave->click();
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, QStringLiteral("Invoiced Items"));
-        QCOMPARE(f.ui().last().text, QStringLiteral("Item 2 is on an invoice or an owner check and cannot be removed. "
-                                                    "Open the tour again to keep it."));
+        QCOMPARE(f.ui().last().text, QStringLiteral("Item 2 is on an owner check: its days were paid to the unit's owner, "
+                                                    "and it cannot be removed. Open the tour again to keep it."));
         QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 3);
 
         // The April leg goes; the March items move up with their lines and paid days.
@@ -378,9 +378,10 @@ private Q_SLOTS:
         QCOMPARE(strayReferences(f), 0);
     }
 
-    // Items moved but not saved yet, or changed elsewhere since the window loaded them: invoices
-    // are not calculated from them until the tour is saved or opened again.
-    void calculateWaitsForMovedItemsToBeSaved()
+    // Items moved but not saved yet are billed under the numbers they are stored under, which
+    // the save then carries; items changed elsewhere since the window loaded them are not billed
+    // until the tour is opened again.
+    void calculateBillsMovedItemsUnderTheirStoredNumbers()
     {
         Fixture f;
         f.loginAs("anna", "Admin");
@@ -392,19 +393,17 @@ private Q_SLOTS:
         });
         pick(w, 2);
         w.btnBuggyUp->click();
-        QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
-        run->LoadTour(tour);
-        run->btnCalculate->click();
-        QCOMPARE(f.ui().last().title, frmCreateInvoices::UnsavedItemsTitle);
-        QCOMPARE(f.count("Invoice"), 0);
-        run->btnCancel->click();
-        QTRY_VERIFY(run.isNull());
-        w.btnSave->click();
         calculateDaily(f, w, d(3, 1));
         QCOMPARE(f.count("InvoiceItems", "BusType = 'Bus'"), 2);
         QCOMPARE(strayReferences(f), 0);
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(strayReferences(f), 0);
+        payInvoices(f, tour, o.band);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2800}, {"Beta", 5040}}));
 
-        // A window opened before the items were moved again and saved elsewhere waits too.
+        // A window opened before the items were moved again and saved elsewhere waits.
         frmRentalEntry stale;
         stale.FillForm(tour);
         pick(w, 2);
@@ -419,6 +418,128 @@ private Q_SLOTS:
         again->btnCancel->click();
         QTRY_VERIFY(again.isNull());
         QCOMPARE(strayReferences(f), 0);
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // An invoice opened with Edit Invoice while the tour window moves its items and saves: its
+    // Save, which would put the lines back on the items' old numbers, is refused with a word and
+    // writes nothing; opened again, it saves, and each owner is due and paid his own unit's days.
+    void editedInvoiceSavedAfterItemsMoved()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] {
+            enterItem(w, "Unit 7", "500", "100", d(3, 1), d(3, 7));
+            enterItem(w, "Unit 12", "900", "180", d(3, 1), d(3, 7));
+        });
+        calculateDaily(f, w, d(3, 1));
+        payInvoices(f, tour, o.band);
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT ID FROM Invoice WHERE TourID = ?", {tour}));
+        auto dueByOwner = [&] {
+            QMap<QString, double> sums;
+            for (const OwnerDueRow& r : due(f))
+                sums[r.OwnerName] += r.Due;
+            return sums;
+        };
+        const QMap<QString, double> owed = dueByOwner();
+        QCOMPARE(owed, (QMap<QString, double>{{"Alpha", 2800}, {"Beta", 5040}}));
+
+        auto edit = [&] {
+            QPointer<frmManualInvoices> window = new frmManualInvoices;
+            window->setOwnerWindow(&w);
+            window->SetupGrid();
+            window->LoadInvoice(bill);
+            return window;
+        };
+        QPointer<frmManualInvoices> first = edit();
+        QVERIFY(w.isEnabled());
+        pick(w, 2);
+        w.btnBuggyUp->click();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(strayReferences(f), 0);
+
+        first->txtNotes2->setPlainText("PO 4471");
+        first->btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, frmManualInvoices::ItemsChangedTitle);
+        QCOMPARE(f.ui().last().text, frmManualInvoices::ItemsChangedText);
+        QVERIFY(!first.isNull());
+        QVERIFY(DbValue::toText(f.db().scalar("SELECT Notes2 FROM Invoice WHERE ID = ?", {bill})).isEmpty());
+        QCOMPARE(strayReferences(f), 0);
+        QCOMPARE(dueByOwner(), owed);
+        first->close();
+        QTRY_VERIFY(first.isNull());
+
+        QPointer<frmManualInvoices> again = edit();
+        again->txtNotes2->setPlainText("PO 4471");
+        f.ui().clear();
+        again->btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QTRY_VERIFY(again.isNull());
+        QCOMPARE(DbValue::toText(f.db().scalar("SELECT Notes2 FROM Invoice WHERE ID = ?", {bill})), QStringLiteral("PO 4471"));
+        QCOMPARE(strayReferences(f), 0);
+        QCOMPARE(dueByOwner(), owed);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2800}, {"Beta", 5040}}));
+    }
+
+    // The customer cancels the first unit of a tour whose invoice holds a deposit: Save says to
+    // calculate the invoices again without it; that run keeps the invoice and its payment, the
+    // save then drops the unit, and only the other owner is due and paid.
+    void cancelledFirstUnitDroppedAndInvoicedAgain()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] {
+            enterItem(w, "Unit 7", "500", "100", d(3, 1), d(3, 7));
+            enterItem(w, "Unit 12", "900", "180", d(3, 1), d(3, 7));
+        });
+        calculateDaily(f, w, d(3, 1));
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT ID FROM Invoice WHERE TourID = ?", {tour}));
+        payment(f, o.band, bill, 1000, d(2, 20));
+
+        pick(w, 1);
+        w.btnRemove->click();
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invoiced Items"));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Item 1 is on invoice %1 and cannot be removed while its lines are there. To drop it, "
+                                "remove it and press Calculate to bill the tour again without it, then Save. Open the "
+                                "tour again to keep it.")
+                     .arg(bill));
+        QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 2);
+
+        // The run, with the unit removed and not saved: the invoice keeps its number and deposit.
+        calculateDaily(f, w, d(3, 1));
+        QCOMPARE(DbValue::toId(f.db().scalar("SELECT ID FROM Invoice WHERE TourID = ?", {tour})), bill);
+        QCOMPARE(f.count("InvoiceItems", "TourID = ? AND BusType = 'Bus'", {tour}), 1);
+        QCOMPARE(strayReferences(f), 0);
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 1);
+        QCOMPARE(DbValue::toText(f.db().scalar("SELECT b.Name FROM TourItems ti JOIN Bus b ON b.ID = ti.BusID "
+                                               "WHERE ti.TourID = ? AND ti.ID = 1", {tour})),
+                 QStringLiteral("Unit 12"));
+        QCOMPARE(strayReferences(f), 0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM ReceivePaymentDetail WHERE InvoiceID = ?", {bill})),
+                 1000.0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT Paid FROM Invoice WHERE ID = ?", {bill})), 1000.0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 6300.0);
+
+        payInvoices(f, tour, o.band);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(Amount) FROM ReceivePaymentDetail WHERE InvoiceID = ?", {bill})),
+                 6300.0);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Beta", 5040}}));
+        QVERIFY(due(f).isEmpty());
     }
 
     // The paid invoice, then its item's unit replaced and saved: the days stay paid, for either

@@ -307,6 +307,46 @@ private Q_SLOTS:
                               "     Acme -  - 3/1/2024-3/2/2024", "     Acme - Spring - 3/1/2024-3/2/2024"}));
     }
 
+    // The numbers that lines billed from the grid's rows before the tour is saved must name:
+    // the stored ones of loaded rows wherever they stand now; nothing when a line would name
+    // another item than the one stored under its number.
+    void storedNumbersOfTheRows_data()
+    {
+        QTest::addColumn<QList<int>>("loaded");   // the stored item each row was loaded from; 0: added
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::addColumn<QList<qint64>>("numbers");   // empty: none
+        QTest::newRow("as loaded") << QList<int>{1, 2, 3} << false << QList<qint64>{1, 2, 3};
+        QTest::newRow("moved") << QList<int>{2, 1, 3} << false << QList<qint64>{2, 1, 3};
+        QTest::newRow("first removed") << QList<int>{2, 3} << false << QList<qint64>{2, 3};
+        QTest::newRow("last removed") << QList<int>{1, 2} << false << QList<qint64>{1, 2};
+        QTest::newRow("one added") << QList<int>{1, 2, 3, 0} << false << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("added after a removal") << QList<int>{2, 3, 0} << false << QList<qint64>{};
+        QTest::newRow("added in a removed item's place") << QList<int>{1, 2, 0} << false << QList<qint64>{};
+        QTest::newRow("changed on another machine") << QList<int>{1, 2, 3} << true << QList<qint64>{};
+    }
+    void storedNumbersOfTheRows()
+    {
+        QFETCH(QList<int>, loaded);
+        QFETCH(bool, changedElsewhere);
+        QFETCH(QList<qint64>, numbers);
+        Fixture f;
+        const qint64 customer = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 tour = *TourRecords::saveTour(f.db(), header(customer),
+                                                   {itemRow(1, "5"), itemRow(2, "6"), itemRow(3, "7")}, "anna", First);
+        const QList<QStringList> stored = TourRecords::loadItemRows(f.db(), tour);
+        QList<QStringList> rows;
+        for (int was : loaded) {
+            QStringList row = was ? stored.at(was - 1) : itemRow(0, "8");
+            row[ItemCol::Number] = QString::number(rows.size() + 1);
+            rows << row;
+        }
+        if (changedElsewhere)
+            f.db().execute("UPDATE TourItems SET BusID = 9 WHERE TourID = ? AND ID = 2", {tour});
+        const auto got = TourRecords::storedNumbers(f.db(), tour, rows);
+        QCOMPARE(got.value_or(QList<qint64>{}), numbers);
+        QCOMPARE(got.has_value(), !numbers.isEmpty());
+    }
+
     void deletedTourWritesNothing()
     {
         Fixture f;
