@@ -13,10 +13,14 @@ it is there whatever a cut-off write left. Its state is "sent" until the read-ba
 record whole; the request's records found whole are confirmed, in one database transaction
 committed over that connection, before the bridge answers "ok" for them (a confirmation the book
 does not take fails the answer). So from the moment the office has the answer, the record is the
-bookkeeper's, whatever happens to the bridge or the program after. A record not confirmed (the
-bridge was ended before its answer) is judged by the next opening against what was sent; one whose
-splits still balance is never taken out (GnuCash balances every transaction it writes: only a
-remnant that does not balance is surely a cut-off write).
+bookkeeper's, whatever happens to the bridge or the program after; a journal entry, payment or
+check carries that confirmation in the book too, written in the same database transaction
+(marks.py), so that it goes wherever GnuCash copies the book. A record not confirmed (the bridge
+was ended before its answer) can only be what a stopped request left: it is judged by the next
+opening, or find, against its lines as sent, as it carries them in the book (judged), and is kept
+only when it holds every line sent, or lacks only lines of 0.00. GnuCash writes a transaction's
+row with its values first and each split in a write of its own after, so a remnant's first lines
+may well balance (a credit-memo day and a billed day of one rate).
 
 GnuCash never reads or writes this table: its copies of a record (a reversal, a duplicate, a
 clone) and its own reshaping of one (a split divided by a payment applied in GnuCash, splits
