@@ -191,15 +191,13 @@ private Q_SLOTS:
                 QVERIFY2(found == QStringList{answered}, when);
             const QString id = found.isEmpty() ? send(next) : found.first();
             QVERIFY2(next.findByKey(k, key) == QStringList{id}, when);
-            next.close();
             QVERIFY2(heldUnder(book, key) == std::make_pair(1, 1), when);
             QVERIFY2(splitsOf(book, id) == lines, when);
             const QStringList amiss = book.amiss();
             QVERIFY2(amiss.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(when), amiss.join(QStringLiteral("; ")))));
             // (Taken out again for the next round, as the office's removal does.)
-            GnuCashBook gone(book.uri());
-            gone.deleteRecord(k, id);
-            gone.close();
+            next.deleteRecord(k, id);
+            next.close();
             QVERIFY2(heldUnder(book, key).first == 0, when);
         };
 
@@ -241,6 +239,22 @@ private Q_SLOTS:
             nextRun(QString(), when);
             if (QTest::currentTestFailed())
                 return;
+        }
+
+        // A record the office was told was sent, from which the bookkeeper deleted the credit day
+        // and its billed day, the table then lost: still the office's, as he left it.
+        if (!payment && days.size() > 2 && days[0] == -days[1]) {
+            GnuCashBook gc(book.uri());
+            const QString id = gc.addCheck(check);
+            gc.close();
+            book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND value_num * 100 / value_denom IN (%2, %3)")
+                            .arg(id).arg(days[0]).arg(days[1]));
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            GnuCashBook next(book.uri());
+            QCOMPARE(next.findByKey(k, key), QStringList{id});
+            next.close();
+            QCOMPARE(splitsOf(book, id), (QList<qint64>{-days[2], days[2]}));
+            QCOMPARE(heldUnder(book, key), std::make_pair(1, 1));
         }
     }
 
