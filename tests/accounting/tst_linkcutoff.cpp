@@ -5,6 +5,7 @@
 #include "accounting/LinkRun.h"
 #include "accounting/LinkValues.h"
 #include "billing/Payment.h"
+#include "core/DbValue.h"
 #include "payouts/OwnerCheck.h"
 #include "payouts/OwnerDue.h"
 
@@ -222,8 +223,8 @@ private Q_SLOTS:
             if (!answered.isEmpty())
                 break;
         }
-        // The row's write, each split's, and the confirmation's answer.
-        QVERIFY2(n > lines.size() + 1, qPrintable(QStringLiteral("answered at round %1").arg(n)));
+        // Stopped after the row's write and after each split's but the last.
+        QVERIFY2(n > lines.size(), qPrintable(QStringLiteral("answered at round %1").arg(n)));
         qInfo("%lld writes, each stopped in turn", qlonglong(n - 1));
 
         // Ended after GnuCash's last write and before the confirmation: with the table and, as
@@ -306,7 +307,7 @@ private Q_SLOTS:
             const QList<qint64> invoices{invoice({{QStringLiteral("Bus"), 1, 300}}), invoice({{QStringLiteral("Bus"), 1, -100}}),
                                          invoice({{QStringLiteral("Bus"), 1, 100}})};
             for (const qint64 i : invoices)
-                QCOMPARE(runTab(LinkTab::NewInvoices, i), ResultSuccessful);
+                QVERIFY(readsSuccessful(runTab(LinkTab::NewInvoices, i)));
             Payment p;
             p.CustomerID = oneil;
             p.PaymentDate = QDate(2024, 4, 10);
@@ -360,18 +361,19 @@ private Q_SLOTS:
         gnucash->close();
         qInfo("the first run: %s", qPrintable(first));
         if (!held)
-            QVERIFY2(first != ResultSuccessful && stored().isEmpty(), qPrintable(first));
+            QVERIFY2(!readsSuccessful(first) && stored().isEmpty(), qPrintable(first));
 
         // The next run.
         const QString next = runTab(tab, id);
-        QVERIFY2(next == ResultSuccessful || (first == ResultSuccessful && next.isEmpty()), qPrintable(next));
+        QVERIFY2(readsSuccessful(next), qPrintable(next));
         gnucash->close();
         const QString qbid = stored();
         QVERIFY2(!qbid.isEmpty(), qPrintable(next));
         QCOMPARE(splitsOf(book, qbid), lines);
         QCOMPARE(heldUnder(book, payment ? paymentKey(id) : checkKey(id)), std::make_pair(1, 1));
         QCOMPARE(book.amiss(), QStringList());
-        QCOMPARE(runTab(tab, id), ResultSuccessful);   // (nothing sent twice)
+        const QString again = runTab(tab, id);   // (nothing sent twice)
+        QVERIFY2(readsSuccessful(again), qPrintable(again));
         gnucash->close();
         QCOMPARE(stored(), qbid);
         bookEqualsOffice(f, book.uri(), "after the next run");

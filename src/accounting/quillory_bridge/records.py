@@ -238,8 +238,8 @@ class Records:
         with rights(NEEDS_TABLE):
             self.connection().in_one(statements)
         # (The session's own copy of each record carries it too, so that a later write of the
-        # record by this session writes it again.)
-        # (Only while the session is open: a session ended part way holds nothing any more.)
+        # record by this session writes it again; only while the session is open: one ended part
+        # way holds nothing any more.)
         session = self.book.book if getattr(self.book, "session", None) is not None else None
         for guid, kind, _ in confirmed:
             if kind in ("gone", "posting") or session is None:
