@@ -245,6 +245,22 @@ private Q_SLOTS:
         // A record the office was told was sent, from which the bookkeeper deleted the credit day
         // and its billed day, the table then lost: still the office's, as he left it.
         if (!payment && days.size() > 2 && days[0] == -days[1]) {
+            // Cut after its first two lines, which balance, the table then lost: what the
+            // record carries says it was never confirmed, and not whole.
+            {
+                GnuCashBook cut(book.uri());
+                {
+                    StopAt stop(2, "INSERT INTO splits");
+                    cut.findByKey(k, QStringLiteral("-"));
+                }
+                QVERIFY_THROWS_EXCEPTION(LinkError, cut.addCheck(check));
+                cut.close();
+            }
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            nextRun(QString(), "cut after two lines, the table lost");
+            if (QTest::currentTestFailed())
+                return;
+
             GnuCashBook gc(book.uri());
             const QString id = gc.addCheck(check);
             gc.close();
