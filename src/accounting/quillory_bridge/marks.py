@@ -17,8 +17,21 @@ GnuCash's copies of a record (a reversal, a Duplicate) copy its values with it, 
 a record whose "quillory-own" names another is a copy, never the office's. GnuCash's windows
 neither show these values nor let anyone type them.
 
+A journal entry, payment or check also carries what makes it whole, and whether the office was
+told it was sent, so that the book itself says so wherever GnuCash copies it (its Save As):
+
+  "quillory-lines"      each split as sent: a token of its GUID, account and value (lines_tokens),
+                        marked when the value is 0.00; written by GnuCash with the transaction's
+                        row, in the database transaction before any split of it is written, so
+                        each split written later is judged against it (records.judged)
+  "quillory-confirmed"  its own GUID, written by the bridge (not GnuCash) in the database
+                        transaction that confirms the record, before the office is answered:
+                        from then on the record is the bookkeeper's, whatever it holds
+
 Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
 anything else is left as it is and told to the office."""
+
+import hashlib
 
 NOTE_REF = "Ref. Number: "
 NOTE_PRINT = "To be printed"
@@ -30,6 +43,12 @@ DEPOSIT_ACCOUNT = "Undeposited Funds"
 
 RECORD_MARK = "quillory-record"
 OWN_MARK = "quillory-own"
+LINES_MARK = "quillory-lines"
+CONFIRMED_MARK = "quillory-confirmed"
+# The longest text GnuCash's tables keep in one value (PostgreSQL's column is VARCHAR(4096)): the
+# lines of a record with more splits go on in values "quillory-lines 2", "quillory-lines 3", ...
+LINES_PER_VALUE = 400
+ZERO = "z"
 KIND_NAMES = {"journal": "journal entry", "payment": "payment", "check": "check"}
 KIND_PLURALS = {"journal": "journal entries", "payment": "payments", "check": "checks"}
 
@@ -50,6 +69,38 @@ def read_mark(value):
     if len(parts) < 2 or parts[0] not in KIND_NAMES or not parts[1].isdigit():
         return None
     return parts[0], int(parts[1]), parts[2] if len(parts) > 2 else ""
+
+
+def line_token(split, account, value):
+    """A split as sent, as its record carries it: 8 hex digits of a digest of its GUID, account
+    and value (a Fraction), after "z" when the value is 0."""
+    digest = hashlib.sha1(("%s %s %d/%d" % (split, account, value.numerator, value.denominator)).encode()).hexdigest()
+    return (ZERO if value == 0 else "") + digest[:8]
+
+
+def lines_values(splits):
+    """The values "quillory-lines" (and its sequels) of a record whose splits are
+    {split GUID: (account GUID, Fraction)}: [(name, text)]; the first begins with "n=" and the
+    number of splits."""
+    tokens = sorted(line_token(g, a, v) for g, (a, v) in splits.items())
+    chunks = [tokens[i:i + LINES_PER_VALUE] for i in range(0, len(tokens), LINES_PER_VALUE)] or [[]]
+    chunks[0] = ["n=%d" % len(tokens)] + chunks[0]
+    return [(LINES_MARK if i == 0 else "%s %d" % (LINES_MARK, i + 1), " ".join(c)) for i, c in enumerate(chunks)]
+
+
+def lines_read(values):
+    """{token: whether its value is 0} from a record's values {name: text}; None when it carries
+    no "quillory-lines" (sent before records carried them) or not all of them."""
+    first = (values.get(LINES_MARK) or "").split()
+    if not first or not first[0].startswith("n=") or not first[0][2:].isdigit():
+        return None
+    found = {}
+    for name, text in values.items():
+        if name == LINES_MARK or name.startswith(LINES_MARK + " "):
+            for token in (text or "").split():
+                if not token.startswith("n="):
+                    found[token] = token.startswith(ZERO)
+    return found if len(found) == int(first[0][2:]) else None
 
 
 def note_lines(notes):

@@ -13,10 +13,14 @@ it is there whatever a cut-off write left. Its state is "sent" until the read-ba
 record whole; the request's records found whole are confirmed, in one database transaction
 committed over that connection, before the bridge answers "ok" for them (a confirmation the book
 does not take fails the answer). So from the moment the office has the answer, the record is the
-bookkeeper's, whatever happens to the bridge or the program after. A record not confirmed (the
-bridge was ended before its answer) is judged by the next opening against what was sent; one whose
-splits still balance is never taken out (GnuCash balances every transaction it writes: only a
-remnant that does not balance is surely a cut-off write).
+bookkeeper's, whatever happens to the bridge or the program after; a journal entry, payment or
+check carries that confirmation in the book too, written in the same database transaction
+(marks.py), so that it goes wherever GnuCash copies the book. A record not confirmed (the bridge
+was ended before its answer) can only be what a stopped request left: it is judged by the next
+opening, or find, against its lines as sent, as it carries them in the book (judged), and is kept
+only when it holds every line sent, or lacks only lines of 0.00. GnuCash writes a transaction's
+row with its values first and each split in a write of its own after, so a remnant's first lines
+may well balance (a credit-memo day and a billed day of one rate).
 
 GnuCash never reads or writes this table: its copies of a record (a reversal, a duplicate, a
 clone) and its own reshaping of one (a split divided by a payment applied in GnuCash, splits
@@ -32,7 +36,8 @@ and its records carry the office's key as a value of their own (marks.py)."""
 import json
 from fractions import Fraction
 
-from .marks import OWN_MARK, office_key
+from .gnc import engine, to_guid
+from .marks import CONFIRMED_MARK, LINES_MARK, OWN_MARK, line_token, lines_read, office_key
 from .tables import Keeper, TablesError, chunks, marks
 
 TABLE = "quillory_records"
@@ -48,6 +53,13 @@ WHOLE = "whole"
 CREATE = ("CREATE TABLE IF NOT EXISTS quillory_records (guid VARCHAR(32) PRIMARY KEY, kind VARCHAR(16) NOT NULL, "
           "record_key TEXT NOT NULL, state VARCHAR(8) NOT NULL, splits TEXT NOT NULL)")
 INDEX = "CREATE INDEX IF NOT EXISTS quillory_records_key ON quillory_records (kind, record_key)"
+# The confirmation of a journal entry, payment or check, as a value of its own beside its lines:
+# its own GUID (a copy of it made in GnuCash names another), in the shape of its lines' value.
+CONFIRM = ("INSERT INTO slots (obj_guid, name, slot_type, int64_val, string_val, double_val, timespec_val, guid_val, "
+           "numeric_val_num, numeric_val_denom, gdate_val) SELECT obj_guid, '%s', slot_type, int64_val, obj_guid, "
+           "double_val, timespec_val, guid_val, numeric_val_num, numeric_val_denom, gdate_val FROM slots WHERE "
+           "obj_guid = ? AND name = '%s' AND NOT EXISTS (SELECT 1 FROM slots c WHERE c.obj_guid = ? AND c.name = '%s')"
+           % (CONFIRMED_MARK, LINES_MARK, CONFIRMED_MARK))
 UPSERT = ("INSERT INTO quillory_records (guid, kind, record_key, state, splits) VALUES (?, ?, ?, ?, ?) "
           "ON CONFLICT (guid) DO UPDATE SET kind = excluded.kind, record_key = excluded.record_key, "
           "state = excluded.state, splits = excluded.splits")
@@ -137,21 +149,34 @@ class Records:
         its own tables): each record of the office's carries a value naming its own GUID, which
         GnuCash copies with the book and no copy of the record carries (marks.py). Each such
         journal entry, payment or check (with its kind and key), invoice or credit memo (its key
-        in its notes) and an invoice's posting is taken as the office's, and as the bookkeeper's
-        now: whatever it holds is what GnuCash wrote of it (a transaction whose splits balance).
-        stored: the transactions' rows by
+        in its notes) and an invoice's posting is taken as the office's. A journal entry, payment
+        or check that carries its confirmation is the bookkeeper's, whatever it holds; one that
+        carries its lines and no confirmation (the bridge was ended before the office was told)
+        is judged by the opening against its lines, as any record never found whole; one sent
+        before records carried either counts when its splits balance. stored: the transactions' rows by
         GUID (Repairs.stored). Returns how many records it found."""
         rows = self.book.reader.rows
         own = [r[0] for r in rows("SELECT obj_guid FROM slots WHERE name = ? AND string_val = obj_guid", (OWN_MARK,))]
         statements = []
         for g, t in sorted(stored(own).items()):
-            # (One whose splits do not balance is what a cut-off write left, which GnuCash never
-            # writes: it stays out, for the opening to take out as any such record of the office's.)
-            if t.get("mark") is None or not t["splits"] or any(sp["value"] is None for sp in t["splits"]) \
-                    or sum(sp["value"] for sp in t["splits"]) != 0:
+            if t.get("mark") is None or not t["splits"] or any(sp["value"] is None for sp in t["splits"]):
                 continue
             splits = {sp["guid"]: (sp["account"], sp["value"]) for sp in t["splits"]}
-            statements.append((UPSERT, (g, t["mark"][0], t["mark"][2], WHOLE, splits_text(splits))))
+            if t.get("confirmed") == g:
+                # The office was told it was sent: the bookkeeper's, whatever it holds now.
+                state = WHOLE
+            elif lines_read(t["values"]) is not None:
+                # Never confirmed: the opening judges it by the lines it carries, as it judges
+                # any record of the office's never found whole.
+                state = SENT
+            elif sum(sp["value"] for sp in t["splits"]) != 0:
+                # (Sent before records carried their lines: one whose splits do not balance is
+                # what a cut-off write left, which GnuCash never writes; it stays out, for the
+                # opening to take out as any such record of the office's.)
+                continue
+            else:
+                state = WHOLE
+            statements.append((UPSERT, (g, t["mark"][0], t["mark"][2], state, splits_text(splits))))
         for chunk in chunks(own):
             for g, notes, posting, credit in rows(
                     "SELECT i.guid, i.notes, i.post_txn, (SELECT MAX(int64_val) FROM slots WHERE obj_guid = i.guid AND "
@@ -206,8 +231,25 @@ class Records:
                 statements.append((UPSERT, (guid, kind, key, WHOLE, "{}")))
             else:
                 statements.append(("UPDATE quillory_records SET state = ? WHERE guid = ?", (WHOLE, guid)))
+                # The confirmation in the book too, in the same database transaction: a journal
+                # entry, payment or check (those that carry their lines) keeps it wherever GnuCash
+                # copies the book, its table or not.
+                statements.append((CONFIRM, (guid, guid)))
         with rights(NEEDS_TABLE):
             self.connection().in_one(statements)
+        # (The session's own copy of each record carries it too, so that a later write of the
+        # record by this session writes it again; only while the session is open: one ended part
+        # way holds nothing any more.)
+        session = self.book.book if getattr(self.book, "session", None) is not None else None
+        for guid, kind, _ in confirmed:
+            if kind in ("gone", "posting") or session is None:
+                continue
+            try:
+                t = to_guid(guid).TransLookup(session)
+                if t is not None and engine().text_slot(t, LINES_MARK) is not None:
+                    engine().set_text_slot(t, CONFIRMED_MARK, guid)
+            except Exception:
+                pass
 
     def forget_request(self):
         """The request's confirmations go unwritten (the book's session ended in a way that lets no
@@ -249,19 +291,37 @@ class Records:
             writer.execute("DELETE FROM quillory_records WHERE guid IN (%s)" % marks(chunk), chunk)
 
 
+def sent_lines(record, stored):
+    """The record's splits as sent, {token: whether its value is 0}: as the record carries them in
+    the book (marks.py), or, for one sent before records carried them, as the table holds them."""
+    carried = lines_read(stored.get("values", {})) if stored is not None else None
+    if carried is not None:
+        return carried
+    return {line_token(g, a, v): v == 0 for g, (a, v) in record.splits.items()}
+
+
 def judged(record, stored):
-    """How a journal entry, payment or check stands against what the office sent:
-    "whole" (every split as sent and nothing else), "cut" (some of the splits sent, as sent, and
-    nothing else, not balancing: a write cut off), "short" (some of the splits sent, as sent, and
-    nothing else, balancing: lines that hold nothing together taken out, by the bookkeeper or a
-    write cut off, which cannot be told apart), "gone" (nothing of it), or "changed" (a split the
-    office did not send, or one with another account or value: someone changed it)."""
-    have = {s["guid"]: (s["account"], s["value"]) for s in (stored["splits"] if stored is not None else [])}
-    sent = record.splits
-    if not have:
-        return "gone" if stored is None else "cut"
-    if any(g not in sent or sent[g] != v for g, v in have.items()):
+    """How a journal entry, payment or check never confirmed stands against its splits as sent
+    (sent_lines): "whole" (every split as sent and nothing else), "short" (every split as sent but
+    some of 0.00, and nothing else: they hold no money, whether the bookkeeper or a cut-off write
+    took them out), "cut" (some of the splits sent, as sent, and nothing else, without one that
+    holds money: a write cut off, whether what is left balances or not; GnuCash writes a
+    transaction's row and values first, then each split in a write of its own), "gone" (nothing
+    of it), or "changed" (a split the office did not send, or one with another account or value:
+    someone changed it)."""
+    if stored is None:
+        return "gone"
+    if not stored["splits"]:
+        return "cut"
+    sent = sent_lines(record, stored)
+    have = set()
+    for s in stored["splits"]:
+        if s["value"] is None:
+            return "changed"
+        have.add(line_token(s["guid"], s["account"], s["value"]))
+    if any(h not in sent for h in have):
         return "changed"
-    if len(have) == len(sent):
+    missing = [zero for token, zero in sent.items() if token not in have]
+    if not missing:
         return "whole"
-    return "short" if sum(v for _, v in have.values()) == 0 else "cut"
+    return "short" if all(missing) else "cut"

@@ -14,8 +14,8 @@ from fractions import Fraction
 
 from .failures import LinkFailure, REFUSED, unavailable
 from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
-from .marks import KIND_NAMES, OWN_MARK, RECORD_MARK, key_doubled, office_key, read_mark
-from .records import SENT, judged
+from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, OWN_MARK, RECORD_MARK, key_doubled, office_key, read_mark
+from .records import SENT, judged, sent_lines
 from .tables import TablesError, Writer, chunks, marks
 from .messages import write_failure
 from .values import cents_from, money
@@ -36,7 +36,8 @@ class Repairs:
 
     def stored(self, guids):
         """The transactions' rows as the book's tables hold them, by GUID: number, description,
-        type, the office's mark, when entered and its date, and each split (account, its name
+        type, the office's mark, its own GUID and confirmation as it carries them, its lines as
+        sent (values: marks.py), when entered and its date, and each split (account, its name
         and type, memo, action, value, lot and whether the lot is there)."""
         found = {}
         for chunk in chunks(sorted(set(guids))):
@@ -52,16 +53,20 @@ class Repairs:
                                         "memo": memo or "", "action": action or "",
                                         "value": Fraction(int(vn), int(vd)) if vn is not None and vd else None,
                                         "lot": lot, "lot held": held is not None})
-            for g, name, value in self.rows("SELECT obj_guid, name, string_val FROM slots WHERE name IN "
-                                            "('trans-txn-type', '%s', '%s') AND obj_guid IN (%s)"
-                                            % (RECORD_MARK, OWN_MARK, marks(chunk)), chunk):
+            for g, name, value in self.rows("SELECT obj_guid, name, string_val FROM slots WHERE (name IN "
+                                            "('trans-txn-type', '%s', '%s', '%s') OR name LIKE '%s%%') AND obj_guid IN (%s)"
+                                            % (RECORD_MARK, OWN_MARK, CONFIRMED_MARK, LINES_MARK, marks(chunk)), chunk):
                 if g in found:
                     if name == RECORD_MARK:
                         found[g]["mark"] = read_mark(value)
                     elif name == OWN_MARK:
                         found[g]["own"] = value
-                    else:
+                    elif name == CONFIRMED_MARK:
+                        found[g]["confirmed"] = value
+                    elif name == "trans-txn-type":
                         found[g]["type"] = value or ""
+                    else:
+                        found[g]["values"][name] = value
         return found
 
     @staticmethod
@@ -247,19 +252,21 @@ class Repairs:
 
     def judge_sent(self, sent, held):
         """Journal entries, payments and checks sent and never found whole (records.py), each
-        held against what was sent: one found as sent is the office's, whole (confirmed with the
-        answer); one that holds some of its splits as sent and nothing else, not balancing, was cut
-        off, and is taken out; one that someone changed before it was found whole (a split the
-        office did not send, or one with another account or value), or that holds some of its
-        splits as sent, balancing (lines that hold nothing together taken out: GnuCash balances
-        every transaction it writes), is left, told, and the bookkeeper's from then on;
-        the rows of those that left nothing in the book go. Returns the GUIDs of the office's
-        records found, and whether anything was taken out of what the session read."""
+        held against its splits as sent, as the record carries them in the book (records.judged):
+        one found as sent, or without only splits of 0.00, is the office's, whole (confirmed with
+        the answer); one that holds some of its splits as sent and nothing else, without one that
+        holds money, was cut off, balancing or not, and is taken out (the office was never told
+        it was sent: the next run sends it again); one that someone changed before it was found
+        whole (a split the office did not send, or one with another account or value) is left,
+        told, and the bookkeeper's from then on; one that carries its confirmation (the office
+        was told it was sent) is the bookkeeper's, whatever it holds; the rows of those that left
+        nothing in the book go. Returns the GUIDs of the office's records found, and whether
+        anything was taken out of what the session read."""
         records = self.book.records
         found, cut, gone = [], [], []
         for r in sent:
             t = held.get(r.guid)
-            verdict = judged(r, t)
+            verdict = "confirmed" if t is not None and t.get("confirmed") == r.guid else judged(r, t)
             if verdict == "gone":
                 gone.append(r.guid)
                 continue
@@ -273,11 +280,10 @@ class Repairs:
                           'before Quillory found it whole. Quillory left it as it is: check it in GnuCash.'
                           % (KIND_NAMES[r.kind], r.key, self.described(t)))
             elif verdict == "short":
-                missing = len(r.splits) - len(t["splits"])
-                self.said('The accounting book holds the %s "%s" (%s) without %d of the lines Quillory sent, which hold '
-                          'no money together (taken out in GnuCash, or a write cut off); its splits balance. Quillory left '
-                          'it as it is and takes it for the one it sent: check it in GnuCash.'
-                          % (KIND_NAMES[r.kind], r.key, self.described(t), missing))
+                missing = len(sent_lines(r, t)) - len(t["splits"])
+                self.said('The accounting book holds the %s "%s" (%s) without %d of the lines Quillory sent, each of 0.00 '
+                          '(taken out in GnuCash, or a write cut off): they hold no money, so Quillory left it as it is and '
+                          'takes it for the one it sent.' % (KIND_NAMES[r.kind], r.key, self.described(t), missing))
         # (Split rows left without their transaction row go with it.)
         self.take_out([r.guid for r in cut] + gone, self.stored_lots([r.guid for r in cut] + gone))
         for r in cut:
@@ -544,4 +550,4 @@ class Repairs:
 def blank(num="", description="", entered="", posted=""):
     """A transaction as stored() gives it, before its splits and values are read."""
     return {"num": num or "", "description": description or "", "entered": entered or "", "posted": posted or "",
-            "type": "", "mark": None, "own": None, "splits": []}
+            "type": "", "mark": None, "own": None, "confirmed": None, "values": {}, "splits": []}

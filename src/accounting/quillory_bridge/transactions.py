@@ -21,7 +21,7 @@ from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
 from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, full_name, guid_of, \
     lot_invoice, lot_of
 from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, OWN_MARK, PAYMENT, RECORD_MARK, TO_PRINT, key_doubled, is_check, \
-    is_journal, read_mark, record_mark
+    is_journal, lines_values, read_mark, record_mark
 from .messages import write_failure
 from .values import cents, cents_from, day, iso, lines, text
 
@@ -62,16 +62,18 @@ class Transactions:
 
     def marked(self, t, kind, key):
         """Makes the transaction (still open for editing, its splits made) the office's: values of
-        its own that carry the kind and key and its own GUID (marks.py), which travel with the
+        its own that carry the kind and key, its own GUID and its splits as sent (marks.py), which travel with the
         book wherever GnuCash copies it; in a SQL book also its row in the office's records, each
         split as sent, committed before GnuCash writes any of it (records.py)."""
         book = self.book
+        splits = {guid_of(sp): (sp.GetAccount().GetGUID().to_string(), fraction(sp.GetValue())) for sp in t.GetSplitList()}
         if book.records.kept:
-            book.records.sent(guid_of(t), kind, key,
-                              {guid_of(sp): (sp.GetAccount().GetGUID().to_string(), fraction(sp.GetValue()))
-                               for sp in t.GetSplitList()})
-        engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(t.GetSplitList()), key))
+            book.records.sent(guid_of(t), kind, key, splits)
+        engine().set_text_slot(t, RECORD_MARK, record_mark(kind, len(splits), key))
         engine().set_text_slot(t, OWN_MARK, guid_of(t))
+        # (What makes it whole, written with its row before any of its splits.)
+        for name, value in lines_values(splits):
+            engine().set_text_slot(t, name, value)
 
     def committed(self, t, kind, key):
         """The office's record made and written (a failure before the write takes it back)."""

@@ -1,0 +1,400 @@
+#include "LinkTestBook.h"
+#include "accounting/AccountingRuns.h"
+#include "accounting/GnuCashBook.h"
+#include "accounting/LinkControls.h"
+#include "accounting/LinkRun.h"
+#include "accounting/LinkValues.h"
+#include "billing/Payment.h"
+#include "core/DbValue.h"
+#include "payouts/OwnerCheck.h"
+#include "payouts/OwnerDue.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Accounting;
+using namespace LinkTest;
+
+// A record of the office's that GnuCash writes in several writes of its own (the transaction's
+// row with its values, then each split), its bridge stopped dead (SIGKILL) between each two of
+// them: the next run finds the record whole, or what was left of it taken out and the record
+// sent again, never a part of it kept as the record sent; so too with the office's table of its
+// records lost meanwhile. The bridge is stopped by a library preloaded into it
+// (stop_at_statement.cpp) before the chosen statement of GnuCash's goes to the book.
+namespace {
+
+// The environment of the bridges started while it stands: each stops before the `at`-th write of
+// GnuCash's (counted at their "BEGIN") from the record's own row on.
+// (From a split's write on, before the `at`-th write after it: StopAt(2, "INSERT INTO splits") stops
+// after the record's second line. With a pause file, the bridge waits there instead, until the
+// file's ".go" is there.)
+class StopAt
+{
+public:
+    explicit StopAt(int at, const QByteArray& from = QByteArrayLiteral("INSERT INTO transactions"),
+                    const QString& pause = QString())
+    {
+        qputenv("LD_PRELOAD", QByteArrayLiteral(STOP_AT_STATEMENT));
+        qputenv("QUILLORY_STOP_WORDS", from);
+        qputenv("QUILLORY_STOP_COUNT", "BEGIN");
+        qputenv("QUILLORY_STOP_AT", QByteArray::number(at));
+        if (!pause.isEmpty())
+            qputenv("QUILLORY_STOP_PAUSE", pause.toLocal8Bit());
+    }
+    ~StopAt()
+    {
+        for (const char* name : {"LD_PRELOAD", "QUILLORY_STOP_WORDS", "QUILLORY_STOP_COUNT", "QUILLORY_STOP_AT",
+                                 "QUILLORY_STOP_PAUSE"})
+            qunsetenv(name);
+    }
+};
+
+// The record worked by its keys alone, as the window's run works each row.
+QString runTab(LinkTab tab, qint64 id)
+{
+    LinkControls c;
+    return runRecord(runKind(tab), RowKeys{id, QString(), QString()}, c, runOf(tab)).result.value_or(QString());
+}
+
+// Another program that reads the SQLite book (a backup, a database browser) from the moment the
+// bridge waits at its pause file: it holds its read for `seconds`, letting the bridge go on as it
+// begins.
+QString writeReader(const QString& folder)
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("reader.py")));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    f.write("import os, sqlite3, sys, time\n"
+            "book, pause, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])\n"
+            "while not os.path.exists(pause):\n"
+            "    time.sleep(0.01)\n"
+            "con = sqlite3.connect(book, isolation_level=None, timeout=30)\n"
+            "con.execute('BEGIN')\n"
+            "con.execute('SELECT COUNT(*) FROM splits').fetchall()\n"
+            "open(pause + '.go', 'w').close()\n"
+            "time.sleep(seconds)\n"
+            "con.execute('COMMIT')\n"
+            "print('let go', flush=True)\n");
+    return f.fileName();
+}
+
+enum class Sent { Check, Payment };
+
+// The record of a row: its kind, key and lines (cents), in the order the bridge writes them.
+struct Case
+{
+    Sent kind;
+    QList<qint32> days;   // a check's days; its bank line is written last
+};
+
+} // namespace
+
+class tst_linkcutoff : public QObject
+{
+    Q_OBJECT
+
+    // The splits of the transaction, as the next reader of the book finds them: their values in
+    // cents, sorted.
+    static QList<qint64> splitsOf(TestBook& book, const QString& tx)
+    {
+        QList<qint64> found;
+        for (const auto& [guid, cents] :
+             book.read(QStringLiteral("SELECT guid, value_num * 100 / value_denom FROM splits WHERE tx_guid = '%1'").arg(tx)))
+            found << cents;
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // The office's records under the key in the book's tables, and how many carry their
+    // confirmation.
+    static std::pair<int, int> heldUnder(TestBook& book, const QString& key)
+    {
+        const auto rows = book.read(QStringLiteral(
+            "SELECT r.guid, (SELECT COUNT(*) FROM slots c WHERE c.obj_guid = r.guid AND c.name = 'quillory-confirmed') "
+            "FROM quillory_records r JOIN transactions t ON t.guid = r.guid WHERE r.record_key = '%1'").arg(key));
+        int confirmed = 0;
+        for (const auto& row : rows)
+            confirmed += row.second == 1 ? 1 : 0;
+        return {int(rows.size()), confirmed};
+    }
+
+private Q_SLOTS:
+    void cleanup() { Books::setCurrent(nullptr); }
+
+    // A kill of the bridge before each write of GnuCash's for one add, and the next run (a find
+    // by the office's key, and an add when it finds nothing): the record in the book once, with
+    // every line sent, confirmed, and the identifier the run stores is it. Then the same with the
+    // bridge ended after GnuCash's last write and before the confirmation, with the table of the
+    // office's records there and lost. Kills inside one write (between its "BEGIN" and "COMMIT")
+    // leave what a kill before it leaves: the database takes the write back.
+    void everyWriteOfOneAdd_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<qint32>>("days");
+        // A day taken back by a credit memo and a billed day of the same rate first: what the
+        // first two lines leave balances.
+        QTest::newRow("check with a credit-memo day") << int(Sent::Check) << QList<qint32>{-15000, 15000, 30000};
+        QTest::newRow("check with a 0.00 day first") << int(Sent::Check) << QList<qint32>{0, 30000};
+        // Deposit 300.00, then 300.00 to invoice 1, -100.00 to credit memo 2 and 100.00 to invoice
+        // 3, as Receive Payment applies a credit: the deposit and the first balance.
+        QTest::newRow("payment taking in a credit memo") << int(Sent::Payment) << QList<qint32>{};
+    }
+    void everyWriteOfOneAdd()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<qint32>, days);
+        const bool payment = Sent(kind) == Sent::Payment;
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        const RecordKind k = payment ? RecordKind::Payment : RecordKind::Check;
+        const QString key = payment ? QStringLiteral("Quillory payment 41") : QStringLiteral("Quillory owner check 41");
+
+        PaymentRecord pay;
+        CheckRecord check = ownerCheck(key, QStringLiteral("04/05/2024"), days);
+        QList<qint64> lines;
+        if (payment) {
+            GnuCashBook first(book.uri());
+            auto invoice = [&](RecordKind kind, const QString& ref, qint32 rate, const QString& qty) {
+                InvoiceRecord r = coachInvoice(ref, 1);
+                r.Items[0].ItemRate = rate;
+                r.Items[0].Quantity = qty;
+                return first.addInvoice(kind, r);
+            };
+            const QString one = invoice(RecordKind::Invoice, QStringLiteral("1"), 30000, QStringLiteral("1"));
+            const QString memo = invoice(RecordKind::CreditMemo, QStringLiteral("2"), 10000, QStringLiteral("-1"));
+            const QString three = invoice(RecordKind::Invoice, QStringLiteral("3"), 10000, QStringLiteral("1"));
+            first.close();
+            pay.CustomerName = QStringLiteral("O'Neil Touring");
+            pay.TransactionDate = QStringLiteral("04/10/2024");
+            pay.Amount = 30000;
+            pay.RefNumber = QStringLiteral("CHK 5521");
+            pay.Memo = key;
+            pay.AppliedTo = {{one, 30000}, {memo, -10000}, {three, 10000}};
+            lines = {-30000, -10000, 10000, 30000};
+        } else {
+            qint64 total = 0;
+            for (const qint32 d : days) {
+                lines << d;
+                total += d;
+            }
+            lines << -total;
+            std::sort(lines.begin(), lines.end());
+        }
+        auto send = [&](GnuCashBook& gc) { return payment ? gc.addPayment(pay) : gc.addCheck(check); };
+
+        // What the next run leaves, the record's identifier as the office stores it.
+        auto nextRun = [&](const QString& answered, const char* when) {
+            GnuCashBook next(book.uri());
+            const QStringList found = next.findByKey(k, key);
+            QVERIFY2(found.size() <= 1, when);
+            if (!answered.isEmpty())
+                QVERIFY2(found == QStringList{answered}, when);
+            const QString id = found.isEmpty() ? send(next) : found.first();
+            QVERIFY2(next.findByKey(k, key) == QStringList{id}, when);
+            QVERIFY2(heldUnder(book, key) == std::make_pair(1, 1), when);
+            QVERIFY2(splitsOf(book, id) == lines, when);
+            const QStringList amiss = book.amiss();
+            QVERIFY2(amiss.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(when), amiss.join(QStringLiteral("; ")))));
+            // (Taken out again for the next round, as the office's removal does.)
+            next.deleteRecord(k, id);
+            next.close();
+            QVERIFY2(heldUnder(book, key).first == 0, when);
+        };
+
+        int n = 1;
+        for (;; ++n) {
+            QVERIFY2(n < 40, "the add was never answered");
+            GnuCashBook gc(book.uri());
+            {
+                StopAt stop(n);
+                gc.findByKey(k, QStringLiteral("-"));   // (the bridge started, the book opened)
+            }
+            QString answered;
+            try {
+                answered = send(gc);
+            } catch (const LinkError& e) {
+                QCOMPARE(e.number(), int(ErrBookUnavailable));
+            }
+            gc.close();
+            nextRun(answered, qPrintable(QStringLiteral("stopped before write %1").arg(n)));
+            if (QTest::currentTestFailed())
+                return;
+            if (!answered.isEmpty())
+                break;
+        }
+        // Stopped after the row's write and after each split's but the last.
+        QVERIFY2(n > lines.size(), qPrintable(QStringLiteral("answered at round %1").arg(n)));
+        qInfo("%lld writes, each stopped in turn", qlonglong(n - 1));
+
+        // Ended after GnuCash's last write and before the confirmation: with the table and, as
+        // after GnuCash's Save As, without it.
+        for (const bool lost : {false, true}) {
+            const char* when = lost ? "unconfirmed, the table lost" : "unconfirmed";
+            GnuCashBook gc(book.uri());
+            const QString id = send(gc);
+            gc.close();
+            book.change(QStringLiteral("DELETE FROM slots WHERE name = 'quillory-confirmed' AND obj_guid = '%1'").arg(id));
+            book.change(lost ? QStringLiteral("DROP TABLE quillory_records")
+                             : QStringLiteral("UPDATE quillory_records SET state = 'sent' WHERE guid = '%1'").arg(id));
+            nextRun(QString(), when);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // A record the office was told was sent, from which the bookkeeper deleted the credit day
+        // and its billed day, the table then lost: still the office's, as he left it.
+        if (!payment && days.size() > 2 && days[0] == -days[1]) {
+            // Cut after its first two lines, which balance, the table then lost: what the
+            // record carries says it was never confirmed, and not whole.
+            {
+                GnuCashBook cut(book.uri());
+                {
+                    StopAt stop(2, "INSERT INTO splits");
+                    cut.findByKey(k, QStringLiteral("-"));
+                }
+                QVERIFY_THROWS_EXCEPTION(LinkError, cut.addCheck(check));
+                cut.close();
+            }
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            nextRun(QString(), "cut after two lines, the table lost");
+            if (QTest::currentTestFailed())
+                return;
+
+            GnuCashBook gc(book.uri());
+            const QString id = gc.addCheck(check);
+            gc.close();
+            book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND value_num * 100 / value_denom IN (%2, %3)")
+                            .arg(id).arg(days[0]).arg(days[1]));
+            book.change(QStringLiteral("DROP TABLE quillory_records"));
+            GnuCashBook next(book.uri());
+            QCOMPARE(next.findByKey(k, key), QStringList{id});
+            next.close();
+            QCOMPARE(splitsOf(book, id), (QList<qint64>{-days[2], days[2]}));
+            QCOMPARE(heldUnder(book, key), std::make_pair(1, 1));
+        }
+    }
+
+    // Through the office's own runs (Send New Payments, Send New Checks; rows made by billing,
+    // Receive Payment and owner pay): the bridge killed after the record's second line, whose
+    // lines balance so far, or (a SQLite book) held there for 10 s by another program's read. The
+    // next run sends the record whole, once, and stores its identifier; the book then equals the
+    // office.
+    void secondLineThroughTheRuns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("payment, killed") << int(Sent::Payment) << false;
+        QTest::newRow("check, killed") << int(Sent::Check) << false;
+        QTest::newRow("payment, book held") << int(Sent::Payment) << true;
+        QTest::newRow("check, book held") << int(Sent::Check) << true;
+    }
+    void secondLineThroughTheRuns()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(int, kind);
+        QFETCH(bool, held);
+        const bool payment = Sent(kind) == Sent::Payment;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        if (held && book.file().isEmpty())
+            QSKIP("another program's read holds a SQLite book only");
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        auto invoice = [&](const QList<Line>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, lines);
+            return inv.ID;
+        };
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        LinkTab tab;
+        qint64 id = 0;
+        QList<qint64> lines;
+        if (payment) {
+            // 300.00 to invoice 1, -100.00 to credit memo 2 and 100.00 to invoice 3.
+            const QList<qint64> invoices{invoice({{QStringLiteral("Bus"), 1, 300}}), invoice({{QStringLiteral("Bus"), 1, -100}}),
+                                         invoice({{QStringLiteral("Bus"), 1, 100}})};
+            for (const qint64 i : invoices)
+                QVERIFY(readsSuccessful(runTab(LinkTab::NewInvoices, i)));
+            Payment p;
+            p.CustomerID = oneil;
+            p.PaymentDate = QDate(2024, 4, 10);
+            p.Amount = 300;
+            p.PaymentMethod = QStringLiteral("Check");
+            p.ReferenceNumber = QStringLiteral("CHK 5521");
+            QVERIFY(p.save(f.db(), {{0, 0, invoices[0], 300}, {0, 0, invoices[1], -100}, {0, 0, invoices[2], 100}},
+                           QStringLiteral("anna"), QDateTime(QDate(2024, 4, 10), QTime(9, 0))));
+            id = p.ID;
+            tab = LinkTab::NewPayments;
+            lines = {-30000, -10000, 10000, 30000};
+        } else {
+            // March 1st billed, taken back by a credit memo, and March 2nd: the owner's days of
+            // 400.00, the credit day's first two.
+            invoice({{QStringLiteral("Bus"), 2, 500}});
+            invoice({{QStringLiteral("Bus"), 1, -500}});
+            QList<OwnerCheck::PayDay> days;
+            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+                days << OwnerCheck::PayDay{row, row.Due, QString()};
+            QCOMPARE(days.size(), 3);
+            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+            id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+            tab = LinkTab::NewChecks;
+            lines = {-40000, -40000, 40000, 40000};
+        }
+        const char* table = payment ? "ReceivePayment" : "OwnerChecks";
+        auto stored = [&] {
+            return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM %1 WHERE ID = ?").arg(QLatin1String(table)), {id}));
+        };
+        gnucash->close();
+
+        QTemporaryDir dir;
+        const QString pause = dir.filePath(QStringLiteral("paused"));
+        QProcess reader;
+        if (held) {
+            reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), writeReader(dir.path()), book.file(), pause,
+                                                     QStringLiteral("10")});
+            QVERIFY(reader.waitForStarted());
+        }
+        QString first;
+        {
+            StopAt stop(2, "INSERT INTO splits", held ? pause : QString());
+            gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+        }
+        first = runTab(tab, id);
+        if (held) {
+            QVERIFY(reader.waitForFinished(60000));
+            QVERIFY2(QFile::exists(pause), "the bridge never came to the record's third line");
+        }
+        gnucash->close();
+        qInfo("the first run: %s", qPrintable(first));
+        if (!held)
+            QVERIFY2(!readsSuccessful(first) && stored().isEmpty(), qPrintable(first));
+
+        // The next run.
+        const QString next = runTab(tab, id);
+        QVERIFY2(readsSuccessful(next), qPrintable(next));
+        gnucash->close();
+        const QString qbid = stored();
+        QVERIFY2(!qbid.isEmpty(), qPrintable(next));
+        QCOMPARE(splitsOf(book, qbid), lines);
+        QCOMPARE(heldUnder(book, payment ? paymentKey(id) : checkKey(id)), std::make_pair(1, 1));
+        QCOMPARE(book.amiss(), QStringList());
+        const QString again = runTab(tab, id);   // (nothing sent twice)
+        QVERIFY2(readsSuccessful(again), qPrintable(again));
+        gnucash->close();
+        QCOMPARE(stored(), qbid);
+        bookEqualsOffice(f, book.uri(), "after the next run");
+    }
+};
+
+QTEST_MAIN(tst_linkcutoff)
+#include "tst_linkcutoff.moc"
