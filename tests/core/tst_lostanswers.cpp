@@ -152,7 +152,10 @@ private Q_SLOTS:
         std::optional<StopAtCommit> stop;
         if (how == ProcessStoppedThenOn)
             stop.emplace(f.connectionString(), pid);
-        auto goOn = qScopeGuard([&] { ::kill(pid_t(pid), SIGCONT); });
+        auto goOn = qScopeGuard([&] {
+            if (stop)
+                ::kill(pid_t(pid), SIGCONT);
+        });
         w.btnSave->click();
         QVERIFY(r.relay.held());
         switch (how) {
@@ -361,7 +364,7 @@ private Q_SLOTS:
                 QCOMPARE(QStringList{officeId()}, k.inBook());
                 break;
             case NeverReached:
-                QVERIFY2(said.endsWith(QStringLiteral("so it was taken out of the book again.")), qPrintable(said));
+                QVERIFY2(said.contains(QStringLiteral("could not store its identifier")), qPrintable(said));
                 QCOMPARE(officeId(), QString());
                 QCOMPARE(k.inBook(), QStringList());
                 break;
