@@ -128,8 +128,16 @@ void storeOrUndo(Database& db, const QString& what, const std::function<void(Dat
         store(db);
         tx.commit();
     } catch (const DbError& e) {
+        // The book's record is taken out only when the identifier surely was not stored: a
+        // COMMIT whose answer was lost is looked up first. Stored, the store is done; not known
+        // yet, the record stays in the book under its sending mark, and the next run finds it
+        // there by its key when the identifier was not stored.
+        const Database::Outcome outcome = e.isOutcomeUnknown() ? db.lookUpLostCommit() : Database::Outcome::NotStored;
+        if (outcome == Database::Outcome::Stored)
+            return;
+        const bool unknown = outcome == Database::Outcome::Unknown;
         bool undone = false;
-        if (undo) {
+        if (undo && !unknown) {
             try {
                 undo();
                 undone = true;
@@ -137,7 +145,9 @@ void storeOrUndo(Database& db, const QString& what, const std::function<void(Dat
             }
         }
         const QString reason = databaseReason(e.text());
-        QString text = QStringLiteral("The %1 went to the accounting book, but Quillory could not store its identifier")
+        QString text = (unknown ? QStringLiteral("The %1 went to the accounting book, but Quillory could not tell whether it "
+                                                 "stored its identifier")
+                                : QStringLiteral("The %1 went to the accounting book, but Quillory could not store its identifier"))
                            .arg(what);
         if (!reason.isEmpty())
             text += QStringLiteral(" (") + reason + QLatin1Char(')');

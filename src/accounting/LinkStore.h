@@ -123,7 +123,9 @@ void takeOutInvoicesByKey(LinkControls& controls, qint64 invoiceId);
 void takeOutJournalEntriesByKey(LinkControls& controls, qint64 invoiceId);
 
 // Runs a store step in its own transaction. When it fails, `undo` (when given) takes back what
-// the book was just given (a failure of the undo itself is not what the caller reports), and a
+// the book was just given (a failure of the undo itself is not what the caller reports), only
+// when the store surely was not stored: a COMMIT whose answer was lost is looked up first, and
+// found stored, the step is done; not known yet, the book keeps the record for the next run. A
 // DbError goes on that says in the office's words what could not be stored: `what` names the
 // record ("payment 17"), the database's reason follows in short.
 void storeOrUndo(Database& db, const QString& what, const std::function<void(Database&)>& store,

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -222,6 +223,15 @@ QString Database::stillUnsettledText(const QString& location)
         .arg(location);
 }
 
+QString Database::unsettledSaveText(const QString& location)
+{
+    return QStringLiteral("The database %1 did not answer the save within %2 seconds, and whether it was stored "
+                          "cannot be told yet. Check that the server is running and try again: the next command "
+                          "looks the save up first, and nothing is stored twice.")
+        .arg(location)
+        .arg((answerWait() + 999) / 1000);
+}
+
 QString Database::lostText(const QString& location)
 {
     return QStringLiteral("The connection to the database %1 was lost. The last command was not completed; "
@@ -346,6 +356,10 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
 
 void Database::prepareSession()
 {
+    // Its own statements reconnect and settle nothing: a failure among them leaves the session
+    // to be made again by the next command.
+    const bool wasSettingUp = std::exchange(m_settingUp, true);
+    const auto restore = qScopeGuard([&] { m_settingUp = wasSettingUp; });
     if (m_engine == Engine::SQLite) {
         // Names compare and match without case for every letter, as on the server; before any
         // statement, as SQLite changes no collation while one is prepared.
@@ -484,8 +498,10 @@ bool Database::giveUpSilentConnection()
     // The server's session may still hold the command (a paused server, a network that comes
     // back): a new connection ends it before anything else, at once where it can (outside a
     // transaction: after a COMMIT, or a statement of its own), else with the next command.
-    m_silentPid = m_backendPid;
-    if (m_depth > 0)
+    if (m_backendPid != 0 && !m_silentPids.contains(m_backendPid))
+        m_silentPids << m_backendPid;
+    m_backendPid = 0;
+    if (m_depth > 0 || m_settingUp)
         return false;
     try {
         reopen();
@@ -497,7 +513,9 @@ bool Database::giveUpSilentConnection()
 
 void Database::reconnectIfLost()
 {
-    if (!m_lost && (m_silentPid == 0 || m_depth > 0))
+    if (m_settingUp)
+        return;
+    if (!m_lost && ((m_silentPids.isEmpty() && m_silentCommit == 0) || m_depth > 0))
         return;
     // Inside a transaction that the lost connection ended, every statement fails until it ends.
     if (m_lost && m_depth > 0)
@@ -508,31 +526,58 @@ void Database::reconnectIfLost()
         throw DbError(storedAfterAllText(m_location));
 }
 
+Database::Outcome Database::lookUpLostCommit()
+{
+    if (m_silentCommit == 0)
+        return Outcome::NotStored;
+    if (m_depth > 0)
+        return Outcome::Unknown;
+    try {
+        if (m_lost)
+            reopen();
+        return settleSilentSession() ? Outcome::Stored : Outcome::NotStored;
+    } catch (const DbError&) {
+        return Outcome::Unknown;
+    }
+}
+
 void Database::reopen()
 {
     m_cache.clear();
+    m_lost = true;
     QSqlDatabase h = handle();
     h.close();
     m_pgConnection = nullptr;
+    m_backendPid = 0;
     if (!h.open())
         throw DbError(lostText(m_location));
     m_lost = false;
-    prepareSession();
+    try {
+        prepareSession();
+    } catch (...) {
+        // Made again, whole, by the next command.
+        m_lost = true;
+        m_cache.clear();
+        throw;
+    }
 }
 
 bool Database::settleSilentSession()
 {
-    const qint64 pid = m_silentPid;
-    const qint64 number = m_silentCommit;
-    if (pid == 0)
+    if (m_silentPids.isEmpty() && m_silentCommit == 0)
         return false;
-    m_silentPid = 0;
-    m_silentCommit = 0;
+    const bool wasSettingUp = std::exchange(m_settingUp, true);
+    const auto restore = qScopeGuard([&] { m_settingUp = wasSettingUp; });
     // Ended on the server, so that a session that went on later (a paused server, a network
     // that came back) cannot store what its command was told was not stored. A session that
-    // already ended needs nothing; one of another role is left (its owner cannot end it).
-    scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND usename = current_user"),
-           {pid});
+    // already ended needs nothing; one of another role is left (its owner cannot end it). Each
+    // is forgotten once ended: a failure here keeps the rest for the next command.
+    while (!m_silentPids.isEmpty()) {
+        scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND usename = current_user"),
+               {m_silentPids.first()});
+        m_silentPids.removeFirst();
+    }
+    const qint64 number = m_silentCommit;
     if (number == 0)
         return false;
     // A COMMIT that was sent and never answered: the transaction is settled once the old
@@ -546,12 +591,10 @@ bool Database::settleSilentSession()
             break;
         QThread::msleep(50);
     }
-    if (status == QLatin1String("in progress")) {
-        // Asked again by the next command; nothing is sent until it is settled.
-        m_silentPid = pid;
-        m_silentCommit = number;
+    // Still in progress: asked again by the next command; nothing is sent until it is settled.
+    if (status == QLatin1String("in progress"))
         throw DbError(stillUnsettledText(m_location));
-    }
+    m_silentCommit = 0;
     return status == QLatin1String("committed");
 }
 
@@ -573,8 +616,39 @@ bool Database::readsRowByRow() const
     return !isPostgres();
 }
 
+bool Database::needsOwnTransaction(const QString& sql) const
+{
+    // On the server only: the embedded database answers every statement or fails it. Scratch
+    // rows ("tmp...", the connection's own) die with their session anyway.
+    if (m_depth > 0 || m_engine != Engine::PostgreSQL || m_settingUp)
+        return false;
+    const QStringView text = QStringView(sql).trimmed();
+    if (text.isEmpty() || !QStringLiteral("IUDiud").contains(text.front()))
+        return false;
+    static const QRegularExpression writes(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = writes.match(sql);
+    return m.hasMatch() && !m.capturedView(1).startsWith(QLatin1String("tmp"), Qt::CaseInsensitive);
+}
+
+// A statement that changes rows outside a transaction runs in one of its own, its result read
+// before the COMMIT: a COMMIT whose answer is lost is looked up, and stored after all, the
+// statement's result stands.
+template <class Send>
+auto Database::alone(const QString& sql, Send send)
+{
+    if (!needsOwnTransaction(sql))
+        return send();
+    Transaction tx(*this);
+    auto result = send();
+    tx.commit();
+    return result;
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& args)
 {
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return exec(sql, args); });
     if (!args.isEmpty()) {
         // The kept statement of this text, as the helpers use it, unless a caller is still
         // reading its rows (a loop that runs the same text again inside): that caller keeps
@@ -644,6 +718,8 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& args)
 // statement holds no read lock or open result between uses.
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& args)
 {
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return rows(sql, args); });
     QSqlQuery& query = run(sql, args);
     QList<QSqlRecord> result;
     // The fields' names and types are asked of the driver once: the PostgreSQL driver builds
@@ -666,6 +742,8 @@ QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& args)
 
 std::optional<QSqlRecord> Database::row(const QString& sql, const QVariantList& args)
 {
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return row(sql, args); });
     QSqlQuery& query = run(sql, args);
     std::optional<QSqlRecord> result;
     if (query.next())
@@ -676,6 +754,8 @@ std::optional<QSqlRecord> Database::row(const QString& sql, const QVariantList& 
 
 QVariant Database::scalar(const QString& sql, const QVariantList& args)
 {
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return scalar(sql, args); });
     QSqlQuery& query = run(sql, args);
     QVariant result;
     if (query.next())
@@ -686,6 +766,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& args)
 
 int Database::execute(const QString& sql, const QVariantList& args)
 {
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return execute(sql, args); });
     QSqlQuery& query = run(sql, args);
     const int touched = query.numRowsAffected();
     query.finish();
@@ -915,13 +997,17 @@ void Database::commit()
     }
     if (!answered([&] { return query.exec(QStringLiteral("COMMIT")); })) {
         const QSqlError error = query.lastError();
-        if (m_unanswered) {
-            // Stored or not is known once the server's old session is ended; stored after all,
-            // the command is done.
+        // Its answer lost, the server silent or the connection gone: the COMMIT may have been
+        // stored all the same. That is known once the server's old session is ended; stored
+        // after all, the command is done.
+        const bool silent = m_unanswered;
+        if (silent || connectionLost()) {
             m_silentCommit = number;
             if (giveUpSilentConnection())
                 return;
-            throw DbError(noAnswerText(m_location), QStringLiteral("COMMIT"));
+            if (m_silentCommit != 0)
+                throw DbError::outcomeUnknown(unsettledSaveText(m_location), QStringLiteral("COMMIT"));
+            throw DbError(silent ? noAnswerText(m_location) : lostText(m_location), QStringLiteral("COMMIT"));
         }
         QSqlQuery rollback(handle());
         answered([&] { return rollback.exec(QStringLiteral("ROLLBACK")); });

@@ -71,10 +71,24 @@ public:
 
     // Transactions. Prefer Transaction below; these nest by counting, only the outermost
     // begin/commit reaches the database, and a rollback anywhere rolls back the whole.
+    // A statement that changes the office's rows, sent outside a transaction, runs in one of its
+    // own on the server, so that its outcome is looked up like any COMMIT's.
     void begin();
+    // A COMMIT whose answer is lost (the server silent, the connection gone) is looked up on a
+    // new connection once the old session is ended: stored, commit() returns as if answered;
+    // not stored, it throws noAnswerText or lostText; not known yet (the server still silent),
+    // it throws DbError::outcomeUnknown(unsettledSaveText), and the next command looks it up
+    // again before anything else (storedAfterAllText when it was stored).
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+
+    // Right after a command failed with an error whose isOutcomeUnknown() holds: looks its
+    // COMMIT up once more, connecting again as needed. Stored, the command is done (and the next
+    // command says nothing of it); not stored, what it did outside the database may be undone;
+    // unknown, it stays, and the next command looks the COMMIT up again.
+    enum class Outcome { Stored, NotStored, Unknown };
+    Outcome lookUpLostCommit();
 
     // The engine differences, as SQL fragments.
     QString userTable() const;                                          // the User table, quoted
@@ -134,6 +148,7 @@ public:
     static QString noAnswerText(const QString& location);
     static QString storedAfterAllText(const QString& location);
     static QString stillUnsettledText(const QString& location);
+    static QString unsettledSaveText(const QString& location);
     static inline const QString NulText = QStringLiteral(
         "The text holds a NUL character (code 0), which cannot be stored in the database. "
         "Remove it and try again.");
@@ -141,8 +156,13 @@ public:
 private:
     Database(Engine engine, QString name, QString location);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
-    // The statements each new connection starts with.
+    // The statements each new connection starts with; all of them, whatever the lookup of a
+    // silent session finds (that is settled after it).
     void prepareSession();
+    // Whether this statement runs in a transaction of its own (above).
+    bool needsOwnTransaction(const QString& sql) const;
+    template <class Send>
+    auto alone(const QString& sql, Send send);
     // The cached statement for this text, run with these values; positioned before its first row.
     QSqlQuery& run(const QString& sql, const QVariantList& args);
     bool readsRowByRow() const;
@@ -158,7 +178,8 @@ private:
     bool answered(Send send);
     // After the connection was given up for silence: ends the old session on the server, and
     // finds out whether a COMMIT it did not answer was stored after all.
-    // Returns true when it was stored; throws when that is not settled yet.
+    // Returns true when it was stored; throws when that is not settled yet, keeping what is left
+    // to settle for the next command.
     bool settleSilentSession();
     // After an exchange ran out of answerWait(): the connection is given up, and made again at
     // once outside a transaction to settle the old session; true when a COMMIT it did not answer
@@ -178,7 +199,8 @@ private:
     bool m_unanswered = false;   // the last exchange ran out of answerWait()
     void* m_pgConnection = nullptr;   // the PostgreSQL client library's connection
     qint64 m_backendPid = 0;     // its session on the server
-    qint64 m_silentPid = 0;      // a session given up for silence, to end on the server
+    QList<qint64> m_silentPids;  // sessions given up (silent, or lost at a COMMIT), to end on the server
+    bool m_settingUp = false;    // a new session's set-up, or the settling of the old ones, runs
     qint64 m_silentCommit = 0;   // the transaction whose COMMIT it did not answer, 0 for none
     QHash<QString, QSqlQuery> m_cache;
     Observer m_observer;

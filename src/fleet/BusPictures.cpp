@@ -159,6 +159,19 @@ StoreResult addPicture(Database& db, const QString& folder, qint64 busId, const 
     }
     try {
         tx.commit();
+    } catch (const DbError& error) {
+        // The file goes only with a row that surely was not stored: a COMMIT whose answer was
+        // lost is looked up first, and while that cannot be told the file stays (a file without
+        // its row shows nowhere; a row without its file would list a picture it cannot show).
+        if (!error.isOutcomeUnknown()) {
+            QFile::remove(path);
+            throw;
+        }
+        switch (db.lookUpLostCommit()) {
+        case Database::Outcome::Stored: break;
+        case Database::Outcome::NotStored: QFile::remove(path); throw;
+        case Database::Outcome::Unknown: throw;
+        }
     } catch (...) {
         QFile::remove(path);
         throw;

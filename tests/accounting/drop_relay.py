@@ -36,6 +36,13 @@ once it holds:
                  as well, as a whole server that stopped answering   -> "armed"
   go             what the held connections kept back is passed on, and they go on as before
                                                                      -> "going"
+  hold COMMIT after UPDATE X   (hold or mute) the same, counting only statements after the
+                 first one that holds the words after "after"        -> "armed"
+  mute COMMIT    the first statement of the client's own connections whose text holds these
+                 words (any case) is passed on, and from then on nothing the server sends back
+                 on that connection reaches the client, as an answer lost on its way back; the
+                 connection stays open                               -> "armed"; "muted: " and the
+                 start of the statement once it is passed on
 
 An armed drop falls once. "write" and "match" count only the statements of the client's own
 connections: not those of the GnuCash bridge's own connections, which name themselves "Quillory
@@ -58,7 +65,9 @@ armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 following = []
 lock = threading.Lock()
 # The armed hold's words, and the held connections' gates (set while a connection flows).
-hold = {"pattern": None, "every": False}
+hold = {"pattern": None, "every": False, "after": None}
+# The armed mute's words.
+mute = {"pattern": None, "after": None}
 held = []
 # Cleared while every connection is held.
 flowing = threading.Event()
@@ -145,6 +154,25 @@ def armed_drop(text, role):
     return fire
 
 
+def armed_at(what, text):
+    """Whether an armed hold or mute falls at this statement of the client's own connections."""
+    if what["pattern"] is None:
+        return False
+    if what["after"] is not None:
+        if what["after"] in text:
+            what["after"] = None
+        return False
+    return what["pattern"] in text
+
+
+def words_of(text):
+    """The words to look for, and those that must come first ("WORDS after OTHER WORDS")."""
+    parts = (" " + text + " ").split(" after ", 1)
+    pattern = " ".join(parts[0].split()).upper().encode()
+    after = " ".join(parts[1].split()).upper().encode() if len(parts) == 2 else None
+    return pattern, after
+
+
 def arm(by, word):
     armed.update(by=by, seen=0, fired=0)
     if by in ("write", "writer", "keeper"):
@@ -153,7 +181,7 @@ def arm(by, word):
         armed["pattern"] = " ".join(word.split()).upper().encode()
 
 
-def client_to_server(client, server, gate):
+def client_to_server(client, server, gate, muted):
     in_transaction = False
     try:
         # The untyped messages first: SSL or GSS encryption requests, then the start-up message.
@@ -184,7 +212,7 @@ def client_to_server(client, server, gate):
                 close(client, server)
                 return
             with lock:
-                holds = role == "client" and hold["pattern"] is not None and hold["pattern"] in text
+                holds = role == "client" and armed_at(hold, text)
                 if holds:
                     hold["pattern"] = None
                     gate.clear()
@@ -193,6 +221,11 @@ def client_to_server(client, server, gate):
                         flowing.clear()
             if holds:
                 say("held: " + text[:60].decode("utf-8", "replace"))
+            with lock:
+                mutes = role == "client" and armed_at(mute, text)
+                if mutes:
+                    mute["pattern"] = None
+                    muted.set()
             gate.wait()
             flowing.wait()
             if text.startswith(b"BEGIN") or text.startswith(b"START TRANSACTION"):
@@ -200,11 +233,13 @@ def client_to_server(client, server, gate):
             elif text.startswith((b"COMMIT", b"ROLLBACK", b"END")):
                 in_transaction = False
             server.sendall(kind + struct.pack("!I", length) + body)
+            if mutes:
+                say("muted: " + text[:60].decode("utf-8", "replace"))
     except (EOFError, OSError):
         close(client, server)
 
 
-def server_to_client(server, client, gate):
+def server_to_client(server, client, gate, muted):
     try:
         while True:
             data = server.recv(65536)
@@ -212,7 +247,8 @@ def server_to_client(server, client, gate):
                 break
             gate.wait()
             flowing.wait()
-            client.sendall(data)
+            if not muted.is_set():
+                client.sendall(data)
     except OSError:
         pass
     close(client, server)
@@ -228,8 +264,9 @@ def serve(listener):
             continue
         gate = threading.Event()
         gate.set()
-        threading.Thread(target=client_to_server, args=(client, server, gate), daemon=True).start()
-        threading.Thread(target=server_to_client, args=(server, client, gate), daemon=True).start()
+        muted = threading.Event()
+        threading.Thread(target=client_to_server, args=(client, server, gate, muted), daemon=True).start()
+        threading.Thread(target=server_to_client, args=(server, client, gate, muted), daemon=True).start()
 
 
 def main():
@@ -254,7 +291,10 @@ def main():
             elif words[0] == "hold" and len(words) == 2:
                 rest = words[1].split(None, 1)
                 hold["every"] = rest[0] == "every" and len(rest) == 2
-                hold["pattern"] = " ".join((rest[1] if hold["every"] else words[1]).split()).upper().encode()
+                hold["pattern"], hold["after"] = words_of(rest[1] if hold["every"] else words[1])
+                said = "armed"
+            elif words[0] == "mute" and len(words) == 2:
+                mute["pattern"], mute["after"] = words_of(words[1])
                 said = "armed"
             elif words[0] == "go":
                 for gate in held:

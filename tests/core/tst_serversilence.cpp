@@ -1,3 +1,4 @@
+#include "ServerRelay.h"
 #include "TestDb.h"
 #include "core/DbValue.h"
 #include "reports/Reports.h"
@@ -17,71 +18,7 @@ class tst_serversilence : public QObject
 {
     Q_OBJECT
 
-    // The link tests' relay (drop_relay.py) between the program and the server: "hold WORDS"
-    // stops one connection at the statement that holds the words, both ways, as a server that
-    // stopped answering; "go" lets it on.
-    class Relay
-    {
-    public:
-        explicit Relay(const QUrl& server)
-        {
-            m_relay.start(QStringLiteral("python3"), {QStringLiteral("-I"), QFINDTESTDATA("../accounting/drop_relay.py"),
-                                                      server.host(), QString::number(server.port(5432)), QStringLiteral("1")});
-            if (!m_relay.waitForStarted() || !m_relay.waitForReadyRead(30000))
-                qFatal("The relay did not start");
-            m_port = m_relay.readLine().trimmed().split(' ').value(1).toInt();
-        }
-        ~Relay()
-        {
-            m_relay.kill();
-            m_relay.waitForFinished();
-        }
-        int port() const { return m_port; }
-        void say(const QByteArray& line, const QByteArray& answer)
-        {
-            m_relay.write(line + '\n');
-            m_relay.waitForBytesWritten();
-            while (!m_said.contains(answer) && m_relay.waitForReadyRead(10000))
-                m_said += m_relay.readAll();
-            QVERIFY2(m_said.contains(answer), m_said.constData());
-            m_said.clear();
-        }
-        bool held()
-        {
-            m_relay.waitForReadyRead(100);
-            m_said += m_relay.readAll();
-            return m_said.contains("held: ");
-        }
-
-    private:
-        QProcess m_relay;
-        QByteArray m_said;
-        int m_port = 0;
-    };
-
-    // The program's connection through the relay for the fixture's database, for one test.
-    struct Relayed
-    {
-        Fixture& f;
-        Relay relay;
-        std::unique_ptr<Database> own;
-        explicit Relayed(Fixture& fixture) : f(fixture), relay(QUrl(fixture.connectionString()))
-        {
-            QUrl url(f.connectionString());
-            url.setPort(relay.port());
-            own = std::move(MainMod::run().DbConnection);
-            MainMod::run().DbConnection = Database::connect(url.toString(), QStringLiteral("relayed"));
-            // Short for the test, once the fixture's database is made.
-            Database::setAnswerWait(5000);
-        }
-        ~Relayed()
-        {
-            Database::setAnswerWait(Database::DefaultAnswerWait);
-            relay.say("go", "going");
-            MainMod::run().DbConnection->close();
-            MainMod::run().DbConnection = std::move(own);
-        }
-    };
+    using Relayed = RelayedConnection;
 
     // What another connection finds stored.
     static QStringList names(Fixture& f, const QString& table)
@@ -148,8 +85,9 @@ private Q_SLOTS:
     }
 
     // The whole server stops answering at a save's COMMIT, so that the old session cannot be
-    // ended at once, and it goes on with the COMMIT before the next command: that command says
-    // the save was stored after all, and nothing is stored twice.
+    // ended at once: the save is told that whether it was stored cannot be told yet. The server
+    // goes on with the COMMIT before the next command: that command says the save was stored
+    // after all, and nothing is stored twice.
     void aCommitStoredAfterTheWaitIsSaid()
     {
         Fixture f;
@@ -167,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(!save());
         QVERIFY(r.relay.held());
         QCOMPARE(f.ui().count(), 1);
-        QCOMPARE(f.ui().last().text, Database::noAnswerText(db.location()));
+        QCOMPARE(f.ui().last().text, Database::unsettledSaveText(db.location()));
 
         r.relay.say("go", "going");
         // The server stores the save once it has the COMMIT.
