@@ -1447,7 +1447,10 @@ private Q_SLOTS:
             sent = gnucash.addCheck(ownerCheck(QStringLiteral("Quillory owner check 1"), QStringLiteral("04/15/2024"), {40000, 20000}));
             gnucash.close();
         }
+        // A check whose write was cut off before the office was told: never confirmed, in the
+        // table or on the record, and short of its bank line.
         book.change(QStringLiteral("UPDATE quillory_records SET state = 'sent' WHERE guid = '%1'").arg(sent));
+        book.change(QStringLiteral("DELETE FROM slots WHERE name = 'quillory-confirmed' AND obj_guid = '%1'").arg(sent));
         book.change(QStringLiteral("DELETE FROM splits WHERE tx_guid = '%1' AND action = 'Check'").arg(sent));
         const auto checkRows = [&] {
             return book.read(QStringLiteral("SELECT 'row', COUNT(*) FROM transactions WHERE guid = '%1'").arg(sent)).value(0).second;
