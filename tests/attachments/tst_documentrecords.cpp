@@ -529,7 +529,12 @@ private Q_SLOTS:
         DocumentRecords::Save s = newDocument(dirs.write(QStringLiteral("second.png"), "second version"), cat, 3);
         s.documentId = id;
         relay.arm();
-        QVERIFY_THROWS_EXCEPTION(DbError, DocumentRecords::save(s));
+        // The lost COMMIT is looked up on a new connection: a server that answers again tells that
+        // it was stored, and the save is done; a server still gone leaves it unknown.
+        if (serverBack)
+            DocumentRecords::save(s);
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, DocumentRecords::save(s));
         QVERIFY(relay.dropped());
         back.dismiss();
         MainMod::run().DbConnection->close();
