@@ -22,7 +22,8 @@
 // A real GnuCash book for a test, kept as the test's engine keeps its databases: a SQLite book
 // file in a temporary folder, or (QUILLORY_TEST_ENGINE=postgresql) a book database of its own on
 // the test's PostgreSQL server. Made by the given maker script (make_link_book.py or
-// make_test_book.py); the database is dropped when the object goes.
+// make_test_book.py), or left empty without one (the place of a GnuCash Save As); the database is
+// dropped when the object goes.
 namespace LinkTest {
 
 // Whether a process has ended (also when it waits to be reaped).
@@ -57,6 +58,8 @@ public:
         } else {
             m_uri = QStringLiteral("sqlite3://") + m_dir.filePath(QStringLiteral("book.gnucash"));
         }
+        if (maker.isEmpty())
+            return;
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(Accounting::GnuCashBook::pythonPath(), {QStringLiteral("-I"), maker, m_uri});

@@ -9,6 +9,9 @@ next day's run see it, as one JSON object: book_state.py URI
   customers   each customer's balance on the receivable account, in cents
   receivable  the receivable account's balance, in cents
   journals, payments, checks   how many of each the book holds
+  imbalance   what the accounts GnuCash makes to balance a transaction ("Imbalance-" and the
+              currency's code) hold, in cents
+  balances    each account's balance by its full name, in cents, where it is not 0
   emptyLots   how many lots of the receivable accounts hold no split (GnuCash takes an emptied
               lot out; one left behind still names its invoice)
 """
@@ -89,6 +92,7 @@ for instance in query("gncInvoice"):
                      "posted": posted, "inItsLot": bool(in_its_lot), "lines": lines, "total": cents(inv.GetTotal()), "postedAmount": amount})
 
 receivable = 0
+imbalance = 0
 journals = payments = checks = 0
 for instance in query("Trans"):
     t = Transaction(instance=instance)
@@ -100,6 +104,8 @@ for instance in query("Trans"):
     elif any(s.GetAction() == "Check" for s in t.GetSplitList()):
         checks += 1
     for s in t.GetSplitList():
+        if (s.GetAccount().GetName() or "").startswith("Imbalance-"):
+            imbalance += cents(s.GetValue())
         if s.GetAccount().GetType() != C.ACCT_TYPE_RECEIVABLE:
             continue
         value = cents(s.GetValue())
@@ -111,16 +117,24 @@ for instance in query("Trans"):
         name = Invoice(instance=invoice).GetOwner().GetName() if invoice is not None else description
         customers[name] = customers.get(name, 0) + value
 
+balances = {}
 empty_lots = 0
 for account in book.get_root_account().get_descendants_sorted():
+    balance = sum(cents(s.GetValue()) for s in account.GetSplitList())
+    if balance:
+        names, a = [], account
+        while a is not None and not a.is_root():
+            names.append(a.GetName())
+            a = a.get_parent()
+        balances[":".join(reversed(names))] = balance
     if account.GetType() == C.ACCT_TYPE_RECEIVABLE:
         for lot in account.GetLotList():
             lot = lot if isinstance(lot, GncLot) else GncLot(instance=lot)
             if lot.count_splits() == 0:
                 empty_lots += 1
 
-json.dump({"emptyLots": empty_lots, "invoices": sorted(invoices, key=lambda i: i["id"]), "customers": customers, "receivable": receivable,
-           "journals": journals, "payments": payments, "checks": checks}, out, sort_keys=True)
+json.dump({"balances": balances, "emptyLots": empty_lots, "invoices": sorted(invoices, key=lambda i: i["id"]), "customers": customers, "receivable": receivable,
+           "imbalance": imbalance, "journals": journals, "payments": payments, "checks": checks}, out, sort_keys=True)
 out.write("\n")
 session.end()
 session.destroy()

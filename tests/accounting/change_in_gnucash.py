@@ -26,6 +26,9 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
                                 (which may be the same), and posted when asked
   safe-save                     GnuCash's safe save of the whole book (as its Save As writes a
                                 book): every table renamed, GnuCash's written again
+  save-as URI2                   GnuCash's Save As of the whole book into a new book at URI2 (a
+                                SQLite file, a PostgreSQL database or an XML file): the book as
+                                GnuCash holds it in its memory written there whole
   splits TX                     changes nothing
 
 Prints TX's splits afterwards as one JSON object {split GUID: [account name, "num/den"]}
@@ -257,12 +260,27 @@ elif what == "safe-save":
     if C.qof_session_get_error(session.get_instance()):
         raise SystemExit("the safe save failed")
     printed = ""
+elif what == "save-as":
+    # As GnuCash's File > Save As: a new session begun on the new place, the book handed over to
+    # it, marked changed and saved there; the old session ends.
+    target = Session()
+    target.begin(args[0], SessionOpenMode.SESSION_NEW_STORE)
+    C.qof_session_swap_data(session.get_instance(), target.get_instance())
+    moved = C.qof_session_get_book(target.get_instance())
+    engine.qof_book_mark_session_dirty.argtypes = [ctypes.c_void_p]
+    engine.qof_book_mark_session_dirty(ctypes.c_void_p(int(moved)))
+    C.qof_session_save(target.get_instance(), None)
+    if C.qof_session_get_error(target.get_instance()):
+        raise SystemExit("the Save As failed")
+    target.end()
+    target.destroy()
+    printed = ""
 elif what != "splits":
     raise SystemExit("unknown change " + what)
 
 if printed is None:
     printed = json.dumps(splits_of(transaction(args[0])), sort_keys=True)
-if what not in ("splits", "safe-save"):
+if what not in ("splits", "safe-save", "save-as"):
     try:
         session.save()
     except Exception as e:

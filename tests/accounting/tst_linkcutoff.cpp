@@ -80,6 +80,28 @@ QString writeReader(const QString& folder)
     return f.fileName();
 }
 
+// GnuCash's own change of a book (change_in_gnucash.py), in a process of its own: what it prints.
+QString changeInGnuCash(const QString& uri, const QStringList& what)
+{
+    QProcess p;
+    p.start(GnuCashBook::pythonPath(), QStringList{QStringLiteral("-I"), QFINDTESTDATA("change_in_gnucash.py"), uri} + what);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("change_in_gnucash.py %s: %s", qPrintable(what.join(QLatin1Char(' '))), p.readAllStandardError().right(2000).constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A new book made by make_link_book.py as a file of the given scheme ("xml") in the folder.
+QString fileBook(const QTemporaryDir& dir, const QString& scheme)
+{
+    const QString uri = scheme + QStringLiteral("://") + dir.filePath(QStringLiteral("book.") + scheme);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QFINDTESTDATA("make_link_book.py"), uri});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("make_link_book.py could not make %s", qPrintable(uri));
+    return uri;
+}
+
 enum class Sent { Check, Payment };
 
 // The record of a row: its kind, key and lines (cents), in the order the bridge writes them.
@@ -393,6 +415,212 @@ private Q_SLOTS:
         gnucash->close();
         QCOMPARE(stored(), qbid);
         bookEqualsOffice(f, book.uri(), "after the next run");
+    }
+
+    // Through the office's runs, into a book kept as an XML file: three invoices (the first of
+    // two owners' units, whose owners' journal entry goes with it, the second a credit memo)
+    // and a payment applied to all three. The bookkeeper unapplies the credit in GnuCash (the
+    // payment's two lines of 500.00 deleted; it still balances), deletes the second owner's
+    // share of the journal entry, and saves the book with GnuCash's Save As into a SQLite file
+    // or a PostgreSQL database (the test's engine), where the office goes on. The next run
+    // sends a new invoice: the payment and the entry stay as the bookkeeper left them, the
+    // bookkeeper's, and nothing is sent twice.
+    void xmlRecordsStayTheBookkeepersThroughSaveAs()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        auto gnucash = std::make_shared<GnuCashBook>(xml);
+        Books::setCurrent(gnucash);
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 hanks = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const qint64 anns = unit(f, QStringLiteral("Coach 9"), owner(f, QStringLiteral("Ann Lee")));
+        const Item item = tour(f, oneil, hanks, QStringLiteral("Per Day"), 500, 100.0);
+        f.addRow(QStringLiteral("TourItems"), {{"TourID", item.tourId}, {"ID", 2}, {"BusID", anns}, {"BusRate", 500.0},
+                                               {"BusRateType", "Per Day"}, {"StartDate", QDate(2024, 3, 1)},
+                                               {"EndDate", QDate(2024, 3, 31)}, {"Commission", 400.0}});
+        // Lines of 500.00 a day: Hank Miller's share of 10 days is 4,000.00, Ann Lee's of 3 days
+        // 300.00.
+        auto save = [&](const QList<std::tuple<int, qint64, double>>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            QList<InvoiceItem> items;
+            for (const auto& [itemId, coach, days] : lines) {
+                InvoiceItem it;
+                it.TourItemID = itemId;
+                it.BusID = coach;
+                it.Qty1 = 1;
+                it.Qty2 = days;
+                it.UoM = QStringLiteral("Days");
+                it.Description = QStringLiteral("%1 days").arg(days);
+                it.Rate = 500;
+                it.PriceExt = days * 500;
+                it.Acct = it.BusType = QStringLiteral("Bus");
+                it.StartDate = QDate(2024, 3, 1);
+                it.EndDate = it.StartDate.addDays(qMax(1, int(std::abs(days))) - 1);
+                items << it;
+                inv.SubTotal = inv.InvoiceTotal = inv.InvoiceTotal + it.PriceExt;
+            }
+            const auto saved = ManualInvoice::save(f.db(), inv, items, QStringLiteral("anna"), QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+            return saved == ManualInvoice::SaveResult::Saved ? inv.ID : qint64(0);
+        };
+        const QList<qint64> invoices{save({{1, hanks, 10}, {2, anns, 3}}), save({{1, hanks, -1}}), save({{1, hanks, 1}})};
+        for (const qint64 i : invoices) {
+            QVERIFY(i > 0);
+            const QString result = runTab(LinkTab::NewInvoices, i);
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+        }
+        Payment p;
+        p.CustomerID = oneil;
+        p.PaymentDate = QDate(2024, 4, 10);
+        p.Amount = 6500;
+        p.PaymentMethod = QStringLiteral("Check");
+        p.ReferenceNumber = QStringLiteral("CHK 5521");
+        QVERIFY(p.save(f.db(), {{0, 0, invoices[0], 6500}, {0, 0, invoices[1], -500}, {0, 0, invoices[2], 500}},
+                       QStringLiteral("anna"), QDateTime(QDate(2024, 4, 10), QTime(9, 0))));
+        const QString paid = runTab(LinkTab::NewPayments, p.ID);
+        QVERIFY2(readsSuccessful(paid), qPrintable(paid));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        auto text = [&](const QString& sql, qint64 id) { return DbValue::toText(f.db().scalar(sql, {id})); };
+        const QString payment = text(QStringLiteral("SELECT QBID FROM ReceivePayment WHERE ID = ?"), p.ID);
+        const QString entry = text(QStringLiteral("SELECT GJQBID FROM Invoice WHERE ID = ?"), invoices[0]);
+        QVERIFY(!payment.isEmpty() && !entry.isEmpty());
+
+        changeInGnuCash(xml, {QStringLiteral("drop-pair"), payment, QStringLiteral("50000")});
+        changeInGnuCash(xml, {QStringLiteral("drop-pair"), entry, QStringLiteral("30000")});
+        TestBook moved{QString()};
+        changeInGnuCash(xml, {QStringLiteral("save-as"), moved.uri()});
+        const QString paymentLeft = changeInGnuCash(moved.uri(), {QStringLiteral("splits"), payment});
+        const QString entryLeft = changeInGnuCash(moved.uri(), {QStringLiteral("splits"), entry});
+        QCOMPARE(QJsonDocument::fromJson(paymentLeft.toUtf8()).object().size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(entryLeft.toUtf8()).object().size(), 2);
+        // (Each carries its confirmation into the new book.)
+        QCOMPARE(moved.read(QStringLiteral("SELECT obj_guid, 0 FROM slots WHERE name = 'quillory-confirmed' AND obj_guid IN "
+                                           "('%1', '%2')").arg(payment, entry)).size(), 2);
+
+        gnucash = std::make_shared<GnuCashBook>(moved.uri());
+        Books::setCurrent(gnucash);
+        const qint64 next = save({{1, hanks, 1}});
+        QVERIFY(next > 0);
+        QString told;
+        for (const auto& [tab, id] : {std::pair{LinkTab::NewInvoices, next}, std::pair{LinkTab::NewPayments, p.ID}}) {
+            const QString result = runTab(tab, id);
+            QVERIFY2(readsSuccessful(result), qPrintable(result));
+            told += result + QLatin1Char('\n');
+        }
+        QCOMPARE(gnucash->findByKey(RecordKind::Payment, paymentKey(p.ID)), QStringList{payment});
+        QCOMPARE(gnucash->findByKey(RecordKind::JournalEntry, journalKey(invoices[0])), QStringList{entry});
+        told += gnucash->takeNotices().join(QLatin1Char('\n'));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QVERIFY2(!told.contains(QStringLiteral("took it out")), qPrintable(told));
+        QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), payment}), paymentLeft);
+        QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), entry}), entryLeft);
+        QCOMPARE(text(QStringLiteral("SELECT QBID FROM ReceivePayment WHERE ID = ?"), p.ID), payment);
+        QCOMPARE(text(QStringLiteral("SELECT GJQBID FROM Invoice WHERE ID = ?"), invoices[0]), entry);
+        const QJsonObject state = bookState(moved.uri());
+        QCOMPARE(state.value(QStringLiteral("payments")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("journals")).toInt(), f.count(QStringLiteral("Invoice"), QStringLiteral("GJQBID <> ''")));
+        QCOMPARE(state.value(QStringLiteral("invoices")).toArray().size(), 4);
+        // The first invoice paid, the credit memo and the third open as the bookkeeper left them,
+        // and the new one.
+        QCOMPARE(state.value(QStringLiteral("receivable")).toInteger(), qint64(0 - 50000 + 50000 + 50000));
+        QCOMPARE(moved.amiss(), QStringList());
+    }
+
+    // An owner check cut off after three of its lines (the credit day, its billed day and the
+    // next day: -150.00, 150.00, 150.00; the run told the office it failed). Before the next
+    // run the bookkeeper opens the book in GnuCash, which balances the remnant in its memory
+    // with a line of its own on "Imbalance-USD", and saves it under another name or place, as a
+    // SQLite file or an XML file. The next run sends the check to that book once, whole; the
+    // remnant, GnuCash's line with it, is gone.
+    void cutCheckSavedAsBeforeTheNextRun_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("saved as SQLite") << "sqlite3";
+        QTest::newRow("saved as XML") << "xml";
+    }
+    void cutCheckSavedAsBeforeTheNextRun()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(QString, scheme);
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0);
+        auto invoice = [&](const QList<Line>& lines) {
+            Invoice inv;
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, lines);
+        };
+        // March 1st to 3rd billed, March 1st taken back by a credit memo: the owner's days of
+        // 150.00, the credit day's first.
+        invoice({{QStringLiteral("Bus"), 3, 250}});
+        invoice({{QStringLiteral("Bus"), 1, -250}});
+        QList<OwnerCheck::PayDay> days;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+            days << OwnerCheck::PayDay{row, row.Due, QString()};
+        QCOMPARE(days.size(), 4);
+        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+        const qint64 id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        {
+            StopAt stop(3, "INSERT INTO splits");
+            gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+        }
+        const QString first = runTab(LinkTab::NewChecks, id);
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        auto stored = [&] { return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id})); };
+        QVERIFY2(!readsSuccessful(first) && stored().isEmpty(), qPrintable(first));
+        const auto remnant = book.read(QStringLiteral("SELECT tx_guid, COUNT(*) FROM splits WHERE memo LIKE 'Coach 7%' GROUP BY tx_guid"));
+        QCOMPARE(remnant.size(), 1);
+        QCOMPARE(remnant[0].second, 3);
+
+        QTemporaryDir dir;
+        const QString moved = scheme + QStringLiteral("://") + dir.filePath(QStringLiteral("moved.") + scheme);
+        // (The killed bridge left GnuCash's lock: the bookkeeper opens the book anyway.)
+        changeInGnuCash(book.uri(), {QStringLiteral("anyway"), QStringLiteral("save-as"), moved});
+        // (GnuCash balanced the remnant with its own line, and saved it so.)
+        QCOMPARE(bookState(moved).value(QStringLiteral("imbalance")).toInteger(), qint64(-15000));
+
+        gnucash = std::make_shared<GnuCashBook>(moved);
+        Books::setCurrent(gnucash);
+        const QString next = runTab(LinkTab::NewChecks, id);
+        QVERIFY2(readsSuccessful(next), qPrintable(next));
+        const QString qbid = stored();
+        QVERIFY(!qbid.isEmpty());
+        QVERIFY2(readsSuccessful(runTab(LinkTab::NewChecks, id)), "a second run");   // (nothing sent twice)
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QCOMPARE(stored(), qbid);
+        QStringList values;
+        for (const QJsonValue& v : QJsonDocument::fromJson(changeInGnuCash(moved, {QStringLiteral("splits"), qbid}).toUtf8()).object())
+            values << v.toArray().at(1).toString();
+        values.sort();
+        QCOMPARE(values, (QStringList{QStringLiteral("-150/1"), QStringLiteral("-300/1"), QStringLiteral("150/1"),
+                                      QStringLiteral("150/1"), QStringLiteral("150/1")}));
+        // The owner's account and the bank hold the check once, and nothing else.
+        const QJsonObject state = bookState(moved);
+        QCOMPARE(state.value(QStringLiteral("checks")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("imbalance")).toInteger(), qint64(0));
+        const QJsonObject balances = state.value(QStringLiteral("balances")).toObject();
+        QCOMPARE(balances.value(QStringLiteral("Comm Due:Comm Due Hank Miller")).toInteger(), qint64(30000));
+        QCOMPARE(balances.value(QStringLiteral("Checking")).toInteger(), qint64(-30000));
+        bookEqualsOffice(f, moved, "after the next run");
     }
 };
 

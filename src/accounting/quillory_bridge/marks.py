@@ -25,8 +25,10 @@ told it was sent, so that the book itself says so wherever GnuCash copies it (it
                         row, in the database transaction before any split of it is written, so
                         each split written later is judged against it (records.judged)
   "quillory-confirmed"  its own GUID, written by the bridge (not GnuCash) in the database
-                        transaction that confirms the record, before the office is answered:
-                        from then on the record is the bookkeeper's, whatever it holds
+                        transaction that confirms the record, before the office is answered
+                        (in an XML book with the record itself, which is written whole with
+                        the save before the answer): from then on the record is the
+                        bookkeeper's, whatever it holds
 
 Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
 anything else is left as it is and told to the office."""

@@ -31,7 +31,10 @@ merged by Check & Repair) change nothing here. So:
     whole that holds some of the splits sent, as sent, and nothing else.
 
 An XML book has no tables: it is written whole after each request, so nothing in it is cut off,
-and its records carry the office's key as a value of their own (marks.py)."""
+and its records carry the office's key as a value of their own (marks.py), and their confirmation
+from the write that holds them (the save before the answer). A remnant of a SQL book's cut-off
+write can still come into one with a Save As: its opening judges what carries its lines and no
+confirmation (Repairs.xml_records)."""
 
 import json
 from fractions import Fraction
@@ -47,6 +50,9 @@ INSUFFICIENT_PRIVILEGE = "42501"
 # is told them when one is missing.
 NEEDS_CREATE = "CREATE in the book's schema (once, to make the link's table quillory_records)"
 NEEDS_TABLE = "SELECT, INSERT, UPDATE and DELETE on the link's table quillory_records"
+# The name GnuCash gives its account of the lines it adds to balance what it loaded, before the
+# currency's code.
+IMBALANCE = "Imbalance-"
 SENT = "sent"
 WHOLE = "whole"
 
@@ -300,13 +306,26 @@ def sent_lines(record, stored):
     return {line_token(g, a, v): v == 0 for g, (a, v) in record.splits.items()}
 
 
+def balancing(split, splits):
+    """Whether a split is the line GnuCash adds of itself to a transaction it loads that does not
+    balance (a write cut off): on its own top-level bank account "Imbalance-" and the currency's
+    code, without memo or action, of the value that balances the other splits, which is not 0.
+    GnuCash writes it with the book at the next change of the transaction or at a Save As; no
+    one types it."""
+    if not (split.get("top") and split["kind"] == "BANK" and (split["name"] or "").startswith(IMBALANCE)
+            and not split["memo"] and not split["action"]):
+        return False
+    return split["value"] != 0 and sum(s["value"] for s in splits) == 0
+
+
 def judged(record, stored):
     """How a journal entry, payment or check never confirmed stands against its splits as sent
     (sent_lines): "whole" (every split as sent and nothing else), "short" (every split as sent but
     some of 0.00, and nothing else: they hold no money, whether the bookkeeper or a cut-off write
     took them out), "cut" (some of the splits sent, as sent, and nothing else, without one that
     holds money: a write cut off, whether what is left balances or not; GnuCash writes a
-    transaction's row and values first, then each split in a write of its own), "gone" (nothing
+    transaction's row and values first, then each split in a write of its own; also with the line
+    GnuCash adds of itself to balance such a remnant, balancing), "gone" (nothing
     of it), or "changed" (a split the office did not send, or one with another account or value:
     someone changed it)."""
     if stored is None:
@@ -319,7 +338,12 @@ def judged(record, stored):
         if s["value"] is None:
             return "changed"
         have.add(line_token(s["guid"], s["account"], s["value"]))
-    if any(h not in sent for h in have):
+    foreign = [s for s in stored["splits"] if line_token(s["guid"], s["account"], s["value"]) not in sent]
+    if len(foreign) == 1 and balancing(foreign[0], stored["splits"]):
+        # Some of the splits sent, balanced by GnuCash's own line: a write cut off, which GnuCash
+        # loaded (and saved with a Save As) so.
+        return "cut"
+    if foreign:
         return "changed"
     missing = [zero for token, zero in sent.items() if token not in have]
     if not missing:

@@ -9,16 +9,18 @@ session, whose memory then no longer matches the book, ends with the request (th
 opens the book again). Anything without the office's mark is left as it is and told: which
 record, what it holds, and what to check in GnuCash."""
 
+import ctypes
 import sys
 from fractions import Fraction
 
 from .failures import LinkFailure, REFUSED, unavailable
-from .gnc import GncLot, as_lot, destroy_read_only, guid_of, lot_of, settle, to_guid
-from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, OWN_MARK, RECORD_MARK, key_doubled, office_key, read_mark
-from .records import SENT, judged, sent_lines
+from .gnc import C, GncLot, Transaction, as_lot, destroy_read_only, engine, fraction, guid_of, lot_of, settle, to_guid
+from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, LINES_PER_VALUE, OWN_MARK, RECORD_MARK, key_doubled, \
+    lines_read, office_key, read_mark
+from .records import SENT, balancing, judged, sent_lines
 from .tables import TablesError, Writer, chunks, marks
 from .messages import write_failure
-from .values import cents_from, money
+from .values import cents_from, iso, money
 
 # How many splits a notice names before it counts the rest.
 SPLITS_TOLD = 6
@@ -42,9 +44,10 @@ class Repairs:
         found = {}
         for chunk in chunks(sorted(set(guids))):
             for (g, num, description, entered, posted, split, account, name, kind, memo, action, vn, vd, lot,
-                 held) in self.rows(
+                 held, top) in self.rows(
                     "SELECT t.guid, t.num, t.description, t.enter_date, t.post_date, s.guid, s.account_guid, a.name, "
-                    "a.account_type, s.memo, s.action, s.value_num, s.value_denom, s.lot_guid, l.guid FROM transactions t "
+                    "a.account_type, s.memo, s.action, s.value_num, s.value_denom, s.lot_guid, l.guid, "
+                    "CASE WHEN a.parent_guid IN (SELECT root_account_guid FROM books) THEN 1 ELSE 0 END FROM transactions t "
                     "LEFT JOIN splits s ON s.tx_guid = t.guid LEFT JOIN accounts a ON a.guid = s.account_guid "
                     "LEFT JOIN lots l ON l.guid = s.lot_guid WHERE t.guid IN (%s)" % marks(chunk), chunk):
                 t = found.setdefault(g, blank(num, description, entered, posted))
@@ -52,7 +55,7 @@ class Repairs:
                     t["splits"].append({"guid": split, "account": account, "name": name or "", "kind": kind,
                                         "memo": memo or "", "action": action or "",
                                         "value": Fraction(int(vn), int(vd)) if vn is not None and vd else None,
-                                        "lot": lot, "lot held": held is not None})
+                                        "lot": lot, "lot held": held is not None, "top": str(top) == "1"})
             for g, name, value in self.rows("SELECT obj_guid, name, string_val FROM slots WHERE (name IN "
                                             "('trans-txn-type', '%s', '%s', '%s') OR name LIKE '%s%%') AND obj_guid IN (%s)"
                                             % (RECORD_MARK, OWN_MARK, CONFIRMED_MARK, LINES_MARK, marks(chunk)), chunk):
@@ -291,6 +294,86 @@ class Repairs:
             self.said('The accounting book held the %s "%s" only in part (%s; a write was cut off): Quillory took it '
                       'out.' % (KIND_NAMES[r.kind], r.key, self.described(t)))
         return found, bool(cut)
+
+    # -- a book kept in an XML file --
+
+    def xml_records(self):
+        """The opening of a book kept in an XML file, which the session reads whole: the office's
+        journal entries, payments and checks there that carry their lines as sent and no
+        confirmation. The bridge writes an XML book whole, each record with its confirmation, so
+        such a record was either sent into it before records carried their confirmation there,
+        or came with a Save As of a SQL book whose write was cut off before the office was told
+        (GnuCash balances such a remnant with a line of its own, and saves it so). Each is judged
+        by its lines as sent (records.judged): what GnuCash balanced with its own line was cut
+        off, and is taken out (the next run sends the record again); anything else is the office's
+        as written or the bookkeeper's as he left it, and gets its confirmation, so that it stays
+        so wherever the book goes. The book is saved once when anything changed."""
+        book = self.book
+        e = engine()
+        confirm, cut = [], []
+        for instance in book.query("Trans"):
+            t = Transaction(instance=instance)
+            g = guid_of(t)
+            if e.text_slot(t, OWN_MARK) != g or e.text_slot(t, CONFIRMED_MARK) is not None:
+                continue
+            mark = read_mark(e.text_slot(t, RECORD_MARK))
+            values = carried_lines(t)
+            if mark is None or lines_read(values) is None:
+                continue
+            held = self.held_in_session(t, mark, values)
+            verdict = judged(None, held)
+            balanced_by_gnucash = any(balancing(sp, held["splits"]) for sp in held["splits"])
+            if verdict == "cut" and (balanced_by_gnucash or not held["splits"]):
+                cut.append((t, held))
+                continue
+            confirm.append(t)
+            what = '%s "%s" (%s)' % (KIND_NAMES[mark[0]], mark[2], self.described(held))
+            if verdict == "changed":
+                self.said("The accounting book holds the %s, which Quillory sent and which was changed in GnuCash before "
+                          "Quillory found it whole. Quillory left it as it is: check it in GnuCash." % what)
+            elif verdict == "cut":
+                # (Some of its lines as sent, balanced without a line of GnuCash's: the bookkeeper's
+                # trim of a record written whole, which a cut-off write brought in with a Save As
+                # cannot be told from. What may be the bookkeeper's is left.)
+                self.said("The accounting book holds the %s without some of the lines Quillory sent; it balances. "
+                          "Quillory left it as it is: check it in GnuCash." % what)
+            elif verdict == "short":
+                self.said("The accounting book holds the %s without some of the lines Quillory sent, each of 0.00: "
+                          "they hold no money, so Quillory left it as it is and takes it for the one it sent." % what)
+        if not confirm and not cut:
+            return
+        for t in confirm:
+            t.BeginEdit()
+            e.set_text_slot(t, CONFIRMED_MARK, guid_of(t))
+            t.CommitEdit()
+        for t, held in cut:
+            lots = [lot_of(sp) for sp in t.GetSplitList() if lot_of(sp) is not None]
+            t.BeginEdit()
+            t.Destroy()
+            t.CommitEdit()
+            for lot in lots:
+                self.destroy_empty_lot(lot)
+            self.said('The accounting book held the %s "%s" only in part (%s; a write was cut off): Quillory took it out.'
+                      % (KIND_NAMES[held["mark"][0]], held["mark"][2], self.described(held)))
+        e.lib.qof_book_mark_session_dirty(ctypes.c_void_p(int(book.book.get_instance())))
+        book.saved()
+
+    @staticmethod
+    def held_in_session(t, mark, values):
+        """A transaction of a session that read the whole book (an XML book), as stored() gives
+        one from the book's tables."""
+        held = blank(t.GetNum(), t.GetDescription(), "", iso(t.GetDate()))
+        held.update({"mark": mark, "own": guid_of(t), "values": values, "type": t.GetTxnType() or ""})
+        for sp in t.GetSplitList():
+            account = sp.GetAccount()
+            parent = account.get_parent() if account is not None else None
+            held["splits"].append({
+                "guid": guid_of(sp), "account": guid_of(account), "name": account.GetName() if account else "",
+                "kind": C.xaccAccountTypeEnumAsString(account.GetType()) if account else None,
+                "memo": sp.GetMemo() or "", "action": sp.GetAction() or "", "value": fraction(sp.GetValue()),
+                "lot": guid_of(lot_of(sp)), "lot held": lot_of(sp) is not None,
+                "top": parent is not None and parent.is_root()})
+        return held
 
     # -- the opening's tidy --
 
@@ -545,6 +628,21 @@ class Repairs:
                 writer.delete_values(marks([guid] + roots), [guid] + roots)
                 writer.execute("DELETE FROM accounts WHERE guid IN (%s)" % marks(roots), roots)
                 writer.execute("DELETE FROM books WHERE guid = ?", [guid])
+
+
+def carried_lines(t):
+    """The values "quillory-lines" (and its sequels) a transaction of a session carries, {name: text}."""
+    values = {}
+    first = engine().text_slot(t, LINES_MARK)
+    if first is None:
+        return values
+    values[LINES_MARK] = first
+    head = first.split()[0] if first.split() else ""
+    count = int(head[2:]) if head.startswith("n=") and head[2:].isdigit() else 0
+    for i in range(2, (count + LINES_PER_VALUE - 1) // LINES_PER_VALUE + 1):
+        name = "%s %d" % (LINES_MARK, i)
+        values[name] = engine().text_slot(t, name)
+    return values
 
 
 def blank(num="", description="", entered="", posted=""):

@@ -72,6 +72,12 @@ class Book:
         self.readback.checks = []
         self.invoice_ids = None
         if self.xml:
+            # (What the session read is what the file holds: the records are judged there.)
+            try:
+                self.repairs.xml_records()
+            except Exception:
+                self.drop()
+                raise
             return
         try:
             if self.reader is None:

@@ -20,8 +20,8 @@ import sys
 from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
 from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, full_name, guid_of, \
     lot_invoice, lot_of
-from .marks import CHECK, DEPOSIT_ACCOUNT, JOURNAL, OWN_MARK, PAYMENT, RECORD_MARK, TO_PRINT, key_doubled, is_check, \
-    is_journal, lines_values, read_mark, record_mark
+from .marks import CHECK, CONFIRMED_MARK, DEPOSIT_ACCOUNT, JOURNAL, OWN_MARK, PAYMENT, RECORD_MARK, TO_PRINT, \
+    key_doubled, is_check, is_journal, lines_values, read_mark, record_mark
 from .messages import write_failure
 from .values import cents, cents_from, day, iso, lines, text
 
@@ -74,6 +74,11 @@ class Transactions:
         # (What makes it whole, written with its row before any of its splits.)
         for name, value in lines_values(splits):
             engine().set_text_slot(t, name, value)
+        if not book.records.kept:
+            # An XML book is written whole, the record with all its splits, before the office has
+            # the answer: the record carries its confirmation from that write on, as a SQL book's
+            # gets it with the answer, so that it stays the bookkeeper's through a Save As.
+            engine().set_text_slot(t, CONFIRMED_MARK, guid_of(t))
 
     def committed(self, t, kind, key):
         """The office's record made and written (a failure before the write takes it back)."""
