@@ -18,6 +18,9 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
                                 open payments linked to it as GnuCash's payment window does
   scrub TX                      the payment TX's line in its first invoice's lot divided in two
                                 in that lot, then Check & Repair of the lot (it merges them)
+  unconfirm TX                  TX without its value "quillory-confirmed", as the office's
+                                bridge left a record in an XML book before records carried it
+                                there
   void TX                       TX voided
   reverse TX                    GnuCash's Add Reversing Transaction of TX
   words DESCRIPTION MEMO        a transaction of the bookkeeper's, described and with a line
@@ -228,6 +231,15 @@ elif what == "scrub":
     engine.gncScrubBusinessLot.argtypes = [ctypes.c_void_p]
     engine.gncScrubBusinessLot.restype = ctypes.c_int
     engine.gncScrubBusinessLot(ctypes.c_void_p(int(lot.instance)))
+elif what == "unconfirm":
+    t = transaction(args[0])
+    t.BeginEdit()
+    # (A value given as nothing takes the value out.)
+    engine.qof_instance_set_kvp.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_char_p]
+    engine.qof_instance_set_kvp(ctypes.c_void_p(int(t.instance)), None, 1, b"quillory-confirmed")
+    t.CommitEdit()
+    engine.qof_book_mark_session_dirty.argtypes = [ctypes.c_void_p]
+    engine.qof_book_mark_session_dirty(ctypes.c_void_p(int(book.get_instance())))
 elif what == "void":
     C.xaccTransVoid(transaction(args[0]).instance, "typed wrong")
 elif what == "reverse":

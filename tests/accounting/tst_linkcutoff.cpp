@@ -534,6 +534,51 @@ private Q_SLOTS:
         QCOMPARE(moved.amiss(), QStringList());
     }
 
+    // Checks sent into an XML book before records carried their confirmation there: the next
+    // opening confirms each as it stands, the office's whole one and one the bookkeeper trimmed
+    // (the credit day and its billed day deleted: some of the lines sent, balanced without a
+    // line of GnuCash's, which is left and told), so that after the bookkeeper trims the first
+    // too and saves the book into SQL with Save As, both stay as he left them.
+    void xmlRecordsSentBeforeTheyCarriedTheirConfirmation()
+    {
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        const QString one = QStringLiteral("Quillory owner check 1");
+        const QString two = QStringLiteral("Quillory owner check 2");
+        GnuCashBook first(xml);
+        const QString whole = first.addCheck(ownerCheck(one, QStringLiteral("04/05/2024"), {-15000, 15000, 30000}));
+        const QString trimmed = first.addCheck(ownerCheck(two, QStringLiteral("04/05/2024"), {-15000, 15000, 30000}));
+        first.close();
+        for (const QString& id : {whole, trimmed})
+            changeInGnuCash(xml, {QStringLiteral("unconfirm"), id});
+        changeInGnuCash(xml, {QStringLiteral("drop-pair"), trimmed, QStringLiteral("15000")});
+        const QString trimmedLines = changeInGnuCash(xml, {QStringLiteral("splits"), trimmed});
+        QCOMPARE(QJsonDocument::fromJson(trimmedLines.toUtf8()).object().size(), 2);
+
+        GnuCashBook next(xml);
+        QCOMPARE(next.findByKey(RecordKind::Check, one), QStringList{whole});
+        QCOMPARE(next.findByKey(RecordKind::Check, two), QStringList{trimmed});
+        const QString told = next.takeNotices().join(QLatin1Char('\n'));
+        next.close();
+        QVERIFY2(told.contains(two) && !told.contains(one) && !told.contains(QStringLiteral("took it out")), qPrintable(told));
+
+        changeInGnuCash(xml, {QStringLiteral("drop-pair"), whole, QStringLiteral("15000")});
+        const QString wholeLines = changeInGnuCash(xml, {QStringLiteral("splits"), whole});
+        TestBook moved{QString()};
+        changeInGnuCash(xml, {QStringLiteral("save-as"), moved.uri()});
+        GnuCashBook there(moved.uri());
+        QCOMPARE(there.findByKey(RecordKind::Check, one), QStringList{whole});
+        QCOMPARE(there.findByKey(RecordKind::Check, two), QStringList{trimmed});
+        const QString toldThere = there.takeNotices().join(QLatin1Char('\n'));
+        there.close();
+        QVERIFY2(!toldThere.contains(QStringLiteral("took it out")), qPrintable(toldThere));
+        QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), whole}), wholeLines);
+        QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), trimmed}), trimmedLines);
+        QCOMPARE(heldUnder(moved, one), std::make_pair(1, 1));
+        QCOMPARE(heldUnder(moved, two), std::make_pair(1, 1));
+        QCOMPARE(moved.amiss(), QStringList());
+    }
+
     // An owner check cut off after three of its lines (the credit day, its billed day and the
     // next day: -150.00, 150.00, 150.00; the run told the office it failed). Before the next
     // run the bookkeeper opens the book in GnuCash, which balances the remnant in its memory
