@@ -18,6 +18,8 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
                                 open payments linked to it as GnuCash's payment window does
   scrub TX                      the payment TX's line in its first invoice's lot divided in two
                                 in that lot, then Check & Repair of the lot (it merges them)
+  memo MEMO                     changes nothing; prints the GUID of the transaction whose
+                                split carries the memo
   unconfirm TX                  TX without its value "quillory-confirmed", as the office's
                                 bridge left a record in an XML book before records carried it
                                 there
@@ -231,6 +233,12 @@ elif what == "scrub":
     engine.gncScrubBusinessLot.argtypes = [ctypes.c_void_p]
     engine.gncScrubBusinessLot.restype = ctypes.c_int
     engine.gncScrubBusinessLot(ctypes.c_void_p(int(lot.instance)))
+elif what == "memo":
+    q = Query()
+    q.search_for("Trans")
+    q.set_book(book)
+    held = [Transaction(instance=i) for i in q.run()]
+    printed = next(t.GetGUID().to_string() for t in held if any((s.GetMemo() or "") == args[0] for s in t.GetSplitList()))
 elif what == "unconfirm":
     t = transaction(args[0])
     t.BeginEdit()

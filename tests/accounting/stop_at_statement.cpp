@@ -12,6 +12,9 @@
 //   QUILLORY_STOP_PAUSE  a file: instead of ending the process, write that file and wait until a
 //                        file of the same name with ".go" after it is there (the test holds the
 //                        book meanwhile), then go on
+//   QUILLORY_STOP_SAVED  "1": a book kept in an XML file, which GnuCash writes whole into a file
+//                        beside it and then links in its place: the process stops once the first
+//                        such file is in place, before anything else
 //
 // The process ends by SIGKILL, as a machine that loses power ends it: nothing of it runs after.
 #ifndef _GNU_SOURCE
@@ -95,6 +98,22 @@ void* dbi_conn_queryf(void* conn, const char* format, ...)
     void* result = real_query()(conn, sql);
     free(sql);
     return result;
+}
+
+typedef int (*link_fn)(const char*, const char*);
+
+int link(const char* from, const char* to)
+{
+    static link_fn real = NULL;
+    if (!real)
+        real = (link_fn)dlsym(RTLD_NEXT, "link");
+    const int linked = real(from, to);
+    const char* saved = getenv("QUILLORY_STOP_SAVED");
+    if (linked == 0 && !done && saved && strcmp(saved, "1") == 0 && from && strstr(from, ".tmp-")) {
+        done = 1;
+        pause_or_stop();
+    }
+    return linked;
 }
 
 } // extern "C"

@@ -51,6 +51,23 @@ public:
     }
 };
 
+// The environment of the bridges started while it stands: each stops dead once GnuCash has put
+// the first whole file it wrote of an XML book in the book's place, before anything else.
+class StopOnceSaved
+{
+public:
+    StopOnceSaved()
+    {
+        qputenv("LD_PRELOAD", QByteArrayLiteral(STOP_AT_STATEMENT));
+        qputenv("QUILLORY_STOP_SAVED", "1");
+    }
+    ~StopOnceSaved()
+    {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("QUILLORY_STOP_SAVED");
+    }
+};
+
 // The record worked by its keys alone, as the window's run works each row.
 QString runTab(LinkTab tab, qint64 id)
 {
@@ -576,6 +593,47 @@ private Q_SLOTS:
         QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), trimmed}), trimmedLines);
         QCOMPARE(heldUnder(moved, one), std::make_pair(1, 1));
         QCOMPARE(heldUnder(moved, two), std::make_pair(1, 1));
+        QCOMPARE(moved.amiss(), QStringList());
+    }
+
+    // A check sent into an XML book, its bridge stopped dead once GnuCash put the file it wrote
+    // in the book's place, before the office had the answer. The bookkeeper opens the book
+    // anyway and deletes its credit day and billed day; the office's next look by its key finds
+    // the check as he left it, in the XML book and after a Save As into SQL: the check was in
+    // the book whole with its confirmation, so it is his.
+    void xmlBookStoppedOnceSaved()
+    {
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        const QString key = QStringLiteral("Quillory owner check 3");
+        GnuCashBook gc(xml);
+        {
+            StopOnceSaved stop;
+            gc.findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+        }
+        QVERIFY_THROWS_EXCEPTION(LinkError, gc.addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {-15000, 15000, 30000})));
+        gc.close();
+        // (The stopped bridge left the XML book's lock file, which names no process: GnuCash
+        // opens the book anyway.)
+        const QString id = changeInGnuCash(xml, {QStringLiteral("anyway"), QStringLiteral("memo"), key});
+        QVERIFY(!id.isEmpty());
+        changeInGnuCash(xml, {QStringLiteral("drop-pair"), id, QStringLiteral("15000")});
+        const QString lines = changeInGnuCash(xml, {QStringLiteral("splits"), id});
+        QCOMPARE(QJsonDocument::fromJson(lines.toUtf8()).object().size(), 2);
+
+        GnuCashBook next(xml);
+        QCOMPARE(next.findByKey(RecordKind::Check, key), QStringList{id});
+        next.close();
+        QCOMPARE(changeInGnuCash(xml, {QStringLiteral("splits"), id}), lines);
+        TestBook moved{QString()};
+        changeInGnuCash(xml, {QStringLiteral("save-as"), moved.uri()});
+        GnuCashBook there(moved.uri());
+        QCOMPARE(there.findByKey(RecordKind::Check, key), QStringList{id});
+        const QString told = there.takeNotices().join(QLatin1Char('\n'));
+        there.close();
+        QVERIFY2(!told.contains(key), qPrintable(told));
+        QCOMPARE(changeInGnuCash(moved.uri(), {QStringLiteral("splits"), id}), lines);
+        QCOMPARE(heldUnder(moved, key), std::make_pair(1, 1));
         QCOMPARE(moved.amiss(), QStringList());
     }
 
