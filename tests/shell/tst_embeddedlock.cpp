@@ -77,12 +77,18 @@ void answerFileDialog(const QString& folder, const QString& file, const QString&
             *read = true;
         auto* model = dialog->findChild<QFileSystemModel*>();
         const bool listed = model && model->index(QDir(folder).filePath(QStringLiteral("listed"))).isValid();
-        if (!listed || (office && !*read && since->elapsed() < 60000))
+        const bool givenUp = !listed && since->elapsed() >= 120000;
+        if (!givenUp && (!listed || (office && !*read && since->elapsed() < 60000)))
             return;
         timer->stop();
         timer->deleteLater();
         ::close(watch);
         delete since;
+        if (givenUp) {
+            say(QStringLiteral("message the dialog did not list %1").arg(folder));
+            dialog->reject();
+            return;
+        }
         say(QStringLiteral("listed %1, read the database: %2").arg(folder, *read ? "yes" : "no"));
         // The file's name typed, and Open or Save pressed.
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -319,15 +325,21 @@ private Q_SLOTS:
         m_program.setProcessChannelMode(QProcess::MergedChannels);
         m_output.clear();
         m_program.start(program, arguments);
-        auto stop = qScopeGuard([this] {
-            if (m_program.state() != QProcess::NotRunning) {
+        pid_t pid = 0;
+        // A failed step ends the program itself first: xvfb-run then ends its server.
+        auto stop = qScopeGuard([this, &pid] {
+            if (m_program.state() == QProcess::NotRunning)
+                return;
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+            if (!m_program.waitForFinished(30000)) {
                 m_program.kill();
                 m_program.waitForFinished(30000);
             }
         });
         const QString ready = expect(QStringLiteral("ready "));
         QVERIFY2(ready.startsWith(QLatin1String("ready ")), qPrintable(m_output));
-        const pid_t pid = ready.mid(6).toInt();
+        pid = ready.mid(6).toInt();
         QVERIFY(lockedAtAll(database));
 
         // Save as PDF and Load Picture, their dialogs in the folder.
