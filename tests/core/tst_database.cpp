@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "FileLocksSeen.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "core/Schema.h"
@@ -12,9 +13,6 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 // The database layer on the engine the run was started for.
 class tst_database : public QObject
@@ -618,15 +616,6 @@ private Q_SLOTS:
             QSKIP("the embedded database's file only");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("office.db"));
-        auto locked = [&file] {
-            struct stat info {};
-            if (::stat(QFile::encodeName(file).constData(), &info) != 0)
-                return false;
-            const QByteArray key = QByteArray(" ") + QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':'
-                + QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(info.st_ino)) + ' ';
-            QFile locks(QStringLiteral("/proc/locks"));
-            return locks.open(QIODevice::ReadOnly) && locks.readAll().contains(key);
-        };
         // Another program: saves a name, reads every name back, and closes.
         auto otherProgram = [&file](const QString& name) {
             QProcess python;
@@ -652,9 +641,9 @@ private Q_SLOTS:
             QVERIFY(read.open(QIODevice::ReadOnly));
             QVERIFY(!read.read(16).isEmpty());
         }
-        QVERIFY(locked());
+        QVERIFY(lockedByAnyone(file));
         (firstEndsFirst ? first : second).reset();
-        QVERIFY(locked());
+        QVERIFY(lockedByAnyone(file));
         Database& stays = firstEndsFirst ? *second : *first;
 
         QCOMPARE(otherProgram(QStringLiteral("Beta")), QStringLiteral("Alpha,Beta"));
@@ -663,7 +652,7 @@ private Q_SLOTS:
         QCOMPARE(otherProgram(QStringLiteral("Delta")), QStringLiteral("Alpha,Beta,Delta,Gamma"));
         QCOMPARE(stays.scalar(QStringLiteral("SELECT COUNT(*) FROM Owner")).toInt(), 4);
         (firstEndsFirst ? second : first).reset();
-        QVERIFY(!locked());
+        QVERIFY(!lockedByAnyone(file));
         QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
         QCOMPARE(otherProgram(QStringLiteral("Epsilon")), QStringLiteral("Alpha,Beta,Delta,Epsilon,Gamma"));
     }

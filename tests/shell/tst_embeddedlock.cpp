@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "FileLocksSeen.h"
 #include "attachments/DocumentMenu.h"
 #include "core/Schema.h"
 #include "fleet/BusPicturePanel.h"
@@ -29,8 +30,6 @@
 #include <iostream>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // The program on an embedded office, with its own file dialogs listing the office's folder,
@@ -209,18 +208,6 @@ int runProgram(QApplication& app, const QString& office, const QString& folder)
 
 // The test's side ---------------------------------------------------------------------------
 
-// Whether any process holds a lock on the file (/proc/locks names it by device and inode).
-bool lockedAtAll(const QString& path)
-{
-    struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
-        return false;
-    const QByteArray key = QByteArray(" ") + QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(quint64(file.st_ino)) + ' ';
-    QFile locks(QStringLiteral("/proc/locks"));
-    return locks.open(QIODevice::ReadOnly) && locks.readAll().contains(key);
-}
-
 const char* const OtherProgram = R"py(
 import sqlite3, sys
 c = sqlite3.connect(sys.argv[1], timeout=30)
@@ -340,25 +327,27 @@ private Q_SLOTS:
         const QString ready = expect(QStringLiteral("ready "));
         QVERIFY2(ready.startsWith(QLatin1String("ready ")), qPrintable(m_output));
         pid = ready.mid(6).toInt();
-        QVERIFY(lockedAtAll(database));
+        // Between the other program's runs the program alone has the file open: a lock on it is
+        // the program's.
+        QVERIFY(lockedByAnyone(database));
 
         // Save as PDF and Load Picture, their dialogs in the folder.
         tell("dialogs");
         QVERIFY2(expect(QStringLiteral("pdf ")) == QLatin1String("pdf written"), qPrintable(m_output));
         QCOMPARE(expect(QStringLiteral("done")), QStringLiteral("done"));
-        QVERIFY2(lockedAtAll(database), "the program no longer holds the database file");
+        QVERIFY2(lockedByAnyone(database), "the program no longer holds the database file");
 
         // The other program saves and closes, as the last user it is not.
         QCOMPARE(otherSaves(database, QStringLiteral("Gamma")), QStringLiteral("1"));
         QVERIFY2(QFile::exists(database + QStringLiteral("-wal")), "the program's write-ahead log was deleted");
-        QVERIFY(lockedAtAll(database));
+        QVERIFY(lockedByAnyone(database));
 
         tell("save Delta Owner");
         QCOMPARE(expect(QStringLiteral("done")), QStringLiteral("done"));
-        QVERIFY(lockedAtAll(database));
+        QVERIFY(lockedByAnyone(database));
 
         QCOMPARE(otherSaves(database, QStringLiteral("Epsilon")), QStringLiteral("1"));
-        QVERIFY(lockedAtAll(database));
+        QVERIFY(lockedByAnyone(database));
 
         if (terminated) {
             QCOMPARE(::kill(pid, SIGTERM), 0);
