@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/DateLimits.h"
 #include "core/DbValue.h"
+#include "core/FileLocks.h"
 #include "core/LockWait.h"
 #include "core/TextFolding.h"
 
@@ -63,6 +64,10 @@ Database::~Database()
 }
 
 namespace {
+
+// The connection keeps its locks on the file whatever else of the program opens and closes it
+// (a file dialog listing its folder): taken before any SQLite file of the process is opened.
+[[maybe_unused]] const bool lockedByConnection = FileLocks::installOnSqlite();
 
 // Opens a SQLite file that exists, or a new one in a folder that exists: a missing folder is
 // most often a typing error or a share that is not mounted, and an empty database made there
@@ -275,6 +280,7 @@ std::unique_ptr<Database> Database::connect(const QString& connectionString,
             throw DbError(QStringLiteral("The connection string names no database file."));
         const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
         checkSqlitePath(path, where);
+        FileLocks::installOnSqlite();
         QSqlDatabase handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         handle.setDatabaseName(path);
         // Another user's write holds the file: wait for it as long as for any other machine's lock.

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "FileLocksSeen.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "core/Schema.h"
@@ -596,6 +597,64 @@ private Q_SLOTS:
         QVERIFY(holder.waitForFinished(30000));
         auto db = Database::connect(QStringLiteral("sqlite:") + file);
         QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    }
+
+    // The program opens and closes the office's files as any others (a copy, a file dialog that
+    // reads them to tell their type): its connections keep their hold of the file all the same,
+    // so that another program that saves and closes never takes itself for the last user and
+    // deletes the write-ahead log they still write to. Their locks end with the last of them.
+    void connectionsKeepTheirLocksWhateverElseOpensTheFiles_data()
+    {
+        QTest::addColumn<bool>("firstEndsFirst");
+        QTest::newRow("the first connection ends first") << true;
+        QTest::newRow("the second connection ends first") << false;
+    }
+    void connectionsKeepTheirLocksWhateverElseOpensTheFiles()
+    {
+        QFETCH(bool, firstEndsFirst);
+        if (TestDb::usingPostgres())
+            QSKIP("the embedded database's file only");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("office.db"));
+        // Another program: saves a name, reads every name back, and closes.
+        auto otherProgram = [&file](const QString& name) {
+            QProcess python;
+            python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
+                "import sqlite3, sys\n"
+                "c = sqlite3.connect(sys.argv[1], timeout=30)\n"
+                "c.execute('INSERT INTO Owner (Name) VALUES (?)', (sys.argv[2],))\n"
+                "c.commit()\n"
+                "print(','.join(r[0] for r in c.execute('SELECT Name FROM Owner ORDER BY Name')))\n"
+                "c.close()\n"), file, name});
+            if (!python.waitForFinished(60000) || python.exitCode() != 0)
+                return QString::fromUtf8(python.readAllStandardError());
+            return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        };
+
+        auto first = Database::connect(QStringLiteral("sqlite:") + file);
+        first->execute(QStringLiteral("CREATE TABLE Owner (ID INTEGER PRIMARY KEY, Name TEXT)"));
+        first->execute(QStringLiteral("INSERT INTO Owner (Name) VALUES ('Alpha')"));
+        auto second = Database::connect(QStringLiteral("sqlite:") + file);
+        QCOMPARE(second->scalar(QStringLiteral("SELECT COUNT(*) FROM Owner")).toInt(), 1);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile read(file + suffix);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            QVERIFY(!read.read(16).isEmpty());
+        }
+        QVERIFY(lockedByAnyone(file));
+        (firstEndsFirst ? first : second).reset();
+        QVERIFY(lockedByAnyone(file));
+        Database& stays = firstEndsFirst ? *second : *first;
+
+        QCOMPARE(otherProgram(QStringLiteral("Beta")), QStringLiteral("Alpha,Beta"));
+        QVERIFY2(QFile::exists(file + QStringLiteral("-wal")), "the write-ahead log was deleted under a connection");
+        stays.execute(QStringLiteral("INSERT INTO Owner (Name) VALUES ('Gamma')"));
+        QCOMPARE(otherProgram(QStringLiteral("Delta")), QStringLiteral("Alpha,Beta,Delta,Gamma"));
+        QCOMPARE(stays.scalar(QStringLiteral("SELECT COUNT(*) FROM Owner")).toInt(), 4);
+        (firstEndsFirst ? second : first).reset();
+        QVERIFY(!lockedByAnyone(file));
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        QCOMPARE(otherProgram(QStringLiteral("Epsilon")), QStringLiteral("Alpha,Beta,Delta,Epsilon,Gamma"));
     }
 };
 
