@@ -12,11 +12,12 @@ number in GnuCash, or duplicate the office's; it is never fetched, changed or ta
 
 from datetime import datetime, timedelta
 from decimal import Decimal
+from fractions import Fraction
 
 from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, REFUSED
-from .gnc import C, Entry, GncLot, Invoice, as_lot, destroy_read_only, engine, full_name, guid_of, lot_invoice, \
-    lot_of, open_lots, settle, to_guid, Transaction, Customer
-from .marks import NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
+from .gnc import C, Entry, GncLot, GncNumeric, Invoice, Split, as_lot, destroy_read_only, engine, fraction, full_name, \
+    guid_of, lot_invoice, lot_of, open_lots, settle, to_guid, Transaction, Customer
+from .marks import APPLIED_MARK, NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
 from .values import cents, cents_from, day, decimal_from, decimal_of, iso, lines, moment, numeric, plain, text
 
 
@@ -256,6 +257,10 @@ class Invoices:
             records.whole(guid_of(inv.GetPostedTxn()), "posting", guid_of(inv))
 
     def update(self, ref_id, record):
+        """The invoice with its new lines, posted again. GnuCash's unposting leaves the payments
+        applied to the invoice in its old lot, as the customer's credit, and the new posting has
+        a lot of its own: they are applied to it again, each for the amount it paid before (see
+        apply_again)."""
         book = self.book
         inv = self.invoice(ref_id, False, record)
         posted = day(record, "TransactionDate")
@@ -266,6 +271,7 @@ class Invoices:
         before = InvoiceState(inv)
         was = invoice_parts(inv)
         self.drop_stray_postings(inv)
+        applied = self.note_applied(inv)
         if inv.IsPosted() and not self.unpost(inv):
             raise LinkFailure(REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
         try:
@@ -276,9 +282,12 @@ class Invoices:
             self.fill_entries(inv, prepared, posted)
             self.post(inv, record, posted)
         except Exception:
-            # A SQL book kept every step: the invoice is put back as it was.
+            # A SQL book kept every step: the invoice is put back as it was, its payments with it.
             before.restore(self, inv)
+            if inv.IsPosted():
+                self.apply_again(inv, applied)
             raise
+        self.apply_again(inv, applied)
         book.saved()
         now = invoice_parts(inv)
         for table, guids in was.items():
@@ -286,6 +295,115 @@ class Invoices:
         book.readback.invoice(inv)
         self.whole(inv)
         return inv.GetID()
+
+    # -- the payments applied to an invoice, through its update --
+
+    def note_applied(self, inv):
+        """The payments applied to the invoice: the splits of its lot other than its posting's,
+        each with its value, in the order they were made (GnuCash's links of two documents'
+        lots are its own: unposting takes them out). Those a stopped update noted on the invoice
+        and had not applied again yet come first. Before the posting is taken out, the invoice
+        notes them (APPLIED_MARK, in one write with its row), so that wherever the update stops,
+        the next update applies them to the invoice again; an invoice with nothing applied is
+        written as before."""
+        noted = applied_read(engine().text_slot(inv, APPLIED_MARK))
+        found = []
+        lot = inv.GetPostedLot() if inv.IsPosted() else None
+        if lot is not None and guid_of(lot):
+            posting = guid_of(inv.GetPostedTxn())
+            for sp in as_lot(lot).get_split_list():
+                sp = sp if isinstance(sp, Split) else Split(instance=sp)
+                t = sp.GetParent()
+                if guid_of(t) == posting or t.GetTxnType() == LINK:
+                    continue
+                found.append(((t.GetDate(), t.GetDateEntered(), guid_of(sp)), guid_of(sp), fraction(sp.GetValue())))
+        known = {g for g, _ in noted}
+        applied = noted + [(g, value) for _, g, value in sorted(found) if g not in known]
+        if applied != noted:
+            inv.BeginEdit()
+            engine().set_text_slot(inv, APPLIED_MARK, applied_text(applied))
+            engine().changed(inv)
+            inv.CommitEdit()
+        return applied
+
+    def apply_again(self, inv, applied):
+        """Applies the payments that were applied to the invoice before its update to its new
+        posting's lot, in the order they were made, each for what it paid before, as GnuCash's
+        own payment applies a payment: its split moves into the invoice's lot. Where the new
+        total is less than what was paid, the payment that goes past it is applied for the rest
+        of the total only, its split divided as GnuCash divides it, the rest staying in the lot it
+        was in, as the customer's credit, with the payments after it. Each payment is one write
+        of its transaction. A payment applied meanwhile to an invoice (this one or another), taken
+        out or moved to another account is left as it is. The note goes when all are applied."""
+        if not applied:
+            return
+        book = self.book
+        lot = as_lot(inv.GetPostedLot())
+        account = inv.GetPostedAcc().GetGUID().to_string()
+        touched, emptied = {}, {}
+        for g, paid in applied:
+            sp = to_guid(g).SplitLookup(book.book)
+            if sp is None:
+                continue
+            if not guid_of(sp) or sp.GetAccount() is None or sp.GetAccount().GetGUID().to_string() != account:
+                continue
+            held = lot_of(sp)
+            if held is not None and lot_invoice(held):
+                continue
+            value = fraction(sp.GetValue())
+            # What it paid before, never more than its split holds now.
+            amount = value if (value < 0) != (paid < 0) or abs(value) <= abs(paid) else paid
+            balance = fraction(lot.get_balance())
+            if amount < 0 and -amount > balance:
+                amount = -balance if balance > 0 else Fraction(0)
+            if amount == 0 and value != 0:
+                continue
+            t = sp.GetParent()
+            if amount == value:
+                lot.add_split(sp)
+            else:
+                self.divide(t, sp, amount, lot, held, inv.GetOwner())
+            touched[guid_of(t)] = t
+            if held is not None:
+                emptied[guid_of(held)] = held
+        inv.BeginEdit()
+        engine().drop_slot(inv, APPLIED_MARK)
+        engine().changed(inv)
+        inv.CommitEdit()
+        for t in touched.values():
+            book.readback.transaction(t)
+        for g, held in sorted(emptied.items()):
+            held = as_lot(held)
+            if held.count_splits() == 0:
+                book.repairs.destroy_empty_lot(held)
+            else:
+                book.readback.lot(held)
+
+    def divide(self, t, sp, amount, lot, held, owner):
+        """The split applied to the invoice's lot for `amount` only, the rest a split of its own
+        in the lot the split was in (the customer's), in one write of the transaction."""
+        book = self.book
+        value = fraction(sp.GetValue())
+        t.BeginEdit()
+        try:
+            rest = Split(book.book)
+            rest.SetParent(t)
+            rest.SetAccount(sp.GetAccount())
+            rest.SetMemo(sp.GetMemo() or "")
+            rest.SetAction(sp.GetAction() or "")
+            rest.SetValue(gnc_numeric(value - amount))
+            rest.SetAmount(gnc_numeric(value - amount))
+            if held is None:
+                held = GncLot(book.book)
+                owner.AttachToLot(held)
+            as_lot(held).add_split(rest)
+            sp.SetValue(gnc_numeric(amount))
+            sp.SetAmount(gnc_numeric(amount))
+            lot.add_split(sp)
+        except BaseException:
+            t.RollbackEdit()
+            raise
+        t.CommitEdit()
 
     def unpost(self, inv):
         """GnuCash's unposting. A posting whose lot was never written (a write cut off in the
@@ -556,6 +674,33 @@ class Invoices:
             inv = book.book.InvoiceLookup(to_guid(guid_of(inv)))
             if inv is not None and is_open(inv):
                 yield inv
+
+
+# GnuCash's type of a transaction that links two documents' lots (an invoice and a credit note).
+LINK = "L"
+
+
+def applied_text(applied):
+    return "\n".join("%s %d/%d" % (g, value.numerator, value.denominator) for g, value in applied)
+
+
+def applied_read(text_value):
+    """The payments an invoice notes as applied to it (APPLIED_MARK); a line that does not read
+    so is passed over."""
+    found = []
+    for line in (text_value or "").splitlines():
+        parts = line.split()
+        try:
+            g, (num, denom) = parts[0], parts[1].split("/")
+            if len(g) == 32 and int(g, 16) >= 0 and int(denom) > 0:
+                found.append((g, Fraction(int(num), int(denom))))
+        except (IndexError, ValueError):
+            continue
+    return found
+
+
+def gnc_numeric(value):
+    return GncNumeric(value.numerator, value.denominator)
 
 
 def invoice_parts(inv):
