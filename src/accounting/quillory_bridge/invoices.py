@@ -18,6 +18,7 @@ from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, REFUSED
 from .gnc import C, Entry, GncLot, GncNumeric, Invoice, Split, as_lot, destroy_read_only, engine, fraction, full_name, \
     guid_of, lot_invoice, lot_of, open_lots, settle, to_guid, Transaction, Customer
 from .marks import APPLIED_MARK, NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
+from .tables import Writer
 from .values import cents, cents_from, day, decimal_from, decimal_of, iso, lines, moment, numeric, plain, text
 
 
@@ -306,7 +307,7 @@ class Invoices:
         notes them (APPLIED_MARK, in one write with its row), so that wherever the update stops,
         the next update applies them to the invoice again; an invoice with nothing applied is
         written as before."""
-        noted = applied_read(engine().text_slot(inv, APPLIED_MARK))
+        noted, _ = applied_read(engine().text_slot(inv, APPLIED_MARK))
         found = []
         lot = inv.GetPostedLot() if inv.IsPosted() else None
         if lot is not None and guid_of(lot):
@@ -320,11 +321,15 @@ class Invoices:
         known = {g for g, _ in noted}
         applied = noted + [(g, value) for _, g, value in sorted(found) if g not in known]
         if applied != noted:
-            inv.BeginEdit()
-            engine().set_text_slot(inv, APPLIED_MARK, applied_text(applied))
-            engine().changed(inv)
-            inv.CommitEdit()
+            self.note(inv, applied)
         return applied
+
+    @staticmethod
+    def note(inv, applied, plans=None):
+        inv.BeginEdit()
+        engine().set_text_slot(inv, APPLIED_MARK, applied_text(applied, plans or {}))
+        engine().changed(inv)
+        inv.CommitEdit()
 
     def apply_again(self, inv, applied):
         """Applies the payments that were applied to the invoice before its update to its new
@@ -362,7 +367,12 @@ class Invoices:
             if amount == value:
                 lot.add_split(sp)
             else:
-                self.divide(t, sp, amount, lot, held, inv.GetOwner())
+                # GnuCash writes a transaction's splits each in a write of its own: the division
+                # is noted first (the split's value before it and the new split's GUID), so that
+                # one cut off between them is put back by the next opening (undo_cut_divisions).
+                rest = Split(book.book)
+                self.note(inv, applied, {g: (guid_of(rest), amount)})
+                self.divide(t, sp, amount, lot, held, inv.GetOwner(), rest)
             touched[guid_of(t)] = t
             if held is not None:
                 emptied[guid_of(held)] = held
@@ -379,14 +389,13 @@ class Invoices:
             else:
                 book.readback.lot(held)
 
-    def divide(self, t, sp, amount, lot, held, owner):
-        """The split applied to the invoice's lot for `amount` only, the rest a split of its own
-        in the lot the split was in (the customer's), in one write of the transaction."""
+    def divide(self, t, sp, amount, lot, held, owner, rest):
+        """The split applied to the invoice's lot for `amount` only, the rest (the split `rest`)
+        in the lot the split was in (the customer's), as GnuCash's payment divides a payment."""
         book = self.book
         value = fraction(sp.GetValue())
         t.BeginEdit()
         try:
-            rest = Split(book.book)
             rest.SetParent(t)
             rest.SetAccount(sp.GetAccount())
             rest.SetMemo(sp.GetMemo() or "")
@@ -680,23 +689,93 @@ class Invoices:
 LINK = "L"
 
 
-def applied_text(applied):
-    return "\n".join("%s %d/%d" % (g, value.numerator, value.denominator) for g, value in applied)
+def applied_text(applied, plans):
+    """The note of the payments applied to an invoice (APPLIED_MARK): a line each, the split's GUID
+    and value, and for a split being divided the new split's GUID and the amount applied."""
+    out = []
+    for g, value in applied:
+        line = "%s %d/%d" % (g, value.numerator, value.denominator)
+        if g in plans:
+            rest, amount = plans[g]
+            line += " %s %d/%d" % (rest, amount.numerator, amount.denominator)
+        out.append(line)
+    return "\n".join(out)
 
 
 def applied_read(text_value):
-    """The payments an invoice notes as applied to it (APPLIED_MARK); a line that does not read
-    so is passed over."""
-    found = []
+    """The payments an invoice notes as applied to it, and the divisions it notes, by split; a
+    line that does not read so is passed over."""
+    def guid(g):
+        return g if len(g) == 32 and all(c in "0123456789abcdef" for c in g) else None
+
+    def value(v):
+        num, denom = v.split("/")
+        if int(denom) <= 0:
+            raise ValueError(v)
+        return Fraction(int(num), int(denom))
+
+    found, plans = [], {}
     for line in (text_value or "").splitlines():
         parts = line.split()
         try:
-            g, (num, denom) = parts[0], parts[1].split("/")
-            if len(g) == 32 and int(g, 16) >= 0 and int(denom) > 0:
-                found.append((g, Fraction(int(num), int(denom))))
-        except (IndexError, ValueError):
+            if len(parts) not in (2, 4) or guid(parts[0]) is None:
+                continue
+            found.append((parts[0], value(parts[1])))
+            if len(parts) == 4 and guid(parts[2]) is not None:
+                plans[parts[0]] = (parts[2], value(parts[3]))
+        except ValueError:
             continue
-    return found
+    return found, plans
+
+
+def undo_cut_divisions(book):
+    """A payment divided while it was applied again to an updated invoice (Invoices.apply_again)
+    is written by GnuCash a split at a time: a bridge stopped between the two writes leaves the
+    payment off balance. The invoice noted the division first, on the office's invoice: the
+    split's value before it, the new split's GUID and the amount applied. Such a payment is put
+    back as it was, in one database transaction, only where the book's tables hold exactly one
+    of the two writes (the split lowered to the amount applied without the new split, or the new
+    split beside the split as it was), and the next update divides it again. Returns whether
+    anything was put back (the book is then read again)."""
+    reader = book.reader
+    # (Only the office's invoices: those that carry their own GUID, or, sent before they did,
+    # those of the office's table; a copy made in GnuCash is neither.)
+    notes = reader.rows("SELECT n.obj_guid, n.string_val, i.id, (SELECT MAX(o.string_val) FROM slots o "
+                        "WHERE o.obj_guid = n.obj_guid AND o.name = ?) FROM slots n JOIN invoices i ON i.guid = n.obj_guid "
+                        "WHERE n.name = ?", (OWN_MARK, APPLIED_MARK))
+    kept = book.records.by_guid([n[0] for n in notes]) if notes and book.records.kept else {}
+    lowered, extra = [], []
+    for invoice, text_value, number, own in notes:
+        if own != invoice and (own is not None or invoice not in kept):
+            continue
+        applied, plans = applied_read(text_value)
+        was = dict(applied)
+        for g, (rest, amount) in sorted(plans.items()):
+            held = {r[0]: r[1:] for r in reader.rows(
+                "SELECT guid, tx_guid, value_num, value_denom FROM splits WHERE guid IN (?, ?)", (g, rest))}
+            if g not in held:
+                continue
+            tx, num, denom = held[g][0], int(held[g][1]), int(held[g][2])
+            now = Fraction(num, denom)
+            if rest not in held and now == amount and now != was[g] and (was[g] * denom).denominator == 1:
+                lowered.append((g, int(was[g] * denom), num, denom, number))
+            elif rest in held and held[rest][0] == tx and now == was[g] \
+                    and Fraction(int(held[rest][1]), int(held[rest][2])) == was[g] - amount:
+                extra.append((rest, number))
+    if not lowered and not extra:
+        return False
+    with Writer(book.uri) as writer:
+        for g, before, num, denom, _ in lowered:
+            writer.execute("UPDATE splits SET value_num = ?, quantity_num = ? WHERE guid = ? AND value_num = ? "
+                           "AND value_denom = ? AND quantity_denom = ?", (before, before, g, num, denom, denom))
+        for rest, _ in extra:
+            writer.delete_values("?", [rest])
+            writer.execute("DELETE FROM splits WHERE guid = ?", (rest,))
+    for number in sorted({n for *_, n in lowered} | {n for _, n in extra}):
+        book.said("The accounting book held a payment of invoice %s divided in part (a write was cut off while "
+                  "Quillory applied it to the updated invoice again): Quillory put it back as it was, and the next "
+                  "update applies it." % number)
+    return True
 
 
 def gnc_numeric(value):
