@@ -345,7 +345,7 @@ class Invoices:
         book = self.book
         lot = as_lot(inv.GetPostedLot())
         account = inv.GetPostedAcc().GetGUID().to_string()
-        touched, emptied = {}, {}
+        touched, emptied, plans = {}, {}, {}
         for g, paid in applied:
             sp = to_guid(g).SplitLookup(book.book)
             if sp is None:
@@ -371,7 +371,8 @@ class Invoices:
                 # is noted first (the split's value before it and the new split's GUID), so that
                 # one cut off between them is put back by the next opening (undo_cut_divisions).
                 rest = Split(book.book)
-                self.note(inv, applied, {g: (guid_of(rest), amount)})
+                plans[g] = (guid_of(rest), amount)
+                self.note(inv, applied, plans)
                 self.divide(t, sp, amount, lot, held, inv.GetOwner(), rest)
             touched[guid_of(t)] = t
             if held is not None:
