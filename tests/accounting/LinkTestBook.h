@@ -409,4 +409,20 @@ inline void bookEqualsOffice(Fixture& f, const QString& uri, const char* when)
 }
 
 
+// Each sent invoice's open balance in the book (what its lot holds, as a fresh GnuCash session
+// reads it) against the office's: what is still due on it here, or nothing where it was paid
+// beyond its total (the rest is the customer's credit there).
+inline void invoicesOpenAsInOffice(Fixture& f, const QString& uri, const char* when)
+{
+    const QJsonObject book = bookState(uri);
+    QMap<QString, qint64> inBook, here;
+    for (const QJsonValue& v : book.value(QStringLiteral("invoices")).toArray())
+        if (!v.toObject().value(QStringLiteral("credit")).toBool())
+            inBook.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject().value(QStringLiteral("open")).toInteger());
+    for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT QBID, InvoiceTotal, Paid FROM Invoice WHERE QBID <> '' "
+                                                          "AND InvoiceTotal >= 0")))
+        here.insert(r.value(0).toString(), std::max<qint64>(0, qRound64((r.value(1).toDouble() - r.value(2).toDouble()) * 100)));
+    QVERIFY2(inBook == here, when);
+}
+
 } // namespace LinkTest

@@ -5,7 +5,8 @@ next day's run see it, as one JSON object: book_state.py URI
   invoices    every customer invoice and credit note: its ID, whether it is a credit note, the
               office's reference (the "Ref. Number: " line of its notes), whether it is posted,
               its lines (quantity as the document shows it, price), its total as the document
-              shows it and what its posting put on the receivable account, in cents
+              shows it and what its posting put on the receivable account, in cents, and (posted)
+              what is still open on it: its lot's balance, in cents
   customers   each customer's balance on the receivable account, in cents
   receivable  the receivable account's balance, in cents
   journals, payments, checks   how many of each the book holds
@@ -74,12 +75,16 @@ for instance in query("gncInvoice"):
     # A posted invoice's lot holds its posting's split on the receivable account and names the
     # invoice back.
     in_its_lot = False
+    open_cents = None
     if posted:
         account = inv.GetPostedAcc().GetGUID().to_string()
         posted_lot = inv.GetPostedLot()
         lot = address(posted_lot)
         linked = address(C.gncInvoiceGetInvoiceFromLot(getattr(posted_lot, "instance", posted_lot))) if lot else 0
         in_its_lot = bool(lot) and linked == address(inv)
+        if lot:
+            posted_lot = posted_lot if isinstance(posted_lot, GncLot) else GncLot(instance=posted_lot)
+            open_cents = cents(posted_lot.get_balance())
         for s in inv.GetPostedTxn().GetSplitList():
             if s.GetAccount().GetGUID().to_string() == account:
                 amount += cents(s.GetValue())
@@ -89,7 +94,7 @@ for instance in query("gncInvoice"):
         q = dec(e.GetQuantity())
         lines.append({"quantity": plain(-q if credit else q), "price": plain(dec(e.GetInvPrice()))})
     invoices.append({"id": inv.GetID(), "credit": credit, "ref": ref, "customer": inv.GetOwner().GetName(),
-                     "posted": posted, "inItsLot": bool(in_its_lot), "lines": lines, "total": cents(inv.GetTotal()), "postedAmount": amount})
+                     "posted": posted, "inItsLot": bool(in_its_lot), "lines": lines, "total": cents(inv.GetTotal()), "postedAmount": amount, "open": open_cents})
 
 receivable = 0
 imbalance = 0

@@ -16,6 +16,9 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
                                 auto-pay, which applies the customer's credit to it
   link-credit CUSTOMER CENTS    an invoice of CENTS posted for the customer, then the customer's
                                 open payments linked to it as GnuCash's payment window does
+  pay ID CENTS                  a payment of CENTS of the customer of the invoice ID into Checking,
+                                applied to that invoice as GnuCash's payment window applies it (a
+                                payment in a lot of its own, linked to the invoice's lot)
   scrub TX                      the payment TX's line in its first invoice's lot divided in two
                                 in that lot, then Check & Repair of the lot (it merges them)
   memo MEMO                     changes nothing; prints the GUID of the transaction whose
@@ -219,6 +222,31 @@ elif what in ("auto-pay", "link-credit"):
         lots = open_payment_lots(c, receivable) + [inv.GetPostedLot()]
         auto_apply(c, lots)
     printed = inv.GetPostedTxn().GetGUID().to_string()
+elif what == "pay":
+    query = Query()
+    query.search_for("gncInvoice")
+    query.set_book(book)
+    inv = next(i for i in (Invoice(instance=x) for x in query.run())
+               if i.GetID() == args[0] and i.GetOwnerType() == C.GNC_OWNER_CUSTOMER)
+    query.destroy()
+    c = inv.GetOwner()
+    receivable = inv.GetPostedAcc()
+    amount = GncNumeric(int(args[1]), 100)
+    t = Transaction(book)
+    t.BeginEdit()
+    t.SetCurrency(usd)
+    t.SetDate(20, 4, 2024)
+    t.SetNum("BK")
+    t.SetDescription(c.GetName())
+    t.SetTxnType("P")
+    new_split(t, account("Checking"), Fraction(int(args[1]), 100))
+    s = new_split(t, receivable, -Fraction(int(args[1]), 100))
+    lot = GncLot(book)
+    c.AttachToLot(lot)
+    lot.add_split(s)
+    t.CommitEdit()
+    auto_apply(c, [lot, inv.GetPostedLot()])
+    printed = t.GetGUID().to_string()
 elif what == "scrub":
     t = transaction(args[0])
     s = next(s for s in t.GetSplitList() if kind(s) == C.ACCT_TYPE_RECEIVABLE and s.GetLot() is not None

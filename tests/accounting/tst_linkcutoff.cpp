@@ -4,6 +4,7 @@
 #include "accounting/LinkControls.h"
 #include "accounting/LinkRun.h"
 #include "accounting/LinkValues.h"
+#include "billing/Invoice.h"
 #include "billing/Payment.h"
 #include "core/DbValue.h"
 #include "payouts/OwnerCheck.h"
@@ -724,6 +725,94 @@ private Q_SLOTS:
         QCOMPARE(balances.value(QStringLiteral("Comm Due:Comm Due Hank Miller")).toInteger(), qint64(30000));
         QCOMPARE(balances.value(QStringLiteral("Checking")).toInteger(), qint64(-30000));
         bookEqualsOffice(f, moved, "after the next run");
+    }
+
+    // "Update Invoices" of an invoice paid here by two payments (the first of which pays another
+    // invoice too), edited since: its bridge stopped dead before each of GnuCash's writes from
+    // the update's first on (the invoice noting its payments, the unposting, the new lines, the
+    // posting, each payment applied again), one invoice each, then the next run. Every invoice is
+    // then posted once, for its new total, in a lot of its own, each payment applied to it once
+    // for what it paid, what was paid beyond its new total the customer's credit: the book equals
+    // the office, invoice by invoice, and nothing in it is amiss.
+    void updateOfAPaidInvoiceStoppedAtEveryWrite_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<double>("trailer");
+        QTest::newRow("a line added") << 4.0 << 150.0;
+        // (The second payment is then applied for 300.00 of its 800.00.)
+        QTest::newRow("lowered below what was paid") << 3.0 << 0.0;
+    }
+    void updateOfAPaidInvoiceStoppedAtEveryWrite()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(double, days);
+        QFETCH(double, trailer);
+        Fixture f;
+        TestBook book(QFINDTESTDATA("make_link_book.py"));
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        Books::setCurrent(gnucash);
+        auto invoice = [&](Invoice& inv, const QList<Line>& lines) {
+            inv.TourID = item.tourId;
+            inv.CustomerID = oneil;
+            inv.InvoiceDate = QDate(2024, 4, 1);
+            inv.DueDate = QDate(2024, 5, 1);
+            inv.Type = InvoiceType::Manual;
+            saveInvoice(f, inv, item, coach, lines);
+        };
+        auto pay = [&](const QDate& date, const QList<PaymentShare>& shares) {
+            Payment p;
+            p.CustomerID = oneil;
+            p.PaymentDate = date;
+            for (const PaymentShare& s : shares)
+                p.Amount += s.Amount;
+            p.PaymentMethod = QStringLiteral("Check");
+            QVERIFY(p.save(f.db(), shares, QStringLiteral("anna"), QDateTime(date, QTime(9, 0))));
+            QVERIFY(readsSuccessful(runTab(LinkTab::NewPayments, p.ID)));
+        };
+        // Invoices of 2,000.00 and 1,000.00, paid whole; the first edited.
+        auto paidAndEdited = [&] {
+            Invoice a, b;
+            invoice(a, {{QStringLiteral("Bus"), 4, 500}});
+            invoice(b, {{QStringLiteral("Bus"), 2, 500}});
+            for (const qint64 id : {a.ID, b.ID})
+                if (!readsSuccessful(runTab(LinkTab::NewInvoices, id)))
+                    return qint64(0);
+            pay(QDate(2024, 4, 10), {{0, 0, a.ID, 1200}, {0, 0, b.ID, 1000}});
+            pay(QDate(2024, 4, 12), {{0, 0, a.ID, 800}});
+            QList<Line> lines{{QStringLiteral("Bus"), days, 500}};
+            if (trailer > 0)
+                lines << Line{QStringLiteral("Trailer"), 1, trailer};
+            invoice(a, lines);
+            return a.ID;
+        };
+
+        int n = 1;
+        for (;; ++n) {
+            QVERIFY2(n < 80, "the update was never answered");
+            const qint64 id = paidAndEdited();
+            QVERIFY(id);
+            gnucash->close();
+            {
+                StopAt stop(n, "quillory-applied");
+                gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+            }
+            const QString first = runTab(LinkTab::UpdateInvoices, id);
+            gnucash->close();
+            if (readsSuccessful(first))
+                break;
+            const QString next = runTab(LinkTab::UpdateInvoices, id);
+            QVERIFY2(readsSuccessful(next), qPrintable(QStringLiteral("stopped before write %1: %2").arg(n).arg(next)));
+        }
+        // Stopped before the unposting, the posting and each payment applied again.
+        QVERIFY2(n > 6, qPrintable(QStringLiteral("answered at round %1").arg(n)));
+        qInfo("%d writes, each stopped in turn", n - 1);
+        gnucash->close();
+        QCOMPARE(book.amiss(), QStringList());
+        invoicesOpenAsInOffice(f, book.uri(), "after the stops");
+        bookEqualsOffice(f, book.uri(), "after the stops");
     }
 };
 

@@ -1099,6 +1099,83 @@ private Q_SLOTS:
         QCOMPARE(testBook.amiss(), QStringList());
     }
 
+    // An invoice of 2,000.00 paid here (by a payment of its own, or by one that pays 1,000.00 of
+    // another invoice too) and perhaps in GnuCash by its bookkeeper, then edited here and
+    // updated: in the book it stays paid as here, each payment applied to it again for what it
+    // paid, and what was paid beyond its new total is the customer's credit; no payment is
+    // applied twice, and the invoice is posted once, in a lot of its own.
+    void paymentsStayAppliedThroughTheUpdate_data()
+    {
+        QTest::addColumn<double>("days");       // the edited invoice's days at `rate`
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("trailer");    // a line added, 0 for none
+        QTest::addColumn<double>("paid");       // paid here
+        QTest::addColumn<bool>("shared");       // by a payment that pays another invoice too
+        QTest::addColumn<int>("inGnuCash");     // cents paid in GnuCash
+        QTest::newRow("paid in full, a line added") << 4.0 << 500.0 << 150.0 << 2000.0 << false << 0;
+        QTest::newRow("paid in full, a line lowered") << 4.0 << 400.0 << 0.0 << 2000.0 << false << 0;
+        QTest::newRow("paid in part, a day added") << 5.0 << 500.0 << 0.0 << 1200.0 << false << 0;
+        QTest::newRow("one payment over two invoices") << 5.0 << 500.0 << 0.0 << 2000.0 << true << 0;
+        QTest::newRow("paid here and in GnuCash, a line added") << 4.0 << 500.0 << 150.0 << 1200.0 << false << 50000;
+        QTest::newRow("paid here and in GnuCash, lowered below") << 3.0 << 500.0 << 0.0 << 1200.0 << false << 50000;
+    }
+    void paymentsStayAppliedThroughTheUpdate()
+    {
+        QFETCH(double, days);
+        QFETCH(double, rate);
+        QFETCH(double, trailer);
+        QFETCH(double, paid);
+        QFETCH(bool, shared);
+        QFETCH(int, inGnuCash);
+        TourBook t;
+        auto [inv, qbid] = t.send(4);
+        auto [other, otherQbid] = t.send(2);
+        Payment p;
+        p.CustomerID = t.oneil;
+        p.PaymentDate = QDate(2024, 4, 10);
+        p.Amount = paid + (shared ? 1000 : 0);
+        p.PaymentMethod = QStringLiteral("Check");
+        QList<PaymentShare> shares{{0, 0, inv.ID, paid}};
+        if (shared)
+            shares << PaymentShare{0, 0, other.ID, 1000};
+        QVERIFY(p.save(t.f.db(), shares, QStringLiteral("anna"), QDateTime(p.PaymentDate, QTime(9, 0))));
+        runAll(LinkTab::NewPayments, {RowKeys{p.ID, {}, {}}}, SendPayment);
+        if (inGnuCash) {
+            t.close();
+            changeInGnuCash(t.uri(), {QStringLiteral("pay"), qbid, QString::number(inGnuCash)});
+            t.reopen();
+        }
+
+        QList<Line> lines{{QStringLiteral("Bus"), days, rate}};
+        if (trailer > 0)
+            lines << Line{QStringLiteral("Trailer"), 1, trailer};
+        saveInvoice(t.f, inv, t.item, t.coach, lines);
+        runAll(LinkTab::UpdateInvoices, listed(t.f, QStringLiteral("Invoice"), QStringLiteral("NeedsUpdated <> '' AND QBID <> ''")),
+               UpdateExistingInvoice);
+        t.close();
+
+        const qint64 total = qRound64((days * rate + trailer) * 100);
+        const qint64 paidCents = qRound64(paid * 100) + inGnuCash;
+        const QJsonObject state = bookState(t.uri());
+        QMap<QString, QJsonObject> invoices;
+        for (const QJsonValue& v : state.value(QStringLiteral("invoices")).toArray())
+            invoices.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject());
+        QCOMPARE(invoices.size(), 2);
+        QCOMPARE(invoices[qbid].value(QStringLiteral("postedAmount")).toInteger(), total);
+        QVERIFY(invoices[qbid].value(QStringLiteral("inItsLot")).toBool());
+        QCOMPARE(invoices[qbid].value(QStringLiteral("open")).toInteger(), std::max<qint64>(0, total - paidCents));
+        QCOMPARE(invoices[otherQbid].value(QStringLiteral("open")).toInteger(), shared ? 0 : 100000);
+        QCOMPARE(state.value(QStringLiteral("customers")).toObject().value(QStringLiteral("O'Neil Touring")).toInteger(),
+                 total + 100000 - paidCents - (shared ? 100000 : 0));
+        QCOMPARE(state.value(QStringLiteral("payments")).toInt(), inGnuCash ? 2 : 1);
+        QCOMPARE(state.value(QStringLiteral("emptyLots")).toInt(), 0);
+        if (!inGnuCash) {
+            invoicesOpenAsInOffice(t.f, t.uri(), "after the update");
+            bookEqualsOffice(t.f, t.uri(), "after the update");
+        }
+        QCOMPARE(t.testBook.amiss(), QStringList());
+    }
+
     // Payments land in the book on the invoices they pay here, each for its amount: every
     // invoice's open balance is the same here and there.
     void paymentsLandOnTheirInvoices()

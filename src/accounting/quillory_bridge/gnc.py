@@ -65,6 +65,7 @@ class Engine:
             "gncInvoiceGetDateDue": ([void], ctypes.c_int64),
             "gncInvoiceGetID": ([void], ctypes.c_char_p),
             "gncOwnerInitCustomer": ([void, void], None),
+            "qof_instance_set_dirty": ([void], None),
         }
         for name, (args, result) in typed.items():
             f = getattr(lib, name)
@@ -98,6 +99,15 @@ class Engine:
         finally:
             self.gobject.g_value_unset(ctypes.byref(held))
 
+    def drop_slot(self, obj, name):
+        """Takes a value of a GnuCash object's own (open for editing) away."""
+        self.lib.qof_instance_set_kvp(ctypes.c_void_p(int(obj.instance)), None, ctypes.c_uint(1),
+                                      ctypes.c_char_p(name.encode("utf-8")))
+
+    def changed(self, obj):
+        """Marks a GnuCash object (open for editing) changed, so that its commit writes it (and its
+        values) when only a value of its own was set or taken away."""
+        self.lib.qof_instance_set_dirty(ctypes.c_void_p(int(obj.instance)))
 
     def text_slot(self, obj, name):
         """The text value of a GnuCash object's own under `name`; None when it has none."""

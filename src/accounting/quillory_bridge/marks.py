@@ -30,6 +30,13 @@ told it was sent, so that the book itself says so wherever GnuCash copies it (it
                         the save before the answer): from then on the record is the
                         bookkeeper's, whatever it holds
 
+An invoice being updated carries, from before its posting is taken out until its payments are
+applied to its new posting, the payments that were applied to it (invoices.py):
+
+  "quillory-applied"    each split that was in the invoice's lot beside its posting, as its
+                        GUID and value ("GUID num/denom", one a line), written with the invoice's
+                        row, so that an update stopped half way is finished by the next one
+
 Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
 anything else is left as it is and told to the office."""
 
@@ -47,6 +54,7 @@ RECORD_MARK = "quillory-record"
 OWN_MARK = "quillory-own"
 LINES_MARK = "quillory-lines"
 CONFIRMED_MARK = "quillory-confirmed"
+APPLIED_MARK = "quillory-applied"
 # The longest text GnuCash's tables keep in one value (PostgreSQL's column is VARCHAR(4096)): the
 # lines of a record with more splits go on in values "quillory-lines 2", "quillory-lines 3", ...
 LINES_PER_VALUE = 400

@@ -19,6 +19,7 @@ from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, LINES_PER_VALUE, OWN_
     lines_read, office_key, read_mark
 from .records import SENT, balancing, judged, sent_lines
 from .tables import TablesError, Writer, chunks, marks
+from .invoices import undo_cut_divisions
 from .messages import write_failure
 from .values import cents_from, iso, money
 
@@ -386,7 +387,7 @@ class Repairs:
         receivable account that hold nothing. Read once, when the bridge opens the book. Each
         thing taken out or left is said (the answer's notice and the program's log). Returns True
         when it took out what the session had read (the book is then opened again)."""
-        if self.half_records():
+        if undo_cut_divisions(self.book) or self.half_records():
             return True
         self.stray_postings()
         self.rows_of_nothing()
