@@ -214,6 +214,11 @@ double tidyAlone(const QString& uri, const QString& bridge)
 void runAccountingBook(QTextStream& out, const QString& server, const QString& oldBridge, int runs)
 {
     const QString thisBridge = GnuCashBook::findBridge(GnuCashBook::defaultBridgePlaces());
+    if (thisBridge.isEmpty())
+        throw std::runtime_error(QStringLiteral("No GnuCash bridge with its package quillory_bridge beside it is in %1 (the "
+                                                "target quillory_bridge builds it).")
+                                     .arg(GnuCashBook::defaultBridgePlaces().join(QStringLiteral(" or ")))
+                                     .toStdString());
     QList<std::pair<QString, QStringList>> bridges{{QStringLiteral("this bridge"), {thisBridge}}};
     // The earlier bridge as it was, save for the version of the requests it says it speaks: it
     // sends no line of progress, which is all that this program's requests added since.
@@ -234,10 +239,16 @@ void runAccountingBook(QTextStream& out, const QString& server, const QString& o
         const QString launcher = oldDir.filePath(QStringLiteral("gnucash_bridge.py"));
         copy(oldBridge, launcher);
         const QDir package(QFileInfo(oldBridge).dir().filePath(QStringLiteral("quillory_bridge")));
+        QDir(oldDir.path()).mkdir(QStringLiteral("quillory_bridge"));
         if (package.exists()) {
-            QDir(oldDir.path()).mkdir(QStringLiteral("quillory_bridge"));
             for (const QString& name : package.entryList({QStringLiteral("*.py")}, QDir::Files))
                 copy(package.filePath(name), oldDir.filePath(QStringLiteral("quillory_bridge/") + name));
+        } else {
+            // A bridge of one file, from before the package, needs none; the program takes a
+            // launcher only with one beside it.
+            QFile marker(oldDir.filePath(QStringLiteral("quillory_bridge/__init__.py")));
+            if (!marker.open(QIODevice::WriteOnly))
+                throw std::runtime_error("The old bridge could not be copied.");
         }
         bridges.append({QStringLiteral("old bridge"), {launcher}});
     }

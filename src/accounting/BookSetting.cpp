@@ -2,6 +2,7 @@
 
 #include "accounting/GnuCashBook.h"
 #include "accounting/SimulatedBook.h"
+#include "core/CodePages.h"
 #include "core/Config.h"
 
 #include <QFile>
@@ -42,9 +43,9 @@ BookSetting parseBookSetting(const QString& text)
 BookSetting readBookSetting(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return BookSetting{};
-    return parseBookSetting(QString::fromUtf8(f.readAll()));
+    return parseBookSetting(CodePages::decodeTextFile(f.readAll()));
 }
 
 bool isBookLocation(const QString& location)

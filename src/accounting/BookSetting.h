@@ -20,7 +20,8 @@ struct BookSetting
 
 // accounting.txt in the folder of config.txt.
 QString bookSettingPath();
-// The setting from the file's text / from the file (a missing file is "none").
+// The setting from the file's text / from the file, read in the encoding it was written in (a
+// missing file is "none").
 BookSetting parseBookSetting(const QString& text);
 BookSetting readBookSetting(const QString& path = bookSettingPath());
 // True for a location GnuCash opens: sqlite3://, xml://, file://, postgres:// or an absolute path.

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -94,10 +95,39 @@ QStringList GnuCashBook::defaultBridgePlaces()
     return {QDir::cleanPath(app.absoluteFilePath(QStringLiteral("../share/quillory/") + name)), app.absoluteFilePath(name)};
 }
 
+namespace {
+
+// The folder of the package beside a launcher, where the launcher looks for it (beside the
+// file it is, links followed).
+QString packageBeside(const QString& launcher)
+{
+    const QFileInfo file(launcher);
+    const QString real = file.canonicalFilePath();
+    return QFileInfo(real.isEmpty() ? file.absoluteFilePath() : real).dir().filePath(QStringLiteral("quillory_bridge"));
+}
+
+bool hasPackage(const QString& launcher)
+{
+    return QFileInfo(packageBeside(launcher) + QStringLiteral("/__init__.py")).isFile();
+}
+
+// A line of the bridge's error output as the office may see it: a book's address in it keeps
+// its password to itself.
+QString withoutPasswords(QString line)
+{
+    static const QRegularExpression inAddress(QStringLiteral("(://[^/\\s:@]*:)[^@\\s]*@"));
+    static const QRegularExpression asSetting(QStringLiteral("(password\\s*=\\s*)\\S+"), QRegularExpression::CaseInsensitiveOption);
+    line.replace(inAddress, QStringLiteral("\\1*****@"));
+    line.replace(asSetting, QStringLiteral("\\1*****"));
+    return line.size() > 400 ? line.left(400) + QStringLiteral("...") : line;
+}
+
+} // namespace
+
 QString GnuCashBook::findBridge(const QStringList& places)
 {
     for (const QString& place : places)
-        if (QFileInfo(place).isFile())
+        if (QFileInfo(place).isFile() && hasPackage(place))
             return place;
     return QString();
 }
@@ -108,13 +138,19 @@ void GnuCashBook::start()
         throw LinkError(ErrBookUnavailable, QStringLiteral("No GnuCash book is set up."));
     // Looked for at every start: nothing of a failed start is kept.
     const QString bridge = findBridge(m_bridgePlaces);
-    if (bridge.isEmpty())
+    if (bridge.isEmpty()) {
+        for (const QString& place : m_bridgePlaces)
+            if (QFileInfo(place).isFile())
+                throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program %1 cannot start: its package "
+                                                                   "quillory_bridge is not beside it (%2).")
+                                                        .arg(place, packageBeside(place)));
         throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge program is missing: Quillory looked for it as %1.")
                                                 .arg(m_bridgePlaces.join(QStringLiteral(" and as "))));
+    }
     // A bridge still ending holds the book until it has gone.
     reapEnding(true);
     m_process = std::make_unique<QProcess>();
-    m_errPending.clear();
+    m_err = {};
     // -I: Python ignores PYTHON* variables and the user's own modules.
     m_process->start(pythonPath(), {QStringLiteral("-I"), bridge});
     if (!m_process->waitForStarted(30000)) {
@@ -179,7 +215,7 @@ void GnuCashBook::letGo()
     m_process->write("{\"op\": \"close\"}\n");
     m_process->closeWriteChannel();
     m_ending = std::move(m_process);
-    m_endingErrPending = std::exchange(m_errPending, {});
+    m_endingErr = std::exchange(m_err, {});
     // It has the close's 30 seconds; its end takes it away as soon as it comes (never inside the
     // signal of the process itself).
     m_endingBy = QDeadlineTimer(30000);
@@ -198,7 +234,7 @@ void GnuCashBook::reapEnding(bool wait)
         m_ending->kill();
         m_ending->waitForFinished(5000);
     }
-    passOnBridgeLines(*m_ending, m_endingErrPending);
+    passOnBridgeLines(*m_ending, m_endingErr);
     m_ending.reset();
 }
 
@@ -289,6 +325,9 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             const bool late = m_process->state() == QProcess::Running && opening;
             m_process->kill();
             m_process->waitForFinished(5000);
+            // What it said last (a bridge that cannot start says why).
+            passOnBridgeLines();
+            const ErrorOutput said = std::exchange(m_err, {});
             m_process.reset();
             if (late)
                 throw LinkError(ErrBookUnavailable,
@@ -297,28 +336,49 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
                                                      "for the GnuCash bridge.").arg(m_openingMs / 60000)
                                     : QStringLiteral("The GnuCash bridge stopped opening the accounting book: it did nothing for %1 "
                                                      "seconds (a connection to the book that hangs).").arg(m_answerMs / 1000));
-            throw LinkError(ErrBookUnavailable, QStringLiteral("The GnuCash bridge stopped without an answer."));
+            throw LinkError(ErrBookUnavailable, stoppedText(said));
         }
         m_pending += m_process->readAllStandardOutput();
         passOnBridgeLines();
     }
 }
 
-void GnuCashBook::passOnBridgeLines(QProcess& process, QByteArray& pending)
+void GnuCashBook::passOnBridgeLines(QProcess& process, ErrorOutput& output)
 {
     // Failures come back as answers. What the bridge found behind one (the rows a read-back missed)
-    // and each repair it made (also in the answer's notice) go to the program's log; GnuCash's own log lines are not kept: they may quote the book's
-    // address, which can hold a server password.
-    pending += process.readAllStandardError();
+    // and each repair it made (also in the answer's notice) go to the program's log; GnuCash's own
+    // log lines are not kept: they may quote the book's address, which can hold a server
+    // password. An error that ends the bridge before it can answer (Python's traceback, the
+    // interpreter's complaint) is kept for the message, and logged, its passwords masked.
+    output.pending += process.readAllStandardError();
     int newline;
-    while ((newline = pending.indexOf('\n')) >= 0) {
-        const QByteArray line = pending.left(newline).trimmed();
-        pending.remove(0, newline + 1);
-        if (line.startsWith("Quillory bridge: "))
+    while ((newline = output.pending.indexOf('\n')) >= 0) {
+        const QByteArray raw = output.pending.left(newline);
+        const QByteArray line = raw.trimmed();
+        output.pending.remove(0, newline + 1);
+        if (line.startsWith("Quillory bridge: ")) {
             qWarning("%s", line.constData());
+        } else if (line.startsWith("Traceback (most recent call last):")) {
+            output.inTraceback = true;
+        } else if (!line.isEmpty() && !raw.startsWith(' ') && !raw.startsWith('\t')
+                   && ((output.inTraceback && !line.startsWith("During handling of the above exception")
+                        && !line.startsWith("The above exception was"))
+                       || line.startsWith(pythonPath().toUtf8() + ": "))) {
+            // The traceback's last line names the error; a chained one comes after it.
+            output.inTraceback = false;
+            output.lastError = withoutPasswords(QString::fromUtf8(line));
+            qWarning("Quillory bridge: %s", qPrintable(output.lastError));
+        }
     }
-    if (pending.size() > 65536)
-        pending.clear();
+    if (output.pending.size() > 65536)
+        output.pending.clear();
+}
+
+QString GnuCashBook::stoppedText(const ErrorOutput& output)
+{
+    if (output.lastError.isEmpty())
+        return QStringLiteral("The GnuCash bridge stopped without an answer.");
+    return QStringLiteral("The GnuCash bridge stopped without an answer. Its last error: %1").arg(output.lastError);
 }
 
 QJsonObject GnuCashBook::request(QJsonObject message)

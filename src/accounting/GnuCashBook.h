@@ -38,7 +38,8 @@ public:
     // build tree's bin/ and tests/, PREFIX/share/quillory once installed), then the program's own
     // folder.
     static QStringList defaultBridgePlaces();
-    // The first of the places that holds the bridge; empty when none does.
+    // The first of the places that holds the bridge: its launcher with its package
+    // (quillory_bridge) beside it, as the launcher finds it; empty when none does.
     static QString findBridge(const QStringList& places);
     // The version of the requests and answers this program speaks with the bridge; the bridge
     // answers "open" with its own.
@@ -102,15 +103,25 @@ private:
     // Waits up to ms for the bridge's output (or, forEnd, for its end), serving the program's
     // events meanwhile where it has an event loop; true when it came.
     bool waitOn(QProcess& process, bool forEnd, int ms);
-    static void passOnBridgeLines(QProcess& process, QByteArray& pending);
-    void passOnBridgeLines() { passOnBridgeLines(*m_process, m_errPending); }
+    // The bridge's error output: what is not yet read to a line's end, and the last error of its
+    // own that it gave (the last line of a Python traceback, or the interpreter's complaint).
+    struct ErrorOutput {
+        QByteArray pending;
+        bool inTraceback = false;
+        QString lastError;
+    };
+    // Passes the bridge's lines for the log on to it, and keeps its last error.
+    static void passOnBridgeLines(QProcess& process, ErrorOutput& output);
+    void passOnBridgeLines() { passOnBridgeLines(*m_process, m_err); }
+    // What a bridge that stopped without an answer is told as, with its own last error.
+    static QString stoppedText(const ErrorOutput& output);
 
     QString m_location;
     QStringList m_bridgePlaces;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_pending;
-    // The bridge's error output not yet read to a line's end.
-    QByteArray m_errPending;
+    // The bridge's error output.
+    ErrorOutput m_err;
     QStringList m_notices;
     // A request (or close) is waiting on the bridge.
     bool m_working = false;
@@ -119,7 +130,7 @@ private:
     // The bridge told to end after its idle seconds, its error output not yet read to a line's
     // end, and the time it has; m_reap takes it away when it ended or its time is over.
     std::unique_ptr<QProcess> m_ending;
-    QByteArray m_endingErrPending;
+    ErrorOutput m_endingErr;
     QDeadlineTimer m_endingBy;
     QTimer m_reap;
     QTimer m_idle;

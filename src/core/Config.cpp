@@ -1,4 +1,5 @@
 #include "core/Config.h"
+#include "core/CodePages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,9 +168,11 @@ Config parse(const QString& text)
 Config read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         throw ConfigError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    return parse(QString::fromUtf8(file.readAll()));
+    // In the encoding it was written in: Windows' Notepad saves "ANSI" (Windows-1252) or
+    // "Unicode" (UTF-16 with its mark) as well as UTF-8.
+    return parse(CodePages::decodeTextFile(file.readAll()));
 }
 
 QString defaultPath()

@@ -32,7 +32,8 @@ QStringList items(const QString& text);
 // or when it gives two items whose files can take one name (Documents and CompanyDocuments, both
 // "<ID>.<type>") one folder, however the two paths are written.
 Config parse(const QString& text);
-// Reads and parses a file; throws ConfigError with the system's text when it cannot be read.
+// Reads and parses a file, in the encoding it was written in (CodePages::decodeTextFile);
+// throws ConfigError with the system's text when it cannot be read.
 Config read(const QString& path);
 // config.txt beside the program.
 QString defaultPath();

@@ -1090,10 +1090,13 @@ QString Database::addDays(const QString& dateExpr, const QString& daysExpr) cons
     if (m_engine == Engine::SQLite)
         return QStringLiteral("date(MIN(MAX(julianday(%1) + (%2), julianday('%3')), julianday('%4')))")
             .arg(dateExpr, daysExpr, earliest, latest);
-    return QStringLiteral("(SELECT CASE WHEN HeldDay.Days < 0 THEN DATE '%3' WHEN HeldDay.Days > %4 THEN DATE '%5' "
-                          "ELSE DATE '%3' + HeldDay.Days END "
-                          "FROM (SELECT CAST(%1 AS DATE) - DATE '%3' + CAST(%2 AS INTEGER) AS Days) AS HeldDay)")
-        .arg(dateExpr, daysExpr, earliest, QString::number(DateLimits::Earliest.daysTo(DateLimits::Latest)), latest);
+    // The days from the earliest date, held by int8larger and int8smaller: GREATEST and LEAST
+    // without their skipping of NULL, so NULL stays NULL. One expression of the row, which the
+    // server works out as it reads the row (a subquery here would run once for each row, and
+    // keep the statement from parallel workers).
+    return QStringLiteral("(DATE '%3' + CAST(int8smaller(int8larger(CAST(%1 AS DATE) - DATE '%3' + CAST(%2 AS BIGINT), 0), %4) "
+                          "AS INTEGER))")
+        .arg(dateExpr, daysExpr, earliest, QString::number(DateLimits::Earliest.daysTo(DateLimits::Latest)));
 }
 
 QString Database::daysBetween(const QString& fromExpr, const QString& toExpr) const

@@ -41,16 +41,13 @@ std::pair<QDate, QDate> heldDays(const Item& item)
     if (item.busRate == 0 || !item.startDate.isValid())
         return {};
     if (item.busRateType == QLatin1String("Per Month")) {
-        UtilizationSummary::Item u;
-        u.startDate = item.startDate;
-        u.travelDaysIn = item.travelDaysIn;
-        u.busRate = item.busRate;
-        u.busTotal = item.busTotal;
-        u.busRateType = item.busRateType;
-        const UtilizationSummary::Span s = UtilizationSummary::spanOf(u);
-        if (s.end <= s.first)
+        // Its own dates, with its travel days as a "Per Day" item's (whose days count them):
+        // never whole calendar months from its quotient, which would end the item early or late.
+        const QDate first = DateLimits::addDays(item.startDate, -std::trunc(item.travelDaysIn));
+        const QDate last = DateLimits::addDays(item.endDate.isValid() ? item.endDate : item.startDate, std::trunc(item.travelDaysOut));
+        if (!first.isValid() || !last.isValid() || last < first)
             return {};
-        return {s.first, s.end.addDays(-1)};
+        return {first, last};
     }
     const QDate first = item.startDate.addDays(-qint64(std::trunc(item.travelDaysIn)));
     // The last day lies the quotient less one day on, the fraction dropped.
@@ -60,6 +57,30 @@ std::pair<QDate, QDate> heldDays(const Item& item)
     // An open-ended lease (to 12/31/9999) holds its days up to the latest date, never beyond.
     return {first, DateLimits::addDays(first, offset)};
 }
+
+namespace {
+
+// The start dates between which an item can hold a day from `start` to `end`: the utilization
+// walk's window, which holds every "Per Day" item's days, widened to the start of the longest
+// item with the widest travel days out for the own dates of "Per Month" items (one statement,
+// answered by the indexes on the items' length and on their travel days out). Empty when no
+// item has a rate.
+std::optional<UtilizationSummary::StartWindow> startWindow(Database& db, const QDate& start, const QDate& end)
+{
+    auto window = UtilizationSummary::startWindow(db, start, end);
+    if (!window)
+        return window;
+    const auto bounds = db.row(QStringLiteral("SELECT (SELECT MAX(TravelDaysOut) FROM TourItems),(SELECT MAX(%1) FROM TourItems)")
+                                   .arg(db.daysBetween(QStringLiteral("StartDate"), QStringLiteral("EndDate"))));
+    if (bounds) {
+        const double out = std::clamp(std::ceil(DbValue::toDouble(bounds->value(0))), 0.0, 400000.0);
+        const double longest = std::clamp(std::ceil(DbValue::toDouble(bounds->value(1))), 0.0, 4000000.0);
+        window->first = std::min(window->first, DateLimits::addDays(start, -(longest + out + 1)));
+    }
+    return window;
+}
+
+} // namespace
 
 Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs, const QDate& start, const QDate& end)
 {
@@ -80,12 +101,13 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
     }
 
     // The items that can hold a day of the range: those whose start lies within the longest
-    // span and the widest travel days of all items around it (the utilization walk's window, which
-    // a day walk never passes); wider bounds only read a few more items, which the days below
+    // span or item and the widest travel days of all items around it (startWindow above, which a
+    // day walk never passes); wider bounds only read a few more items, which the days below
     // leave out.
-    if (const auto window = UtilizationSummary::startWindow(db, start, end)) {
+    if (const auto window = startWindow(db, start, end)) {
         QSqlQuery q = db.exec(
-            QStringLiteral("SELECT TI.BusID,TI.ID AS ItemID,TI.StartDate,TI.TravelDaysIn,TI.BusRate,TI.BusTotal,TI.Commission,"
+            QStringLiteral("SELECT TI.BusID,TI.ID AS ItemID,TI.StartDate,TI.EndDate,TI.TravelDaysIn,TI.TravelDaysOut,TI.BusRate,"
+                           "TI.BusTotal,TI.Commission,"
                            "TI.BusRateType,D.ID AS DriverID,D.Name AS DriverName,C.ID AS CustomerID,C.Name AS CustomerName,"
                            "T.TourName,T.ID AS TourRowID FROM TourItems TI LEFT JOIN Tour T ON TI.TourID = T.ID "
                            "LEFT JOIN Driver D ON TI.DriverID = D.ID LEFT JOIN Customer C ON T.CustomerID = C.ID "
@@ -94,7 +116,8 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
             unitArgs + QVariantList{window->first, window->last});
         const QSqlRecord shape = q.record();
         const int busId = columnAt(shape, "BusID"), itemId = columnAt(shape, "ItemID"), startDate = columnAt(shape, "StartDate"),
-                  travelIn = columnAt(shape, "TravelDaysIn"), rate = columnAt(shape, "BusRate"), total = columnAt(shape, "BusTotal"),
+                  endDate = columnAt(shape, "EndDate"), travelIn = columnAt(shape, "TravelDaysIn"),
+                  travelOut = columnAt(shape, "TravelDaysOut"), rate = columnAt(shape, "BusRate"), total = columnAt(shape, "BusTotal"),
                   commission = columnAt(shape, "Commission"), rateType = columnAt(shape, "BusRateType"),
                   driverId = columnAt(shape, "DriverID"), driverName = columnAt(shape, "DriverName"),
                   customerId = columnAt(shape, "CustomerID"), customerName = columnAt(shape, "CustomerName"),
@@ -104,7 +127,9 @@ Input read(Database& db, const QString& unitQuery, const QVariantList& unitArgs,
             it.busId = DbValue::toId(q.value(busId));
             it.itemId = DbValue::toId(q.value(itemId));
             it.startDate = dateOf(q.value(startDate));
+            it.endDate = dateOf(q.value(endDate));
             it.travelDaysIn = q.value(travelIn).toDouble();
+            it.travelDaysOut = q.value(travelOut).toDouble();
             it.busRate = q.value(rate).toDouble();
             it.busTotal = q.value(total).toDouble();
             it.commission = nullable(q.value(commission));

@@ -14,10 +14,11 @@ class Database;
 // the invoice whose unit line covers the day (date, total, paid and last payment) and the owner
 // check that paid the owner for it; a day that no item held is an idle day with only the unit
 // and its owner. A "Per Day" item holds its unit BusTotal / BusRate days (the fraction dropped)
-// from its start less its travel days in; a "Per Month" item as many calendar months (the
-// quotient rounded half to even), as the utilization summary counts them.
+// from its start less its travel days in; a "Per Month" item, whose quotient counts months, on
+// its own dates: from its start less its travel days in through its end plus its travel days
+// out, the days its monthly bills, its owner's pay and the other reports give it.
 //
-//   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // at most five statements
+//   const auto in = BusIncomeDays::read(db, unitQuery, unitArgs, start, end);   // at most six statements
 //   Reports::RowSet days = BusIncomeDays::rows(in, start, end);                 // no database
 namespace BusIncomeDays {
 
@@ -32,8 +33,8 @@ struct Unit {
 struct Item {
     qint64 busId = 0, itemId = 0;
     QVariant tourId;  // null when the tour is gone
-    QDate startDate;
-    double travelDaysIn = 0, busRate = 0, busTotal = 0;
+    QDate startDate, endDate;
+    double travelDaysIn = 0, travelDaysOut = 0, busRate = 0, busTotal = 0;
     QVariant commission;
     QString busRateType;
     QVariant driverId, customerId;
@@ -64,7 +65,8 @@ struct Input {
 };
 
 // The first and last day an item holds its unit; an invalid first when it holds none (rate 0,
-// no start date, a total of no day).
+// no start date, a total of no day, a "Per Month" item that ends before it starts). A "Per
+// Month" item without an end date holds the days of its start.
 std::pair<QDate, QDate> heldDays(const Item& item);
 
 // Reads what the days are made of for the units that `unitQuery` ("SELECT ID FROM Bus WHERE

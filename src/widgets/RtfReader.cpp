@@ -1,5 +1,5 @@
 #include "widgets/RtfReader.h"
-#include "widgets/CodePages.h"
+#include "core/CodePages.h"
 
 #include <QColor>
 #include <QFile>

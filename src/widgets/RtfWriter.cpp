@@ -1,6 +1,6 @@
 #include "widgets/RtfWriter.h"
 #include "core/StoredFiles.h"
-#include "widgets/CodePages.h"
+#include "core/CodePages.h"
 
 #include <QColor>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
 #include "widgets/SpellEditor.h"
-#include "widgets/CodePages.h"
+#include "core/CodePages.h"
 #include "widgets/PrintedPages.h"
 #include "widgets/RichTextPrinter.h"
 #include "widgets/RtfReader.h"

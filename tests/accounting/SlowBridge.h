@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -14,6 +15,16 @@
 // Python expression in which n counts the requests answered so far. Told to close, it takes
 // closeSeconds to go and notes "gone" as it does.
 namespace LinkTest {
+
+// A stand-in is taken for the bridge only with a package beside it, as the bridge's launcher has
+// its own: an empty one, since the stand-in needs nothing of it.
+inline void putPackageBeside(const QString& launcher)
+{
+    const QString package = QFileInfo(launcher).absoluteDir().filePath(QStringLiteral("quillory_bridge"));
+    QFile marker(package + QStringLiteral("/__init__.py"));
+    if (!QDir().mkpath(package) || !(marker.exists() || marker.open(QIODevice::WriteOnly)))
+        qFatal("cannot write %s", qPrintable(marker.fileName()));
+}
 
 inline QString writeSlowBridge(const QString& folder, const QByteArray& line, double workSeconds, const QByteArray& answer,
                                double closeSeconds = 0)
@@ -46,6 +57,7 @@ inline QString writeSlowBridge(const QString& folder, const QByteArray& line, do
             "    n += 1\n"
             "    print(json.dumps(" + answer + "), flush=True)\n"
             "note('gone')\n");
+    putPackageBeside(f.fileName());
     return f.fileName();
 }
 
@@ -85,6 +97,7 @@ inline QString writeHeldBridge(const QString& folder, const QString& bridge, con
             "        break\n"
             "bridge.stdin.close()\n"
             "bridge.wait()\n");
+    putPackageBeside(f.fileName());
     return f.fileName();
 }
 

@@ -552,6 +552,12 @@ private Q_SLOTS:
         QCOMPARE(errorNumber([] { openBook(BookSetting{}); }), int(ErrBookUnavailable));
         QCOMPARE(errorNumber([] { openBook(BookSetting{BookSetting::Kind::GnuCash, QStringLiteral("books")}); }),
                  int(ErrBookUnavailable));
+        // accounting.txt as Windows' Notepad saves it ("ANSI", Windows-1252): read as written.
+        QFile ansi(dir.filePath(QStringLiteral("accounting.txt")));
+        QVERIFY(ansi.open(QIODevice::WriteOnly));
+        ansi.write("book=GnuCash\r\nlocation=/srv/B\xFC" "cher/q.gnucash\r\n");
+        ansi.close();
+        QCOMPARE(readBookSetting(ansi.fileName()).location, QStringLiteral("/srv/B\u00fccher/q.gnucash"));
     }
 
     // A missing bridge: every place looked in is named, and once the bridge is put in place the
@@ -575,6 +581,48 @@ private Q_SLOTS:
         }
         QVERIFY(copyBridge(dir.filePath(QStringLiteral("bin"))));
         QCOMPARE(book.getPayment(book.addPayment(p)).Amount, 100);
+    }
+
+    // A launcher without its package beside it is not taken, and is named; a bridge that cannot
+    // start passes its own last error on in the message (a broken package: Python's traceback),
+    // a book's password masked.
+    void aBridgeThatCannotStartSaysWhy()
+    {
+        auto refusal = [](const QString& location, const QString& bridge) {
+            GnuCashBook book(location, {bridge});
+            try {
+                book.findByKey(RecordKind::Invoice, QStringLiteral("1"));
+            } catch (const LinkError& e) {
+                return QStringLiteral("%1: %2").arg(e.number()).arg(e.description());
+            }
+            return QStringLiteral("answered");
+        };
+        const QString unavailable = QString::number(int(ErrBookUnavailable)) + QStringLiteral(": ");
+        const QString alone = dir.filePath(QStringLiteral("alone"));
+        QVERIFY(copyBridge(alone));
+        QVERIFY(QDir(alone + QStringLiteral("/quillory_bridge")).removeRecursively());
+        const QString launcher = alone + QStringLiteral("/gnucash_bridge.py");
+        QCOMPARE(GnuCashBook::findBridge({launcher}), QString());
+        QCOMPARE(refusal(QStringLiteral("sqlite3:///nowhere/book.gnucash"), launcher),
+                 unavailable + QStringLiteral("The GnuCash bridge program %1 cannot start: its package quillory_bridge is not "
+                                              "beside it (%2/quillory_bridge).")
+                                   .arg(launcher, QFileInfo(launcher).canonicalPath()));
+
+        const QString broken = dir.filePath(QStringLiteral("broken"));
+        QVERIFY(copyBridge(broken));
+        const QString server = broken + QStringLiteral("/quillory_bridge/server.py");
+        QVERIFY(QFile::remove(server));
+        QCOMPARE(GnuCashBook::findBridge({broken + QStringLiteral("/gnucash_bridge.py")}), broken + QStringLiteral("/gnucash_bridge.py"));
+        QCOMPARE(refusal(QStringLiteral("sqlite3:///nowhere/book.gnucash"), broken + QStringLiteral("/gnucash_bridge.py")),
+                 unavailable + QStringLiteral("The GnuCash bridge stopped without an answer. Its last error: ModuleNotFoundError: "
+                                              "No module named 'quillory_bridge.server'"));
+        QFile failing(server);
+        QVERIFY(failing.open(QIODevice::WriteOnly));
+        failing.write("raise RuntimeError('no book at postgres://books:s3cret@127.0.0.1:5432/books')\n");
+        failing.close();
+        const QString said = refusal(QStringLiteral("postgres://books:s3cret@127.0.0.1:5432/books"), broken + QStringLiteral("/gnucash_bridge.py"));
+        QCOMPARE(said, unavailable + QStringLiteral("The GnuCash bridge stopped without an answer. Its last error: RuntimeError: no "
+                                                    "book at postgres://books:*****@127.0.0.1:5432/books"));
     }
 
     // A bridge of another version of the requests is not used.
@@ -636,6 +684,7 @@ private Q_SLOTS:
                     "        break\n"
                     + opening +
                     "    print(json.dumps({'ok': True, 'refIds': ['7']}), flush=True)\n");
+            LinkTest::putPackageBeside(f.fileName());
             return f.fileName();
         };
         auto ask = [&](const QString& bridge, int answerMs, int openingMs) {

@@ -1,4 +1,5 @@
 #include "LinkTestBook.h"
+#include "SlowBridge.h"
 #include "accounting/AccountingRuns.h"
 #include "accounting/InvoiceRuns.h"
 #include "accounting/LinkStore.h"
@@ -220,6 +221,7 @@ public:
             "runpy.run_path(bridge, run_name='__main__')\n")
                            .arg(pythonText(m_dir.path()), pythonText(bridge))
                            .toUtf8());
+        LinkTest::putPackageBeside(launcher.fileName());
     }
     QStringList bridgePlaces() const override { return {m_dir.filePath(QStringLiteral("held_bridge.py"))}; }
     void prepare() override

@@ -187,6 +187,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConfigError, ConfigFile::parse(text));
     }
 
+    // The file as an editor saved it: UTF-8 with or without its mark, Windows' "ANSI" (Windows-1252,
+    // whose euro sign is no Latin-1 letter) and "Unicode" (UTF-16 with its mark), lines ended
+    // as Windows ends them.
+    void readsTheEncodingItWasWrittenIn_data()
+    {
+        const QString text = QStringLiteral("Quillory\r\nConnection,sqlite:/srv/B\u00fcro \u20ac.db\r\nPictures,/srv/Bilder\r\n"
+                                            "Agreements,/srv/Vertr\u00e4ge/\r\nDocuments,/srv/Dokumente\r\n"
+                                            "CompanyDocuments,/srv/Firma\r\n");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QByteArray ansi = text.toLatin1();
+        ansi.replace('?', '\x80');   // the euro sign, which Latin-1 lacks
+        QTest::newRow("Windows-1252") << ansi;
+        QTest::newRow("UTF-16 LE") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(text));
+        QTest::newRow("UTF-16 BE") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text));
+    }
+    void readsTheEncodingItWasWrittenIn()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("config.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const Config c = ConfigFile::read(file.fileName());
+        QCOMPARE(c.ConnectionString, QStringLiteral("sqlite:/srv/B\u00fcro \u20ac.db"));
+        QCOMPARE(c.AgreementFolder, QStringLiteral("/srv/Vertr\u00e4ge/"));
+        QCOMPARE(c.CompanyDocumentFolder, QStringLiteral("/srv/Firma/"));
+    }
+
     void missingFileIsAnError()
     {
         QVERIFY_THROWS_EXCEPTION(ConfigError, ConfigFile::read(QStringLiteral("/nonexistent/config.txt")));

@@ -101,4 +101,22 @@ inline QList<qint64> invoiceDaily(Fixture& f, qint64 tour, qint64 customer, cons
         .written;
 }
 
+// The tour's monthly invoices as the invoice generation writes them: a bill for each calendar
+// month from `first` to `last`, the first due on `first`. The invoices written, in bill order;
+// none when the run refused.
+inline QList<qint64> invoiceMonthly(Fixture& f, qint64 tour, qint64 customer, const QList<Item>& items, const QDate& first,
+                                    const QDate& last)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < items.size(); ++i)
+        rows << row(i + 1, items.at(i));
+    const Billing::RunInputs in{rows, {}, InvoiceRun::BusTypes(f.db(), rows)};
+    const Billing::Computed c = Billing::MonthlyBills(in, {first, last, first});
+    if (c.refusal)
+        return {};
+    return InvoiceRun::Write(f.db(), {tour, customer, Billing::MonthlyType, c.bills, 0, QStringLiteral("anna"),
+                                      QDateTime(first, QTime(9, 0))})
+        .written;
+}
+
 } // namespace TourFixture

@@ -103,29 +103,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rateType");
         QTest::addColumn<double>("rate");
         QTest::addColumn<double>("total");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<double>("travelOut");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("4 days") << "Per Day" << 100.0 << 400.0 << june(2) << june(5);
-        QTest::newRow("fraction dropped") << "Per Day" << 100.0 << 1050.0 << june(2) << june(11);
-        QTest::newRow("rate 0") << "Per Day" << 0.0 << 400.0 << QDate() << QDate();
-        QTest::newRow("total 0") << "Per Day" << 100.0 << 0.0 << QDate() << QDate();
-        QTest::newRow("to 12/31/9999") << "Per Day" << 100.0 << 100.0 * double(june(2).daysTo(QDate(9999, 12, 31)) + 1) << june(2)
-                                       << QDate(9999, 12, 31);
-        QTest::newRow("two months") << "Per Month" << 1000.0 << 2000.0 << june(2) << QDate(2024, 8, 1);
-        QTest::newRow("2.5 months, half to even") << "Per Month" << 1000.0 << 2500.0 << june(2) << QDate(2024, 8, 1);
+        const QDate latest(9999, 12, 31);
+        QTest::newRow("4 days") << "Per Day" << 100.0 << 400.0 << june(5) << 0.0 << june(2) << june(5);
+        QTest::newRow("fraction dropped") << "Per Day" << 100.0 << 1050.0 << june(5) << 0.0 << june(2) << june(11);
+        QTest::newRow("rate 0") << "Per Day" << 0.0 << 400.0 << june(5) << 0.0 << QDate() << QDate();
+        QTest::newRow("total 0") << "Per Day" << 100.0 << 0.0 << june(5) << 0.0 << QDate() << QDate();
+        QTest::newRow("to 12/31/9999") << "Per Day" << 100.0 << 100.0 * double(june(2).daysTo(latest) + 1) << latest << 0.0
+                                       << june(2) << latest;
+        // "Per Month": the item's own dates, whatever months its quotient counts.
+        QTest::newRow("month, own dates") << "Per Month" << 1000.0 << 2000.0 << QDate(2024, 7, 20) << 0.0 << june(2)
+                                          << QDate(2024, 7, 20);
+        QTest::newRow("month, 1.87 months") << "Per Month" << 3000.0 << 5610.0 << QDate(2024, 7, 28) << 0.0 << june(2)
+                                            << QDate(2024, 7, 28);
+        QTest::newRow("month, travel days out") << "Per Month" << 1000.0 << 2000.0 << QDate(2024, 7, 20) << 2.0 << june(2)
+                                                << QDate(2024, 7, 22);
+        QTest::newRow("month, no end date") << "Per Month" << 1000.0 << 1000.0 << QDate() << 0.0 << june(2) << june(3);
+        QTest::newRow("month, ends before it starts") << "Per Month" << 1000.0 << 1000.0 << june(1) << 0.0 << QDate() << QDate();
+        QTest::newRow("month, to 12/31/9999") << "Per Month" << 1000.0 << 1000.0 << latest << 2.0 << june(2) << latest;
+        QTest::newRow("month, rate 0") << "Per Month" << 0.0 << 1000.0 << QDate(2024, 7, 20) << 0.0 << QDate() << QDate();
     }
     // From the start less the travel days in: "Per Day" items the quotient's whole days,
-    // "Per Month" items calendar months.
+    // "Per Month" items to their end plus their travel days out.
     void heldDays()
     {
         QFETCH(QString, rateType);
         QFETCH(double, rate);
         QFETCH(double, total);
+        QFETCH(QDate, end);
+        QFETCH(double, travelOut);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         BusIncomeDays::Item it;
         it.startDate = june(3);
+        it.endDate = end;
         it.travelDaysIn = 1;
+        it.travelDaysOut = travelOut;
         it.busRate = rate;
         it.busTotal = total;
         it.busRateType = rateType;
@@ -133,6 +149,93 @@ private Q_SLOTS:
         QCOMPARE(held.first, first);
         if (first.isValid())
             QCOMPARE(held.second, last);
+    }
+
+    void monthlyItemDays_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<double>("total");  // 3,000 a month times the billed months
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("used");
+        // 2.35 months, which whole months would end on 5/9; 1.87, which would end on 3/14.
+        QTest::newRow("3/10-5/20") << QDate(2024, 3, 10) << QDate(2024, 5, 20) << 7050.0 << QDate(2024, 3, 1) << QDate(2024, 5, 31) << 72;
+        QTest::newRow("1/15-3/10") << QDate(2024, 1, 15) << QDate(2024, 3, 10) << 5610.0 << QDate(2024, 1, 1) << QDate(2024, 3, 31) << 56;
+    }
+    // A "Per Month" item billed by the monthly run, paid, and its owner paid for every billed
+    // day: the summary holds the unit on the item's own days, so that its day rows, "Days used"
+    // and the check days on them agree with its Owner Checks section, with the owner-due days
+    // and with the utilization report.
+    void monthlyItemDays()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(double, total);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, used);
+        Fixture f;
+        f.loginAs(QStringLiteral("anna"), QStringLiteral("Admin"));
+        const qint64 zed = f.add("Owner", {{"Name", "Zed"}});
+        const qint64 unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"OwnerID", zed}, {"Inactive", 0}});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        TItem item{unit, start, end};
+        item.rateType = Tours::PerMonth;
+        item.busRate = 3000;
+        item.busTotal = total;
+        const qint64 tour = TourFixture::save(f, acme, "Residency", "Contract - Signed", {item});
+        const QList<qint64> invoices = TourFixture::invoiceMonthly(f, tour, acme, {item}, start, end);
+        QCOMPARE(invoices.size(), 3);
+        QList<PaymentShare> shares;
+        double paid = 0;
+        for (const QSqlRecord& r : f.db().rows("SELECT ID, InvoiceTotal FROM Invoice WHERE TourID = ? ORDER BY ID", {tour})) {
+            shares << PaymentShare{0, 0, r.value(0).toLongLong(), r.value(1).toDouble()};
+            paid += r.value(1).toDouble();
+        }
+        Payment p;
+        p.CustomerID = acme;
+        p.PaymentDate = end;
+        p.Amount = paid;
+        p.PaymentMethod = QStringLiteral("Check");
+        p.save(f.db(), shares, QStringLiteral("anna"), Now);
+        QList<OwnerCheck::PayDay> days;
+        double due = 0;
+        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), from, to)) {
+            days.append({row, row.Due, QStringLiteral("Residency")});
+            due += row.Due;
+        }
+        QCOMPARE(days.size(), used);
+        QCOMPARE(OwnerCheck::create(f.db(), days, end, QStringLiteral("anna"), Now).checkIds.size(), 1);
+
+        const QString period[] = {from.toString(QStringLiteral("MM/dd/yyyy")), to.toString(QStringLiteral("MM/dd/yyyy"))};
+        PrintBusIncomeSummaryReport(QString::number(unit), period[0], period[1], true);
+        QCOMPARE(f.ui().count(), 0);
+        auto report = lastReport();
+        const RowSet& rows = *report->subreportRows(QStringLiteral("Income"));
+        QCOMPARE(rows.size(), int(from.daysTo(to) + 1));  // a row a day: one line and one check on each used day
+        double checkDays = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QDate day = from.addDays(i);
+            const bool held = day >= start && day <= end;
+            QCOMPARE(rows.value(i, "TheDate").toDate(), day);
+            QVERIFY2(rows.value(i, "TI_ID").isNull() != held, qPrintable(day.toString(Qt::ISODate)));
+            QVERIFY2(rows.value(i, "Invoice").isNull() != held, qPrintable(day.toString(Qt::ISODate)));
+            QVERIFY2(rows.value(i, "CheckNumber").isNull() != held, qPrintable(day.toString(Qt::ISODate)));
+            checkDays += rows.value(i, "CheckAmount").toDouble();
+        }
+        QCOMPARE(column(*report->subreportRows(QStringLiteral("Usage")), "DaysUsed"), QStringList({QString::number(used)}));
+        const QStringList portions = column(*report->subreportRows(QStringLiteral("Checks")), "BusPortion");
+        QCOMPARE(portions.size(), 1);
+        QVERIFY2(qAbs(portions.first().toDouble() - checkDays) < 0.005, qPrintable(portions.first()));
+        QVERIFY(qAbs(checkDays - due) < 0.005);
+        const QString days_ = QStringLiteral("%1 of %2").arg(used).arg(from.daysTo(to) + 1);
+        const QString pdf = ReportFiles::pdfText(report, "busincome-monthly");
+        QVERIFY2(pdf.contains(QStringLiteral("Days used ") + days_), qPrintable(pdf));
+
+        PrintBusTrailerUtilizationReport(QString::number(unit), period[0], period[1], true);
+        const QString utilization = ReportFiles::pdfText(lastReport(), "utilization-monthly");
+        QVERIFY2(utilization.contains(QStringLiteral("Days leased ") + days_), qPrintable(utilization));
     }
 
     void unitDays()

@@ -372,6 +372,72 @@ private Q_SLOTS:
         QCOMPARE(MainMod::run().CompanySettings.Name, QStringLiteral("Road Stars"));
     }
 
+    // config.txt as Windows' Notepad saves it, "ANSI" (Windows-1252) or "Unicode" (UTF-16 with
+    // its mark), naming the office Büro.db (on the embedded database; on the server the test's
+    // own) and a folder Verträge: the office it names opens, with its company, and no other
+    // database file is made.
+    void configAsAWindowsEditorSavesIt_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("Windows-1252") << "Windows-1252";
+        QTest::newRow("UTF-16 LE") << "UTF-16LE";
+        QTest::newRow("UTF-16 BE") << "UTF-16BE";
+    }
+    void configAsAWindowsEditorSavesIt()
+    {
+        QFETCH(QString, encoding);
+        Fixture f;
+        const QDir office(m_dir.filePath(QStringLiteral("office-%1").arg(++m_keys)));
+        QVERIFY(QDir().mkpath(office.path()));
+        QString connection = MainMod::run().ConnectionString;
+        if (TestDb::usingPostgres()) {
+            addCompany(f);
+            f.addUser(QStringLiteral("Anna"), QStringLiteral("pw"));
+        } else {
+            connection = QStringLiteral("sqlite:") + office.filePath(QStringLiteral("Büro.db"));
+            auto db = Database::connect(connection);
+            Schema::ensure(*db);
+            Company::Row r;
+            r.Name = QStringLiteral("Road Stars");
+            r.State = QStringLiteral("TN");
+            r.KeyPressDelay = 1;
+            Company::saveRow(*db, r);
+            db->insert(db->userTable(), {QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("Type"),
+                                         QStringLiteral("Inactive")},
+                       {QStringLiteral("Anna"), QStringLiteral("pw"), QStringLiteral("User"), 0});
+        }
+        const QString text = QStringLiteral("\"Quillory\"\r\n\"Connection\",\"%1\"\r\n\"Pictures\",\"%2/Bilder\"\r\n"
+                                            "\"Agreements\",\"%2/Verträge/\"\r\n\"Documents\",\"%2/Dokumente\"\r\n"
+                                            "\"CompanyDocuments\",\"%2/Firmendokumente\"\r\n")
+                                 .arg(connection, office.path());
+        QByteArray bytes;
+        if (encoding == QLatin1String("Windows-1252")) {
+            bytes = text.toLatin1();   // the same bytes for these letters
+            QCOMPARE(QString::fromLatin1(bytes), text);
+            QVERIFY(bytes.contains(char(0xE4)) && !bytes.contains("\xC3\xA4"));
+        } else {
+            QStringEncoder encoder(encoding == QLatin1String("UTF-16LE") ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            bytes = encoder.encode(text);
+        }
+        const QString config = m_dir.filePath(QStringLiteral("config-%1.txt").arg(++m_keys));
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        QCOMPARE(MainMod::Start(options(config)), MainMod::StartResult::Started);
+        QVERIFY2(f.ui().shown.isEmpty(), qPrintable(f.ui().shown.isEmpty() ? QString() : f.ui().last().text));
+        QCOMPARE(MainMod::run().ConnectionString, connection);
+        QCOMPARE(MainMod::run().AgreementFolder, office.path() + QStringLiteral("/Verträge/"));
+        QCOMPARE(MainMod::run().CompanySettings.Name, QStringLiteral("Road Stars"));
+        QVERIFY(MDI::instance().child<frmLogin>());
+        QVERIFY(!MDI::instance().child<frmFirstAdmin>());
+        QVERIFY(!MDI::instance().child<frmCompanyInfo>());
+        for (const QString& name : office.entryList(QDir::Files))
+            QVERIFY2(name.startsWith(QStringLiteral("Büro.db")), qPrintable(name));
+    }
+
     void secondCopyIsRefused()
     {
         Fixture f;

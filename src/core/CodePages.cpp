@@ -1,4 +1,4 @@
-#include "widgets/CodePages.h"
+#include "core/CodePages.h"
 
 #include <QStringDecoder>
 
