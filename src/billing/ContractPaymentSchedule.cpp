@@ -1,4 +1,5 @@
 #include "billing/ContractPaymentSchedule.h"
+#include "billing/OwnerPaidDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/Invoice.h"
 #include "billing/Payment.h"
@@ -310,8 +311,19 @@ void ContractPaymentSchedule::DeleteInvoice()
         return;
     if (MainMod::ui().message(DeleteTitle, DeleteText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
-    if (!MainMod::guarded([&] { Invoice::remove(MainMod::db(), id); }))
+    std::optional<QString> ownerPaid;
+    if (!MainMod::guarded([&] {
+            try {
+                Invoice::remove(MainMod::db(), id);
+            } catch (const OwnerPaidDays::Unbilled& refused) {
+                ownerPaid = refused.text;
+            }
+        }))
         return;   // rolled back and shown; the lists stay as they were
+    if (ownerPaid) {
+        MainMod::ui().message(OwnerPaidDays::Title, *ownerPaid, Ui::Icon::Warning);
+        return;   // nothing deleted
+    }
     Refresh();
 }
 

@@ -201,10 +201,12 @@ private Q_SLOTS:
         // Paid again on a new check: gone again, though the old check still stands marked.
         check(f, d.owner, {day2}, d.bus, d.item, d.customer, d.invoice);
         QCOMPARE(listedDays().count(day2), 0);
-        // A day of the item paid under another invoice number (the bills calculated again) stays
-        // paid, whatever unit or customer the check names; another item's check does not hold it.
+        // A day of the item paid its due under another invoice number (the bills calculated again)
+        // stays paid, whatever unit or customer the check names; another item's check does not
+        // hold it.
         const qint64 other = invoice(f, d.item, d.customer, d.bus, QDate(2024, 3, 20), QDate(2024, 3, 20), 250, 1);
-        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus + 100, d.item, d.customer + 100, other);
+        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus + 100, d.item, d.customer + 100, other, QString(), 0,
+              212.5);
         QCOMPARE(listedDays().count(QDate(2024, 3, 4)), 0);
         check(f, d.owner, {QDate(2024, 3, 5)}, d.bus, Item{d.item.tourId, 2}, d.customer, d.invoice);
         QCOMPARE(listedDays().count(QDate(2024, 3, 5)), 1);
@@ -222,7 +224,8 @@ private Q_SLOTS:
         QTest::newRow("credit memo and rebill") << QStringList{"+250", "pay", "-250", "+300", "pay"} << 255.0;
         QTest::newRow("credit and rebill on one invoice") << QStringList{"+250", "pay", "+300-250", "pay"} << 255.0;
         QTest::newRow("credit memo paid, then deleted") << QStringList{"+250", "pay", "-250", "pay", "x2", "pay"} << 212.5;
-        QTest::newRow("bill renumbered") << QStringList{"+250", "pay", "x1", "+250", "pay"} << 212.5;
+        // The bill of a paid day goes only while another line bills the day.
+        QTest::newRow("bill renumbered") << QStringList{"+250", "pay", "+250", "x1", "pay"} << 212.5;
         QTest::newRow("bill renumbered, credit memo deleted")
             << QStringList{"+250", "pay", "-250", "pay", "x1", "x2", "+250", "pay"} << 212.5;
         QTest::newRow("credited twice, billed again once")
