@@ -289,6 +289,10 @@ void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* la
     std::vector<const PaidDay*> rows;
     for (const PaidDay* p = first; p != last; ++p)
         rows.push_back(p);
+    // The larger rows first: a row that paid what remained of a line-day follows the one that
+    // paid the line, whatever amount the office gave that one.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PaidDay* a, const PaidDay* b) { return std::llabs(a->cents) > std::llabs(b->cents); });
     enum Fit { Amount, Sign, Any };
     for (const Fit fit : {Amount, Sign, Any}) {
         std::vector<const PaidDay*> left;

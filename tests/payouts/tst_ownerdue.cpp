@@ -220,7 +220,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<double>("paid");
         // "+N"/"-N": a bill or credit of N for the day; "+N-M": one invoice billing N and taking
-        // back M; "xK": the K-th invoice deleted; "pay": the owner paid what is listed.
+        // back M; "xK": the K-th invoice deleted; "pay": the owner paid what is listed, "pay-N" N
+        // less on each row (the office's edit).
         QTest::newRow("credit memo and rebill") << QStringList{"+250", "pay", "-250", "+300", "pay"} << 255.0;
         QTest::newRow("credit and rebill on one invoice") << QStringList{"+250", "pay", "+300-250", "pay"} << 255.0;
         QTest::newRow("credit memo paid, then deleted") << QStringList{"+250", "pay", "-250", "pay", "x2", "pay"} << 212.5;
@@ -231,6 +232,9 @@ private Q_SLOTS:
         QTest::newRow("credited twice, billed again once")
             << QStringList{"+250", "pay", "-250", "pay", "+250", "pay", "-250", "pay"} << 0.0;
         QTest::newRow("two bills, one paid before the other") << QStringList{"+250", "pay", "+250", "pay"} << 425.0;
+        // What the office paid a line-day stands; only the credit's own amount comes back.
+        QTest::newRow("paid less by the office, then a credit deleted")
+            << QStringList{"+250", "pay-12.5", "-50", "pay", "x2", "pay", "pay"} << 200.0;
     }
     void correctionsAfterTheDayWasPaid()
     {
@@ -244,10 +248,11 @@ private Q_SLOTS:
         const QDate day(2024, 3, 1);
         QList<qint64> invoices;
         for (const QString& step : steps) {
-            if (step == "pay") {
+            if (step.startsWith("pay")) {
+                const double less = step.mid(4).toDouble();
                 QList<OwnerCheck::PayDay> days;
                 for (const OwnerDueRow& r : march(f))
-                    days << OwnerCheck::PayDay{r, r.Due, QString()};
+                    days << OwnerCheck::PayDay{r, r.Due - less, QString()};
                 const OwnerCheck::Created created = OwnerCheck::create(f.db(), days, QDate(2024, 4, 30), "anna", QDateTime());
                 QCOMPARE(created.alreadyPaid, 0);
                 QVERIFY(created.noLongerPaid.isEmpty());
