@@ -85,10 +85,11 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
                      {QStringLiteral("TheDate"), QStringLiteral("CheckID"), QStringLiteral("OwnerID"),
                       QStringLiteral("BusID"), QStringLiteral("TourID"), QStringLiteral("TourItemID"),
                       QStringLiteral("CustomerID"), QStringLiteral("InvoiceID"), QStringLiteral("Amount"),
-                      QStringLiteral("Memo"), QStringLiteral("DaysInMonth")},
+                      QStringLiteral("Memo"), QStringLiteral("DaysInMonth"), QStringLiteral("ListedDue")},
                      {d.day.TheDate, checkId, d.day.OwnerID, d.day.BusID, d.day.TourID, d.day.TourItemID,
                       d.day.CustomerID == 0 ? QVariant() : QVariant(d.day.CustomerID), d.day.InvoiceID,
-                      Numbers::roundHalfEven(d.amount, 2), DbValue::textValue(d.memo), d.day.daysInSpan()});
+                      Numbers::roundHalfEven(d.amount, 2), DbValue::textValue(d.memo), d.day.daysInSpan(),
+                      Numbers::roundHalfEven(d.day.Due, 2)});
     }
     tx.commit();
     return created;

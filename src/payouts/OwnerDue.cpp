@@ -231,12 +231,15 @@ size_t qHash(const ItemDay& k, size_t seed = 0)
     return qHashMulti(seed, k.day, k.tourId, k.tourItemId);
 }
 
-// A day on a check that is not marked for deletion: its invoice and what it paid, in cents (a
-// day paid without an amount counts as paid with 0).
+// A day on a check that is not marked for deletion: its invoice, what it paid, in cents (a day
+// paid without an amount counts as paid with 0), and the due the list showed for it (nothing on
+// days paid before the list kept it).
 struct PaidDay {
     ItemDay key;
     qint64 invoiceId;
     qint64 cents;
+    std::optional<qint64> listed;
+    qint64 busId;
 };
 
 // The days that the checks hold from `from` to `to`, ordered by unit-day, then invoice and
@@ -245,16 +248,19 @@ std::vector<PaidDay> paidDays(Database& db, const QDate& from, const QDate& to)
 {
     std::vector<PaidDay> days;
     QSqlQuery q = db.exec(QStringLiteral(
-                              "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount "
+                              "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount, d.ListedDue, d.BusID "
                               "FROM OwnerCheckDetail d LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
                               "WHERE d.TheDate >= ? AND d.TheDate <= ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1)"),
                           {from, to});
     while (q.next())
         days.push_back({{DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)), q.value(3).toLongLong()},
                         DbValue::toId(q.value(0)),
-                        q.value(4).isNull() ? 0 : std::llround(DbValue::toMoney(q.value(4)) * 100)});
+                        q.value(4).isNull() ? 0 : std::llround(DbValue::toMoney(q.value(4)) * 100),
+                        q.value(5).isNull() ? std::nullopt
+                                            : std::optional<qint64>(std::llround(DbValue::toMoney(q.value(5)) * 100)),
+                        DbValue::toId(q.value(6))});
     std::sort(days.begin(), days.end(), [](const PaidDay& a, const PaidDay& b) {
-        return std::tie(a.key, a.invoiceId, a.cents) < std::tie(b.key, b.invoiceId, b.cents);
+        return std::tie(a.key, a.invoiceId, a.cents, a.listed) < std::tie(b.key, b.invoiceId, b.cents, b.listed);
     });
     return days;
 }
@@ -266,15 +272,18 @@ struct LineDay {
     int row;
     bool credit;
     qint64 cents;           // the owner's due of the day
+    qint64 busId;           // the unit the line's item holds now
     qint64 open = 0;        // what remains to pay (or, below 0, to take back) on it
     bool taken = false;     // a check row of its own invoice paid it
 };
 
 // Settles the lines' days of one unit-day against the check rows that hold it, by amount, so
 // that once what is listed is paid the checks hold the owner's share of what the lines bill
-// net. A check row pays a line of its own invoice whole, whatever amount the office gave it:
-// one of its own amount first, then one of its own sign (an invoice may bill and take back the
-// same day), then any. The amounts of the rows left (their invoice bills the day no more, or
+// net. A check row pays a line of its own invoice for the due the list showed it with, whatever
+// amount the office gave it, so that a line whose amount was changed since leaves the difference
+// open (a row paid before the list kept its due, or paid to the owner of a unit the item no
+// longer holds, pays the line whole): one of its own amount
+// first, then one of its own sign (an invoice may bill and take back the same day), then any. The amounts of the rows left (their invoice bills the day no more, or
 // has fewer lines of it than rows) are settled against what the lines still leave open: what
 // they paid comes off the lines' open dues, and what is left over is taken back on a line that
 // bills the day; what they took back comes off open credits, and what is left over is given
@@ -291,28 +300,35 @@ void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* la
         rows.push_back(p);
     // The larger rows first: a row that paid what remained of a line-day follows the one that
     // paid the line, whatever amount the office gave that one.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const PaidDay* a, const PaidDay* b) { return std::llabs(a->cents) > std::llabs(b->cents); });
+    std::stable_sort(rows.begin(), rows.end(), [](const PaidDay* a, const PaidDay* b) {
+        return std::llabs(a->listed.value_or(a->cents)) > std::llabs(b->listed.value_or(b->cents));
+    });
     enum Fit { Amount, Sign, Any };
     for (const Fit fit : {Amount, Sign, Any}) {
         std::vector<const PaidDay*> left;
         for (const PaidDay* p : rows) {
+            const qint64 listed = p->listed.value_or(p->cents);
             auto it = std::find_if(lines.begin(), lines.end(), [&](const LineDay& l) {
                 return !l.taken && l.invoiceId == p->invoiceId
-                       && (fit == Any || (fit == Sign ? l.credit == (p->cents < 0) : l.cents == p->cents));
+                       && (fit == Any || (fit == Sign ? l.credit == (listed < 0) : l.cents == listed));
             });
             if (it == lines.end()) {
                 left.push_back(p);
                 continue;
             }
             it->taken = true;
-            it->open = 0;
+            it->open = p->listed && p->busId == it->busId ? it->cents - *p->listed : 0;
         }
         rows.swap(left);
     }
-    qint64 over = 0;   // paid beyond what the rows' own lines bill (below 0: taken back beyond)
-    for (const PaidDay* p : rows)
-        over += p->cents;
+    // Paid beyond what the rows' own lines bill (below 0: taken back beyond): a row whose invoice
+    // still bills the day paid what remained of its lines, for the due listed; one whose invoice
+    // bills it no more counts for what it paid or took.
+    qint64 over = 0;
+    for (const PaidDay* p : rows) {
+        const bool ownLines = std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
+        over += ownLines ? p->listed.value_or(p->cents) : p->cents;
+    }
     if (over == 0 || lines.empty())
         return;
     // Open dues of the direction first, one of the very amount before the others.
@@ -422,7 +438,7 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
                 continue;
             const ItemDay key{day, l.tourId, l.tourItemId};
             if (paidAt.contains(key))
-                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100)}});
+                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100), l.busId}});
             else
                 list(i, day, std::llround(due * 100));
         }

@@ -13,8 +13,8 @@ class Database;
 // line's rate for the day less the company's commission share of it) and what the customer has
 // paid on the invoice so far. A unit-day (a tour item on a day) is paid, by amount, the owner's
 // share of what the lines that bill it bill net: each day that a check not marked for deletion
-// holds takes the line of its own invoice off the list, whatever amount the office paid it
-// with; what a day paid or took back under an invoice that no longer bills it (the run
+// holds pays the line of its own invoice the due the list showed for it, whatever amount the
+// office paid it with (a line billed otherwise since leaves the difference); what a day paid or took back under an invoice that no longer bills it (the run
 // calculated again renumbers its bills, a credit memo was deleted, a line moved or was taken
 // off) is settled by its amount against the other lines of the unit-day. A line-day of which
 // only a part is still to pay, or which must take back what was paid beyond the lines, is

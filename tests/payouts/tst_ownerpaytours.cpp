@@ -1139,6 +1139,48 @@ private Q_SLOTS:
         QCOMPARE(unsettled(f), QStringList());
         QVERIFY(due(f).isEmpty());
     }
+
+    // The week's rate lowered by Edit Invoice after the owner was paid, the customer refunded:
+    // the list takes back the difference on each day, and the owner keeps his share of what the
+    // line now bills. What the office paid a day with, when it changed the listed due, stands.
+    void priceEditedAfterTheOwnerWasPaid()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = paidWeek(f, w, o, &tour);
+        QPointer<frmManualInvoices> edit = editInvoice(w, bill);
+        for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+            if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus")
+                edit->vsfgInvoiceItems->setRow(row);
+        edit->txtRate->setPlainText("200");
+        edit->btnAdd->click();
+        edit->btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QTRY_VERIFY(edit.isNull());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1400.0);
+        QVERIFY(receivePayment(f, o.band, {{bill, -350}}));
+        const QList<OwnerDueRow> rows = due(f);
+        QCOMPARE(rows.size(), 7);
+        for (const OwnerDueRow& r : rows) {
+            QCOMPARE(r.Due, -42.5);
+            QCOMPARE(r.remainderMemo(),
+                     QStringLiteral("Takes back what owner checks paid for the day beyond its Owner Due of $170.00"));
+        }
+        // The office pays the first day's take-back as 40.00 and the others as listed.
+        frmCreateOwnerChecks checks;
+        checks.dtStartDate->setDate(d(2, 1));
+        checks.dtEndDate->setDate(d(3, 31));
+        checks.btnRefreshNew->click();
+        checks.btnNewSelectAll->click();
+        auto* m = checks.vsfgNew->model();
+        m->setData(m->index(1, frmCreateOwnerChecks::ColOwnerDue), "-40", Qt::EditRole);
+        checks.btnSendNewInvoices->click();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1190 + 2.5}}));
+        QVERIFY(due(f).isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_ownerpaytours)
