@@ -311,19 +311,8 @@ void ContractPaymentSchedule::DeleteInvoice()
         return;
     if (MainMod::ui().message(DeleteTitle, DeleteText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
-    std::optional<QString> ownerPaid;
-    if (!MainMod::guarded([&] {
-            try {
-                Invoice::remove(MainMod::db(), id);
-            } catch (const OwnerPaidDays::Unbilled& refused) {
-                ownerPaid = refused.text;
-            }
-        }))
+    if (!OwnerPaidDays::guarded([&] { Invoice::remove(MainMod::db(), id); }))
         return;   // rolled back and shown; the lists stay as they were
-    if (ownerPaid) {
-        MainMod::ui().message(OwnerPaidDays::Title, *ownerPaid, Ui::Icon::Warning);
-        return;   // nothing deleted
-    }
     Refresh();
 }
 

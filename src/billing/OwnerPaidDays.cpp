@@ -2,10 +2,12 @@
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
+#include "shell/MainMod.h"
 
 #include <QDate>
 #include <QList>
 #include <cmath>
+#include <optional>
 
 namespace OwnerPaidDays {
 
@@ -59,6 +61,22 @@ void requireBilled(Database& db, qint64 tourId, const QList<QPair<qint64, qint64
                                   "credit them with a Manual Invoice (a credit memo); to change what they bill, "
                                   "credit or bill the difference. Create Owner Checks then settles the owner's pay.")
                        .arg(days.join(QStringLiteral(", ")))};
+}
+
+bool guarded(const std::function<void()>& correction)
+{
+    std::optional<QString> refusal;
+    if (!MainMod::guarded([&] {
+            try {
+                correction();
+            } catch (const Unbilled& refused) {
+                refusal = refused.text;
+            }
+        }))
+        return false;
+    if (refusal)
+        MainMod::ui().message(Title, *refusal, Ui::Icon::Warning, Ui::Buttons::Ok);
+    return !refusal;
 }
 
 } // namespace OwnerPaidDays

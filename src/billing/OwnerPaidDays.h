@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -28,5 +29,9 @@ QList<QPair<qint64, qint64>> unbilled(Database& db, qint64 tourId);
 // left such days that were not so before it (`before`, read inside the same transaction before
 // the writes). The text names the items and days and the way that works. One statement.
 void requireBilled(Database& db, qint64 tourId, const QList<QPair<qint64, qint64>>& before);
+
+// A window's correction: a database error is shown as every command shows it, a refusal under
+// Title with its text. True when the correction went through.
+bool guarded(const std::function<void()>& correction);
 
 } // namespace OwnerPaidDays

@@ -573,20 +573,11 @@ void frmManualInvoices::Save()
     }
 
     ManualInvoice::SaveResult result = ManualInvoice::SaveResult::Saved;
-    std::optional<QString> ownerPaid;
-    if (!MainMod::guarded([&] {
-            try {
-                result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
-                                             MainMod::clock().now(), m_itemStamps);
-            } catch (const OwnerPaidDays::Unbilled& refused) {
-                ownerPaid = refused.text;
-            }
+    if (!OwnerPaidDays::guarded([&] {
+            result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
+                                         MainMod::clock().now(), m_itemStamps);
         }))
         return;   // rolled back and shown; the window keeps what was typed
-    if (ownerPaid) {
-        MainMod::ui().message(OwnerPaidDays::Title, *ownerPaid, Ui::Icon::Warning, Ui::Buttons::Ok);
-        return;   // nothing written; the window keeps what was typed
-    }
     if (result == ManualInvoice::SaveResult::InvoiceGone) {
         MainMod::ui().message(GoneTitle, GoneText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
