@@ -1181,6 +1181,40 @@ private Q_SLOTS:
         QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1190 + 2.5}}));
         QVERIFY(due(f).isEmpty());
     }
+
+    // The item's last two days cut in the tour window after they were paid: Calculate, whose
+    // bills would no longer bill them, is refused with the way that works, and writes nothing.
+    void calculatedWithoutPaidDaysIsRefused()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = paidWeek(f, w, o, &tour);
+        pick(w, 1);
+        w.dtEnd->setDate(d(3, 5));
+        w.btnUpdate->click();
+        f.ui().clear();
+        QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
+        run->LoadTour(tour);
+        run->dtFirstBillDate->setDate(d(3, 1));
+        run->txtDays->setText("7");
+        f.ui().answers = {Ui::Answer::Yes};
+        run->btnCalculate->click();
+        QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+        QVERIFY2(f.ui().last().text.startsWith("The days of item 1 from 03/06/2024 to 03/07/2024 were paid to the "
+                                               "unit's owner on owner checks, and no invoice line would bill them any "
+                                               "more. Nothing was changed."),
+                 qPrintable(f.ui().last().text));
+        if (!run.isNull())
+            run->close();
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1750.0);
+        QCOMPARE(DbValue::toDate(f.db().scalar("SELECT EndDate FROM InvoiceItems WHERE InvoiceID = ? AND BusType = 'Bus'",
+                                               {bill})),
+                 d(3, 7));
+        QCOMPARE(unsettled(f), QStringList());
+    }
 };
 
 QTEST_MAIN(tst_ownerpaytours)
