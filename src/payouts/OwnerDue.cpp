@@ -279,16 +279,17 @@ struct LineDay {
 
 // Settles the lines' days of one unit-day against the check rows that hold it, by amount, so
 // that once what is listed is paid the checks hold the owner's share of what the lines bill
-// net. A check row pays a line of its own invoice for the due the list showed it with, whatever
-// amount the office gave it, so that a line whose amount was changed since leaves the difference
-// open (a row paid before the list kept its due, or paid to the owner of a unit the item no
-// longer holds, pays the line whole): one of its own amount
-// first, then one of its own sign (an invoice may bill and take back the same day), then any. The amounts of the rows left (their invoice bills the day no more, or
-// has fewer lines of it than rows) are settled against what the lines still leave open: what
-// they paid comes off the lines' open dues, and what is left over is taken back on a line that
-// bills the day; what they took back comes off open credits, and what is left over is given
-// back on a line that bills the day. So a payment and a taking back cancel for what they
-// amount to, and a taking back whose credit is gone is given back for what it took.
+// net. A check row takes a line of its own invoice (one of its own amount first, then one of its
+// own sign, since an invoice may bill and take back the same day, then any) and pays it the due
+// the list showed it with, whatever amount the office gave it, so that a line billed otherwise
+// since leaves the difference open; a row paid before the list kept its due, or paid to the
+// owner of a unit the item no longer holds, pays the line whole. The rows left (their invoice
+// bills the day no more, or has fewer lines of it than rows) are settled against what the lines
+// still leave open: what they paid comes off the lines' open dues, and what is left over is
+// taken back on a line that bills the day; what they took back comes off open credits, and
+// what is left over is given back on a line that bills the day. So a payment and a taking back
+// cancel for what they amount to, and a taking back whose credit is gone is given back for
+// what it took.
 void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* last)
 {
     std::sort(lines.begin(), lines.end(),
@@ -326,20 +327,21 @@ void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* la
     // bills it no more counts for what it paid or took.
     qint64 over = 0;
     for (const PaidDay* p : rows) {
-        const bool ownLines = std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
+        const bool ownLines =
+            std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
         over += ownLines ? p->listed.value_or(p->cents) : p->cents;
     }
     if (over == 0 || lines.empty())
         return;
     // Open dues of the direction first, one of the very amount before the others.
-    const auto opposite = [&](const LineDay& l) { return over > 0 ? l.open > 0 : l.open < 0; };
+    const auto sameWay = [&](const LineDay& l) { return over > 0 ? l.open > 0 : l.open < 0; };
     auto exact = std::find_if(lines.begin(), lines.end(), [&](const LineDay& l) { return l.open == over; });
     if (exact != lines.end()) {
         exact->open = 0;
         return;
     }
     for (LineDay& l : lines) {
-        if (!opposite(l))
+        if (!sameWay(l))
             continue;
         const qint64 part = over > 0 ? std::min(l.open, over) : std::max(l.open, over);
         l.open -= part;
