@@ -1,4 +1,5 @@
 #include "billing/ContractPaymentSchedule.h"
+#include "billing/OwnerPaidDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/Invoice.h"
 #include "billing/Payment.h"
@@ -310,7 +311,7 @@ void ContractPaymentSchedule::DeleteInvoice()
         return;
     if (MainMod::ui().message(DeleteTitle, DeleteText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
-    if (!MainMod::guarded([&] { Invoice::remove(MainMod::db(), id); }))
+    if (!OwnerPaidDays::guarded([&] { Invoice::remove(MainMod::db(), id); }))
         return;   // rolled back and shown; the lists stay as they were
     Refresh();
 }

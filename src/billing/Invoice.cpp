@@ -1,4 +1,5 @@
 #include "billing/Invoice.h"
+#include "billing/OwnerPaidDays.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Numbers.h"
@@ -223,9 +224,13 @@ int Invoice::deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbi
 bool Invoice::remove(Database& db, qint64 id)
 {
     Transaction tx(db);
+    const QVariant tourId = db.scalar(QStringLiteral("SELECT TourID FROM Invoice WHERE ID = ?"), {id});
+    const auto unbilled = tourId.isNull() ? QList<QPair<qint64, qint64>>{} : OwnerPaidDays::unbilled(db, DbValue::toId(tourId));
     const bool deleted = deleteQueuingSent(db, {id}, false) > 0;
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
     db.execute(QStringLiteral("DELETE FROM ReceivePaymentDetail WHERE InvoiceID = ?"), {id});
+    if (!tourId.isNull())
+        OwnerPaidDays::requireBilled(db, DbValue::toId(tourId), unbilled);
     tx.commit();
     return deleted;
 }

@@ -89,7 +89,9 @@ public:
     // The tour window's Delete Invoice, all or nothing in one transaction: the queue row (when
     // sent), its lines, the payment shares on it and the invoice. The payments themselves keep
     // their amounts, their other shares and their QBID; no other invoice's Paid moves.
-    // False when there was no such invoice. Throws DbError after rolling back.
+    // False when there was no such invoice. Throws DbError after rolling back, and
+    // OwnerPaidDays::Unbilled, having written nothing, when the invoice's lines were the last to
+    // bill days paid to a unit's owner.
     static bool remove(Database& db, qint64 id);
     // Deletes an invoice that a regeneration no longer needs, in one transaction: the queue row
     // (when sent; a NULL GJQBID queued as empty text), the lines, the invoice. Payment shares on

@@ -1,4 +1,5 @@
 #include "billing/InvoiceRun.h"
+#include "billing/OwnerPaidDays.h"
 #include "billing/Invoice.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
@@ -178,6 +179,14 @@ Result Write(Database& db, const Request& r)
         result.itemsChanged = true;
         return result;   // rolled back: nothing written
     }
+    // An item whose days are on owner checks stays, as the tour's save keeps it: its lines too.
+    if (!r.items.isEmpty()) {
+        result.ownerPaid = TourRecords::paidItemRemoval(db, r.tourId, r.itemNumbers);
+        if (result.ownerPaid)
+            return result;   // rolled back: nothing written
+    }
+
+    const auto unbilled = OwnerPaidDays::unbilled(db, r.tourId);
 
     // The tour's invoices of the type, lowest number first, with what deleting one would lose.
     QList<ListedInvoice> listed;
@@ -247,6 +256,13 @@ Result Write(Database& db, const Request& r)
 
     DeleteUnusedInvoices(db, unused);
     result.deleted = unused;
+    try {
+        OwnerPaidDays::requireBilled(db, r.tourId, unbilled);
+    } catch (const OwnerPaidDays::Unbilled& refused) {
+        Result none;
+        none.ownerPaid = refused.text;
+        return none;   // rolled back: nothing written
+    }
     tx.commit();
     return result;
 }

@@ -82,6 +82,9 @@ struct Result {
     QList<ListedInvoice> holdingPayments;
     // The tour's items were changed since the bills were made from them: nothing written.
     bool itemsChanged = false;
+    // Nothing written: the run would remove an item whose days are on owner checks, or leave
+    // days paid to a unit's owner that no line bills (OwnerPaidDays); what to do instead.
+    std::optional<QString> ownerPaid;
 };
 
 // The whole run in one transaction; a database error rolls it back and is thrown.

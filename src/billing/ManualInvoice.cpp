@@ -1,4 +1,5 @@
 #include "billing/ManualInvoice.h"
+#include "billing/OwnerPaidDays.h"
 #include "core/Database.h"
 #include "core/Numbers.h"
 #include "shell/Company.h"
@@ -72,6 +73,7 @@ SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const 
         if (TourRecords::itemStamps(db, invoice.TourID) != *itemsAsRead)
             return SaveResult::ItemsChanged;   // rolled back: nothing written
     }
+    const auto unbilled = OwnerPaidDays::unbilled(db, invoice.TourID);
     if (invoice.ID > 0) {
         if (!invoice.rewrite(db))
             return SaveResult::InvoiceGone;   // rolled back: nothing written
@@ -84,6 +86,7 @@ SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const 
         l.Type = invoice.Type;
     }
     Invoice::replaceItems(db, invoice.ID, lines);
+    OwnerPaidDays::requireBilled(db, invoice.TourID, unbilled);
     tx.commit();
     return SaveResult::Saved;
 }

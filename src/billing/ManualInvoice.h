@@ -45,8 +45,9 @@ enum class SaveResult { Saved, InvoiceGone, ItemsChanged };
 // in the meantime is not made again: nothing is written and InvoiceGone comes back. Lines name
 // the tour's items by number: given the tour's items as the window read them
 // (TourRecords::itemStamps), the save holds off the tour's other saves and writes nothing when the
-// items are no longer so (ItemsChanged): moved, removed or changed since.
-// Throws DbError after rolling back.
+// items are no longer so (ItemsChanged): moved, removed or changed since. An edit that would leave
+// days paid to a unit's owner billed by no line throws OwnerPaidDays::Unbilled, having written
+// nothing. Throws DbError after rolling back.
 SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const QString& userName,
                 const QDateTime& now, const std::optional<QStringList>& itemsAsRead = std::nullopt);
 

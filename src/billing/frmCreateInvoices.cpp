@@ -1,4 +1,5 @@
 #include "billing/frmCreateInvoices.h"
+#include "billing/OwnerPaidDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
 #include "billing/InvoiceLines.h"
@@ -295,6 +296,16 @@ void frmCreateInvoices::calculate(bool daily)
         MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
         return;
     }
+    // The save keeps an item whose days are on owner checks; the run bills it as the save will.
+    std::optional<QString> paidItem;
+    if (!MainMod::guarded([&] { paidItem = TourRecords::paidItemRemoval(MainMod::db(), tourId, *numbers); })) {
+        close();
+        return;
+    }
+    if (paidItem) {
+        MainMod::ui().message(OwnerPaidDays::Title, *paidItem, Ui::Icon::Warning);
+        return;
+    }
     in.taxable = company.ItemTaxable;
     if (!MainMod::guarded([&] { in.busTypes = InvoiceRun::BusTypes(MainMod::db(), in.items); })) {
         close();
@@ -335,6 +346,10 @@ void frmCreateInvoices::calculate(bool daily)
     }
     if (written && result.itemsChanged) {
         MainMod::ui().message(UnsavedItemsTitle, UnsavedItemsText, Ui::Icon::Warning);
+        return;
+    }
+    if (written && result.ownerPaid) {
+        MainMod::ui().message(OwnerPaidDays::Title, *result.ownerPaid, Ui::Icon::Warning);
         return;
     }
     if (written && !result.holdingPayments.isEmpty())

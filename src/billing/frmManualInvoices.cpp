@@ -1,4 +1,5 @@
 #include "billing/frmManualInvoices.h"
+#include "billing/OwnerPaidDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/Invoice.h"
 #include "billing/ManualInvoice.h"
@@ -572,7 +573,7 @@ void frmManualInvoices::Save()
     }
 
     ManualInvoice::SaveResult result = ManualInvoice::SaveResult::Saved;
-    if (!MainMod::guarded([&] {
+    if (!OwnerPaidDays::guarded([&] {
             result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
                                          MainMod::clock().now(), m_itemStamps);
         }))

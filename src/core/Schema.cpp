@@ -388,6 +388,13 @@ void addFileSaveTokens(Database& db)
                        QStringLiteral("citext"), QStringLiteral("TEXT COLLATE NOCASE"));
 }
 
+// The owner-check days keep the due the list showed for each, beside what the office paid.
+void addListedDue(Database& db)
+{
+    addColumnIfMissing(db, QStringLiteral("OwnerCheckDetail"), QStringLiteral("OwnerCheckDetail"), QStringLiteral("ListedDue"),
+                       QStringLiteral("NUMERIC(19,4)"), QStringLiteral("REAL"));
+}
+
 const Step upgradeSteps[] = {
     {2, createSchemaIndexes},   // indexes for the readers of the large tables
     {3, uniqueDriverLogDays},   // one log-book row per driver and day
@@ -417,6 +424,7 @@ const Step upgradeSteps[] = {
     {29, addLibrarySaveToken},  // the library's saves mark their rows
     {30, addFileSaveTokens},    // so do the saves of attached documents and driver photos
     {31, createSchemaIndexes},  // a tour's paid days on owner checks
+    {32, addListedDue},         // the owner-check days' due as listed
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace OwnerCheck {
 
@@ -13,24 +14,26 @@ namespace {
 // Taken while checks are written, so that two machines never put one day on two checks.
 constexpr qint64 CreateLock = 0x5155494C4C0701;
 
-// A listed day: the invoice line (by invoice and position), the day and the tour item it pays.
+// A listed day: the invoice line (by invoice and position), the day, the tour item it pays and
+// what it lists as due (a remainder changes with the checks written meanwhile).
 struct ListedDay {
     qint64 invoiceId;
     int row;
     qint64 day;
     qint64 tourId;
     qint64 tourItemId;
+    qint64 cents;
     bool operator==(const ListedDay&) const = default;
 };
 
 size_t qHash(const ListedDay& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.invoiceId, k.row, k.day, k.tourId, k.tourItemId);
+    return qHashMulti(seed, k.invoiceId, k.row, k.day, k.tourId, k.tourItemId, k.cents);
 }
 
 ListedDay listedDay(const OwnerDueRow& r)
 {
-    return {r.InvoiceID, r.InvoiceRow, r.TheDate.toJulianDay(), r.TourID, r.TourItemID};
+    return {r.InvoiceID, r.InvoiceRow, r.TheDate.toJulianDay(), r.TourID, r.TourItemID, std::llround(r.Due * 100)};
 }
 
 PrintDetail& printer()
@@ -82,10 +85,11 @@ Created create(Database& db, const QList<PayDay>& days, const QDate& checkDate, 
                      {QStringLiteral("TheDate"), QStringLiteral("CheckID"), QStringLiteral("OwnerID"),
                       QStringLiteral("BusID"), QStringLiteral("TourID"), QStringLiteral("TourItemID"),
                       QStringLiteral("CustomerID"), QStringLiteral("InvoiceID"), QStringLiteral("Amount"),
-                      QStringLiteral("Memo"), QStringLiteral("DaysInMonth")},
+                      QStringLiteral("Memo"), QStringLiteral("DaysInMonth"), QStringLiteral("ListedDue")},
                      {d.day.TheDate, checkId, d.day.OwnerID, d.day.BusID, d.day.TourID, d.day.TourItemID,
                       d.day.CustomerID == 0 ? QVariant() : QVariant(d.day.CustomerID), d.day.InvoiceID,
-                      Numbers::roundHalfEven(d.amount, 2), DbValue::textValue(d.memo), d.day.daysInSpan()});
+                      Numbers::roundHalfEven(d.amount, 2), DbValue::textValue(d.memo), d.day.daysInSpan(),
+                      Numbers::roundHalfEven(d.day.Due, 2)});
     }
     tx.commit();
     return created;

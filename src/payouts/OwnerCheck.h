@@ -25,9 +25,9 @@ struct PayDay {
 
 // Writes the checks of the days, in the order given, in one transaction: a run of days of one
 // owner (by ID) makes one check; the checks get the check date, an empty memo and QBID, and who
-// made them and when. A day that the owner-due list would no longer show as the rows stand now
-// (another user paid it since the list was filled) is left out, so that no day is paid more
-// times than lines bill it. Nothing is written for no days.
+// made them and when. A day that the owner-due list would no longer show as the rows stand now,
+// with the same due (another user paid it, or a part of it, since the list was filled), is left
+// out, so that no day is paid beyond what its lines bill. Nothing is written for no days.
 struct Created {
     QList<qint64> checkIds;   // in order
     int alreadyPaid = 0;      // days left out

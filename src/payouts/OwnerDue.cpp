@@ -1,6 +1,7 @@
 #include "payouts/OwnerDue.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/Format.h"
 #include "core/Numbers.h"
 
 #include <QHash>
@@ -230,12 +231,15 @@ size_t qHash(const ItemDay& k, size_t seed = 0)
     return qHashMulti(seed, k.day, k.tourId, k.tourItemId);
 }
 
-// A day on a check that is not marked for deletion: its invoice and what it paid, in cents (a
-// day paid without an amount counts as paid with 0).
+// A day on a check that is not marked for deletion: its invoice, what it paid, in cents (a day
+// paid without an amount counts as paid with 0), and the due the list showed for it (nothing on
+// days paid before the list kept it).
 struct PaidDay {
     ItemDay key;
     qint64 invoiceId;
     qint64 cents;
+    std::optional<qint64> listed;
+    qint64 busId;
 };
 
 // The days that the checks hold from `from` to `to`, ordered by unit-day, then invoice and
@@ -244,113 +248,111 @@ std::vector<PaidDay> paidDays(Database& db, const QDate& from, const QDate& to)
 {
     std::vector<PaidDay> days;
     QSqlQuery q = db.exec(QStringLiteral(
-                              "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount "
+                              "SELECT d.InvoiceID, d.TheDate, d.TourID, d.TourItemID, d.Amount, d.ListedDue, d.BusID "
                               "FROM OwnerCheckDetail d LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
                               "WHERE d.TheDate >= ? AND d.TheDate <= ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1)"),
                           {from, to});
     while (q.next())
         days.push_back({{DbValue::toDate(q.value(1)).toJulianDay(), DbValue::toId(q.value(2)), q.value(3).toLongLong()},
                         DbValue::toId(q.value(0)),
-                        q.value(4).isNull() ? 0 : std::llround(DbValue::toMoney(q.value(4)) * 100)});
+                        q.value(4).isNull() ? 0 : std::llround(DbValue::toMoney(q.value(4)) * 100),
+                        q.value(5).isNull() ? std::nullopt
+                                            : std::optional<qint64>(std::llround(DbValue::toMoney(q.value(5)) * 100)),
+                        DbValue::toId(q.value(6))});
     std::sort(days.begin(), days.end(), [](const PaidDay& a, const PaidDay& b) {
-        return std::tie(a.key, a.invoiceId, a.cents) < std::tie(b.key, b.invoiceId, b.cents);
+        return std::tie(a.key, a.invoiceId, a.cents, a.listed) < std::tie(b.key, b.invoiceId, b.cents, b.listed);
     });
     return days;
 }
 
-// One line's day of a unit-day that checks hold: whether it is still to pay.
+// One line's day of a unit-day that checks hold, and what of its due is still to pay.
 struct LineDay {
     int line;
     qint64 invoiceId;
     int row;
     bool credit;
-    qint64 cents;        // the owner's due of the day
-    bool paid = false;
-    qint64 paidCents = 0;   // what the check row that took it paid
+    qint64 cents;           // the owner's due of the day
+    qint64 busId;           // the unit the line's item holds now
+    qint64 open = 0;        // what remains to pay (or, below 0, to take back) on it
+    bool taken = false;     // a check row of its own invoice paid it
 };
 
-// Settles the lines' days of one unit-day against the check rows that hold it, so that the day
-// is paid as many times as lines bill it net of credit lines, never more. A check row takes the
-// line of its own invoice, of its own sign first (an invoice may bill and take back the same
-// day). Rows whose invoice bills the day no more are netted: a payment and a taking back
-// cancel; a payment left over takes a line that bills the day (the bills calculated again
-// renumber them), a taking back left over takes a credit line, or else gives back a paid line.
-// Among lines alike the one of the same amount goes first, then the first by invoice and row.
+// Settles the lines' days of one unit-day against the check rows that hold it, by amount, so
+// that once what is listed is paid the checks hold the owner's share of what the lines bill
+// net. A check row takes a line of its own invoice (one of its own amount first, then one of its
+// own sign, since an invoice may bill and take back the same day, then any) and pays it the due
+// the list showed it with, whatever amount the office gave it, so that a line billed otherwise
+// since leaves the difference open; a row paid before the list kept its due, or paid to the
+// owner of a unit the item no longer holds, pays the line whole. The rows left (their invoice
+// bills the day no more, or has fewer lines of it than rows) are settled against what the lines
+// still leave open: what they paid comes off the lines' open dues, and what is left over is
+// taken back on a line that bills the day; what they took back comes off open credits, and
+// what is left over is given back on a line that bills the day. So a payment and a taking back
+// cancel for what they amount to, and a taking back whose credit is gone is given back for
+// what it took.
 void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* last)
 {
     std::sort(lines.begin(), lines.end(),
               [](const LineDay& a, const LineDay& b) { return std::tie(a.invoiceId, a.row) < std::tie(b.invoiceId, b.row); });
-    // The line (by index) that matches, preferring one of the amount; -1 for none.
-    auto find = [&](const auto& fits, qint64 cents) {
-        int any = -1;
-        for (int i = 0; i < int(lines.size()); ++i) {
-            if (!fits(lines[std::size_t(i)]))
-                continue;
-            if (lines[std::size_t(i)].cents == cents)
-                return i;
-            if (any < 0)
-                any = i;
-        }
-        return any;
-    };
-    auto take = [&](int i, qint64 cents) {
-        lines[std::size_t(i)].paid = true;
-        lines[std::size_t(i)].paidCents = cents;
-    };
+    for (LineDay& l : lines)
+        l.open = l.cents;
     std::vector<const PaidDay*> rows;
     for (const PaidDay* p = first; p != last; ++p)
         rows.push_back(p);
-    for (const bool sameSign : {true, false}) {
+    // The larger rows first: a row that paid what remained of a line-day follows the one that
+    // paid the line, whatever amount the office gave that one.
+    std::stable_sort(rows.begin(), rows.end(), [](const PaidDay* a, const PaidDay* b) {
+        return std::llabs(a->listed.value_or(a->cents)) > std::llabs(b->listed.value_or(b->cents));
+    });
+    enum Fit { Amount, Sign, Any };
+    for (const Fit fit : {Amount, Sign, Any}) {
         std::vector<const PaidDay*> left;
         for (const PaidDay* p : rows) {
-            const int i = find([&](const LineDay& l) { return !l.paid && l.invoiceId == p->invoiceId
-                                                              && (!sameSign || l.credit == (p->cents < 0)); },
-                               p->cents);
-            if (i >= 0)
-                take(i, p->cents);
-            else
+            const qint64 listed = p->listed.value_or(p->cents);
+            auto it = std::find_if(lines.begin(), lines.end(), [&](const LineDay& l) {
+                return !l.taken && l.invoiceId == p->invoiceId
+                       && (fit == Any || (fit == Sign ? l.credit == (listed < 0) : l.cents == listed));
+            });
+            if (it == lines.end()) {
                 left.push_back(p);
+                continue;
+            }
+            it->taken = true;
+            it->open = p->listed && p->busId == it->busId ? it->cents - *p->listed : 0;
         }
         rows.swap(left);
     }
-    std::vector<qint64> payments, takenBack;
-    for (const PaidDay* p : rows)
-        (p->cents < 0 ? takenBack : payments).push_back(p->cents);
-    // Pairs of one amount cancel first, then any pairs.
-    for (auto pay = payments.begin(); pay != payments.end();) {
-        const auto back = std::find(takenBack.begin(), takenBack.end(), -*pay);
-        if (back == takenBack.end()) {
-            ++pay;
+    // Paid beyond what the rows' own lines bill (below 0: taken back beyond): a row whose invoice
+    // still bills the day paid what remained of its lines, for the due listed; one whose invoice
+    // bills it no more counts for what it paid or took.
+    qint64 over = 0;
+    for (const PaidDay* p : rows) {
+        const bool ownLines =
+            std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
+        over += ownLines ? p->listed.value_or(p->cents) : p->cents;
+    }
+    if (over == 0 || lines.empty())
+        return;
+    // Open dues of the direction first, one of the very amount before the others.
+    const auto sameWay = [&](const LineDay& l) { return over > 0 ? l.open > 0 : l.open < 0; };
+    auto exact = std::find_if(lines.begin(), lines.end(), [&](const LineDay& l) { return l.open == over; });
+    if (exact != lines.end()) {
+        exact->open = 0;
+        return;
+    }
+    for (LineDay& l : lines) {
+        if (!sameWay(l))
             continue;
-        }
-        takenBack.erase(back);
-        pay = payments.erase(pay);
+        const qint64 part = over > 0 ? std::min(l.open, over) : std::max(l.open, over);
+        l.open -= part;
+        over -= part;
+        if (over == 0)
+            return;
     }
-    const std::size_t pairs = std::min(payments.size(), takenBack.size());
-    payments.erase(payments.begin(), payments.begin() + std::ptrdiff_t(pairs));
-    takenBack.erase(takenBack.begin(), takenBack.begin() + std::ptrdiff_t(pairs));
-    for (const qint64 cents : payments) {
-        const int i = find([](const LineDay& l) { return !l.paid && !l.credit; }, cents);
-        if (i >= 0)
-            take(i, cents);
-    }
-    for (const qint64 cents : takenBack) {
-        int i = find([](const LineDay& l) { return !l.paid && l.credit; }, cents);
-        if (i >= 0) {
-            take(i, cents);
-            continue;
-        }
-        i = -1;
-        for (int j = 0; j < int(lines.size()); ++j) {
-            const LineDay& l = lines[std::size_t(j)];
-            if (l.paid && !l.credit && (i < 0 || l.paidCents == -cents))
-                i = j;
-            if (i == j && l.paidCents == -cents)
-                break;
-        }
-        if (i >= 0)
-            lines[std::size_t(i)].paid = false;
-    }
+    auto carrier = std::find_if(lines.begin(), lines.end(), [](const LineDay& l) { return !l.credit; });
+    if (carrier == lines.end())
+        carrier = lines.begin();
+    carrier->open -= over;
 }
 } // namespace
 
@@ -359,6 +361,18 @@ std::optional<double> OwnerDueRow::commissionRatio(std::optional<double> commiss
     if (!commission || busRate == 0)
         return std::nullopt;
     return Numbers::roundHalfAway(*commission / busRate, 4);
+}
+
+QString OwnerDueRow::remainderMemo() const
+{
+    if (!remains())
+        return {};
+    const QString lineDue = Format::money(LineDue);
+    if (Due * LineDue > 0 && std::abs(Due) < std::abs(LineDue))
+        return QStringLiteral("Rest of the day's Owner Due of %1 after its owner checks").arg(lineDue);
+    if (Due < LineDue)
+        return QStringLiteral("Takes back what owner checks paid for the day beyond its Owner Due of %1").arg(lineDue);
+    return QStringLiteral("Gives back what owner checks took from the day beyond its Owner Due of %1").arg(lineDue);
 }
 
 double OwnerDueRow::dailyDue(double rate, double ratio)
@@ -404,13 +418,14 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
     struct Entry {
         std::tuple<int, int, qint64, int, qint64, int, qint64, qint64, qint64, int> key;
         int line;
+        qint64 cents;   // what the row lists as due
     };
     std::vector<Entry> entries;
-    auto list = [&](int i, qint64 day) {
+    auto list = [&](int i, qint64 day, qint64 cents) {
         const Line& l = lines.at(i);
         entries.push_back({{l.monthly ? 1 : 0, ownerRank.value(l.ownerName), l.ownerId, unitRank.value(l.busName), l.busId,
                             customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
-                           i});
+                           i, cents});
     };
     // A day that no check holds is listed at once; the days of a unit-day that checks hold are
     // gathered, then settled against those checks' rows, unit-day by unit-day.
@@ -425,9 +440,9 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
                 continue;
             const ItemDay key{day, l.tourId, l.tourItemId};
             if (paidAt.contains(key))
-                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100)}});
+                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100), l.busId}});
             else
-                list(i, day);
+                list(i, day, std::llround(due * 100));
         }
     }
     std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -443,8 +458,8 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
             ++end;
         settle(group, paid.data() + begin, paid.data() + end);
         for (const LineDay& l : group)
-            if (!l.paid)
-                list(l.line, key.day);
+            if (l.open != 0)
+                list(l.line, key.day, l.open);
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
@@ -467,7 +482,8 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
         r.BusName = l.busName;
         r.BusID = l.busId;
         r.BusRate = l.busRate;
-        r.Due = l.dueOn(std::get<7>(e.key));
+        r.LineDue = l.dueOn(std::get<7>(e.key));
+        r.Due = double(e.cents) / 100.0;
         r.Credit = l.credit;
         r.InvoiceID = l.invoiceId;
         r.InvoiceRow = l.row;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <cmath>
 #include <optional>
 
 class Database;
@@ -10,11 +11,14 @@ class Database;
 // What the company owes the owners of its units, day by day: one row for every calendar day
 // that an invoiced unit line of a contract tour covers, with the owner's due for that day (the
 // line's rate for the day less the company's commission share of it) and what the customer has
-// paid on the invoice so far. A unit-day (a tour item on a day) is paid as many times as lines
-// bill it, net of the credit lines that take it back, never more: each day that a check not
-// marked for deletion holds takes the line of its own invoice off the list; a day paid under an
-// invoice that no longer bills it (the run calculated again renumbers its bills) takes another
-// line of the item's day, and one taken back under such an invoice gives one back.
+// paid on the invoice so far. A unit-day (a tour item on a day) is paid, by amount, the owner's
+// share of what the lines that bill it bill net: each day that a check not marked for deletion
+// holds pays the line of its own invoice the due the list showed for it, whatever amount the
+// office paid it with (a line billed otherwise since leaves the difference); what a day paid or took back under an invoice that no longer bills it (the run
+// calculated again renumbers its bills, a credit memo was deleted, a line moved or was taken
+// off) is settled by its amount against the other lines of the unit-day. A line-day of which
+// only a part is still to pay, or which must take back what was paid beyond the lines, is
+// listed with that remainder as its due.
 //
 // The unit, the owner and the rates of a row come from the tour item that the line bills; the
 // customer is the invoice's. Tour items rated "Per Day" give the daily rows, those rated
@@ -34,7 +38,8 @@ struct OwnerDueRow {
     QString BusName;
     qint64 BusID = 0;
     double BusRate = 0;          // daily rows: the line's daily rate; monthly rows: its daily share
-    double Due = 0;              // rounded to cents, never 0; the days of a daily line whose
+    double Due = 0;              // rounded to cents, never 0: what remains to pay on the line-day
+    double LineDue = 0;          // the line-day's own due; the days of a daily line whose
                                  // quantity is not its number of days share the owner's part of
                                  // what it billed, cent by cent
     qint64 InvoiceID = 0;
@@ -48,6 +53,10 @@ struct OwnerDueRow {
 
     // "Daily" or "Monthly", as the list shows it.
     QString rateType() const { return Monthly ? QStringLiteral("Monthly") : QStringLiteral("Daily"); }
+    // The due is what remains of the line-day's own due after the checks of the unit-day.
+    bool remains() const { return std::llround(Due * 100) != std::llround(LineDue * 100); }
+    // The list's memo of such a row, in the grid's words; empty for the others.
+    QString remainderMemo() const;
     // The days of the line's billed span, both ends counted.
     int daysInSpan() const { return int(BilledStart.daysTo(BilledEnd)) + 1; }
 

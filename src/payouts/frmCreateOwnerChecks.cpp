@@ -211,6 +211,7 @@ void frmCreateOwnerChecks::FillOwnerDueGrid()
         cells[ColInvoiceTotal] = put(ColInvoiceTotal, &OwnerDueRow::InvoiceTotal, moneyText);
         cells[ColAmountPaid] = put(ColAmountPaid, &OwnerDueRow::AmountPaid, moneyText);
         cells[ColLastPmtDate] = put(ColLastPmtDate, &OwnerDueRow::LastPaymentDate, dateText);
+        cells[ColMemo] = d.remainderMemo();
         cells[ColRateType] = d.rateType();
         cells[ColInvoiceType] = d.InvoiceType;
         rows << cells;

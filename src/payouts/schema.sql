@@ -25,7 +25,9 @@ CREATE TABLE OwnerCheckDetail (
     InvoiceID BIGINT,
     Amount MONEY,
     Memo TEXT,                 -- the check report binds up to 255 characters
-    DaysInMonth INTEGER        -- days of the invoice line's billed span, both ends counted
+    DaysInMonth INTEGER,       -- days of the invoice line's billed span, both ends counted
+    ListedDue MONEY            -- the day's due as the owner-due list showed it when it was paid
+                               -- (Amount is what the office paid); NULL on days paid before
 );
 
 -- For the owner-due list: the unit lines by their span and the days already on checks (the

@@ -106,7 +106,8 @@ QString removalRefusal(qint64 item, const Naming& n)
 {
     if (n.onCheck)
         return QStringLiteral("Item %1 is on an owner check: its days were paid to the unit's owner, and it cannot be "
-                              "removed. Open the tour again to keep it.")
+                              "removed. To stop billing it, keep it and credit its days with a Manual Invoice (a credit "
+                              "memo); Create Owner Checks then takes the owner's pay back. Open the tour again to keep it.")
             .arg(item);
     QList<qint64> all = n.runInvoices + n.otherInvoices;
     std::sort(all.begin(), all.end());
@@ -266,6 +267,26 @@ std::optional<QList<qint64>> storedNumbers(Database& db, qint64 tourId, const QL
         if (stored.contains(number))
             return std::nullopt;
     return numbers;
+}
+
+std::optional<QString> paidItemRemoval(Database& db, qint64 tourId, const QList<qint64>& numbers)
+{
+    if (tourId == 0)
+        return std::nullopt;
+    QList<qint64> paid;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT TourItemID FROM OwnerCheckDetail WHERE TourID = ? "
+                                         "AND TourItemID IS NOT NULL ORDER BY TourItemID"),
+                          {tourId});
+    while (q.next())
+        if (!numbers.contains(q.value(0).toLongLong()))
+            paid << q.value(0).toLongLong();
+    if (paid.isEmpty())
+        return std::nullopt;
+    const QHash<qint64, QString> stored = storedStamps(db, tourId);
+    for (qint64 item : paid)
+        if (stored.contains(item))
+            return removalRefusal(item, Naming{{}, {}, true});
+    return std::nullopt;
 }
 
 std::optional<QString> unstorableNumber(const TourHeader& h, const QList<QStringList>& rows)

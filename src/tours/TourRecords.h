@@ -43,6 +43,13 @@ void lockItems(Database& db, qint64 tourId);
 // places. At most one statement.
 std::optional<QList<qint64>> storedNumbers(Database& db, qint64 tourId, const QList<QStringList>& rows);
 
+// The one rule about items whose days are on owner checks, which the tour's save and its invoice
+// runs both apply before they write: such an item is never removed, so its lines stay billed.
+// Given the stored number of each row's item (storedNumbers), the refusal of the first stored
+// item that owner-check days name and no row holds, with what to do instead (the save's own
+// words); nothing when there is none. At most two statements.
+std::optional<QString> paidItemRemoval(Database& db, qint64 tourId, const QList<qint64>& numbers);
+
 // The tour's stored items as a window that names them by number reads them: one stamp each,
 // in item order (number, unit and dates). A window that saves lines naming items compares it,
 // inside its save, with what it read. One statement.

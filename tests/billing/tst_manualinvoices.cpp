@@ -140,8 +140,9 @@ private Q_SLOTS:
 
         const quint64 before = f.db().statementCount();
         w.btnSave->click();
-        // Header, deleting the old lines, three lines and the transaction's two ends.
-        QVERIFY(f.db().statementCount() - before <= 8);
+        // Header, deleting the old lines, three lines, the transaction's two ends, and the days paid
+        // to owners that no line bills, read before and after.
+        QVERIFY(f.db().statementCount() - before <= 10);
         const qint64 id = onlyInvoice(f);
         QVERIFY(id > 0);
         const auto invoice = Invoice::load(f.db(), id);

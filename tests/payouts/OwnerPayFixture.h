@@ -90,16 +90,18 @@ inline qint64 payment(Fixture& f, qint64 customerId, qint64 invoiceId, double am
     return p.ID;
 }
 
-// An owner check holding days of the invoice's line, sent (with a QBID) or not.
+// An owner check holding days of the invoice's line, sent (with a QBID) or not, each paid
+// `amount`.
 inline qint64 check(Fixture& f, qint64 ownerId, const QList<QDate>& days, qint64 busId, const Item& item,
-                    qint64 customerId, qint64 invoiceId, const QString& qbid = QString(), int toDelete = 0)
+                    qint64 customerId, qint64 invoiceId, const QString& qbid = QString(), int toDelete = 0,
+                    double amount = 1)
 {
     const qint64 id = f.add("OwnerChecks", {{"OwnerID", ownerId}, {"CheckDate", QDate(2024, 4, 15)}, {"QBID", qbid},
                                             {"ToDelete", toDelete}});
     for (const QDate& day : days)
         f.add("OwnerCheckDetail", {{"TheDate", day}, {"CheckID", id}, {"OwnerID", ownerId}, {"BusID", busId},
                                    {"TourID", item.tourId}, {"TourItemID", item.itemId}, {"CustomerID", customerId},
-                                   {"InvoiceID", invoiceId}, {"Amount", 1}, {"DaysInMonth", 1}});
+                                   {"InvoiceID", invoiceId}, {"Amount", amount}, {"DaysInMonth", 1}});
     return id;
 }
 

@@ -201,10 +201,12 @@ private Q_SLOTS:
         // Paid again on a new check: gone again, though the old check still stands marked.
         check(f, d.owner, {day2}, d.bus, d.item, d.customer, d.invoice);
         QCOMPARE(listedDays().count(day2), 0);
-        // A day of the item paid under another invoice number (the bills calculated again) stays
-        // paid, whatever unit or customer the check names; another item's check does not hold it.
+        // A day of the item paid its due under another invoice number (the bills calculated again)
+        // stays paid, whatever unit or customer the check names; another item's check does not
+        // hold it.
         const qint64 other = invoice(f, d.item, d.customer, d.bus, QDate(2024, 3, 20), QDate(2024, 3, 20), 250, 1);
-        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus + 100, d.item, d.customer + 100, other);
+        check(f, d.owner, {QDate(2024, 3, 4)}, d.bus + 100, d.item, d.customer + 100, other, QString(), 0,
+              212.5);
         QCOMPARE(listedDays().count(QDate(2024, 3, 4)), 0);
         check(f, d.owner, {QDate(2024, 3, 5)}, d.bus, Item{d.item.tourId, 2}, d.customer, d.invoice);
         QCOMPARE(listedDays().count(QDate(2024, 3, 5)), 1);
@@ -218,16 +220,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<double>("paid");
         // "+N"/"-N": a bill or credit of N for the day; "+N-M": one invoice billing N and taking
-        // back M; "xK": the K-th invoice deleted; "pay": the owner paid what is listed.
+        // back M; "xK": the K-th invoice deleted; "pay": the owner paid what is listed, "pay-N" N
+        // less on each row (the office's edit).
         QTest::newRow("credit memo and rebill") << QStringList{"+250", "pay", "-250", "+300", "pay"} << 255.0;
         QTest::newRow("credit and rebill on one invoice") << QStringList{"+250", "pay", "+300-250", "pay"} << 255.0;
         QTest::newRow("credit memo paid, then deleted") << QStringList{"+250", "pay", "-250", "pay", "x2", "pay"} << 212.5;
-        QTest::newRow("bill renumbered") << QStringList{"+250", "pay", "x1", "+250", "pay"} << 212.5;
+        // The bill of a paid day goes only while another line bills the day.
+        QTest::newRow("bill renumbered") << QStringList{"+250", "pay", "+250", "x1", "pay"} << 212.5;
         QTest::newRow("bill renumbered, credit memo deleted")
             << QStringList{"+250", "pay", "-250", "pay", "x1", "x2", "+250", "pay"} << 212.5;
         QTest::newRow("credited twice, billed again once")
             << QStringList{"+250", "pay", "-250", "pay", "+250", "pay", "-250", "pay"} << 0.0;
         QTest::newRow("two bills, one paid before the other") << QStringList{"+250", "pay", "+250", "pay"} << 425.0;
+        // What the office paid a line-day stands; only the credit's own amount comes back.
+        QTest::newRow("paid less by the office, then a credit deleted")
+            << QStringList{"+250", "pay-12.5", "-50", "pay", "x2", "pay", "pay"} << 200.0;
     }
     void correctionsAfterTheDayWasPaid()
     {
@@ -241,10 +248,11 @@ private Q_SLOTS:
         const QDate day(2024, 3, 1);
         QList<qint64> invoices;
         for (const QString& step : steps) {
-            if (step == "pay") {
+            if (step.startsWith("pay")) {
+                const double less = step.mid(4).toDouble();
                 QList<OwnerCheck::PayDay> days;
                 for (const OwnerDueRow& r : march(f))
-                    days << OwnerCheck::PayDay{r, r.Due, QString()};
+                    days << OwnerCheck::PayDay{r, r.Due - less, QString()};
                 const OwnerCheck::Created created = OwnerCheck::create(f.db(), days, QDate(2024, 4, 30), "anna", QDateTime());
                 QCOMPARE(created.alreadyPaid, 0);
                 QVERIFY(created.noLongerPaid.isEmpty());

@@ -1,5 +1,8 @@
 #include "OwnerPayFixture.h"
 #include "billing/BillingHooks.h"
+#include "billing/ContractPaymentSchedule.h"
+#include "billing/OwnerPaidDays.h"
+#include "core/Format.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -117,18 +120,19 @@ void payOwners()
 }
 
 // A manual invoice of the tour written in the Manual Invoice window: one unit line of the
-// tour's first item, `qty` "Day" at `rate` over the days; its ID.
-qint64 manualInvoice(Fixture& f, qint64 tour, const QString& qty, const QString& rate, QDate start, QDate end)
+// tour's item (the first unless told), `qty` `uom` at `rate` over the days; its ID.
+qint64 manualInvoice(Fixture& f, qint64 tour, const QString& qty, const QString& rate, QDate start, QDate end,
+                     int item = 1, const QString& uom = "Day")
 {
     const qint64 before = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice"));
     frmManualInvoices w;
     w.LoadTour(tour);
     w.txtQty->setText(qty);
-    w.cmbUoM->setEditText("Day");
-    w.txtDescription->setText("Unit 7");
+    w.cmbUoM->setEditText(uom);
+    w.txtDescription->setText("Unit");
     w.txtRate->setPlainText(rate);
     w.cmbAcct->selectText("Bus");
-    w.cmbBus->setCurrentIndex(0);
+    w.cmbBus->setCurrentIndex(item - 1);
     w.dtStartDate->setDate(start);
     w.dtEndDAte->setDate(end);
     w.btnAdd->click();
@@ -157,6 +161,62 @@ bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint64, dou
     const int said = f.ui().count();
     w.btnSave->click();
     return f.ui().count() == said;
+}
+
+// Delete Invoice on the tour window's invoice tab, answered Yes; the messages that followed.
+int deleteInvoice(Fixture& f, frmRentalEntry& w, qint64 invoice)
+{
+    auto* tab = ContractPaymentSchedule::of(w);
+    for (int row = 1; row < tab->vsfgInvoices->rows(); ++row)
+        if (tab->vsfgInvoices->textMatrix(row, 0).toLongLong() == invoice)
+            tab->vsfgInvoices->setRow(row);
+    f.ui().answers = {Ui::Answer::Yes};
+    const int said = f.ui().count();
+    tab->btnDeleteInvoice->click();
+    return f.ui().count() - said - 1;
+}
+
+// The invoice opened with Edit Invoice from the tour window.
+QPointer<frmManualInvoices> editInvoice(frmRentalEntry& w, qint64 invoice)
+{
+    QPointer<frmManualInvoices> window = new frmManualInvoices;
+    window->setOwnerWindow(&w);
+    window->SetupGrid();
+    window->LoadInvoice(invoice);
+    return window;
+}
+
+// Unit-day by unit-day, what the checks not marked for deletion paid each owner against the
+// owner's share of what the unit lines bill for the day net (the line's amount spread over its
+// days, less the item's commission share); one text for each day that differs.
+QStringList unsettled(Fixture& f)
+{
+    QMap<QString, qint64> billed, paidOut;
+    for (const QSqlRecord& r : f.db().rows(
+             "SELECT ii.TourID, ii.TourItemID, ii.StartDate, ii.EndDate, ii.PriceExt, ti.BusRate, ti.Commission, o.Name "
+             "FROM InvoiceItems ii JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
+             "JOIN Bus b ON b.ID = ti.BusID JOIN Owner o ON o.ID = b.OwnerID WHERE ii.BusType = 'Bus'")) {
+        const QDate start = DbValue::toDate(r.value(2)), end = DbValue::toDate(r.value(3));
+        const double share = DbValue::toMoney(r.value(4)) / double(start.daysTo(end) + 1)
+                             * (1 - DbValue::toMoney(r.value(6)) / DbValue::toMoney(r.value(5)));
+        for (QDate day = start; day <= end; day = day.addDays(1))
+            billed[QStringLiteral("%1/%2 %3 %4").arg(r.value(0).toString(), r.value(1).toString(), Format::isoDate(day),
+                                                       r.value(7).toString())] += qRound64(share * 100);
+    }
+    for (const QSqlRecord& r : f.db().rows(
+             "SELECT d.TourID, d.TourItemID, d.TheDate, o.Name, SUM(d.Amount) FROM OwnerCheckDetail d "
+             "JOIN OwnerChecks c ON c.ID = d.CheckID JOIN Owner o ON o.ID = d.OwnerID WHERE c.ToDelete = 0 "
+             "GROUP BY d.TourID, d.TourItemID, d.TheDate, o.Name"))
+        paidOut[QStringLiteral("%1/%2 %3 %4").arg(r.value(0).toString(), r.value(1).toString(),
+                                                    Format::isoDate(DbValue::toDate(r.value(2))), r.value(3).toString())] +=
+            qRound64(DbValue::toMoney(r.value(4)) * 100);
+    QStringList differ;
+    QStringList keys = billed.keys() + paidOut.keys();
+    keys.removeDuplicates();
+    for (const QString& key : keys)
+        if (billed.value(key) != paidOut.value(key))
+            differ << QStringLiteral("%1: billed %2, paid %3").arg(key).arg(billed.value(key)).arg(paidOut.value(key));
+    return differ;
 }
 
 QList<OwnerDueRow> due(Fixture& f)
@@ -326,8 +386,10 @@ private Q_SLOTS:
         other.btnSave->click();
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().title, QStringLiteral("Invoiced Items"));
-        QCOMPARE(f.ui().last().text, QStringLiteral("Item 2 is on an owner check: its days were paid to the unit's owner, "
-                                                    "and it cannot be removed. Open the tour again to keep it."));
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Item 2 is on an owner check: its days were paid to the unit's owner, and it cannot be "
+                                "removed. To stop billing it, keep it and credit its days with a Manual Invoice (a credit "
+                                "memo); Create Owner Checks then takes the owner's pay back. Open the tour again to keep it."));
         QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 3);
 
         // The April leg goes; the March items move up with their lines and paid days.
@@ -745,6 +807,413 @@ private Q_SLOTS:
         payOwners();
         QCOMPARE(qRound64(paid(f).value("Alpha") * 100), qRound64((owed - 425) * 100));
         QVERIFY(due(f).isEmpty());
+    }
+
+    // Unit 7 (Alpha) "Per Day" at 250, commission 37.50 (212.50 a day to the owner), 3/1-3/7,
+    // calculated, paid and paid to the owner (1,487.50); its invoice.
+    static qint64 paidWeek(Fixture& f, frmRentalEntry& w, const Office& o, qint64* tour)
+    {
+        *tour = saveTour(w, o, [&] { enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 7)); });
+        calculateDaily(f, w, d(3, 1));
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {*tour}));
+        [&] { QVERIFY(receivePayment(f, o.band, {{bill, 1750}})); }();
+        payOwners();
+        return bill;
+    }
+
+    // A partial credit refunded, then undone (the credit deleted, or its day moved by Edit
+    // Invoice), with the owner's take-back written before the undoing or not at all: once the
+    // list is paid, each unit-day holds the owner's share of what its lines bill net, by amount.
+    void undoneCreditsSettleByAmount_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("uom");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<double>("refund");
+        QTest::addColumn<bool>("moveToNextDay");   // else deleted
+        QTest::addColumn<bool>("takenBackFirst");
+        QTest::addColumn<double>("share");
+        for (const bool first : {true, false}) {
+            const char* when = first ? "taken back, then " : "not yet taken back, ";
+            QTest::addRow("%s7 Day x -50 deleted", when) << "7" << "Day" << "-50" << d(3, 1) << d(3, 7) << -350.0 << false
+                                                        << first << 1487.5;
+            QTest::addRow("%sone day's -50 deleted", when) << "1" << "Day" << "-50" << d(3, 3) << d(3, 3) << -50.0 << false
+                                                          << first << 1487.5;
+            QTest::addRow("%s1 Each -100 over 3/6-3/7 deleted", when) << "1" << "Each" << "-100" << d(3, 6) << d(3, 7)
+                                                                     << -100.0 << false << first << 1487.5;
+            QTest::addRow("%s-50 of 3/3 moved to 3/4", when) << "1" << "Day" << "-50" << d(3, 3) << d(3, 3) << -50.0 << true
+                                                            << first << 1445.0;
+        }
+    }
+    void undoneCreditsSettleByAmount()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, uom);
+        QFETCH(QString, rate);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(double, refund);
+        QFETCH(bool, moveToNextDay);
+        QFETCH(bool, takenBackFirst);
+        QFETCH(double, share);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        paidWeek(f, w, o, &tour);
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5}}));
+        const qint64 credit = manualInvoice(f, tour, qty, rate, start, end, 1, uom);
+        QVERIFY(credit);
+        QVERIFY(receivePayment(f, o.band, {{credit, refund}}));
+        if (takenBackFirst) {
+            payOwners();
+            QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5 + refund * 0.85}}));
+            QCOMPARE(unsettled(f), QStringList());
+        }
+        if (moveToNextDay) {
+            QPointer<frmManualInvoices> edit = editInvoice(w, credit);
+            edit->vsfgInvoiceItems->setRow(1);
+            edit->dtStartDate->setDate(d(3, 4));
+            edit->dtEndDAte->setDate(d(3, 4));
+            edit->btnAdd->click();
+            edit->btnSave->click();
+            QCOMPARE(f.ui().count(), 0);
+            QTRY_VERIFY(edit.isNull());
+        } else {
+            QCOMPARE(deleteInvoice(f, w, credit), 0);
+            QCOMPARE(f.count("Invoice", "ID = ?", {credit}), 0);
+        }
+        if (takenBackFirst) {
+            // What the list gives back is the take-back, not the whole day.
+            double listed = 0;
+            for (const OwnerDueRow& r : due(f)) {
+                listed += r.Due;
+                if (r.InvoiceID != credit) {
+                    QVERIFY(r.remains());
+                    QCOMPARE(r.remainderMemo(), QStringLiteral("Rest of the day's Owner Due of $212.50 after its owner checks"));
+                }
+            }
+            QCOMPARE(qRound64(listed * 100), qRound64((share - 1487.5 - refund * 0.85) * 100));
+        }
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", share}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // 3/3 billed at 250 and credited 50 on manual invoices, paid and paid to the owner (170.00);
+    // billed again at 200 and paid, and both first invoices deleted: the owner keeps 170.00 for
+    // the day, whether a check ran between the steps or only at the end. Deleting the last line
+    // of a paid day is refused, with the way that works.
+    void dayBilledAgainThenCorrectionsDeleted_data()
+    {
+        QTest::addColumn<bool>("checkBetween");
+        QTest::newRow("owner checks after each step") << true;
+        QTest::newRow("owner checks before and at the end") << false;
+    }
+    void dayBilledAgainThenCorrectionsDeleted()
+    {
+        QFETCH(bool, checkBetween);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, o, [&] { enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 7)); });
+        const qint64 billed = manualInvoice(f, tour, "1", "250", d(3, 3), d(3, 3));
+        const qint64 credited = manualInvoice(f, tour, "1", "-50", d(3, 3), d(3, 3));
+        QVERIFY(receivePayment(f, o.band, {{billed, 250}, {credited, -50}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 170}}));
+
+        // The last lines of the paid day cannot go: nothing would carry the take-back.
+        QCOMPARE(deleteInvoice(f, w, billed), 0);
+        if (checkBetween) {
+            payOwners();   // takes back what only the credit no longer justifies
+            QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", -42.5}}));
+            QCOMPARE(unsettled(f), QStringList());
+        }
+        QCOMPARE(deleteInvoice(f, w, credited), 1);
+        QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("The days of item 1 on 03/03/2024 were paid to the unit's owner on owner checks, and no "
+                                "invoice line would bill them any more. Nothing was changed. To take such days off the "
+                                "bills, credit them with a Manual Invoice (a credit memo); to change what they bill, "
+                                "credit or bill the difference. Create Owner Checks then settles the owner's pay."));
+        QCOMPARE(f.count("Invoice", "ID = ?", {credited}), 1);
+        QCOMPARE(f.count("InvoiceItems", "InvoiceID = ?", {credited}), 1);
+
+        const qint64 again = manualInvoice(f, tour, "1", "200", d(3, 3), d(3, 3));
+        QVERIFY(receivePayment(f, o.band, {{again, 200}}));
+        if (checkBetween)
+            payOwners();
+        QCOMPARE(deleteInvoice(f, w, credited), 0);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 170}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // A duplicate bill paid and its days paid to the owner, then deleted: the list takes back
+    // what the days were paid beyond the bill that stays, and says so; deleted before the owner
+    // was paid for it, nothing is listed.
+    void duplicateBillDeletedIsTakenBack_data()
+    {
+        QTest::addColumn<bool>("ownerPaidFirst");
+        QTest::newRow("owner paid for the duplicate") << true;
+        QTest::newRow("owner not paid for it yet") << false;
+    }
+    void duplicateBillDeletedIsTakenBack()
+    {
+        QFETCH(bool, ownerPaidFirst);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = paidWeek(f, w, o, &tour);
+        const qint64 duplicate = manualInvoice(f, tour, "3", "250", d(3, 1), d(3, 3));
+        QVERIFY(receivePayment(f, o.band, {{duplicate, 750}}));
+        if (ownerPaidFirst) {
+            payOwners();
+            QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2125}}));
+        }
+        QCOMPARE(deleteInvoice(f, w, duplicate), 0);
+        const QList<OwnerDueRow> rows = due(f);
+        QCOMPARE(rows.size(), ownerPaidFirst ? 3 : 0);
+        for (const OwnerDueRow& r : rows) {
+            QCOMPARE(r.InvoiceID, bill);
+            QCOMPARE(r.Due, -212.5);
+            QCOMPARE(r.remainderMemo(),
+                     QStringLiteral("Takes back what owner checks paid for the day beyond its Owner Due of $212.50"));
+        }
+        frmCreateOwnerChecks checks;
+        checks.dtStartDate->setDate(d(2, 1));
+        checks.dtEndDate->setDate(d(3, 31));
+        checks.btnRefreshNew->click();
+        if (ownerPaidFirst)
+            QCOMPARE(checks.vsfgNew->textMatrix(1, frmCreateOwnerChecks::ColMemo), rows.first().remainderMemo());
+        checks.btnNewSelectAll->click();
+        checks.btnSendNewInvoices->click();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // Ray's Unit 7 (250, commission 37.50) and Sam's Unit 12 (200, commission 40), 3/1-3/7, on
+    // one invoice (3,150.00), paid; `ownersPaid`: both owners paid (1,487.50 and 1,120.00).
+    static qint64 twoUnits(Fixture& f, frmRentalEntry& w, const Office& o, bool ownersPaid, qint64* tour)
+    {
+        *tour = saveTour(w, o, [&] {
+            enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 7));
+            enterItem(w, "Unit 12", "200", "40", d(3, 1), d(3, 7));
+        });
+        calculateDaily(f, w, d(3, 1));
+        const qint64 bill = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {*tour}));
+        [&] { QVERIFY(receivePayment(f, o.band, {{bill, 3150}})); }();
+        if (ownersPaid) {
+            payOwners();
+            [&] { QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5}, {"Beta", 1120}})); }();
+        }
+        return bill;
+    }
+
+    // An item whose days were paid to its owner, removed in the tour window: Calculate bills
+    // it as the save will keep it, and refuses before writing, in the save's own words; an item
+    // invoiced but not paid to its owner is dropped and billed again as before.
+    void calculateKeepsItemsTheSaveKeeps_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("ownersPaid");
+        QTest::newRow("first item, owners paid") << 1 << true;
+        QTest::newRow("last item, owners paid") << 2 << true;
+        QTest::newRow("last item, invoiced, owners not paid") << 2 << false;
+    }
+    void calculateKeepsItemsTheSaveKeeps()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, ownersPaid);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = twoUnits(f, w, o, ownersPaid, &tour);
+        pick(w, item);
+        w.btnRemove->click();
+        f.ui().clear();
+        QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
+        run->LoadTour(tour);
+        run->dtFirstBillDate->setDate(d(3, 1));
+        run->txtDays->setText("7");
+        f.ui().answers = {Ui::Answer::Yes};
+        run->btnCalculate->click();
+        const QString keep = QStringLiteral(
+            "Item %1 is on an owner check: its days were paid to the unit's owner, and it cannot be removed. To stop "
+            "billing it, keep it and credit its days with a Manual Invoice (a credit memo); Create Owner Checks then "
+            "takes the owner's pay back. Open the tour again to keep it.")
+                                 .arg(item);
+        if (ownersPaid) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+            QCOMPARE(f.ui().last().text, keep);
+            QVERIFY(!run.isNull());
+            run->btnCancel->click();
+        }
+        QTRY_VERIFY(run.isNull());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})),
+                 ownersPaid ? 3150.0 : 1750.0);
+        QCOMPARE(f.count("InvoiceItems", "InvoiceID = ? AND BusType = 'Bus'", {bill}), ownersPaid ? 2 : 1);
+        f.ui().clear();
+        w.btnSave->click();
+        if (ownersPaid) {
+            QCOMPARE(f.ui().count(), 1);
+            QCOMPARE(f.ui().last().title, QStringLiteral("Invoiced Items"));
+            QCOMPARE(f.ui().last().text, keep);
+            QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 2);
+        } else {
+            QCOMPARE(f.ui().count(), 0);
+            QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 1);
+            QVERIFY(due(f).size() == 7);
+            for (const OwnerDueRow& r : due(f))
+                QCOMPARE(r.OwnerName, QStringLiteral("Alpha"));
+        }
+        QCOMPARE(strayReferences(f), 0);
+        if (ownersPaid)
+            QCOMPARE(unsettled(f), QStringList());
+    }
+
+    // Edit Invoice takes Unit 12's line off the paid invoice after Sam was paid: refused, with
+    // the way that works; the credit memo it names takes Sam's pay back through the list. Before
+    // Sam was paid, the line goes and nothing is owed him.
+    void lineTakenOffAfterTheOwnerWasPaid_data()
+    {
+        QTest::addColumn<bool>("ownersPaid");
+        QTest::newRow("owners paid") << true;
+        QTest::newRow("owners not paid yet") << false;
+    }
+    void lineTakenOffAfterTheOwnerWasPaid()
+    {
+        QFETCH(bool, ownersPaid);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = twoUnits(f, w, o, ownersPaid, &tour);
+        QPointer<frmManualInvoices> edit = editInvoice(w, bill);
+        for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+            if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColTourItemID) == "2"
+                && edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus") {
+                edit->vsfgInvoiceItems->setRow(row);
+                edit->btnDelete->click();
+                break;
+            }
+        f.ui().clear();
+        edit->btnSave->click();
+        if (!ownersPaid) {
+            QCOMPARE(f.ui().count(), 0);
+            QTRY_VERIFY(edit.isNull());
+            QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1750.0);
+            for (const OwnerDueRow& r : due(f))
+                QCOMPARE(r.OwnerName, QStringLiteral("Alpha"));
+            return;
+        }
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+        QVERIFY2(f.ui().last().text.startsWith("The days of item 2 from 03/01/2024 to 03/07/2024 were paid to the "
+                                               "unit's owner"),
+                 qPrintable(f.ui().last().text));
+        QVERIFY(!edit.isNull());
+        edit->close();
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 3150.0);
+        QCOMPARE(f.count("InvoiceItems", "InvoiceID = ? AND BusType = 'Bus'", {bill}), 2);
+
+        // The way that works: a credit memo of Unit 12's week, refunded; the list takes it back.
+        const qint64 credit = manualInvoice(f, tour, "7", "-200", d(3, 1), d(3, 7), 2);
+        QVERIFY(receivePayment(f, o.band, {{credit, -1400}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5}, {"Beta", 0}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // The week's rate lowered by Edit Invoice after the owner was paid, the customer refunded:
+    // the list takes back the difference on each day, and the owner keeps his share of what the
+    // line now bills. What the office paid a day with, when it changed the listed due, stands.
+    void priceEditedAfterTheOwnerWasPaid()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = paidWeek(f, w, o, &tour);
+        QPointer<frmManualInvoices> edit = editInvoice(w, bill);
+        for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+            if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus")
+                edit->vsfgInvoiceItems->setRow(row);
+        edit->txtRate->setPlainText("200");
+        edit->btnAdd->click();
+        edit->btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QTRY_VERIFY(edit.isNull());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1400.0);
+        QVERIFY(receivePayment(f, o.band, {{bill, -350}}));
+        const QList<OwnerDueRow> rows = due(f);
+        QCOMPARE(rows.size(), 7);
+        for (const OwnerDueRow& r : rows) {
+            QCOMPARE(r.Due, -42.5);
+            QCOMPARE(r.remainderMemo(),
+                     QStringLiteral("Takes back what owner checks paid for the day beyond its Owner Due of $170.00"));
+        }
+        // The office pays the first day's take-back as 40.00 and the others as listed.
+        frmCreateOwnerChecks checks;
+        checks.dtStartDate->setDate(d(2, 1));
+        checks.dtEndDate->setDate(d(3, 31));
+        checks.btnRefreshNew->click();
+        checks.btnNewSelectAll->click();
+        auto* m = checks.vsfgNew->model();
+        m->setData(m->index(1, frmCreateOwnerChecks::ColOwnerDue), "-40", Qt::EditRole);
+        checks.btnSendNewInvoices->click();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1190 + 2.5}}));
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // The item's last two days cut in the tour window after they were paid: Calculate, whose
+    // bills would no longer bill them, is refused with the way that works, and writes nothing.
+    void calculatedWithoutPaidDaysIsRefused()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Office o = office(f);
+        frmRentalEntry w;
+        qint64 tour = 0;
+        const qint64 bill = paidWeek(f, w, o, &tour);
+        pick(w, 1);
+        w.dtEnd->setDate(d(3, 5));
+        w.btnUpdate->click();
+        f.ui().clear();
+        QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
+        run->LoadTour(tour);
+        run->dtFirstBillDate->setDate(d(3, 1));
+        run->txtDays->setText("7");
+        f.ui().answers = {Ui::Answer::Yes};
+        run->btnCalculate->click();
+        QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+        QVERIFY2(f.ui().last().text.startsWith("The days of item 1 from 03/06/2024 to 03/07/2024 were paid to the "
+                                               "unit's owner on owner checks, and no invoice line would bill them any "
+                                               "more. Nothing was changed."),
+                 qPrintable(f.ui().last().text));
+        if (!run.isNull())
+            run->close();
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bill})), 1750.0);
+        QCOMPARE(DbValue::toDate(f.db().scalar("SELECT EndDate FROM InvoiceItems WHERE InvoiceID = ? AND BusType = 'Bus'",
+                                               {bill})),
+                 d(3, 7));
+        QCOMPARE(unsettled(f), QStringList());
     }
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class Database;
+
+// The days of a tour's units that owner checks paid to the units' owners. A correction of the
+// tour's bills (an invoice deleted or edited, the invoices calculated again) may take lines off
+// such days: where another line of the unit-day is left, the owner-check list settles the
+// owner's pay against it; where none is left, nothing could carry a take-back, and the
+// correction is refused.
+namespace OwnerPaidDays {
+
+// Thrown from inside a correction's transaction, which it rolls back: nothing is written.
+struct Unbilled {
+    QString text;
+};
+
+inline const QString Title = QStringLiteral("Days Paid to the Owner");
+
+// The days of the tour's items that checks not marked for deletion paid (their amounts not
+// adding up to 0) and that no unit line bills, as the rows stand now: item and Julian day. One
+// statement.
+QList<QPair<qint64, qint64>> unbilled(Database& db, qint64 tourId);
+
+// Inside the caller's transaction and after its writes: throws Unbilled when the correction
+// left such days that were not so before it (`before`, read inside the same transaction before
+// the writes). The text names the items and days and the way that works. One statement.
+void requireBilled(Database& db, qint64 tourId, const QList<QPair<qint64, qint64>>& before);
+
+// A window's correction: a database error is shown as every command shows it, a refusal under
+// Title with its text. True when the correction went through.
+bool guarded(const std::function<void()>& correction);
+
+} // namespace OwnerPaidDays
