@@ -3,6 +3,8 @@
 #include "widgets/TypeAhead.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <memory>
 
 namespace MainMod {
 
@@ -51,6 +53,41 @@ bool guarded(const std::function<void()>& command)
         return true;
     } catch (const DbError& error) {
         ui().databaseError(error);
+        return false;
+    }
+}
+
+bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
+                 std::function<void(qint64 newId)> stored)
+{
+    // An earlier save of this window found stored after all since is finished first.
+    QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    try {
+        save();
+        return true;
+    } catch (const DbError& error) {
+        if (!error.isOutcomeUnknown()) {
+            ui().databaseError(error);
+            // This command's lookup may just have found an earlier save of this window stored.
+            QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+            return false;
+        }
+        const qint64 newId = table.isEmpty() ? 0 : db().lostSaveNewId(table);
+        auto later = std::make_shared<bool>(false);
+        const QPointer<QObject> guard(window);
+        try {
+            // The save's own lookup has run (its COMMIT's, or its files'): taken as it told.
+            db().finishLostSave(error, what, [later, guard, stored, newId] {
+                if (*later && guard && stored)
+                    QMetaObject::invokeMethod(guard.data(), [stored, newId] { stored(newId); }, Qt::QueuedConnection);
+            }, false);
+        } catch (const DbError& told) {
+            *later = told.isOutcomeUnknown();
+            ui().databaseError(told);
+            return false;
+        }
+        if (stored)
+            stored(newId);
         return false;
     }
 }
