@@ -3,6 +3,9 @@
 #include "ServerRelay.h"
 #include "TestDb.h"
 #include "accounting/PaymentRuns.h"
+#include "attachments/DocumentRecords.h"
+#include "core/StoredFiles.h"
+#include "documents/frmCompanyDocManager.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "fleet/BusPictures.h"
@@ -174,6 +177,9 @@ private Q_SLOTS:
             w.btnSave->click();
             QCOMPARE(f.ui().count(), 1);
             QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+            // Finished as saved: the window holds no new owner to store again.
+            QCOMPARE(w.txtName->text(), QString());
+            w.btnSave->click();
             break;
         case NeverReached:
             QCOMPARE(f.ui().count(), 1);
@@ -202,6 +208,8 @@ private Q_SLOTS:
             if (kept) {
                 QCOMPARE(f.ui().count(), 1);
                 QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+                QCOMPARE(w.txtName->text(), QString());
+                w.btnSave->click();
             } else {
                 QCOMPARE(f.ui().count(), 0);
             }
@@ -221,6 +229,83 @@ private Q_SLOTS:
         QVERIFY(!MainMod::guarded([&] { db.execute(QStringLiteral("UPDATE Owner SET City = 'Nashville'")); }));
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().text, LockWait::BusyText);
+    }
+
+    // A new library document (through Company Document Manager) and a new attachment whose
+    // COMMIT the silent server did not answer, the server back while the save sets its folder
+    // right: that lookup tells the save as it ended, and Update made again where the window kept
+    // the document stores nothing twice. One row, and its one file.
+    void aDocumentWithTheServerBackDuringTheTidy()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Company Document Manager"});
+        QTemporaryDir dir;
+        MainMod::run().CompanyDocumentFolder = dir.filePath(QStringLiteral("library/"));
+        MainMod::run().DocumentFolder = dir.filePath(QStringLiteral("attached/"));
+        QDir().mkpath(MainMod::run().CompanyDocumentFolder);
+        QDir().mkpath(MainMod::run().DocumentFolder);
+        const QString plan = dir.filePath(QStringLiteral("Plan.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(plan));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const qint64 scans = f.add("DocumentCategory", {{"Name", "Scans"}});
+        RelayedConnection r(f);
+        // The server answers again once the COMMIT's outcome could not be told, before the save's
+        // files are set right.
+        int unanswered = 0;
+        StoredFiles::setSaveStepHook([&](StoredFiles::SaveStep step) {
+            if (step == StoredFiles::SaveStep::CommitUnanswered) {
+                ++unanswered;
+                r.relay.say("go", "going");
+            }
+        });
+        auto unhook = qScopeGuard([] { StoredFiles::setSaveStepHook({}); });
+        const auto storedFiles = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+        {
+            frmCompanyDocManager w;
+            f.ui().filesToOpen = {plan};
+            w.btnBrowse->click();
+            w.cmbDoc_Category->selectById(forms);
+            f.ui().clear();
+            r.relay.say("hold every COMMIT after INSERT INTO POLICYBOOK", "armed");
+            w.btnUpdateDocument->click();
+            QCOMPARE(unanswered, 1);
+            if (w.txtDoc_Name->text().isEmpty()) {
+                QCOMPARE(f.ui().count(), 0);   // stored: done as if answered
+            } else {
+                QCOMPARE(f.ui().count(), 1);   // not stored, as its lookup found
+                QCOMPARE(f.ui().last().text, Database::noAnswerText(MainMod::db().location()));
+                w.btnUpdateDocument->click();
+                QCOMPARE(f.ui().count(), 1);
+            }
+            // Made again on an emptied window: refused, nothing stored.
+            w.btnUpdateDocument->click();
+            QCOMPARE(count(f, "PolicyBook"), 1);
+            const qint64 id = stored(f, QStringLiteral("SELECT ID FROM PolicyBook")).toLongLong();
+            QCOMPARE(storedFiles(MainMod::run().CompanyDocumentFolder), QStringList{QStringLiteral("%1.png").arg(id)});
+        }
+
+        DocumentRecords::Save attach;
+        attach.name = QStringLiteral("Plan");
+        attach.categoryId = scans;
+        attach.fileType = QStringLiteral("png");
+        attach.chosenFile = plan;
+        attach.mapType = DocumentRecords::TicketMap;
+        attach.recordId = 3;
+        r.relay.say("hold every COMMIT after INSERT INTO DOCUMENTS", "armed");
+        qint64 id = 0;
+        try {
+            id = DocumentRecords::save(attach);
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), Database::noAnswerText(MainMod::db().location()));
+            id = DocumentRecords::save(attach);
+        }
+        QCOMPARE(unanswered, 2);
+        QCOMPARE(count(f, "Documents"), 1);
+        QCOMPARE(stored(f, QStringLiteral("SELECT ID FROM Documents")).toLongLong(), id);
+        QCOMPARE(storedFiles(MainMod::run().DocumentFolder), QStringList{QStringLiteral("%1.png").arg(id)});
     }
 
     // A unit's picture: its row and its file both, or neither, however the COMMIT ended.
