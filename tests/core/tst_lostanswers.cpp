@@ -6,6 +6,8 @@
 #include "attachments/DocumentRecords.h"
 #include "core/StoredFiles.h"
 #include "documents/frmCompanyDocManager.h"
+#include "maintenance/frmWrenchbayPM.h"
+#include "TestSmtp.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "fleet/BusPictures.h"
@@ -306,6 +308,53 @@ private Q_SLOTS:
         QCOMPARE(count(f, "Documents"), 1);
         QCOMPARE(stored(f, QStringLiteral("SELECT ID FROM Documents")).toLongLong(), id);
         QCOMPARE(storedFiles(MainMod::run().DocumentFolder), QStringList{QStringLiteral("%1.png").arg(id)});
+    }
+
+    // The preventive-maintenance run, its first ticket's COMMIT unanswered, then run again until
+    // nothing is due: three tickets, and each ticket's notice mailed once, or its number told.
+    void aMaintenanceRunsFirstTicket_data() { cases(); }
+    void aMaintenanceRunsFirstTicket()
+    {
+        QFETCH(int, how);
+        TestSmtp server;
+        QVERIFY2(server.started(), qPrintable(server.error()));
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        CompanyRecord& c = MainMod::run().CompanySettings;
+        c.EmailServer = server.address();
+        c.MaintenanceEmail = QStringLiteral("shop@example.com");
+        c.EmailFromAddress = QStringLiteral("wrenchbay@example.com");
+        c.EmailFromName = QStringLiteral("Wrenchbay");
+        const qint64 coach = f.add("Bus", {{"Name", "Coach 7"}, {"Type", "Bus"}, {"Inactive", 0}});
+        const qint64 trailer = f.add("Bus", {{"Name", "Box Trailer"}, {"Type", "Bus"}, {"Inactive", 0}});
+        for (const auto& [bus, field, value] : {std::tuple{coach, 30, "20000"}, {coach, 9, "10000"}, {coach, 23, "1/15/2024"},
+                                                {trailer, 30, "300"}, {trailer, 22, "1/1/2024"}})
+            f.add("BusWrenchbay", {{"BusID", bus}, {"BusWrenchbayFieldID", field}, {"FieldValue", value}});
+        RelayedConnection r(f);
+        frmWrenchbayPM w;
+        r.relay.say(arm(How(how), "INSERT INTO WRENCHBAYTICKET"), "armed");
+        w.RunPreventiveMaintenance();
+        QVERIFY(r.relay.held());
+        r.relay.say("go", "going");
+        settledCount(f, "WrenchbayTicket", 1);
+        for (int run = 0; run < 2; ++run)
+            w.RunPreventiveMaintenance();
+
+        QCOMPARE(count(f, "WrenchbayTicket"), 3);
+        QStringList said;
+        for (const auto& shown : f.ui().shown)
+            said << shown.text;
+        const QList<TestSmtp::Mail> mails = server.mails();
+        auto reader = Database::connect(f.connectionString());
+        for (const QSqlRecord& row : reader->rows(QStringLiteral("SELECT ID FROM WrenchbayTicket"))) {
+            const QString id = row.value(0).toString();
+            const auto mailed = std::count_if(mails.begin(), mails.end(), [&](const TestSmtp::Mail& m) {
+                return m.body.startsWith(QStringLiteral("Ticket ID: %1\r\n").arg(id));
+            });
+            const bool told = said.join(QLatin1Char('\n')).contains(QStringLiteral("ticket %1 ").arg(id));
+            QVERIFY2(mailed == 1 || (mailed == 0 && told), qPrintable(QStringLiteral("ticket %1 mailed %2 times; said: %3")
+                                                                        .arg(id).arg(mailed).arg(said.join(QLatin1Char('|')))));
+        }
     }
 
     // A unit's picture: its row and its file both, or neither, however the COMMIT ended.
