@@ -572,10 +572,13 @@ void frmManualInvoices::Save()
     }
 
     ManualInvoice::SaveResult result = ManualInvoice::SaveResult::Saved;
-    if (!MainMod::guarded([&] {
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // window never stores the invoice again as new.
+    const qint64 had = invoice.ID;
+    if (!MainMod::guardedSave(this, QString(), QStringLiteral("Invoice"), [&] {
             result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
                                          MainMod::clock().now(), m_itemStamps);
-        }))
+        }, [this, had](qint64 newId) { invoiceSaved(newId > 0 ? newId : had); }))
         return;   // rolled back and shown; the window keeps what was typed
     if (result == ManualInvoice::SaveResult::InvoiceGone) {
         MainMod::ui().message(GoneTitle, GoneText, Ui::Icon::Warning, Ui::Buttons::Ok);
@@ -585,7 +588,12 @@ void frmManualInvoices::Save()
         MainMod::ui().message(ItemsChangedTitle, ItemsChangedText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
     }
-    txtInvoiceNumber->setText(QString::number(invoice.ID));
+    invoiceSaved(invoice.ID);
+}
+
+void frmManualInvoices::invoiceSaved(qint64 id)
+{
+    txtInvoiceNumber->setText(QString::number(id));
     Billing::RefreshTourWindow();
     close();
 }

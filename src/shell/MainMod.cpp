@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace MainMod {
@@ -57,11 +58,25 @@ bool guarded(const std::function<void()>& command)
     }
 }
 
+namespace {
+// The windows whose save, found stored after all by a later command, is still to be finished.
+QSet<QObject*>& finishing()
+{
+    static QSet<QObject*> windows;
+    return windows;
+}
+} // namespace
+
 bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
                  std::function<void(qint64 newId)> stored)
 {
-    // An earlier save of this window found stored after all since is finished first.
-    QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    // An earlier save of this window found stored after all since (by a command that ran before
+    // the window read its fields) is finished, and this save, made of fields read before, is not
+    // sent: the window now holds the stored record.
+    if (finishing().contains(window)) {
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+        return false;
+    }
     try {
         save();
         return true;
@@ -78,8 +93,16 @@ bool guardedSave(QObject* window, const QString& what, const QString& table, con
         try {
             // The save's own lookup has run (its COMMIT's, or its files'): taken as it told.
             db().finishLostSave(error, what, [later, guard, stored, newId] {
-                if (*later && guard && stored)
-                    QMetaObject::invokeMethod(guard.data(), [stored, newId] { stored(newId); }, Qt::QueuedConnection);
+                if (!*later || !guard || !stored)
+                    return;
+                QObject* w = guard.data();
+                if (!finishing().contains(w))
+                    QObject::connect(w, &QObject::destroyed, [w] { finishing().remove(w); });
+                finishing().insert(w);
+                QMetaObject::invokeMethod(w, [w, stored, newId] {
+                    if (finishing().remove(w))
+                        stored(newId);
+                }, Qt::QueuedConnection);
             }, false);
         } catch (const DbError& told) {
             *later = told.isOutcomeUnknown();

@@ -70,10 +70,10 @@ bool guarded(const std::function<void()>& command);
 // unanswered is finished as if it had been answered once it is found stored
 // (Database::finishLostSave): `stored` runs on `window` with the ID the save gave its new row of
 // `table` (0 when it made none) and the window takes the record as saved, at once when the
-// save's own lookup finds it, or once a later command's finds it (queued on the window, and at
-// the latest before the window's next save, which runs this again): so the window never stores
-// the record again as new. `what` names the record in that command's message. Returns true only
-// when `save` itself returned.
+// save's own lookup finds it, or once a later command's finds it (queued on the window; a save of
+// the window that comes before that, made of fields read before, finishes it instead and sends
+// nothing): so the window never stores the record again as new. `what` names the record in that
+// command's message. Returns true only when `save` itself returned.
 bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
                  std::function<void(qint64 newId)> stored);
 

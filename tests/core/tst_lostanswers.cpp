@@ -7,6 +7,7 @@
 #include "core/StoredFiles.h"
 #include "documents/frmCompanyDocManager.h"
 #include "maintenance/frmWrenchbayPM.h"
+#include "tours/frmRentalEntry.h"
 #include "TestSmtp.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
@@ -355,6 +356,44 @@ private Q_SLOTS:
             QVERIFY2(mailed == 1 || (mailed == 0 && told), qPrintable(QStringLiteral("ticket %1 mailed %2 times; said: %3")
                                                                         .arg(id).arg(mailed).arg(said.join(QLatin1Char('|')))));
         }
+    }
+
+    // The tour window, "Spring Run" booking Coach A on 6/2-6/6/2025: however its COMMIT ended,
+    // the window holds the tour it stored once that is found (by its own lookup or the next
+    // Save's), and the Saves made again write that tour, never a second one.
+    void aTourSavedAgain_data() { cases(); }
+    void aTourSavedAgain()
+    {
+        QFETCH(int, how);
+        Fixture f;
+        f.loginAs("anna", "User", {"Tour Entry/Edit"});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Lease", 450}, {"CommPercent", 0.1}, {"CommAmount", 0},
+                      {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
+        RelayedConnection r(f);
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText(QStringLiteral("Spring Run"));
+        w.cmbStatus->selectText(QStringLiteral("Quote - Active"));
+        w.cmbBus->selectText(QStringLiteral("Coach A"));
+        w.txtBusRate->setPlainText(QStringLiteral("450"));
+        w.dtStart->setDate(QDate(2025, 6, 2));
+        w.dtEnd->setDate(QDate(2025, 6, 6));
+        w.btnUpdate->click();
+        f.ui().clear();
+        r.relay.say(arm(How(how), "INSERT INTO TOUR"), "armed");
+        w.btnSave->click();
+        QVERIFY(r.relay.held());
+        r.relay.say("go", "going");
+        if (How(how) == ServerSilentThenOn)
+            settledCount(f, "Tour", 1);
+        for (int save = 0; save < 2; ++save)
+            w.btnSave->click();
+        QCOMPARE(count(f, "Tour"), 1);
+        QCOMPARE(count(f, "TourItems"), 1);
+        QCOMPARE(w.txtID->text().toLongLong(), stored(f, QStringLiteral("SELECT ID FROM Tour")).toLongLong());
+        if (How(how) == ServerSilentThenOn && f.ui().count() > 1)
+            QCOMPARE(f.ui().shown.at(1).text, Database::storedAfterAllText(MainMod::db().location(), QStringLiteral("the tour Spring Run")));
     }
 
     // A unit's picture: its row and its file both, or neither, however the COMMIT ended.
