@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -392,16 +393,15 @@ void Replacement::commit()
     } catch (const DbError& error) {
         // The COMMIT itself failed: it may still have held (the answer lost with the connection).
         m_done = true;
+        std::optional<DbError> notStored;
         if (error.isOutcomeUnknown()) {
             // Looked up before anything else: found stored, by this lookup or the next command's,
             // the save is done and its set-aside files and marks go; not known yet, they stay for
             // that lookup, or for the next opening, which tells by the row's token.
             reachedStep(SaveStep::CommitUnanswered);
-            std::vector<QString> done;
+            QStringList done = m_marks;
             for (const auto& aside : std::as_const(m_asides))
-                done.push_back(aside.second);
-            for (const QString& mark : std::as_const(m_marks))
-                done.push_back(mark);
+                done << aside.second;
             try {
                 m_tx.db().finishLostSave(error, QString(), [done] {
                     for (const QString& path : done)
@@ -411,6 +411,7 @@ void Replacement::commit()
             } catch (const DbError& told) {
                 if (told.isOutcomeUnknown())
                     throw;
+                notStored = told;
             }
         }
         // Not stored, or the database's own error: only the row's token tells, read under the
@@ -421,6 +422,8 @@ void Replacement::commit()
             again.commit();
         } catch (const DbError&) {
         }
+        if (notStored)
+            throw *notStored;   // told as it ended
         throw;
     }
     m_done = true;
