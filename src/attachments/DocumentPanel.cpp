@@ -292,12 +292,20 @@ void DocumentPanel::onUpdate()
     WaitCursor wait(m_settings.waitCursorOnUpdate);
     bool saved = false;
     try {
-        saved = MainMod::guarded([&] { txtDocID->setText(QString::number(DocumentRecords::save(save))); });
+        // A save whose answer was lost and that is found stored is finished as any save is.
+        saved = MainMod::guardedSave(this, QStringLiteral("the document %1").arg(save.name), QString(),
+                                     [&] { txtDocID->setText(QString::number(DocumentRecords::save(save))); },
+                                     [this](qint64) { documentSaved(); });
     } catch (const FileFailure& error) {
         MainMod::ui().message(FileErrorTitle, error.text(), Ui::Icon::Warning);
     }
     if (!saved)
         return;   // the fields keep what the user chose
+    documentSaved();
+}
+
+void DocumentPanel::documentSaved()
+{
     ClearDocumentFields();
     FillDocumentTree();
 }

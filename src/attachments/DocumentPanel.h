@@ -57,6 +57,9 @@ private:
     void refuseUpdate();
     void onBrowse();
     void onUpdate();
+    // After a save (or one whose answer was lost, once found stored): the fields cleared, the
+    // outline read again.
+    void documentSaved();
     void onRemove();
     void onPrint();
     void onRowChanged(int row, bool again = false);

@@ -129,11 +129,17 @@ void frmDocumentCategoryEntry::Save()
         MainMod::ui().message(QStringLiteral("Required Fields"), QStringLiteral("Name is required before saving."));
         return;
     }
-    const bool saved = MainMod::guarded([this] {
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    const bool saved = MainMod::guardedSave(this, QString(), QString(), [this] {
         DocumentCategories::save(txtID->text().toLongLong(), txtName->text());
-    });
+    }, [this](qint64) { categorySaved(); });
     if (!saved)
         return;   // the window keeps what was typed
+    categorySaved();
+}
+
+void frmDocumentCategoryEntry::categorySaved()
+{
     cmbCategory->selectNone();
     ClearForm();
     MainMod::guarded([this] { LoadCategoryList(); });

@@ -36,6 +36,9 @@ public:
     QPushButton* btnExit;
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the form cleared and the
+    // list read again.
+    void categorySaved();
     void New();
     void Save();
     void Delete();

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -573,11 +574,24 @@ void frmManualInvoices::Save()
     }
 
     ManualInvoice::SaveResult result = ManualInvoice::SaveResult::Saved;
-    if (!OwnerPaidDays::guarded([&] {
-            result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
-                                         MainMod::clock().now(), m_itemStamps);
-        }))
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // window never stores the invoice again as new. A correction that would leave days paid to
+    // an owner unbilled is rolled back and told.
+    const qint64 had = invoice.ID;
+    std::optional<QString> refusal;
+    if (!MainMod::guardedSave(this, QString(), QStringLiteral("Invoice"), [&] {
+            try {
+                result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
+                                             MainMod::clock().now(), m_itemStamps);
+            } catch (const OwnerPaidDays::Unbilled& refused) {
+                refusal = refused.text;
+            }
+        }, [this, had](qint64 newId) { invoiceSaved(newId > 0 ? newId : had); }))
         return;   // rolled back and shown; the window keeps what was typed
+    if (refusal) {
+        MainMod::ui().message(OwnerPaidDays::Title, *refusal, Ui::Icon::Warning, Ui::Buttons::Ok);
+        return;
+    }
     if (result == ManualInvoice::SaveResult::InvoiceGone) {
         MainMod::ui().message(GoneTitle, GoneText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
@@ -586,7 +600,12 @@ void frmManualInvoices::Save()
         MainMod::ui().message(ItemsChangedTitle, ItemsChangedText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
     }
-    txtInvoiceNumber->setText(QString::number(invoice.ID));
+    invoiceSaved(invoice.ID);
+}
+
+void frmManualInvoices::invoiceSaved(qint64 id)
+{
+    txtInvoiceNumber->setText(QString::number(id));
     Billing::RefreshTourWindow();
     close();
 }

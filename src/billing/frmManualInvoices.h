@@ -100,6 +100,9 @@ public:
     void Save();
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the number shown, the tour
+    // window read again, and the window closed.
+    void invoiceSaved(qint64 id);
     // The controls, in the order Tab takes them, then the window's three panels.
     void makeControls();
     QGridLayout* headerPanel();

@@ -214,8 +214,12 @@ QString Database::noAnswerText(const QString& location)
         .arg((answerWait() + 999) / 1000);
 }
 
-QString Database::storedAfterAllText(const QString& location)
+QString Database::storedAfterAllText(const QString& location, const QString& what)
 {
+    if (!what.isEmpty())
+        return QStringLiteral("The last save, which the database %1 did not answer in time, was stored after all: %2. "
+                              "Open the record again before you change it.")
+            .arg(location, what);
     return QStringLiteral("The last save, which the database %1 did not answer in time, was stored after all. "
                           "Open the record again before you change it.")
         .arg(location);
@@ -529,22 +533,48 @@ void Database::reconnectIfLost()
     if (m_lost)
         reopen();
     if (settleSilentSession())
-        throw DbError(storedAfterAllText(m_location));
+        throw DbError(storedAfterAllText(m_location, std::exchange(m_storedNames, {}).join(QStringLiteral("; "))));
 }
 
 Database::Outcome Database::lookUpLostCommit()
 {
+    // Settled already (by this lookup, or by a command in between): the same answer.
     if (m_silentCommit == 0)
-        return Outcome::NotStored;
+        return m_lostOutcome;
     if (m_depth > 0)
         return Outcome::Unknown;
     try {
         if (m_lost)
             reopen();
-        return settleSilentSession() ? Outcome::Stored : Outcome::NotStored;
+        settleSilentSession();
+        m_storedNames.clear();   // told by the caller
+        return m_lostOutcome;
     } catch (const DbError&) {
         return Outcome::Unknown;
     }
+}
+
+void Database::finishLostSave(const DbError& error, const QString& what, std::function<void()> finish, bool lookUp)
+{
+    Outcome outcome = m_lostOutcome;
+    if (m_silentCommit != 0) {
+        // Run by the lookup that finds it stored, this one's or the next command's.
+        m_finishes.append({what, std::move(finish)});
+        outcome = lookUp ? lookUpLostCommit() : Outcome::Unknown;
+    } else if (outcome == Outcome::Stored && finish) {
+        finish();   // settled before this was asked
+    }
+    switch (outcome) {
+    case Outcome::Stored: return;
+    case Outcome::NotStored: throw DbError(m_lostText, error.statement());
+    case Outcome::Unknown: break;
+    }
+    throw error;
+}
+
+qint64 Database::lostSaveNewId(const QString& table) const
+{
+    return m_lostIds.value(table.toLower());
 }
 
 void Database::reopen()
@@ -601,7 +631,21 @@ bool Database::settleSilentSession()
     if (status == QLatin1String("in progress"))
         throw DbError(stillUnsettledText(m_location));
     m_silentCommit = 0;
-    return status == QLatin1String("committed");
+    const bool stored = status == QLatin1String("committed");
+    m_lostOutcome = stored ? Outcome::Stored : Outcome::NotStored;
+    // The save is finished as if it had been answered: what it does beyond its rows now, and
+    // named in what the caller says.
+    const QList<Finish> finishes = std::exchange(m_finishes, {});
+    m_storedNames.clear();
+    if (stored) {
+        for (const Finish& f : finishes) {
+            if (!f.what.isEmpty())
+                m_storedNames << f.what;
+            if (f.run)
+                f.run();
+        }
+    }
+    return stored;
 }
 
 void Database::checkValues(const QVariantList& args, const QString& sql)
@@ -790,6 +834,8 @@ qint64 Database::insert(const QString& table, const QStringList& columns, const 
     const QVariant id = scalar(sql, values);
     if (!id.isValid())
         throw DbError(QStringLiteral("The new row's ID was not returned."), sql);
+    if (m_depth > 0 && !m_newIds.contains(table.toLower()))
+        m_newIds.insert(table.toLower(), id.toLongLong());
     return id.toLongLong();
 }
 
@@ -964,6 +1010,7 @@ void Database::begin()
     reconnectIfLost();
     m_depth = 1;
     m_rollbackOnly = false;
+    m_newIds.clear();
     QSqlQuery query(handle());
     // IMMEDIATE takes SQLite's write lock at once, so two users never deadlock on an upgrade.
     const QString sql = m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
@@ -1009,11 +1056,15 @@ void Database::commit()
         const bool silent = m_unanswered;
         if (silent || connectionLost()) {
             m_silentCommit = number;
+            m_lostOutcome = Outcome::Unknown;
+            m_lostText = silent ? noAnswerText(m_location) : lostText(m_location);
+            m_lostIds = std::exchange(m_newIds, {});
+            m_finishes.clear();
             if (giveUpSilentConnection())
                 return;
             if (m_silentCommit != 0)
                 throw DbError::outcomeUnknown(unsettledSaveText(m_location), QStringLiteral("COMMIT"));
-            throw DbError(silent ? noAnswerText(m_location) : lostText(m_location), QStringLiteral("COMMIT"));
+            throw DbError(m_lostText, QStringLiteral("COMMIT"));
         }
         QSqlQuery rollback(handle());
         answered([&] { return rollback.exec(QStringLiteral("ROLLBACK")); });

@@ -87,8 +87,22 @@ public:
     // COMMIT up once more, connecting again as needed. Stored, the command is done (and the next
     // command says nothing of it); not stored, what it did outside the database may be undone;
     // unknown, it stays, and the next command looks the COMMIT up again.
+    // Once told, the same answer is given again until the next save's COMMIT goes unanswered.
     enum class Outcome { Stored, NotStored, Unknown };
     Outcome lookUpLostCommit();
+
+    // A save whose COMMIT went unanswered (`error`, whose isOutcomeUnknown() holds) is finished as
+    // if it had been answered once it is found stored: looks it up once more (lookUpLostCommit;
+    // with `lookUp` false only the answer a lookup already gave is taken); stored, `finish` runs
+    // and this returns, the save done; not stored, it throws the text of a save that was not
+    // completed; not known yet, it throws `error` again and keeps `finish` for the next command's
+    // lookup, which runs it once it finds the save stored and names `what` (say "the owner Ada
+    // Lane") in its message. `finish` runs inside the lookup: it sends nothing to the database
+    // (it marks or queues what the save does beyond its rows).
+    void finishLostSave(const DbError& error, const QString& what, std::function<void()> finish, bool lookUp = true);
+    // The ID that the save whose COMMIT went unanswered gave its first new row of `table`
+    // (insert()), 0 when it gave none: what a window takes as its record once it is stored.
+    qint64 lostSaveNewId(const QString& table) const;
 
     // The engine differences, as SQL fragments.
     QString userTable() const;                                          // the User table, quoted
@@ -146,7 +160,8 @@ public:
     // The texts of the errors this layer raises itself.
     static QString lostText(const QString& location);
     static QString noAnswerText(const QString& location);
-    static QString storedAfterAllText(const QString& location);
+    // `what` names what the save did (empty: said of the save alone).
+    static QString storedAfterAllText(const QString& location, const QString& what = QString());
     static QString stillUnsettledText(const QString& location);
     static QString unsettledSaveText(const QString& location);
     static inline const QString NulText = QStringLiteral(
@@ -202,6 +217,16 @@ private:
     QList<qint64> m_silentPids;  // sessions given up (silent, or lost at a COMMIT), to end on the server
     bool m_settingUp = false;    // a new session's set-up, or the settling of the old ones, runs
     qint64 m_silentCommit = 0;   // the transaction whose COMMIT it did not answer, 0 for none
+    Outcome m_lostOutcome = Outcome::NotStored;   // that COMMIT's outcome, once settled
+    QString m_lostText;          // said when it was not stored (the server silent, or the connection lost)
+    QHash<QString, qint64> m_newIds;    // the open transaction's first new ID of each table
+    QHash<QString, qint64> m_lostIds;   // those of the transaction whose COMMIT went unanswered
+    struct Finish {
+        QString what;
+        std::function<void()> run;
+    };
+    QList<Finish> m_finishes;    // what that save does once it is found stored
+    QStringList m_storedNames;   // what the last save found stored after all did, for the message
     QHash<QString, QSqlQuery> m_cache;
     Observer m_observer;
 };

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -389,20 +390,48 @@ void Replacement::commit()
     try {
         m_tx.commit();
         reachedStep(SaveStep::Committed);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
         // The COMMIT itself failed: it may still have held (the answer lost with the connection).
-        // Only the row's token tells, read under the lock; when the database does not answer,
-        // the files stay for the next opening to settle.
         m_done = true;
+        std::optional<DbError> notStored;
+        if (error.isOutcomeUnknown()) {
+            // Looked up before anything else: found stored, by this lookup or the next command's,
+            // the save is done and its set-aside files and marks go; not known yet, they stay for
+            // that lookup, or for the next opening, which tells by the row's token.
+            reachedStep(SaveStep::CommitUnanswered);
+            QStringList done = m_marks;
+            for (const auto& aside : std::as_const(m_asides))
+                done << aside.second;
+            try {
+                m_tx.db().finishLostSave(error, QString(), [done] {
+                    for (const QString& path : done)
+                        QFile::remove(path);
+                });
+                return;
+            } catch (const DbError& told) {
+                if (told.isOutcomeUnknown())
+                    throw;
+                notStored = told;
+            }
+        }
+        // Not stored, or the database's own error: only the row's token tells, read under the
+        // lock; when the database does not answer, the files stay for the next opening to settle.
         try {
             LockedTransaction again(m_tx.db(), m_room);
             settleLocked(m_tx.db(), m_room);
             again.commit();
         } catch (const DbError&) {
         }
+        if (notStored)
+            throw *notStored;   // told as it ended
         throw;
     }
     m_done = true;
+    removeSetAside();
+}
+
+void Replacement::removeSetAside()
+{
     for (const auto& aside : std::as_const(m_asides))
         QFile::remove(aside.second);
     for (const QString& mark : std::as_const(m_marks))

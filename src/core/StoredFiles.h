@@ -150,14 +150,16 @@ public:
     // Moves the copy to `target`, the file there set aside (or a mark made that there was none);
     // throws FileFailure, the old file in place.
     void place(Incoming& copy, const QString& target);
-    // Commits the transaction. Once it holds, the set-aside files and marks go. When the COMMIT
-    // reports an error, the files are settled by the row's token (the commit may have held), at
-    // once under the lock when the database answers, or else at the next opening; the error is
-    // thrown again.
+    // Commits the transaction. Once it holds, the set-aside files and marks go. A COMMIT whose
+    // answer was lost is looked up first (Database::finishLostSave): found stored, the save is
+    // done as if answered, and the files go with that lookup or the next command's. Otherwise the
+    // files are settled by the row's token (the commit may have held), at once under the lock
+    // when the database answers, or else at the next opening; the error is thrown again.
     void commit();
 
 private:
     void restore();
+    void removeSetAside();
 
     LockedTransaction& m_tx;
     const Room& m_room;
@@ -180,8 +182,9 @@ QString settle(Database& db, const Room& room);
 // For tests: called at three points of every save: once its copy is written (before the
 // transaction), once its file is in place (before the commit) and once the commit holds (before
 // the set-aside file goes). A DbError thrown at Committed counts as the COMMIT's own error (its
-// answer lost after the server committed).
-enum class SaveStep { Copied, FilePlaced, Committed };
+// answer lost after the server committed). CommitUnanswered: the COMMIT's outcome could not be
+// told yet, before it is looked up once more.
+enum class SaveStep { Copied, FilePlaced, Committed, CommitUnanswered };
 void setSaveStepHook(std::function<void(SaveStep)> hook);
 void reachedStep(SaveStep step);
 

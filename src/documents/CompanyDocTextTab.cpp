@@ -172,20 +172,26 @@ void frmCompanyDocManager::UpdateTemplate()
     WaitCursor wait;
     SetStandardFooter();
     try {
-        const bool stored = MainMod::guarded([this] {
+        // A save whose answer was lost and that is found stored is finished as any save is.
+        const bool stored = MainMod::guardedSave(this, QStringLiteral("the document %1").arg(txtTXTName->text()), QString(), [this] {
             const qint64 id = PolicyBook::storeTemplate(
                 MainMod::db(), folder(), txtTXTID->text().toLongLong(), txtTXTName->text(),
                 categoryIdAt(cmbTxtCategory->currentIndex()), cmbAppliesTo->currentText(),
                 [this](const QString& path) { return seMain->SaveDocument(path) ? QString() : seMain->lastError(); },
                 MainMod::run().CurrentUserName, MainMod::clock().now());
             txtTXTID->setText(QString::number(id));
-        });
+        }, [this](qint64) { templateSaved(); });
         if (!stored)
             return;
     } catch (const std::runtime_error& failure) {
         MainMod::ui().message(QStringLiteral("Document Not Saved"), QString::fromStdString(failure.what()));
         return;
     }
+    templateSaved();
+}
+
+void frmCompanyDocManager::templateSaved()
+{
     seMain->setModified(false);
     ClearTemplate();
     MainMod::guarded([this] { FillDocumentTree(); });

@@ -354,19 +354,25 @@ void frmCompanyDocManager::UpdateDocument()
         return;
     }
     try {
-        const bool stored = MainMod::guarded([this] {
+        // A save whose answer was lost and that is found stored is finished as any save is.
+        const bool stored = MainMod::guardedSave(this, QStringLiteral("the document %1").arg(txtDoc_Name->text()), QString(), [this] {
             const qint64 id = PolicyBook::storeDocument(
                 MainMod::db(), folder(), txtDocID->text().toLongLong(), txtDoc_Name->text(),
                 categoryIdAt(cmbDoc_Category->currentIndex()), txtDoc_FileType->text(), txtDoc_FileName->text(),
                 MainMod::run().CurrentUserName, MainMod::clock().now());
             txtDocID->setText(QString::number(id));
-        });
+        }, [this](qint64) { documentSaved(); });
         if (!stored)
             return;
     } catch (const std::runtime_error& failure) {
         MainMod::ui().message(QStringLiteral("Document Not Saved"), QString::fromStdString(failure.what()));
         return;
     }
+    documentSaved();
+}
+
+void frmCompanyDocManager::documentSaved()
+{
     ClearDocument();
     MainMod::guarded([this] { FillDocumentTree(); });
 }

@@ -85,6 +85,10 @@ public:
     void PrintTemplateText();
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the fields cleared and the
+    // outline read again.
+    void documentSaved();
+    void templateSaved();
     QWidget* makeTextTab();
     QWidget* makeDocumentTab();
     void rowChosen(int row);

@@ -196,6 +196,10 @@ private:
     void FillTaskGrid();
     void ClearWorkNote();
     void ClearTask();
+    // After a save of the row (or one whose answer was lost, once found stored): the fields
+    // cleared and the grid read again.
+    void workNoteSaved();
+    void taskSaved();
     void onWorkNoteRow(int row);
     void onTaskRow(int row);
     // Whether the user may change the employee's rows; with the payroll right too for the pay

@@ -217,13 +217,21 @@ void frmUserEntry::SaveWorkNote()
     n.NoteType = cmbWorkNoteType->currentName();
     n.Note = txtWorkNote->toPlainText();
     Records::SaveResult saved = Records::SaveResult::Gone;
-    if (!MainMod::guarded([&] { saved = n.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    if (!MainMod::guardedSave(this, QString(), QString(),
+                              [&] { saved = n.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
+                              [this](qint64) { workNoteSaved(); }))
         return;   // the fields keep what was typed
     if (saved == Records::SaveResult::Gone) {
         const Records::Refusal gone = Records::goneRefusal(QStringLiteral("work note"));
         MainMod::ui().message(gone.title, gone.text, Ui::Icon::Warning);
         return;   // the fields keep what was typed
     }
+    workNoteSaved();
+}
+
+void frmUserEntry::workNoteSaved()
+{
     ClearWorkNote();
     MainMod::guarded([this] { FillWorkNoteGrid(); });
 }
@@ -363,13 +371,20 @@ void frmUserEntry::SaveTask()
     t.Status = cmbTaskStatus->currentName();
     t.Task = txtTask->toPlainText();
     Records::SaveResult saved = Records::SaveResult::Gone;
-    if (!MainMod::guarded([&] { saved = t.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    if (!MainMod::guardedSave(this, QString(), QString(),
+                              [&] { saved = t.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
+                              [this](qint64) { taskSaved(); }))
         return;
     if (saved == Records::SaveResult::Gone) {
         const Records::Refusal gone = Records::goneRefusal(QStringLiteral("task"));
         MainMod::ui().message(gone.title, gone.text, Ui::Icon::Warning);
         return;   // the fields keep what was typed
     }
+    taskSaved();
+}
+
+void frmUserEntry::taskSaved()
+{
     ClearTask();
     MainMod::guarded([this] { FillTaskGrid(); });
 }

@@ -160,7 +160,9 @@ void BusPicturePanel::onUpdate()
         return;
     WaitCursor wait;
     std::optional<Fleet::Refusal> refusal;
-    const bool done = MainMod::guarded([&] {
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // picture list is read again, and the panel never adds the picture a second time.
+    const bool done = MainMod::guardedSave(this, QString(), QString(), [&] {
         if (!txtImageID->text().isEmpty()) {
             // A stored picture keeps its file; only its name changes.
             BusPictures::rename(MainMod::db(), unit, txtImageID->text().toLongLong(), txtImageName->text());
@@ -168,7 +170,7 @@ void BusPicturePanel::onUpdate()
         }
         refusal = BusPictures::addPicture(MainMod::db(), MainMod::run().ImageFolder, unit, txtImageName->text(),
                                           txtFileType->text(), m_picture).refusal;
-    });
+    }, [this](qint64) { MainMod::guarded([this] { FillImageList(); }); });
     if (refusal) {
         tell(*refusal);  // nothing was stored; the fields stay as they are
         return;

@@ -224,12 +224,18 @@ bool TabbedEntryWindow::mayChange()
 void TabbedEntryWindow::writeRecord(const std::function<Fleet::SaveResult()>& write, const Fleet::Refusal& gone)
 {
     Fleet::SaveResult result = Fleet::SaveResult::Gone;
-    if (!MainMod::guarded([&] { result = write(); }))
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    if (!MainMod::guardedSave(this, QString(), QString(), [&] { result = write(); }, [this](qint64) { finishWrite(); }))
         return;   // the window keeps what the user typed
     if (result == Fleet::SaveResult::Gone) {
         tell(gone);
         return;
     }
+    finishWrite();
+}
+
+void TabbedEntryWindow::finishWrite()
+{
     m_list->selectNone();
     ClearForm();
     reloadLists();

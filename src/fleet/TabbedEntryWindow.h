@@ -130,12 +130,14 @@ protected:
     // Save's end: `write` saves the record (a database error is shown and the window keeps what
     // was typed); a record another user deleted meanwhile is refused with `gone` and kept on
     // screen; otherwise the record list loses its choice, the form is emptied and the lists
-    // reloaded. Exceptions other than database errors pass to the caller.
+    // reloaded, as it is too once a save whose answer was lost is found stored (by its own
+    // lookup or a later command's). Exceptions other than database errors pass to the caller.
     void writeRecord(const std::function<Fleet::SaveResult()>& write, const Fleet::Refusal& gone);
 
     static void tell(const Fleet::Refusal& refusal, Ui::Icon icon = Ui::Icon::None);
 
 private:
+    void finishWrite();
     bool hasChoice() const;
     qint64 chosenId() const;
     void onChoice();

@@ -473,13 +473,22 @@ void frmIFTA::onUpdateMileage()
     m.TollMiles = *IFTAMileage::wholeMiles(txtTollMiles->text());
     m.Notes = txtNotes->text();
     IFTA::SaveResult result = IFTA::SaveResult::Gone;
-    if (!MainMod::guarded([&] { result = m.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    const qint64 bus = m.BusID;
+    if (!MainMod::guardedSave(this, QString(), QString(),
+                              [&] { result = m.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
+                              [this, bus](qint64) { mileageSaved(bus); }))
         return;   // the editor keeps what was typed
     if (result == IFTA::SaveResult::Gone) {
         tell(IFTAMileage::goneRefusal());
         return;
     }
-    cmbBus->selectById(m.BusID);
+    mileageSaved(m.BusID);
+}
+
+void frmIFTA::mileageSaved(qint64 bus)
+{
+    cmbBus->selectById(bus);
     ClearMileage();
     MainMod::guarded([this] { FillMileageGrid(); });
     dtDate->setFocus();
@@ -501,13 +510,21 @@ void frmIFTA::onUpdateReceipt()
     r.PriceEach = *IFTA::numeric(txtPriceEach->plainText());
     r.RefNumber = txtRefNumber->text();
     IFTA::SaveResult result = IFTA::SaveResult::Gone;
-    if (!MainMod::guarded([&] { result = r.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); }))
+    const qint64 bus = r.BusID;
+    if (!MainMod::guardedSave(this, QString(), QString(),
+                              [&] { result = r.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
+                              [this, bus](qint64) { receiptSaved(bus); }))
         return;
     if (result == IFTA::SaveResult::Gone) {
         tell(IFTAReceipt::goneRefusal());
         return;
     }
-    cmbReceiptBus2->selectById(r.BusID);
+    receiptSaved(r.BusID);
+}
+
+void frmIFTA::receiptSaved(qint64 bus)
+{
+    cmbReceiptBus2->selectById(bus);
     ClearReceipt();
     MainMod::guarded([this] { FillReceiptGrid(); });
     dtReceiptDate->setFocus();

@@ -73,6 +73,10 @@ public:
     FlexGrid* vsfgRate;
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the unit shown, the editor
+    // cleared and the grid read again.
+    void mileageSaved(qint64 bus);
+    void receiptSaved(qint64 bus);
     // The columns of the three lists, their formats and look (once, at the start).
     void SetupGrids();
     QWidget* buildMileageTab();

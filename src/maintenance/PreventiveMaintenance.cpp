@@ -247,12 +247,32 @@ std::optional<Opened> openDueTicket(Database& db, const UnitValues& unit, Servic
 }
 
 void runPreventiveMaintenance(Database& db, const QDate& today, const QDateTime& now, const QString& userName, PMRunResult& result,
-         const std::function<void(const Opened&)>& afterCommit)
+         const std::function<void(const Opened&)>& afterCommit,
+         const std::function<void(const Opened&)>& storedAfterAll)
 {
     const QList<UnitValues> units = readUnits(db);
     for (const UnitValues& unit : units) {
         for (const Due& due : dueServices(unit, today, &result.problems)) {
-            const std::optional<Opened> opened = openDueTicket(db, unit, due.service, today, now, userName);
+            std::optional<Opened> opened;
+            try {
+                opened = openDueTicket(db, unit, due.service, today, now, userName);
+            } catch (const DbError& error) {
+                if (!error.isOutcomeUnknown())
+                    throw;
+                // The ticket's COMMIT went unanswered: found stored, by this lookup or the next
+                // command's, it is opened as if answered (its notice goes out then), and that
+                // command's message names it.
+                const Opened lost{unit.busId, unit.busName, due.service, db.lostSaveNewId(QStringLiteral("WrenchbayTicket"))};
+                db.finishLostSave(error,
+                                  QStringLiteral("ticket %1 of %2 (%3)")
+                                      .arg(lost.ticketId)
+                                      .arg(lost.busName, serviceInfo(lost.service).action),
+                                  [lost, storedAfterAll] {
+                                      if (storedAfterAll)
+                                          storedAfterAll(lost);
+                                  });
+                opened = lost;   // stored at once: the run goes on
+            }
             if (!opened)
                 continue;
             result.opened.append(*opened);

@@ -106,8 +106,12 @@ struct PMRunResult {
 // service (openDueTicket) and calls `afterCommit` with it once it is stored. `result` grows as the
 // run goes. A database failure ends the run with a DbError: the tickets opened before it stay,
 // each with its values moved on, and the failed one is not written, so the next run opens it
-// (once).
+// (once). A ticket whose COMMIT went unanswered is looked up once more: stored, it is opened as
+// any other and the run goes on; not known yet, the run ends, and once a later command finds it
+// stored after all, that command's message names it and `storedAfterAll` is called with it
+// (inside that command's lookup: it may only mark or queue, and send nothing to the database).
 void runPreventiveMaintenance(Database& db, const QDate& today, const QDateTime& now, const QString& userName, PMRunResult& result,
-         const std::function<void(const Opened&)>& afterCommit = {});
+         const std::function<void(const Opened&)>& afterCommit = {},
+         const std::function<void(const Opened&)>& storedAfterAll = {});
 
 } // namespace Maintenance

@@ -263,21 +263,33 @@ bool frmWrenchbayActionEntry::SaveAction()
 
     Maintenance::ActionSaveResult result;
     const QDateTime now = MainMod::clock().now();
-    if (!MainMod::guarded([&] {
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // window holds the action it stored, and never stores it again as new.
+    if (!MainMod::guardedSave(this, QString(), QStringLiteral("WrenchbayAction"), [&] {
             WaitCursor wait;
             result = Maintenance::saveAction(MainMod::db(), action, MainMod::run().CurrentUserName, now);
+        }, [this, now](qint64 newId) {
+            Maintenance::ActionSaveResult found;
+            found.saved = newId > 0 ? Records::SaveResult::Added : Records::SaveResult::Changed;
+            found.id = newId > 0 ? newId : lblID->text().toLongLong();
+            actionSaved(found, now);
         }))
         return false;   // the window keeps what the user typed
     if (result.saved == Records::SaveResult::Gone) {
         tell(Maintenance::actionGoneRefusal());
         return false;
     }
+    actionSaved(result, now);
+    return true;
+}
+
+void frmWrenchbayActionEntry::actionSaved(const Maintenance::ActionSaveResult& result, const QDateTime& now)
+{
     lblID->setText(QString::number(result.id));
     const QString stamped = stamp(MainMod::run().CurrentUserName, now);
     if (result.saved == Records::SaveResult::Added)
         lblEntered->setText(stamped);
     lblEdited->setText(stamped);
-    return true;
 }
 
 void frmWrenchbayActionEntry::SaveAndNew()

@@ -1,7 +1,9 @@
 #pragma once
 #include "attachments/DocumentHost.h"
 #include "core/RecordTypes.h"
+#include "maintenance/WrenchbayAction.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class DocumentPanel;
@@ -78,6 +80,8 @@ public:
     QPushButton* btnExit;
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the window holds the action.
+    void actionSaved(const Maintenance::ActionSaveResult& result, const QDateTime& now);
     QWidget* buildActionTab();
     bool mayEdit();
     void tell(const Records::Refusal& refusal, bool warning = false);

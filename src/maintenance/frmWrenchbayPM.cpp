@@ -6,6 +6,7 @@
 #include "shell/MenuCommands.h"
 #include "shell/Permissions.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,9 +156,23 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
             runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
+            }, [this](const Opened& opened) {
+                // A ticket of an earlier run whose COMMIT went unanswered, found stored after all
+                // by a later command: shown and its notice mailed once that command is done.
+                QMetaObject::invokeMethod(this, [this, opened] { ticketStoredAfterAll(opened); }, Qt::QueuedConnection);
             });
         });
     }
     showProblems(result.problems);
+    showMailSummary(m);
+    // This run's first command may have found an earlier run's ticket stored after all.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void frmWrenchbayPM::ticketStoredAfterAll(const Opened& opened)
+{
+    addRow(opened);
+    Mail m;
+    mail(m, opened.ticketId);
     showMailSummary(m);
 }

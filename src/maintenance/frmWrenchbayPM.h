@@ -57,6 +57,9 @@ private:
         QList<qint64> warned;                       // tickets whose notice was only partly sent
     };
     void mail(Mail& m, qint64 ticketId);
+    // A ticket that an earlier run could not tell was stored, found stored after all: its row,
+    // and its notice mailed.
+    void ticketStoredAfterAll(const Maintenance::Opened& opened);
     static void showMailSummary(const Mail& m);
     static void showProblems(const QList<Maintenance::Problem>& problems);
 };

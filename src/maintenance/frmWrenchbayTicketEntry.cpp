@@ -426,15 +426,30 @@ bool frmWrenchbayTicketEntry::SaveTicket()
 
     Maintenance::TicketSaveResult result;
     const QDateTime now = MainMod::clock().now();
-    if (!MainMod::guarded([&] {
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // window holds the ticket it stored, and never stores it again as new.
+    if (!MainMod::guardedSave(this, QString(), QStringLiteral("WrenchbayTicket"), [&] {
             WaitCursor wait;
             result = Maintenance::saveTicket(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
+        }, [this, now](qint64 newId) {
+            Maintenance::TicketSaveResult found;
+            found.ticket = newId > 0 ? Records::SaveResult::Added : Records::SaveResult::Changed;
+            found.ticketId = newId > 0 ? newId : lblID->text().toLongLong();
+            found.actionId = MainMod::db().lostSaveNewId(QStringLiteral("WrenchbayAction"));
+            ticketSaved(found, now, QString());
         }))
         return false;   // the window keeps what the user typed
     if (result.ticket == Records::SaveResult::Gone) {
         tell(Maintenance::ticketGoneRefusal());
         return false;
     }
+    ticketSaved(result, now, actionText);
+    return true;
+}
+
+void frmWrenchbayTicketEntry::ticketSaved(const Maintenance::TicketSaveResult& result, const QDateTime& now,
+                                          const QString& actionText)
+{
     lblID->setText(QString::number(result.ticketId));
     const QString stamp = MainMod::run().CurrentUserName + QStringLiteral(" - ") + Format::generalDate(now);
     if (result.ticket == Records::SaveResult::Added)
@@ -447,7 +462,6 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     } else if (!actionText.isEmpty()) {
         tell(Maintenance::ticketPermissionRefusal(), true);   // the ticket itself is saved
     }
-    return true;
 }
 
 void frmWrenchbayTicketEntry::SaveAndNew()

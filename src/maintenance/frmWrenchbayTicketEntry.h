@@ -4,6 +4,7 @@
 #include "widgets/StoredEntries.h"
 
 #include <QList>
+#include <QDateTime>
 #include <QWidget>
 
 class DocumentPanel;
@@ -109,6 +110,8 @@ public:
     QPushButton* btnExit;
 
 private:
+    // After a save (or one whose answer was lost, once found stored): the window holds the ticket.
+    void ticketSaved(const Maintenance::TicketSaveResult& result, const QDateTime& now, const QString& actionText);
     // The Ticket tab: its controls, the two columns of fields, the problem, and the action beside
     // the accounting frame.
     QWidget* buildTicketTab();

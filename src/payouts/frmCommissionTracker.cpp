@@ -478,8 +478,15 @@ void frmCommissionTracker::SaveEntry()
     entry.CommissionTypeID = cmbAcct->currentId();
     entry.Description = txtDescription->toPlainText();
     entry.Amount = *amount;
-    if (!MainMod::guarded([&] {
+    // A save whose answer was lost and that is found stored is finished as any save is: the
+    // window holds the entry it stored, and never stores it again as new.
+    const qint64 had = entry.ID;
+    if (!MainMod::guardedSave(this, QString(), QStringLiteral("EmployeeCommission"), [&] {
             entry.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now());
+        }, [this, had](qint64 newId) {
+            m_entryId = newId > 0 ? newId : had;
+            lblID->setText(QString::number(m_entryId));
+            MainMod::guarded([this] { FillNavigator(); });
         }))
         return;   // what the user typed stays
     m_entryId = entry.ID;

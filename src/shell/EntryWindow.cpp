@@ -99,12 +99,13 @@ bool EntryWindow::Save()
     if (!CheckRequired())
         return false;
     m_kept.reset();
-    const bool written = MainMod::guarded([this]() {
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    const bool written = MainMod::guardedSave(this, QString(), QString(), [this]() {
         Transaction tx(MainMod::db());
         WriteRecord();
         if (!m_kept)
             tx.commit();
-    });
+    }, [this](qint64) { finishWrite(); });
     if (!written) {
         m_kept.reset();
         return false;
@@ -116,6 +117,12 @@ bool EntryWindow::Save()
         MainMod::ui().message(kept.title, kept.text, kept.icon);
         return false;
     }
+    finishWrite();
+    return true;
+}
+
+void EntryWindow::finishWrite()
+{
     if (m_list) {
         m_quiet = true;
         m_list->selectNone();
@@ -128,7 +135,6 @@ bool EntryWindow::Save()
     }
     announceChange();
     Q_EMIT saved();
-    return true;
 }
 
 void EntryWindow::announceChange()

@@ -35,7 +35,9 @@ class QPushButton;
 // Save: the edit permission (refused with "You do not have permission to save this record."
 // under "Invalid Permission", warning icon), then CheckRequired, then WriteRecord inside one
 // transaction; a database error rolls it back, is shown, and the window keeps what was typed.
-// After a write the record list loses its choice, the form is cleared and the lists reloaded.
+// After a write the record list loses its choice, the form is cleared and the lists reloaded; so
+// too after a save whose answer was lost once it is found stored, by its own lookup or a later
+// command's, so that the window never stores that record again as new.
 // New: no choice in the list, the form cleared, the focus in firstField(). Exit closes the window
 // (its sub-window in the main frame) without a question.
 //
@@ -108,6 +110,8 @@ protected:
 
 private:
     void onChoice(int index);
+    // After a write: the list's choice taken away, the form cleared, the lists read again.
+    void finishWrite();
 
     PickList* m_list = nullptr;
     QString m_permission;

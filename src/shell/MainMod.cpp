@@ -3,6 +3,9 @@
 #include "widgets/TypeAhead.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QSet>
+#include <memory>
 
 namespace MainMod {
 
@@ -51,6 +54,63 @@ bool guarded(const std::function<void()>& command)
         return true;
     } catch (const DbError& error) {
         ui().databaseError(error);
+        return false;
+    }
+}
+
+namespace {
+// The windows whose save, found stored after all by a later command, is still to be finished.
+QSet<QObject*>& finishing()
+{
+    static QSet<QObject*> windows;
+    return windows;
+}
+} // namespace
+
+bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
+                 std::function<void(qint64 newId)> stored)
+{
+    // An earlier save of this window found stored after all since (by a command that ran before
+    // the window read its fields) is finished, and this save, made of fields read before, is not
+    // sent: the window now holds the stored record.
+    if (finishing().contains(window)) {
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+        return false;
+    }
+    try {
+        save();
+        return true;
+    } catch (const DbError& error) {
+        if (!error.isOutcomeUnknown()) {
+            ui().databaseError(error);
+            // This command's lookup may just have found an earlier save of this window stored.
+            QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+            return false;
+        }
+        const qint64 newId = table.isEmpty() ? 0 : db().lostSaveNewId(table);
+        auto later = std::make_shared<bool>(false);
+        const QPointer<QObject> guard(window);
+        try {
+            // The save's own lookup has run (its COMMIT's, or its files'): taken as it told.
+            db().finishLostSave(error, what, [later, guard, stored, newId] {
+                if (!*later || !guard || !stored)
+                    return;
+                QObject* w = guard.data();
+                if (!finishing().contains(w))
+                    QObject::connect(w, &QObject::destroyed, [w] { finishing().remove(w); });
+                finishing().insert(w);
+                QMetaObject::invokeMethod(w, [w, stored, newId] {
+                    if (finishing().remove(w))
+                        stored(newId);
+                }, Qt::QueuedConnection);
+            }, false);
+        } catch (const DbError& told) {
+            *later = told.isOutcomeUnknown();
+            ui().databaseError(told);
+            return false;
+        }
+        if (stored)
+            stored(newId);
         return false;
     }
 }

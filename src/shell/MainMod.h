@@ -66,6 +66,17 @@ double KeyPressDelaySeconds();
 // command began; it is shown with the database's text and the program goes on. Returns false then.
 bool guarded(const std::function<void()>& command);
 
+// A window's save of a record, told as guarded() tells a command. A save whose COMMIT went
+// unanswered is finished as if it had been answered once it is found stored
+// (Database::finishLostSave): `stored` runs on `window` with the ID the save gave its new row of
+// `table` (0 when it made none) and the window takes the record as saved, at once when the
+// save's own lookup finds it, or once a later command's finds it (queued on the window; a save of
+// the window that comes before that, made of fields read before, finishes it instead and sends
+// nothing): so the window never stores the record again as new. `what` names the record in that
+// command's message. Returns true only when `save` itself returned.
+bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
+                 std::function<void(qint64 newId)> stored);
+
 // The end of the run: records the log-off, closes the connection and ends the program.
 // The open windows go away without their own closing handling.
 void ExitApplication();

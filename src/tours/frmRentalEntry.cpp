@@ -745,10 +745,13 @@ bool frmRentalEntry::SaveTour()
     bool written = false;
     {
         WaitCursor wait;
-        written = MainMod::guarded([&] {
+        // A save whose answer was lost and that is found stored is finished as any save is: the
+        // window takes the tour it stored, and never stores it again as new.
+        const qint64 had = h.id;
+        written = MainMod::guardedSave(this, QStringLiteral("the tour %1").arg(h.tourName), QStringLiteral("Tour"), [&] {
             id = TourRecords::saveTour(MainMod::db(), h, rows, MainMod::run().CurrentUserName, MainMod::clock().now(),
                                        &itemsRefused);
-        });
+        }, [this, had](qint64 newId) { takeSavedTour(newId > 0 ? newId : had); });
     }
     if (!written)
         return false;
@@ -761,15 +764,22 @@ bool frmRentalEntry::SaveTour()
         ui.message(gone.title, gone.text, Ui::Icon::Warning);
         return false;
     }
-    txtID->setText(QString::number(*id));
+    takeSavedTour(*id);
+    return true;
+}
+
+void frmRentalEntry::takeSavedTour(qint64 id)
+{
+    if (id <= 0)
+        return;
+    txtID->setText(QString::number(id));
     // The saved tour's entry alone changes in the picker; choosing it loads the tour again.
     MainMod::guarded([&] {
-        if (const auto pick = TourPicks::tour(MainMod::db(), *id)) {
+        if (const auto pick = TourPicks::tour(MainMod::db(), id)) {
             cmbTour->replaceEntry(pick->name, pick->id, pick->key);
             cmbTour->selectById(pick->id);
         }
     });
-    return true;
 }
 
 // ---- Commands ------------------------------------------------------------------------------

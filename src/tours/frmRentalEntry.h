@@ -224,6 +224,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a save: the window holds the stored tour, its picker entry made again and chosen.
+    void takeSavedTour(qint64 id);
     void buildControls();
     QWidget* buildCustomerTab();
     QHBoxLayout* customerHeaderPanel(QWidget* page);

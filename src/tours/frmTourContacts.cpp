@@ -348,14 +348,23 @@ void frmTourContacts::UpdateContact()
     }
     if (!haveTour())
         return;
+    // A save whose answer was lost and that is found stored is finished as any save is.
+    Records::SaveResult result = Records::SaveResult::Gone;
+    if (!MainMod::guardedSave(this, QString(), QString(), [&] {
+            result = TourContacts::save(MainMod::db(), contact, MainMod::run().CurrentUserName, MainMod::clock().now());
+        }, [this](qint64) { contactSaved(); }))
+        return;
+    if (result == Records::SaveResult::Gone) {
+        const auto gone = Records::goneRefusal(QStringLiteral("contact"));
+        MainMod::ui().warn(gone.title, gone.text);
+        return;
+    }
+    contactSaved();
+}
+
+void frmTourContacts::contactSaved()
+{
     MainMod::guarded([&] {
-        const auto result = TourContacts::save(MainMod::db(), contact, MainMod::run().CurrentUserName,
-                                               MainMod::clock().now());
-        if (result == Records::SaveResult::Gone) {
-            const auto gone = Records::goneRefusal(QStringLiteral("contact"));
-            MainMod::ui().warn(gone.title, gone.text);
-            return;
-        }
         ClearContact();
         FillForm();
     });

@@ -84,6 +84,9 @@ private:
     QGridLayout* fieldsPanel();
     QHBoxLayout* notesPanel();
     void UpdateContact();
+    // After a save (or one whose answer was lost, once found stored): the fields cleared and the
+    // contacts read again.
+    void contactSaved();
     void DeleteContact();
     void AutoPopulate();
     void LoadRow(int row);

@@ -3,6 +3,12 @@
 #include "ServerRelay.h"
 #include "TestDb.h"
 #include "accounting/PaymentRuns.h"
+#include "attachments/DocumentRecords.h"
+#include "core/StoredFiles.h"
+#include "documents/frmCompanyDocManager.h"
+#include "maintenance/frmWrenchbayPM.h"
+#include "tours/frmRentalEntry.h"
+#include "TestSmtp.h"
 #include "core/DbValue.h"
 #include "core/LockWait.h"
 #include "fleet/BusPictures.h"
@@ -174,6 +180,9 @@ private Q_SLOTS:
             w.btnSave->click();
             QCOMPARE(f.ui().count(), 1);
             QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+            // Finished as saved, at the latest by the window's next Save, which stores nothing.
+            w.btnSave->click();
+            QCOMPARE(w.txtName->text(), QString());
             break;
         case NeverReached:
             QCOMPARE(f.ui().count(), 1);
@@ -202,6 +211,8 @@ private Q_SLOTS:
             if (kept) {
                 QCOMPARE(f.ui().count(), 1);
                 QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+                w.btnSave->click();
+                QCOMPARE(w.txtName->text(), QString());
             } else {
                 QCOMPARE(f.ui().count(), 0);
             }
@@ -221,6 +232,168 @@ private Q_SLOTS:
         QVERIFY(!MainMod::guarded([&] { db.execute(QStringLiteral("UPDATE Owner SET City = 'Nashville'")); }));
         QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.ui().last().text, LockWait::BusyText);
+    }
+
+    // A new library document (through Company Document Manager) and a new attachment whose
+    // COMMIT the silent server did not answer, the server back while the save sets its folder
+    // right: that lookup tells the save as it ended, and Update made again where the window kept
+    // the document stores nothing twice. One row, and its one file.
+    void aDocumentWithTheServerBackDuringTheTidy()
+    {
+        Fixture f;
+        f.loginAs("anna", "User", {"Company Document Manager"});
+        QTemporaryDir dir;
+        MainMod::run().CompanyDocumentFolder = dir.filePath(QStringLiteral("library/"));
+        MainMod::run().DocumentFolder = dir.filePath(QStringLiteral("attached/"));
+        QDir().mkpath(MainMod::run().CompanyDocumentFolder);
+        QDir().mkpath(MainMod::run().DocumentFolder);
+        const QString plan = dir.filePath(QStringLiteral("Plan.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(plan));
+        const qint64 forms = f.add("PolicyBookCategory", {{"Name", "Forms"}});
+        const qint64 scans = f.add("DocumentCategory", {{"Name", "Scans"}});
+        RelayedConnection r(f);
+        // The server answers again once the COMMIT's outcome could not be told, before the save's
+        // files are set right.
+        int unanswered = 0;
+        StoredFiles::setSaveStepHook([&](StoredFiles::SaveStep step) {
+            if (step == StoredFiles::SaveStep::CommitUnanswered) {
+                ++unanswered;
+                r.relay.say("go", "going");
+            }
+        });
+        auto unhook = qScopeGuard([] { StoredFiles::setSaveStepHook({}); });
+        const auto storedFiles = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+        {
+            frmCompanyDocManager w;
+            f.ui().filesToOpen = {plan};
+            w.btnBrowse->click();
+            w.cmbDoc_Category->selectById(forms);
+            f.ui().clear();
+            r.relay.say("hold every COMMIT after INSERT INTO POLICYBOOK", "armed");
+            w.btnUpdateDocument->click();
+            QCOMPARE(unanswered, 1);
+            if (w.txtDoc_Name->text().isEmpty()) {
+                QCOMPARE(f.ui().count(), 0);   // stored: done as if answered
+            } else {
+                QCOMPARE(f.ui().count(), 1);   // not stored, as its lookup found
+                QCOMPARE(f.ui().last().text, Database::noAnswerText(MainMod::db().location()));
+                w.btnUpdateDocument->click();
+                QCOMPARE(f.ui().count(), 1);
+            }
+            // Made again on an emptied window: refused, nothing stored.
+            w.btnUpdateDocument->click();
+            QCOMPARE(count(f, "PolicyBook"), 1);
+            const qint64 id = stored(f, QStringLiteral("SELECT ID FROM PolicyBook")).toLongLong();
+            QCOMPARE(storedFiles(MainMod::run().CompanyDocumentFolder), QStringList{QStringLiteral("%1.png").arg(id)});
+        }
+
+        DocumentRecords::Save attach;
+        attach.name = QStringLiteral("Plan");
+        attach.categoryId = scans;
+        attach.fileType = QStringLiteral("png");
+        attach.chosenFile = plan;
+        attach.mapType = DocumentRecords::TicketMap;
+        attach.recordId = 3;
+        r.relay.say("hold every COMMIT after INSERT INTO DOCUMENTS", "armed");
+        qint64 id = 0;
+        try {
+            id = DocumentRecords::save(attach);
+        } catch (const DbError& error) {
+            QCOMPARE(error.text(), Database::noAnswerText(MainMod::db().location()));
+            id = DocumentRecords::save(attach);
+        }
+        QCOMPARE(unanswered, 2);
+        QCOMPARE(count(f, "Documents"), 1);
+        QCOMPARE(stored(f, QStringLiteral("SELECT ID FROM Documents")).toLongLong(), id);
+        QCOMPARE(storedFiles(MainMod::run().DocumentFolder), QStringList{QStringLiteral("%1.png").arg(id)});
+    }
+
+    // The preventive-maintenance run, its first ticket's COMMIT unanswered, then run again until
+    // nothing is due: three tickets, and each ticket's notice mailed once, or its number told.
+    void aMaintenanceRunsFirstTicket_data() { cases(); }
+    void aMaintenanceRunsFirstTicket()
+    {
+        QFETCH(int, how);
+        TestSmtp server;
+        QVERIFY2(server.started(), qPrintable(server.error()));
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        CompanyRecord& c = MainMod::run().CompanySettings;
+        c.EmailServer = server.address();
+        c.MaintenanceEmail = QStringLiteral("shop@example.com");
+        c.EmailFromAddress = QStringLiteral("wrenchbay@example.com");
+        c.EmailFromName = QStringLiteral("Wrenchbay");
+        const qint64 coach = f.add("Bus", {{"Name", "Coach 7"}, {"Type", "Bus"}, {"Inactive", 0}});
+        const qint64 trailer = f.add("Bus", {{"Name", "Box Trailer"}, {"Type", "Bus"}, {"Inactive", 0}});
+        for (const auto& [bus, field, value] : {std::tuple{coach, 30, "20000"}, {coach, 9, "10000"}, {coach, 23, "1/15/2024"},
+                                                {trailer, 30, "300"}, {trailer, 22, "1/1/2024"}})
+            f.add("BusWrenchbay", {{"BusID", bus}, {"BusWrenchbayFieldID", field}, {"FieldValue", value}});
+        RelayedConnection r(f);
+        frmWrenchbayPM w;
+        r.relay.say(arm(How(how), "INSERT INTO WRENCHBAYTICKET"), "armed");
+        w.RunPreventiveMaintenance();
+        QVERIFY(r.relay.held());
+        r.relay.say("go", "going");
+        settledCount(f, "WrenchbayTicket", 1);
+        for (int run = 0; run < 2; ++run)
+            w.RunPreventiveMaintenance();
+
+        QCOMPARE(count(f, "WrenchbayTicket"), 3);
+        QStringList said;
+        for (const auto& shown : f.ui().shown)
+            said << shown.text;
+        const QList<TestSmtp::Mail> mails = server.mails();
+        auto reader = Database::connect(f.connectionString());
+        for (const QSqlRecord& row : reader->rows(QStringLiteral("SELECT ID FROM WrenchbayTicket"))) {
+            const QString id = row.value(0).toString();
+            const auto mailed = std::count_if(mails.begin(), mails.end(), [&](const TestSmtp::Mail& m) {
+                return m.body.startsWith(QStringLiteral("Ticket ID: %1\r\n").arg(id));
+            });
+            const bool told = said.join(QLatin1Char('\n')).contains(QStringLiteral("ticket %1 ").arg(id));
+            QVERIFY2(mailed == 1 || (mailed == 0 && told), qPrintable(QStringLiteral("ticket %1 mailed %2 times; said: %3")
+                                                                        .arg(id).arg(mailed).arg(said.join(QLatin1Char('|')))));
+        }
+    }
+
+    // The tour window, "Spring Run" booking Coach A on 6/2-6/6/2025: however its COMMIT ended,
+    // the window holds the tour it stored once that is found (by its own lookup or the next
+    // Save's), and the Saves made again write that tour, never a second one.
+    void aTourSavedAgain_data() { cases(); }
+    void aTourSavedAgain()
+    {
+        QFETCH(int, how);
+        Fixture f;
+        f.loginAs("anna", "User", {"Tour Entry/Edit"});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Lease", 450}, {"CommPercent", 0.1}, {"CommAmount", 0},
+                      {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
+        RelayedConnection r(f);
+        frmRentalEntry w;
+        w.cmbCustomer->selectById(acme);
+        w.txtTour->setText(QStringLiteral("Spring Run"));
+        w.cmbStatus->selectText(QStringLiteral("Quote - Active"));
+        w.cmbBus->selectText(QStringLiteral("Coach A"));
+        w.txtBusRate->setPlainText(QStringLiteral("450"));
+        w.dtStart->setDate(QDate(2025, 6, 2));
+        w.dtEnd->setDate(QDate(2025, 6, 6));
+        w.btnUpdate->click();
+        f.ui().clear();
+        r.relay.say(arm(How(how), "INSERT INTO TOUR"), "armed");
+        w.btnSave->click();
+        QVERIFY(r.relay.held());
+        r.relay.say("go", "going");
+        if (How(how) == ServerSilentThenOn)
+            settledCount(f, "Tour", 1);
+        for (int save = 0; save < 2; ++save)
+            w.btnSave->click();
+        QCOMPARE(count(f, "Tour"), 1);
+        QCOMPARE(count(f, "TourItems"), 1);
+        QCOMPARE(w.txtID->text().toLongLong(), stored(f, QStringLiteral("SELECT ID FROM Tour")).toLongLong());
+        if (How(how) == ServerSilentThenOn && f.ui().count() > 1)
+            QCOMPARE(f.ui().shown.at(1).text, Database::storedAfterAllText(MainMod::db().location(), QStringLiteral("the tour Spring Run")));
     }
 
     // A unit's picture: its row and its file both, or neither, however the COMMIT ended.
