@@ -47,10 +47,25 @@ pg_pid_dir="$work/pg"
 mkdir -p "$pg_pid_dir"
 [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$pg_pid_dir"
 pg_as "$pg_bin/initdb" -D "$pg_pid_dir/data" -A trust -U postgres -E UTF8 --no-locale >/dev/null
-port="$(free_port)"
-pg_as "$pg_bin/pg_ctl" -D "$pg_pid_dir/data" -l "$pg_pid_dir/server.log" -w \
-  -o "-h 127.0.0.1 -p $port -k $pg_pid_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
-  start >/dev/null
+# A port found free may be taken before the server binds it: then the next one is tried, and a
+# server that does not start at all shows its log.
+started=""
+for attempt in 1 2 3; do
+  port="$(free_port)"
+  if pg_as "$pg_bin/pg_ctl" -D "$pg_pid_dir/data" -l "$pg_pid_dir/server.log" -w \
+       -o "-h 127.0.0.1 -p $port -k $pg_pid_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+       start >/dev/null; then
+    started=yes
+    break
+  fi
+  echo "The PostgreSQL server did not start on port $port (attempt $attempt):"
+  cat "$pg_pid_dir/server.log" || true
+  sleep 2
+done
+if [ -z "$started" ]; then
+  echo "The PostgreSQL server for the tests did not start."
+  exit 1
+fi
 if ! (cd "$QUILLORY_BUILD" && QUILLORY_TEST_ENGINE=postgresql \
       QUILLORY_TEST_PG="postgresql://postgres@127.0.0.1:$port/postgres" QUILLORY_TEST_TMP="$work/pgfiles" \
       ctest --output-on-failure -j "$jobs"); then
