@@ -32,9 +32,12 @@ pg_bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 pg_as() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+# The port is taken below the kernel's range of ports for outgoing connections (32768 and up
+# here), where a connection that one of the tests just made may still hold a port that no server
+# listens on, so that a look for a listener finds it free and the server cannot bind it.
 free_port() {
   local port
-  for port in $(seq 55432 55532); do
+  for port in $(seq "${1:-25432}" 25632); do
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return
@@ -50,8 +53,9 @@ pg_as "$pg_bin/initdb" -D "$pg_pid_dir/data" -A trust -U postgres -E UTF8 --no-l
 # A port found free may be taken before the server binds it: then the next one is tried, and a
 # server that does not start at all shows its log.
 started=""
+port=25431
 for attempt in 1 2 3; do
-  port="$(free_port)"
+  port="$(free_port $((port + 1)))"
   if pg_as "$pg_bin/pg_ctl" -D "$pg_pid_dir/data" -l "$pg_pid_dir/server.log" -w \
        -o "-h 127.0.0.1 -p $port -k $pg_pid_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
        start >/dev/null; then
@@ -60,6 +64,7 @@ for attempt in 1 2 3; do
   fi
   echo "The PostgreSQL server did not start on port $port (attempt $attempt):"
   cat "$pg_pid_dir/server.log" || true
+  : > "$pg_pid_dir/server.log"
   sleep 2
 done
 if [ -z "$started" ]; then
