@@ -5,6 +5,7 @@
 #include "fleet/BusMaintenance.h"
 
 #include <QSqlRecord>
+#include <memory>
 
 namespace Maintenance {
 
@@ -259,19 +260,26 @@ void runPreventiveMaintenance(Database& db, const QDate& today, const QDateTime&
             } catch (const DbError& error) {
                 if (!error.isOutcomeUnknown())
                     throw;
-                // The ticket's COMMIT went unanswered: found stored, by this lookup or the next
-                // command's, it is opened as if answered (its notice goes out then), and that
+                // The ticket's COMMIT went unanswered: found stored by this lookup, it is opened
+                // as if answered and the run goes on (its notice goes out below, once); found
+                // stored by the next command's, it is handed to storedAfterAll then, and that
                 // command's message names it.
                 const Opened lost{unit.busId, unit.busName, due.service, db.lostSaveNewId(QStringLiteral("WrenchbayTicket"))};
-                db.finishLostSave(error,
-                                  QStringLiteral("ticket %1 of %2 (%3)")
-                                      .arg(lost.ticketId)
-                                      .arg(lost.busName, serviceInfo(lost.service).action),
-                                  [lost, storedAfterAll] {
-                                      if (storedAfterAll)
-                                          storedAfterAll(lost);
-                                  });
-                opened = lost;   // stored at once: the run goes on
+                auto later = std::make_shared<bool>(false);
+                try {
+                    db.finishLostSave(error,
+                                      QStringLiteral("ticket %1 of %2 (%3)")
+                                          .arg(lost.ticketId)
+                                          .arg(lost.busName, serviceInfo(lost.service).action),
+                                      [lost, storedAfterAll, later] {
+                                          if (*later && storedAfterAll)
+                                              storedAfterAll(lost);
+                                      });
+                } catch (const DbError& told) {
+                    *later = told.isOutcomeUnknown();
+                    throw;
+                }
+                opened = lost;
             }
             if (!opened)
                 continue;

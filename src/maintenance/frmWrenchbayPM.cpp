@@ -7,6 +7,7 @@
 #include "shell/Permissions.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,10 +157,13 @@ void frmWrenchbayPM::RunPreventiveMaintenance()
             runPreventiveMaintenance(MainMod::db(), now.date(), now, MainMod::run().CurrentUserName, result, [&](const Opened& opened) {
                 addRow(opened);
                 mail(m, opened.ticketId);
-            }, [this](const Opened& opened) {
+            }, [window = QPointer<frmWrenchbayPM>(this)](const Opened& opened) {
                 // A ticket of an earlier run whose COMMIT went unanswered, found stored after all
-                // by a later command: shown and its notice mailed once that command is done.
-                QMetaObject::invokeMethod(this, [this, opened] { ticketStoredAfterAll(opened); }, Qt::QueuedConnection);
+                // by a later command: shown and its notice mailed once that command is done (the
+                // window closed since, that command's message names it).
+                if (window)
+                    QMetaObject::invokeMethod(window.data(), [w = window.data(), opened] { w->ticketStoredAfterAll(opened); },
+                                              Qt::QueuedConnection);
             });
         });
     }
