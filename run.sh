@@ -4,7 +4,9 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 install_missing "${QUILLORY_PACKAGES[@]}"
-build_quillory
+# Only what the office needs to start: the program and its accounting bridge. The tests and the
+# bench are built by ./test.sh.
+build_quillory quillory quillory_bridge
 
 program_dir="$QUILLORY_BUILD/bin"
 config="$program_dir/config.txt"

@@ -33,10 +33,14 @@ install_missing() {
   fi
 }
 
+# Builds the given targets, or everything (the program, its bridge, the tests and the bench) when
+# none is given.
 build_quillory() {
-  local jobs
+  local jobs targets=()
+  local target
+  for target in "$@"; do targets+=(--target "$target"); done
   jobs="$(nproc 2>/dev/null || echo 2)"
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quillory-ccache}"
   cmake -S "$QUILLORY_ROOT" -B "$QUILLORY_BUILD" -DCMAKE_BUILD_TYPE="${QUILLORY_BUILD_TYPE:-Debug}" >/dev/null
-  cmake --build "$QUILLORY_BUILD" -j "$jobs"
+  cmake --build "$QUILLORY_BUILD" -j "$jobs" "${targets[@]}"
 }
