@@ -23,9 +23,12 @@ book opened even though a lock holds it, as GnuCash's "Open Anyway" does)
                                 in that lot, then Check & Repair of the lot (it merges them)
   memo MEMO                     changes nothing; prints the GUID of the transaction whose
                                 split carries the memo
-  unconfirm TX                  TX without its value "quillory-confirmed", as the office's
-                                bridge left a record in an XML book before records carried it
-                                there
+  unconfirm TX                  TX as the office's bridge left a record in an XML book before
+                                records carried their confirmation there: without its value
+                                "quillory-confirmed" nor "quillory-lines-order", its lines'
+                                tokens sorted
+  drop-one TX CENTS             TX's first line of CENTS deleted, nothing else changed (GnuCash
+                                balances what is left with a line of its own)
   void TX                       TX voided
   reverse TX                    GnuCash's Add Reversing Transaction of TX
   words DESCRIPTION MEMO        a transaction of the bookkeeper's, described and with a line
@@ -71,6 +74,31 @@ for name in ["libgnc-engine.so"] + sorted(glob.glob("/usr/lib/*/gnucash/libgnc-e
         break
     except OSError:
         continue
+gobject = ctypes.CDLL("libgobject-2.0.so.0")
+
+
+class GValue(ctypes.Structure):
+    _fields_ = [("g_type", ctypes.c_size_t), ("data", ctypes.c_uint64 * 2)]
+
+
+def text_value(obj, name):
+    """A text value of the object's own (a record of the office's carries its lines so)."""
+    held = GValue()
+    engine.qof_instance_get_kvp(ctypes.c_void_p(int(obj.instance)), ctypes.byref(held), ctypes.c_uint(1),
+                                ctypes.c_char_p(name.encode()))
+    gobject.g_value_get_string.restype = ctypes.c_char_p
+    value = gobject.g_value_get_string(ctypes.byref(held)).decode()
+    gobject.g_value_unset(ctypes.byref(held))
+    return value
+
+
+def set_text_value(obj, name, value):
+    held = GValue()
+    gobject.g_value_init(ctypes.byref(held), ctypes.c_size_t(16 << 2))   # (G_TYPE_STRING)
+    gobject.g_value_set_string(ctypes.byref(held), value.encode())
+    engine.qof_instance_set_kvp(ctypes.c_void_p(int(obj.instance)), ctypes.byref(held), ctypes.c_uint(1),
+                                ctypes.c_char_p(name.encode()))
+    gobject.g_value_unset(ctypes.byref(held))
 
 
 def transaction(guid):
@@ -205,6 +233,11 @@ elif what == "drop-pair":
     for f in (Fraction(int(args[1]), 100), -Fraction(int(args[1]), 100)):
         next(s for s in t.GetSplitList() if fraction(s.GetValue()) == f).Destroy()
     t.CommitEdit()
+elif what == "drop-one":
+    t = transaction(args[0])
+    t.BeginEdit()
+    next(s for s in t.GetSplitList() if fraction(s.GetValue()) == Fraction(int(args[1]), 100)).Destroy()
+    t.CommitEdit()
 elif what == "recode":
     t = transaction(args[0])
     t.BeginEdit()
@@ -272,7 +305,10 @@ elif what == "unconfirm":
     t.BeginEdit()
     # (A value given as nothing takes the value out.)
     engine.qof_instance_set_kvp.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_char_p]
-    engine.qof_instance_set_kvp(ctypes.c_void_p(int(t.instance)), None, 1, b"quillory-confirmed")
+    for name in (b"quillory-confirmed", b"quillory-lines-order"):
+        engine.qof_instance_set_kvp(ctypes.c_void_p(int(t.instance)), None, 1, name)
+    lines = text_value(t, "quillory-lines").split()
+    set_text_value(t, "quillory-lines", " ".join(lines[:1] + sorted(lines[1:])))
     t.CommitEdit()
     engine.qof_book_mark_session_dirty.argtypes = [ctypes.c_void_p]
     engine.qof_book_mark_session_dirty(ctypes.c_void_p(int(book.get_instance())))

@@ -597,6 +597,72 @@ private Q_SLOTS:
         QCOMPARE(moved.amiss(), QStringList());
     }
 
+    // An owner check of three days of 150.00 and a journal entry of two owners' shares (debits of
+    // 4,000.00 and 4,500.00, then their credits), sent into an XML book as the bridge did before
+    // records carried their confirmation or the order of their lines there. The bookkeeper deletes
+    // one of the check's days, and Ann Lee's debit of the entry; GnuCash balances each with a line
+    // of its own on "Imbalance-USD". Neither is what a write stopped part way leaves (the check's
+    // bank line, and the entry's credits, are written after the line that is missing): both stay
+    // as he left them, whether the new bridge opens the XML book first and he then saves it into
+    // SQL with Save As, or he saves it into SQL before the new bridge ever opens it.
+    void xmlRecordsOfTheEarlierBridgeTrimmedByTheBookkeeper_data()
+    {
+        QTest::addColumn<bool>("openedFirst");
+        QTest::newRow("opened as XML, then saved as SQL") << true;
+        QTest::newRow("saved as SQL first") << false;
+    }
+    void xmlRecordsOfTheEarlierBridgeTrimmedByTheBookkeeper()
+    {
+        QFETCH(bool, openedFirst);
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        const QString key = QStringLiteral("Quillory owner check 4");
+        JournalEntryRecord entry;
+        entry.RefNumber = QStringLiteral("IN:7");
+        entry.TransactionDate = QStringLiteral("04/01/2024");
+        entry.DebitLines = {{QStringLiteral("Lease Expense"), 400000, QStringLiteral("Hank Miller"), QString()},
+                            {QStringLiteral("Lease Expense"), 450000, QStringLiteral("Ann Lee"), QString()}};
+        entry.CreditLines = {{QStringLiteral("Comm Due:Comm Due Hank Miller"), 400000, QString(), QString()},
+                             {QStringLiteral("Comm Due:Comm Due Ann Lee"), 450000, QString(), QString()}};
+        GnuCashBook first(xml);
+        const QString check = first.addCheck(ownerCheck(key, QStringLiteral("04/05/2024"), {15000, 15000, 15000}));
+        const QString journal = first.addJournalEntry(entry);
+        first.close();
+        for (const QString& id : {check, journal})
+            changeInGnuCash(xml, {QStringLiteral("unconfirm"), id});
+        const QString checkLeft = changeInGnuCash(xml, {QStringLiteral("drop-one"), check, QStringLiteral("15000")});
+        const QString journalLeft = changeInGnuCash(xml, {QStringLiteral("drop-one"), journal, QStringLiteral("450000")});
+        // (Each balanced by GnuCash's own line.)
+        QCOMPARE(QJsonDocument::fromJson(checkLeft.toUtf8()).object().size(), 4);
+        QCOMPARE(QJsonDocument::fromJson(journalLeft.toUtf8()).object().size(), 4);
+        QCOMPARE(bookState(xml).value(QStringLiteral("imbalance")).toInteger(), qint64(15000 - 450000));
+
+        auto keptThere = [&](const QString& uri) {
+            GnuCashBook gc(uri);
+            QCOMPARE(gc.findByKey(RecordKind::Check, key), QStringList{check});
+            QCOMPARE(gc.findByKey(RecordKind::JournalEntry, entry.RefNumber), QStringList{journal});
+            const QString told = gc.takeNotices().join(QLatin1Char('\n'));
+            gc.close();
+            QVERIFY2(!told.contains(QStringLiteral("took it out")), qPrintable(told));
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), check}), checkLeft);
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), journal}), journalLeft);
+        };
+        if (openedFirst)
+            keptThere(xml);
+        if (QTest::currentTestFailed())
+            return;
+        TestBook moved{QString()};
+        changeInGnuCash(xml, {QStringLiteral("save-as"), moved.uri()});
+        keptThere(moved.uri());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(heldUnder(moved, key), std::make_pair(1, 1));
+        QCOMPARE(heldUnder(moved, entry.RefNumber), std::make_pair(1, 1));
+        const QJsonObject balances = bookState(moved.uri()).value(QStringLiteral("balances")).toObject();
+        QCOMPARE(balances.value(QStringLiteral("Checking")).toInteger(), qint64(-45000));
+        QCOMPARE(balances.value(QStringLiteral("Comm Due:Comm Due Hank Miller")).toInteger(), qint64(30000 - 400000));
+    }
+
     // A check sent into an XML book, its bridge stopped dead once GnuCash put the file it wrote
     // in the book's place, before the office had the answer. The bookkeeper opens the book
     // anyway and deletes its credit day and billed day; the office's next look by its key finds
@@ -642,18 +708,22 @@ private Q_SLOTS:
     // next day: -150.00, 150.00, 150.00; the run told the office it failed). Before the next
     // run the bookkeeper opens the book in GnuCash, which balances the remnant in its memory
     // with a line of its own on "Imbalance-USD", and saves it under another name or place, as a
-    // SQLite file or an XML file. The next run sends the check to that book once, whole; the
-    // remnant, GnuCash's line with it, is gone.
+    // SQLite file or an XML file, or as an XML file and that again into SQL (the test's engine).
+    // The next run sends the check to that book once, whole; the remnant, GnuCash's line with it,
+    // is gone.
     void cutCheckSavedAsBeforeTheNextRun_data()
     {
         QTest::addColumn<QString>("scheme");
-        QTest::newRow("saved as SQLite") << "sqlite3";
-        QTest::newRow("saved as XML") << "xml";
+        QTest::addColumn<bool>("back");
+        QTest::newRow("saved as SQLite") << "sqlite3" << false;
+        QTest::newRow("saved as XML") << "xml" << false;
+        QTest::newRow("saved as XML, then back into SQL") << "xml" << true;
     }
     void cutCheckSavedAsBeforeTheNextRun()
     {
         using namespace OwnerPayFixture;
         QFETCH(QString, scheme);
+        QFETCH(bool, back);
         Fixture f;
         MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
         TestBook book(QFINDTESTDATA("make_link_book.py"));
@@ -695,11 +765,18 @@ private Q_SLOTS:
         QCOMPARE(remnant[0].second, 3);
 
         QTemporaryDir dir;
-        const QString moved = scheme + QStringLiteral("://") + dir.filePath(QStringLiteral("moved.") + scheme);
+        QString moved = scheme + QStringLiteral("://") + dir.filePath(QStringLiteral("moved.") + scheme);
         // (The killed bridge left GnuCash's lock: the bookkeeper opens the book anyway.)
         changeInGnuCash(book.uri(), {QStringLiteral("anyway"), QStringLiteral("save-as"), moved});
         // (GnuCash balanced the remnant with its own line, and saved it so.)
         QCOMPARE(bookState(moved).value(QStringLiteral("imbalance")).toInteger(), qint64(-15000));
+        std::optional<TestBook> again;
+        if (back) {
+            again.emplace(QString());
+            changeInGnuCash(moved, {QStringLiteral("save-as"), again->uri()});
+            moved = again->uri();
+            QCOMPARE(bookState(moved).value(QStringLiteral("imbalance")).toInteger(), qint64(-15000));
+        }
 
         gnucash = std::make_shared<GnuCashBook>(moved);
         Books::setCurrent(gnucash);
@@ -734,19 +811,29 @@ private Q_SLOTS:
     // then posted once, for its new total, in a lot of its own, each payment applied to it once
     // for what it paid, what was paid beyond its new total the customer's credit: the book equals
     // the office, invoice by invoice, and nothing in it is amiss.
+    //
+    // Then the same for what comes after an update that divided a payment: the invoice lowered to
+    // 3 days and updated whole first (the second payment applied for 300.00 of its 800.00), then
+    // raised to 4 days again and updated, or its first payment deleted here and by "Delete
+    // Payments", that run stopped at each write of GnuCash's: the 500.00 divided off is applied
+    // to the invoice again, once.
     void updateOfAPaidInvoiceStoppedAtEveryWrite_data()
     {
         QTest::addColumn<double>("days");
         QTest::addColumn<double>("trailer");
-        QTest::newRow("a line added") << 4.0 << 150.0;
+        QTest::addColumn<int>("then");   // days of a second update, -1: the first payment deleted, 0: neither
+        QTest::newRow("a line added") << 4.0 << 150.0 << 0;
         // (The second payment is then applied for 300.00 of its 800.00.)
-        QTest::newRow("lowered below what was paid") << 3.0 << 0.0;
+        QTest::newRow("lowered below what was paid") << 3.0 << 0.0 << 0;
+        QTest::newRow("lowered, then back") << 3.0 << 0.0 << 4;
+        QTest::newRow("lowered, then the first payment deleted") << 3.0 << 0.0 << -1;
     }
     void updateOfAPaidInvoiceStoppedAtEveryWrite()
     {
         using namespace OwnerPayFixture;
         QFETCH(double, days);
         QFETCH(double, trailer);
+        QFETCH(int, then);
         Fixture f;
         TestBook book(QFINDTESTDATA("make_link_book.py"));
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
@@ -769,45 +856,76 @@ private Q_SLOTS:
             for (const PaymentShare& s : shares)
                 p.Amount += s.Amount;
             p.PaymentMethod = QStringLiteral("Check");
-            QVERIFY(p.save(f.db(), shares, QStringLiteral("anna"), QDateTime(date, QTime(9, 0))));
-            QVERIFY(readsSuccessful(runTab(LinkTab::NewPayments, p.ID)));
+            if (!p.save(f.db(), shares, QStringLiteral("anna"), QDateTime(date, QTime(9, 0))) ||
+                !readsSuccessful(runTab(LinkTab::NewPayments, p.ID)))
+                return qint64(0);
+            return p.ID;
         };
-        // Invoices of 2,000.00 and 1,000.00, paid whole; the first edited.
-        auto paidAndEdited = [&] {
+        // The run stopped: the update of the invoice, or the removal of the payment.
+        struct Stopped
+        {
+            LinkTab tab = LinkTab::UpdateInvoices;
+            RowKeys keys;
+        };
+        auto runStopped = [&](const Stopped& s) {
+            LinkControls c;
+            return runRecord(runKind(s.tab), s.keys, c, runOf(s.tab)).result.value_or(QString());
+        };
+        // Invoices of 2,000.00 and 1,000.00, paid whole; the first edited (and updated, then
+        // edited again or its first payment deleted).
+        auto paidAndEdited = [&]() -> std::optional<Stopped> {
             Invoice a, b;
             invoice(a, {{QStringLiteral("Bus"), 4, 500}});
             invoice(b, {{QStringLiteral("Bus"), 2, 500}});
             for (const qint64 id : {a.ID, b.ID})
                 if (!readsSuccessful(runTab(LinkTab::NewInvoices, id)))
-                    return qint64(0);
-            pay(QDate(2024, 4, 10), {{0, 0, a.ID, 1200}, {0, 0, b.ID, 1000}});
-            pay(QDate(2024, 4, 12), {{0, 0, a.ID, 800}});
+                    return std::nullopt;
+            const qint64 first = pay(QDate(2024, 4, 10), {{0, 0, a.ID, 1200}, {0, 0, b.ID, 1000}});
+            if (!first || !pay(QDate(2024, 4, 12), {{0, 0, a.ID, 800}}))
+                return std::nullopt;
             QList<Line> lines{{QStringLiteral("Bus"), days, 500}};
             if (trailer > 0)
                 lines << Line{QStringLiteral("Trailer"), 1, trailer};
             invoice(a, lines);
-            return a.ID;
+            if (then == 0)
+                return Stopped{LinkTab::UpdateInvoices, RowKeys{a.ID, {}, {}}};
+            if (!readsSuccessful(runTab(LinkTab::UpdateInvoices, a.ID)))
+                return std::nullopt;
+            if (then > 0) {
+                invoice(a, {{QStringLiteral("Bus"), double(then), 500}});
+                return Stopped{LinkTab::UpdateInvoices, RowKeys{a.ID, {}, {}}};
+            }
+            const QString qbid = DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM ReceivePayment WHERE ID = ?"), {first}));
+            if (!Payment::remove(f.db(), first))
+                return std::nullopt;
+            return Stopped{LinkTab::DeletePayments, RowKeys{first, qbid, {}}};
         };
 
         int n = 1;
         for (;; ++n) {
             QVERIFY2(n < 80, "the update was never answered");
-            const qint64 id = paidAndEdited();
-            QVERIFY(id);
+            const std::optional<Stopped> run = paidAndEdited();
+            QVERIFY(run);
             gnucash->close();
             {
-                StopAt stop(n, "quillory-applied");
+                // (From the note on the invoice on; a removal from its first write.)
+                StopAt stop(n, run->tab == LinkTab::DeletePayments ? "DELETE FROM" : "quillory-applied");
                 gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
             }
-            const QString first = runTab(LinkTab::UpdateInvoices, id);
+            const QString first = runStopped(*run);
             gnucash->close();
             if (readsSuccessful(first))
                 break;
-            const QString next = runTab(LinkTab::UpdateInvoices, id);
+            const QString next = runStopped(*run);
             QVERIFY2(readsSuccessful(next), qPrintable(QStringLiteral("stopped before write %1: %2").arg(n).arg(next)));
+            gnucash->close();
+            invoicesOpenAsInOffice(f, book.uri(), qPrintable(QStringLiteral("stopped before write %1").arg(n)));
+            if (QTest::currentTestFailed())
+                return;
         }
-        // Stopped before the unposting, the posting and each payment applied again.
-        QVERIFY2(n > 6, qPrintable(QStringLiteral("answered at round %1").arg(n)));
+        // Stopped before the unposting, the posting and each payment applied again (a removal:
+        // before the payment's removal and the part divided off applied again).
+        QVERIFY2(n > (then < 0 ? 3 : 6), qPrintable(QStringLiteral("answered at round %1").arg(n)));
         qInfo("%d writes, each stopped in turn", n - 1);
         gnucash->close();
         QCOMPARE(book.amiss(), QStringList());

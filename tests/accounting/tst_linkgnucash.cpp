@@ -169,8 +169,10 @@ class tst_linkgnucash : public QObject
     // sent as a run sends them; the book closed and opened again as between two runs.
     struct TourBook
     {
-        TourBook()
-            : oneil(OwnerPayFixture::customer(f, QStringLiteral("O'Neil Touring"))),
+        // In the test's SQL book, or in an XML book made at `xml`.
+        explicit TourBook(const QString& xml = QString())
+            : xmlUri(xml),
+              oneil(OwnerPayFixture::customer(f, QStringLiteral("O'Neil Touring"))),
               coach(OwnerPayFixture::unit(f, QStringLiteral("Coach 7"), OwnerPayFixture::owner(f, QStringLiteral("Hank Miller")))),
               item(OwnerPayFixture::tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 0.0))
         {
@@ -199,13 +201,30 @@ class tst_linkgnucash : public QObject
         }
         void reopen()
         {
-            book = std::make_shared<GnuCashBook>(testBook.uri());
+            book = std::make_shared<GnuCashBook>(uri());
             Books::setCurrent(book);
         }
-        QString uri() const { return testBook.uri(); }
+        QString uri() const { return xmlUri.isEmpty() ? testBook.uri() : xmlUri; }
+        // A payment of `amount` made here, applied to the invoices as given, and sent.
+        qint64 pay(double amount, const QList<std::pair<qint64, double>>& applied)
+        {
+            Payment p;
+            p.CustomerID = oneil;
+            p.PaymentDate = QDate(2024, 4, 10);
+            p.Amount = amount;
+            p.PaymentMethod = QStringLiteral("Check");
+            QList<PaymentShare> shares;
+            for (const auto& [invoice, part] : applied)
+                shares << PaymentShare{0, 0, invoice, part};
+            if (!p.save(f.db(), shares, QStringLiteral("anna"), QDateTime(p.PaymentDate, QTime(9, 0))))
+                qFatal("the payment was not saved");
+            runAll(LinkTab::NewPayments, {RowKeys{p.ID, {}, {}}}, SendPayment);
+            return p.ID;
+        }
 
+        QString xmlUri;
         Fixture f;
-        TestBook testBook{QFINDTESTDATA("make_link_book.py")};
+        TestBook testBook{xmlUri.isEmpty() ? QFINDTESTDATA("make_link_book.py") : QString()};
         std::shared_ptr<GnuCashBook> book;
         qint64 oneil;
         qint64 coach;
@@ -1174,6 +1193,88 @@ private Q_SLOTS:
             bookEqualsOffice(t.f, t.uri(), "after the update");
         }
         QCOMPARE(t.testBook.amiss(), QStringList());
+    }
+
+    // An invoice of 2,000.00 (4 days), paid here, lowered by Edit Invoice below what was paid
+    // and updated (the book divides a payment, or leaves one outside, as the customer's credit),
+    // then raised again and updated, or a payment of it deleted here and in the book: each
+    // time the book holds every invoice open as here, the part divided off applied to it again
+    // as far as its total allows, and the customer's credit what no invoice takes; in an XML
+    // book and in the test's SQL book, as a fresh GnuCash session reads it.
+    void dividedPaymentsAppliedAgain_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QList<double>>("payments");   // paid here, in order
+        QTest::addColumn<bool>("shared");              // the first also pays 1,000.00 of another invoice
+        QTest::addColumn<int>("lowered");              // days
+        QTest::addColumn<int>("then");                 // days, or 0: the first payment deleted
+        QTest::addColumn<qint64>("open");              // what is open on the invoice at the end (cents)
+        for (const char* scheme : {"sql", "xml"}) {
+            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(scheme, name))); };
+            const QString s = QString::fromLatin1(scheme);
+            *row("one payment, lowered then back") << s << QList<double>{2000} << false << 3 << 4 << qint64(0);
+            *row("one payment over two invoices, lowered then back") << s << QList<double>{2000} << true << 3 << 4 << qint64(0);
+            *row("two payments, lowered to 1,000 then back") << s << QList<double>{1200, 800} << false << 2 << 4 << qint64(0);
+            *row("paid 1,500, lowered to 1,000, then 5 days") << s << QList<double>{1500} << false << 2 << 5 << qint64(100000);
+            *row("two payments, lowered to 1,500, the first deleted") << s << QList<double>{1200, 800} << false << 3 << 0
+                                                                     << qint64(70000);
+        }
+    }
+    void dividedPaymentsAppliedAgain()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QList<double>, payments);
+        QFETCH(bool, shared);
+        QFETCH(int, lowered);
+        QFETCH(int, then);
+        QFETCH(qint64, open);
+        const QString name = QStringLiteral("divided-%1.xml").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                 .remove(QLatin1Char(','));
+        TourBook t(scheme == QLatin1String("xml") ? makeBook(name, scheme) : QString());
+        auto [inv, qbid] = t.send(4);
+        auto [other, otherQbid] = t.send(2);
+        QList<qint64> paid;
+        for (const double amount : payments) {
+            QList<std::pair<qint64, double>> applied{{inv.ID, amount}};
+            if (shared && paid.isEmpty())
+                applied << std::pair{other.ID, 1000.0};
+            paid << t.pay(amount + (shared && paid.isEmpty() ? 1000 : 0), applied);
+        }
+        auto asInOffice = [&](const char* when) {
+            t.close();
+            invoicesOpenAsInOffice(t.f, t.uri(), when);
+            bookEqualsOffice(t.f, t.uri(), when);
+            t.reopen();
+        };
+        t.update(inv, lowered);
+        asInOffice("lowered");
+        if (QTest::currentTestFailed())
+            return;
+        if (then) {
+            t.update(inv, then);
+        } else {
+            const QString gone = DbValue::toText(t.f.db().scalar(QStringLiteral("SELECT QBID FROM ReceivePayment WHERE ID = ?"), {paid[0]}));
+            QVERIFY(Payment::remove(t.f.db(), paid[0]));
+            runAll(LinkTab::DeletePayments, {RowKeys{paid[0], gone, {}}}, RemoveOldPayment);
+            QCOMPARE(t.f.count(QStringLiteral("QBPaymentsToBeDeleted")), 0);
+        }
+        asInOffice("at the end");
+        if (QTest::currentTestFailed())
+            return;
+        t.close();
+        QMap<QString, qint64> opened;
+        for (const QJsonValue& v : bookState(t.uri()).value(QStringLiteral("invoices")).toArray())
+            opened.insert(v.toObject().value(QStringLiteral("id")).toString(), v.toObject().value(QStringLiteral("open")).toInteger());
+        QCOMPARE(opened.value(qbid), open);
+        // (A later opening finds nothing more to apply, and changes nothing.)
+        t.reopen();
+        t.book->findByKey(RecordKind::Payment, QStringLiteral("-"));
+        const QStringList told = t.book->takeNotices();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        t.close();
+        invoicesOpenAsInOffice(t.f, t.uri(), "opened again");
+        if (scheme != QLatin1String("xml"))
+            QCOMPARE(t.testBook.amiss(), QStringList());
     }
 
     // Payments land in the book on the invoices they pay here, each for its amount: every

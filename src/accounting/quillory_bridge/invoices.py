@@ -12,19 +12,19 @@ number in GnuCash, or duplicate the office's; it is never fetched, changed or ta
 
 from datetime import datetime, timedelta
 from decimal import Decimal
-from fractions import Fraction
 
+from .applications import Applications
 from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, REFUSED
-from .gnc import C, Entry, GncLot, GncNumeric, Invoice, Split, as_lot, destroy_read_only, engine, fraction, full_name, \
-    guid_of, lot_invoice, lot_of, open_lots, settle, to_guid, Transaction, Customer
-from .marks import APPLIED_MARK, NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
-from .tables import Writer
+from .gnc import C, Entry, GncLot, Invoice, as_lot, destroy_read_only, engine, full_name, guid_of, lot_invoice, lot_of, \
+    open_lots, settle, to_guid, Transaction, Customer
+from .marks import NOTE_PRINT, NOTE_REF, OWN_MARK, note_lines, office_key
 from .values import cents, cents_from, day, decimal_from, decimal_of, iso, lines, moment, numeric, plain, text
 
 
 class Invoices:
     def __init__(self, book):
         self.book = book
+        self.applications = Applications(book)
 
     # -- finding the office's invoice --
 
@@ -261,7 +261,7 @@ class Invoices:
         """The invoice with its new lines, posted again. GnuCash's unposting leaves the payments
         applied to the invoice in its old lot, as the customer's credit, and the new posting has
         a lot of its own: they are applied to it again, each for the amount it paid before (see
-        apply_again)."""
+        applications.py)."""
         book = self.book
         inv = self.invoice(ref_id, False, record)
         posted = day(record, "TransactionDate")
@@ -272,7 +272,8 @@ class Invoices:
         before = InvoiceState(inv)
         was = invoice_parts(inv)
         self.drop_stray_postings(inv)
-        applied = self.note_applied(inv)
+        applications = self.applications
+        applied = applications.note_applied(inv)
         if inv.IsPosted() and not self.unpost(inv):
             raise LinkFailure(REFUSED, "The invoice %s could not be changed (it has payments)." % ref_id)
         try:
@@ -286,9 +287,9 @@ class Invoices:
             # A SQL book kept every step: the invoice is put back as it was, its payments with it.
             before.restore(self, inv)
             if inv.IsPosted():
-                self.apply_again(inv, applied)
+                applications.apply_again(inv, applied)
             raise
-        self.apply_again(inv, applied)
+        applications.apply_again(inv, applied)
         book.saved()
         now = invoice_parts(inv)
         for table, guids in was.items():
@@ -296,124 +297,6 @@ class Invoices:
         book.readback.invoice(inv)
         self.whole(inv)
         return inv.GetID()
-
-    # -- the payments applied to an invoice, through its update --
-
-    def note_applied(self, inv):
-        """The payments applied to the invoice: the splits of its lot other than its posting's,
-        each with its value, in the order they were made (GnuCash's links of two documents'
-        lots are its own: unposting takes them out). Those a stopped update noted on the invoice
-        and had not applied again yet come first. Before the posting is taken out, the invoice
-        notes them (APPLIED_MARK, in one write with its row), so that wherever the update stops,
-        the next update applies them to the invoice again; an invoice with nothing applied is
-        written as before."""
-        noted, _ = applied_read(engine().text_slot(inv, APPLIED_MARK))
-        found = []
-        lot = inv.GetPostedLot() if inv.IsPosted() else None
-        if lot is not None and guid_of(lot):
-            posting = guid_of(inv.GetPostedTxn())
-            for sp in as_lot(lot).get_split_list():
-                sp = sp if isinstance(sp, Split) else Split(instance=sp)
-                t = sp.GetParent()
-                if guid_of(t) == posting or t.GetTxnType() == LINK:
-                    continue
-                found.append(((t.GetDate(), t.GetDateEntered(), guid_of(sp)), guid_of(sp), fraction(sp.GetValue())))
-        known = {g for g, _ in noted}
-        applied = noted + [(g, value) for _, g, value in sorted(found) if g not in known]
-        if applied != noted:
-            self.note(inv, applied)
-        return applied
-
-    @staticmethod
-    def note(inv, applied, plans=None):
-        inv.BeginEdit()
-        engine().set_text_slot(inv, APPLIED_MARK, applied_text(applied, plans or {}))
-        engine().changed(inv)
-        inv.CommitEdit()
-
-    def apply_again(self, inv, applied):
-        """Applies the payments that were applied to the invoice before its update to its new
-        posting's lot, in the order they were made, each for what it paid before, as GnuCash's
-        own payment applies a payment: its split moves into the invoice's lot. Where the new
-        total is less than what was paid, the payment that goes past it is applied for the rest
-        of the total only, its split divided as GnuCash divides it, the rest staying in the lot it
-        was in, as the customer's credit, with the payments after it. Each payment is one write
-        of its transaction. A payment applied meanwhile to an invoice (this one or another), taken
-        out or moved to another account is left as it is. The note goes when all are applied."""
-        if not applied:
-            return
-        book = self.book
-        lot = as_lot(inv.GetPostedLot())
-        account = inv.GetPostedAcc().GetGUID().to_string()
-        touched, emptied, plans = {}, {}, {}
-        for g, paid in applied:
-            sp = to_guid(g).SplitLookup(book.book)
-            if sp is None:
-                continue
-            if not guid_of(sp) or sp.GetAccount() is None or sp.GetAccount().GetGUID().to_string() != account:
-                continue
-            held = lot_of(sp)
-            if held is not None and lot_invoice(held):
-                continue
-            value = fraction(sp.GetValue())
-            # What it paid before, never more than its split holds now.
-            amount = value if (value < 0) != (paid < 0) or abs(value) <= abs(paid) else paid
-            balance = fraction(lot.get_balance())
-            if amount < 0 and -amount > balance:
-                amount = -balance if balance > 0 else Fraction(0)
-            if amount == 0 and value != 0:
-                continue
-            t = sp.GetParent()
-            if amount == value:
-                lot.add_split(sp)
-            else:
-                # GnuCash writes a transaction's splits each in a write of its own: the division
-                # is noted first (the split's value before it and the new split's GUID), so that
-                # one cut off between them is put back by the next opening (undo_cut_divisions).
-                rest = Split(book.book)
-                plans[g] = (guid_of(rest), amount)
-                self.note(inv, applied, plans)
-                self.divide(t, sp, amount, lot, held, inv.GetOwner(), rest)
-            touched[guid_of(t)] = t
-            if held is not None:
-                emptied[guid_of(held)] = held
-        inv.BeginEdit()
-        engine().drop_slot(inv, APPLIED_MARK)
-        engine().changed(inv)
-        inv.CommitEdit()
-        for t in touched.values():
-            book.readback.transaction(t)
-        for g, held in sorted(emptied.items()):
-            held = as_lot(held)
-            if held.count_splits() == 0:
-                book.repairs.destroy_empty_lot(held)
-            else:
-                book.readback.lot(held)
-
-    def divide(self, t, sp, amount, lot, held, owner, rest):
-        """The split applied to the invoice's lot for `amount` only, the rest (the split `rest`)
-        in the lot the split was in (the customer's), as GnuCash's payment divides a payment."""
-        book = self.book
-        value = fraction(sp.GetValue())
-        t.BeginEdit()
-        try:
-            rest.SetParent(t)
-            rest.SetAccount(sp.GetAccount())
-            rest.SetMemo(sp.GetMemo() or "")
-            rest.SetAction(sp.GetAction() or "")
-            rest.SetValue(gnc_numeric(value - amount))
-            rest.SetAmount(gnc_numeric(value - amount))
-            if held is None:
-                held = GncLot(book.book)
-                owner.AttachToLot(held)
-            as_lot(held).add_split(rest)
-            sp.SetValue(gnc_numeric(amount))
-            sp.SetAmount(gnc_numeric(amount))
-            lot.add_split(sp)
-        except BaseException:
-            t.RollbackEdit()
-            raise
-        t.CommitEdit()
 
     def unpost(self, inv):
         """GnuCash's unposting. A posting whose lot was never written (a write cut off in the
@@ -684,103 +567,6 @@ class Invoices:
             inv = book.book.InvoiceLookup(to_guid(guid_of(inv)))
             if inv is not None and is_open(inv):
                 yield inv
-
-
-# GnuCash's type of a transaction that links two documents' lots (an invoice and a credit note).
-LINK = "L"
-
-
-def applied_text(applied, plans):
-    """The note of the payments applied to an invoice (APPLIED_MARK): a line each, the split's GUID
-    and value, and for a split being divided the new split's GUID and the amount applied."""
-    out = []
-    for g, value in applied:
-        line = "%s %d/%d" % (g, value.numerator, value.denominator)
-        if g in plans:
-            rest, amount = plans[g]
-            line += " %s %d/%d" % (rest, amount.numerator, amount.denominator)
-        out.append(line)
-    return "\n".join(out)
-
-
-def applied_read(text_value):
-    """The payments an invoice notes as applied to it, and the divisions it notes, by split; a
-    line that does not read so is passed over."""
-    def guid(g):
-        return g if len(g) == 32 and all(c in "0123456789abcdef" for c in g) else None
-
-    def value(v):
-        num, denom = v.split("/")
-        if int(denom) <= 0:
-            raise ValueError(v)
-        return Fraction(int(num), int(denom))
-
-    found, plans = [], {}
-    for line in (text_value or "").splitlines():
-        parts = line.split()
-        try:
-            if len(parts) not in (2, 4) or guid(parts[0]) is None:
-                continue
-            found.append((parts[0], value(parts[1])))
-            if len(parts) == 4 and guid(parts[2]) is not None:
-                plans[parts[0]] = (parts[2], value(parts[3]))
-        except ValueError:
-            continue
-    return found, plans
-
-
-def undo_cut_divisions(book):
-    """A payment divided while it was applied again to an updated invoice (Invoices.apply_again)
-    is written by GnuCash a split at a time: a bridge stopped between the two writes leaves the
-    payment off balance. The invoice noted the division first, on the office's invoice: the
-    split's value before it, the new split's GUID and the amount applied. Such a payment is put
-    back as it was, in one database transaction, only where the book's tables hold exactly one
-    of the two writes (the split lowered to the amount applied without the new split, or the new
-    split beside the split as it was), and the next update divides it again. Returns whether
-    anything was put back (the book is then read again)."""
-    reader = book.reader
-    # (Only the office's invoices: those that carry their own GUID, or, sent before they did,
-    # those of the office's table; a copy made in GnuCash is neither.)
-    notes = reader.rows("SELECT n.obj_guid, n.string_val, i.id, (SELECT MAX(o.string_val) FROM slots o "
-                        "WHERE o.obj_guid = n.obj_guid AND o.name = ?) FROM slots n JOIN invoices i ON i.guid = n.obj_guid "
-                        "WHERE n.name = ?", (OWN_MARK, APPLIED_MARK))
-    kept = book.records.by_guid([n[0] for n in notes]) if notes and book.records.kept else {}
-    lowered, extra = [], []
-    for invoice, text_value, number, own in notes:
-        if own != invoice and (own is not None or invoice not in kept):
-            continue
-        applied, plans = applied_read(text_value)
-        was = dict(applied)
-        for g, (rest, amount) in sorted(plans.items()):
-            held = {r[0]: r[1:] for r in reader.rows(
-                "SELECT guid, tx_guid, value_num, value_denom FROM splits WHERE guid IN (?, ?)", (g, rest))}
-            if g not in held:
-                continue
-            tx, num, denom = held[g][0], int(held[g][1]), int(held[g][2])
-            now = Fraction(num, denom)
-            if rest not in held and now == amount and now != was[g] and (was[g] * denom).denominator == 1:
-                lowered.append((g, int(was[g] * denom), num, denom, number))
-            elif rest in held and held[rest][0] == tx and now == was[g] \
-                    and Fraction(int(held[rest][1]), int(held[rest][2])) == was[g] - amount:
-                extra.append((rest, number))
-    if not lowered and not extra:
-        return False
-    with Writer(book.uri) as writer:
-        for g, before, num, denom, _ in lowered:
-            writer.execute("UPDATE splits SET value_num = ?, quantity_num = ? WHERE guid = ? AND value_num = ? "
-                           "AND value_denom = ? AND quantity_denom = ?", (before, before, g, num, denom, denom))
-        for rest, _ in extra:
-            writer.delete_values("?", [rest])
-            writer.execute("DELETE FROM splits WHERE guid = ?", (rest,))
-    for number in sorted({n for *_, n in lowered} | {n for _, n in extra}):
-        book.said("The accounting book held a payment of invoice %s divided in part (a write was cut off while "
-                  "Quillory applied it to the updated invoice again): Quillory put it back as it was, and the next "
-                  "update applies it." % number)
-    return True
-
-
-def gnc_numeric(value):
-    return GncNumeric(value.numerator, value.denominator)
 
 
 def invoice_parts(inv):

@@ -24,6 +24,9 @@ told it was sent, so that the book itself says so wherever GnuCash copies it (it
                         marked when the value is 0.00; written by GnuCash with the transaction's
                         row, in the database transaction before any split of it is written, so
                         each split written later is judged against it (records.judged)
+  "quillory-lines-order"  "written": the tokens of "quillory-lines" stand in the order GnuCash
+                        writes the splits (the order the bridge made them in); records sent
+                        before it carry their tokens sorted, whose order says nothing
   "quillory-confirmed"  its own GUID, written by the bridge (not GnuCash) in the database
                         transaction that confirms the record, before the office is answered
                         (in an XML book with the record itself, which is written whole with
@@ -36,6 +39,13 @@ applied to its new posting, the payments that were applied to it (invoices.py):
   "quillory-applied"    each split that was in the invoice's lot beside its posting, as its
                         GUID and value ("GUID num/denom", one a line), written with the invoice's
                         row, so that an update stopped half way is finished by the next one
+
+A part of an office payment that an update divided off an invoice (or left outside it whole) is
+still applied to that invoice in the office, and carries (applications.py):
+
+  "quillory-divided"    on the split: its own GUID, the invoice's GUID and its value, so that it
+                        is applied to the invoice again when the invoice has room; a copy names
+                        another GUID, and a split the bookkeeper changed another value
 
 Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
 anything else is left as it is and told to the office."""
@@ -53,8 +63,11 @@ DEPOSIT_ACCOUNT = "Undeposited Funds"
 RECORD_MARK = "quillory-record"
 OWN_MARK = "quillory-own"
 LINES_MARK = "quillory-lines"
+ORDER_MARK = "quillory-lines-order"
+WRITTEN = "written"
 CONFIRMED_MARK = "quillory-confirmed"
 APPLIED_MARK = "quillory-applied"
+DIVIDED_MARK = "quillory-divided"
 # The longest text GnuCash's tables keep in one value (PostgreSQL's column is VARCHAR(4096)): the
 # lines of a record with more splits go on in values "quillory-lines 2", "quillory-lines 3", ...
 LINES_PER_VALUE = 400
@@ -90,12 +103,26 @@ def line_token(split, account, value):
 
 def lines_values(splits):
     """The values "quillory-lines" (and its sequels) of a record whose splits are
-    {split GUID: (account GUID, Fraction)}: [(name, text)]; the first begins with "n=" and the
-    number of splits."""
-    tokens = sorted(line_token(g, a, v) for g, (a, v) in splits.items())
+    {split GUID: (account GUID, Fraction)} in the order GnuCash writes them: [(name, text)]; the
+    first begins with "n=" and the number of splits; then "quillory-lines-order"."""
+    tokens = [line_token(g, a, v) for g, (a, v) in splits.items()]
     chunks = [tokens[i:i + LINES_PER_VALUE] for i in range(0, len(tokens), LINES_PER_VALUE)] or [[]]
     chunks[0] = ["n=%d" % len(tokens)] + chunks[0]
-    return [(LINES_MARK if i == 0 else "%s %d" % (LINES_MARK, i + 1), " ".join(c)) for i, c in enumerate(chunks)]
+    return [(LINES_MARK if i == 0 else "%s %d" % (LINES_MARK, i + 1), " ".join(c)) for i, c in enumerate(chunks)] + \
+        [(ORDER_MARK, WRITTEN)]
+
+
+def lines_in_order(values):
+    """The tokens of a record's lines in the order GnuCash wrote its splits; None when the record
+    does not carry that order (sent before it did, or carrying no lines)."""
+    if values.get(ORDER_MARK) != WRITTEN or lines_read(values) is None:
+        return None
+    count = int(values[LINES_MARK].split()[0][2:])
+    tokens = []
+    for i in range(1, (count + LINES_PER_VALUE - 1) // LINES_PER_VALUE + 1):
+        name = LINES_MARK if i == 1 else "%s %d" % (LINES_MARK, i)
+        tokens += [token for token in (values.get(name) or "").split() if not token.startswith("n=")]
+    return tokens if len(tokens) == count else None
 
 
 def lines_read(values):

@@ -40,7 +40,7 @@ import json
 from fractions import Fraction
 
 from .gnc import engine, to_guid
-from .marks import CONFIRMED_MARK, LINES_MARK, OWN_MARK, line_token, lines_read, office_key
+from .marks import CHECK, CONFIRMED_MARK, LINES_MARK, OWN_MARK, line_token, lines_in_order, lines_read, office_key
 from .tables import Keeper, TablesError, chunks, marks
 
 TABLE = "quillory_records"
@@ -322,12 +322,14 @@ def judged(record, stored):
     """How a journal entry, payment or check never confirmed stands against its splits as sent
     (sent_lines): "whole" (every split as sent and nothing else), "short" (every split as sent but
     some of 0.00, and nothing else: they hold no money, whether the bookkeeper or a cut-off write
-    took them out), "cut" (some of the splits sent, as sent, and nothing else, without one that
-    holds money: a write cut off, whether what is left balances or not; GnuCash writes a
-    transaction's row and values first, then each split in a write of its own; also with the line
-    GnuCash adds of itself to balance such a remnant, balancing), "gone" (nothing
-    of it), or "changed" (a split the office did not send, or one with another account or value:
-    someone changed it)."""
+    took them out), "cut" (what a write stopped part way leaves: the splits GnuCash wrote before
+    the stop, as sent, and nothing else, or with the line GnuCash adds of itself to balance such a
+    remnant, balancing; GnuCash writes a transaction's row and values first, then each split in a
+    write of its own, in the order the bridge made them; what is left may well balance), "trimmed"
+    (some of the splits sent, as sent, but a split written after a missing one is there: no write
+    stopped part way leaves that, so someone took lines out in GnuCash), "gone" (nothing of it),
+    or "changed" (a split the office did not send, or one with another account or value: someone
+    changed it)."""
     if stored is None:
         return "gone"
     if not stored["splits"]:
@@ -339,13 +341,37 @@ def judged(record, stored):
             return "changed"
         have.add(line_token(s["guid"], s["account"], s["value"]))
     foreign = [s for s in stored["splits"] if line_token(s["guid"], s["account"], s["value"]) not in sent]
-    if len(foreign) == 1 and balancing(foreign[0], stored["splits"]):
-        # Some of the splits sent, balanced by GnuCash's own line: a write cut off, which GnuCash
-        # loaded (and saved with a Save As) so.
-        return "cut"
-    if foreign:
+    if foreign and not (len(foreign) == 1 and balancing(foreign[0], stored["splits"])):
         return "changed"
     missing = [zero for token, zero in sent.items() if token not in have]
     if not missing:
         return "whole"
-    return "short" if all(missing) else "cut"
+    if all(missing) and not foreign:
+        return "short"
+    kind = record.kind if record is not None else (stored.get("mark") or ("",))[0]
+    return "cut" if written_before_a_stop(kind, stored, [s for s in stored["splits"] if s not in foreign], sent) \
+        else "trimmed"
+
+
+def written_before_a_stop(kind, stored, present, sent):
+    """Whether the splits of a record that are there can be what GnuCash wrote of it before a stop:
+    the first of its splits in the order it writes them, and none after a missing one. A record
+    carries that order (marks.lines_in_order); for one sent before it did, the order is what the
+    bridge's own order of each kind makes certain: a check's bank line is made last; a journal
+    entry's debits before its credits, and a payment's deposit before what it applies (each value
+    at least 0 before any below 0). Within those the order is not known, and is not held against
+    the record."""
+    order = lines_in_order(stored.get("values", {}))
+    have = {line_token(s["guid"], s["account"], s["value"]) for s in present}
+    if order is not None:
+        return set(order[:len(have)]) == have
+    # (What the splits sent and missing add up to: the record balanced as sent.)
+    missing_sum = -sum(s["value"] for s in present)
+    missing = [zero for token, zero in sent.items() if token not in have]
+    if kind == "check":
+        # The bank line, made last: present only when nothing is missing.
+        return not any(s["action"] == CHECK for s in present)
+    # A value of at least 0 is surely missing when one of 0.00 is, or when the nonzero ones
+    # missing do not add up below 0.
+    nonnegative_missing = any(missing) or (not all(missing) and missing_sum >= 0)
+    return not (nonnegative_missing and any(s["value"] < 0 for s in present))

@@ -15,11 +15,11 @@ from fractions import Fraction
 
 from .failures import LinkFailure, REFUSED, unavailable
 from .gnc import C, GncLot, Transaction, as_lot, destroy_read_only, engine, fraction, guid_of, lot_of, settle, to_guid
-from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, LINES_PER_VALUE, OWN_MARK, RECORD_MARK, key_doubled, \
-    lines_read, office_key, read_mark
+from .marks import CONFIRMED_MARK, KIND_NAMES, LINES_MARK, LINES_PER_VALUE, ORDER_MARK, OWN_MARK, RECORD_MARK, \
+    key_doubled, lines_read, office_key, read_mark
 from .records import SENT, balancing, judged, sent_lines
 from .tables import TablesError, Writer, chunks, marks
-from .invoices import undo_cut_divisions
+from .applications import Applications, undo_cut_divisions
 from .messages import write_failure
 from .values import cents_from, iso, money
 
@@ -283,6 +283,10 @@ class Repairs:
                 self.said('The accounting book holds the %s "%s" (%s), which Quillory sent and which was changed in GnuCash '
                           'before Quillory found it whole. Quillory left it as it is: check it in GnuCash.'
                           % (KIND_NAMES[r.kind], r.key, self.described(t)))
+            elif verdict == "trimmed":
+                self.said('The accounting book holds the %s "%s" (%s) without some of the lines Quillory sent, taken out in '
+                          'GnuCash (a line Quillory wrote after them is there). Quillory left it as it is: check it in '
+                          'GnuCash.' % (KIND_NAMES[r.kind], r.key, self.described(t)))
             elif verdict == "short":
                 missing = len(sent_lines(r, t)) - len(t["splits"])
                 self.said('The accounting book holds the %s "%s" (%s) without %d of the lines Quillory sent, each of 0.00 '
@@ -332,6 +336,10 @@ class Repairs:
             if verdict == "changed":
                 self.said("The accounting book holds the %s, which Quillory sent and which was changed in GnuCash before "
                           "Quillory found it whole. Quillory left it as it is: check it in GnuCash." % what)
+            elif verdict == "trimmed":
+                self.said("The accounting book holds the %s without some of the lines Quillory sent, taken out in GnuCash "
+                          "(a line Quillory wrote after them is there). Quillory left it as it is: check it in GnuCash."
+                          % what)
             elif verdict == "cut":
                 # (Some of its lines as sent, balanced without a line of GnuCash's: the bookkeeper's
                 # trim of a record written whole, which a cut-off write brought in with a Save As
@@ -384,15 +392,20 @@ class Repairs:
         their invoice's own or for an invoice that is not there, split rows whose transaction was
         never written and lines of an invoice that was never written (GnuCash does not show
         those two, and they belong to no record), values doubled on an object, and lots of the
-        receivable account that hold nothing. Read once, when the bridge opens the book. Each
-        thing taken out or left is said (the answer's notice and the program's log). Returns True
-        when it took out what the session had read (the book is then opened again)."""
+        receivable account that hold nothing; and applies to the office's invoices again what the
+        office applied to them and an update divided off (applications.py). Read once, when the
+        bridge opens the book. Each thing taken out or left is said (the answer's notice and the
+        program's log). Returns True when it took out what the session had read (the book is then
+        opened again)."""
         if undo_cut_divisions(self.book) or self.half_records():
             return True
         self.stray_postings()
         self.rows_of_nothing()
         self.doubled_values()
         self.empty_lots()
+        # (What the office applied to an invoice and an update divided off it, applied again where
+        # the invoice has room, and what a stopped bridge left of that finished.)
+        Applications(self.book).reapply_all()
         self.book.readback.verify()
         return False
 
@@ -638,6 +651,7 @@ def carried_lines(t):
     if first is None:
         return values
     values[LINES_MARK] = first
+    values[ORDER_MARK] = engine().text_slot(t, ORDER_MARK)
     head = first.split()[0] if first.split() else ""
     count = int(head[2:]) if head.startswith("n=") and head[2:].isdigit() else 0
     for i in range(2, (count + LINES_PER_VALUE - 1) // LINES_PER_VALUE + 1):

@@ -5,6 +5,7 @@ looking up what a record names."""
 import sys
 import time
 
+from .applications import Applications
 from .failures import LinkFailure, INVALID_REFERENCE, NOT_FOUND, unavailable
 from .gnc import C, GUID, Customer, Query, Session, SessionOpenMode, Vendor, count_held, guid_of
 from .messages import check_book_file, left_behind, open_failure, own_lock, tables_failure, write_failure
@@ -75,6 +76,8 @@ class Book:
             # (What the session read is what the file holds: the records are judged there.)
             try:
                 self.repairs.xml_records()
+                if Applications(self).reapply_all():
+                    self.saved()
             except Exception:
                 self.drop()
                 raise

@@ -19,7 +19,7 @@ import sys
 
 from .failures import LinkFailure, INVALID_VALUE, REFUSED, unavailable
 from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, full_name, guid_of, \
-    lot_invoice, lot_of
+    lot_invoice, lot_of, to_guid
 from .marks import CHECK, CONFIRMED_MARK, DEPOSIT_ACCOUNT, JOURNAL, OWN_MARK, PAYMENT, RECORD_MARK, TO_PRINT, \
     key_doubled, is_check, is_journal, lines_values, read_mark, record_mark
 from .messages import write_failure
@@ -302,12 +302,23 @@ class Transactions:
         return [guid for _, guid in sorted((t.GetDateEntered(), guid_of(t)) for t in chosen)]
 
     def delete(self, kind, ref_id):
+        """Takes the record out. The invoices a payment was applied to may then have room for what
+        an update divided off them, which is applied to them again (applications.py)."""
         book = self.book
         t = {"journal": lambda: book.transaction(ref_id, is_journal, "journal entry"),
              "check": lambda: book.transaction(ref_id, is_check, "check"),
              "payment": lambda: self.payment(ref_id)}[kind]()
+        applications = self.invoices.applications
+        paid = [guid_of(inv) for inv in applications.invoices_of(t)] if kind == "payment" else []
         self.destroy(t)
         book.saved()
+        if not paid:
+            return
+        if book.session is None:
+            # (Taken out of the book's tables directly: the opening's tidy applies them again.)
+            book.open()
+        elif applications.reapply_all([book.book.InvoiceLookup(to_guid(g)) for g in paid]):
+            book.saved()
 
     def destroy(self, t):
         """Takes a journal entry, check or payment out; the credit lot of a payment goes with it
