@@ -635,7 +635,7 @@ private Q_SLOTS:
         // (Each balanced by GnuCash's own line.)
         QCOMPARE(QJsonDocument::fromJson(checkLeft.toUtf8()).object().size(), 4);
         QCOMPARE(QJsonDocument::fromJson(journalLeft.toUtf8()).object().size(), 4);
-        QCOMPARE(bookState(xml).value(QStringLiteral("imbalance")).toInteger(), qint64(15000 - 450000));
+        QCOMPARE(bookState(xml).value(QStringLiteral("imbalance")).toInteger(), qint64(15000 + 450000));
 
         auto keptThere = [&](const QString& uri) {
             GnuCashBook gc(uri);
