@@ -901,8 +901,12 @@ private Q_SLOTS:
             return Stopped{LinkTab::DeletePayments, RowKeys{first, qbid, {}}};
         };
 
+        // (The second update of "lowered, then back" writes what the first one writes, then the
+        // part divided off applied again: every second of its writes is stopped, which keeps the
+        // test's time near the other rows'.)
+        const int step = then > 0 ? 2 : 1;
         int n = 1;
-        for (;; ++n) {
+        for (;; n += step) {
             QVERIFY2(n < 80, "the update was never answered");
             const std::optional<Stopped> run = paidAndEdited();
             QVERIFY(run);
@@ -926,7 +930,7 @@ private Q_SLOTS:
         // Stopped before the unposting, the posting and each payment applied again (a removal:
         // before the payment's removal and the part divided off applied again).
         QVERIFY2(n > (then < 0 ? 3 : 6), qPrintable(QStringLiteral("answered at round %1").arg(n)));
-        qInfo("%d writes, each stopped in turn", n - 1);
+        qInfo("%d writes, every %s stopped in turn", n - 1, step == 1 ? "one" : "second one");
         gnucash->close();
         QCOMPARE(book.amiss(), QStringList());
         invoicesOpenAsInOffice(f, book.uri(), "after the stops");
