@@ -37,8 +37,7 @@ install_missing() {
 # none is given.
 build_quillory() {
   local jobs targets=()
-  local target
-  for target in "$@"; do targets+=(--target "$target"); done
+  if [ "$#" -gt 0 ]; then targets=(--target "$@"); fi
   jobs="$(nproc 2>/dev/null || echo 2)"
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/quillory-ccache}"
   cmake -S "$QUILLORY_ROOT" -B "$QUILLORY_BUILD" -DCMAKE_BUILD_TYPE="${QUILLORY_BUILD_TYPE:-Debug}" >/dev/null
