@@ -304,7 +304,7 @@ def mark(sp, inv, value):
 def read_divided(text):
     """(split GUID, invoice GUID, value) of a mark; None for a text that is not one."""
     parts = (text or "").split()
-    if len(parts) != 3:
+    if len(parts) != 3 or not all(is_guid(g) for g in parts[:2]):
         return None
     try:
         return parts[0], parts[1], read_value(parts[2])
@@ -317,6 +317,10 @@ def read_value(v):
     if int(denom) <= 0:
         raise ValueError(v)
     return Fraction(int(num), int(denom))
+
+
+def is_guid(g):
+    return len(g) == 32 and all(c in "0123456789abcdef" for c in g)
 
 
 def is_again(text):
@@ -343,7 +347,7 @@ def applied_read(text_value):
     """The payments an invoice notes as applied to it, and the divisions it notes, by split
     ((new split, amount, lot or None)); a line that does not read so is passed over."""
     def guid(g):
-        return g if len(g) == 32 and all(c in "0123456789abcdef" for c in g) else None
+        return g if is_guid(g) else None
 
     found, plans = [], {}
     for line in (text_value or "").splitlines():
