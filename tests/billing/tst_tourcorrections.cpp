@@ -206,6 +206,20 @@ double salesOfUnits(Fixture& f, qint64 customerId)
     return sum;
 }
 
+// The owner income and expense report of the owner's units over March: the days its daily part
+// lists, each with the rate of the line it shows, "mm/dd rate".
+QStringList ownerDays(Fixture& f, qint64 ownerId)
+{
+    Reports::PrintOwnerIncomeExpenseReport(QString::number(ownerId), QStringLiteral("***All Buses And Trailers***"),
+                                           QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"), true);
+    const Reports::RowSet& daily = *Reports::lastReport()->subreportRows(QStringLiteral("Daily"));
+    QStringList days;
+    for (int r = 0; r < daily.size(); ++r)
+        days << QStringLiteral("%1 %2").arg(daily.value(r, "DateField").toDate().toString("MM/dd"))
+                    .arg(daily.value(r, "InvoiceItemsRate").toDouble());
+    return days;
+}
+
 // The tour P&L's unit line of each item: billed days and amount, quoted amount, and the owners'
 // cost, as text "item: days billed / billed / quoted / cost".
 QStringList profitAndLoss(Fixture& f, qint64 tour)
@@ -277,6 +291,10 @@ private Q_SLOTS:
 
         QCOMPARE(calculate(f, w), QStringList());
         QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {second})), 3150.0);
+        // Its unit lines are whole again, as the first run wrote them.
+        QCOMPARE(f.count("InvoiceItems", "InvoiceID = ? AND BusType = 'Bus' AND StartDate = ? AND EndDate = ?",
+                         {second, d(3, 8), d(3, 14)}),
+                 2);
         QCOMPARE(invoiced(f, tour), 4500.0);
         QCOMPARE(misbilled(f, tour), QStringList());
         QCOMPARE(balancesDiffer(f), QStringList());
@@ -289,6 +307,10 @@ private Q_SLOTS:
         QCOMPARE(unsettled(f), QStringList());
         QCOMPARE(salesOfUnits(f, a.o.band), 4500.0);
         QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 10 / 2500.00 / 2500.00 / 2125.00", "2: 10 / 2000.00 / 2000.00 / 1600.00"}));
+        QStringList tenDays;
+        for (QDate day = d(3, 1); day <= d(3, 10); day = day.addDays(1))
+            tenDays << day.toString("MM/dd") + QStringLiteral(" 250");
+        QCOMPARE(ownerDays(f, a.o.alpha), tenDays);
 
         // Unit 7 repriced to 500 a day and calculated: its ten days at 450, its credited days
         // still at 0; the customer pays the difference and the list pays Ray his share.
@@ -397,6 +419,8 @@ private Q_SLOTS:
         QCOMPARE(balancesDiffer(f), QStringList());
         QCOMPARE(salesOfUnits(f, a.o.band), 3500.0);
         QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 0 / 0.00 / 0.00 / 0.00"}));
+        QCOMPARE(ownerDays(f, a.o.beta), QStringList());
+        QCOMPARE(ownerDays(f, a.o.alpha).size(), 14);
         // The utilization summary counts Unit 7's days alone.
         const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
                                   DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
