@@ -120,7 +120,9 @@ InvoiceItem part(const InvoiceItem& line, const QDate& first, const QDate& last)
     InvoiceItem p = line;
     p.StartDate = first;
     p.EndDate = last;
-    if (line.Qty1 == 1 && line.Qty2 == double(lineDays)) {
+    // A line of so many days at a rate in cents keeps its rate; its parts add up to it.
+    if (line.Qty1 == 1 && line.Qty2 == double(lineDays)
+        && std::llround(line.Rate * 100) * lineDays == std::llround(line.PriceExt * 100)) {
         p.Qty2 = double(partDays);
         p.PriceExt = p.extension();
         return p;

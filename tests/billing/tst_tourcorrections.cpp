@@ -1,5 +1,7 @@
 #include "../payouts/OwnerPayWindows.h"
+#include "billing/BilledDays.h"
 #include "billing/BillingHooks.h"
+#include "billing/CorrectedDays.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -250,6 +252,92 @@ class tst_tourcorrections : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A line's days add up to the line to the cent, credits and odd cents included; a part of
+    // a line bills the part's days (a day-rated line at its rate, any other by its cents).
+    void daysAddUpToTheLine_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("qty2");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<qint64>>("shares");
+        QTest::newRow("7 Day x 250") << 1750.0 << 7.0 << 7 << QList<qint64>{25000, 25000, 25000, 25000, 25000, 25000, 25000};
+        QTest::newRow("1 Each 1,000.00 over 3 days") << 1000.0 << 1.0 << 3 << QList<qint64>{33334, 33333, 33333};
+        QTest::newRow("credit of 1,000.00 over 3 days") << -1000.0 << 3.0 << 3 << QList<qint64>{-33334, -33333, -33333};
+        QTest::newRow("0.02 over 3 days") << 0.02 << 1.0 << 3 << QList<qint64>{1, 1, 0};
+        QTest::newRow("priced 0") << 0.0 << 2.0 << 2 << QList<qint64>{0, 0};
+    }
+    void daysAddUpToTheLine()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, qty2);
+        QFETCH(int, days);
+        QFETCH(QList<qint64>, shares);
+        BilledDays::Line line;
+        line.start = d(3, 1);
+        line.end = d(3, days);
+        line.cents = qRound64(amount * 100);
+        QList<qint64> got;
+        for (QDate day = d(2, 29); day <= d(3, days + 1); day = day.addDays(1))
+            if (line.centsOn(day) != 0 || (day >= line.start && day <= line.end))
+                got << line.centsOn(day);
+        QCOMPARE(got, shares);
+        // The last two days as a part of the line, as a run keeps them.
+        InvoiceItem l;
+        l.Qty2 = qty2;
+        l.Rate = amount / qty2;
+        l.PriceExt = amount;
+        l.BusType = "Bus";
+        l.StartDate = line.start;
+        l.EndDate = line.end;
+        const InvoiceItem p = CorrectedDays::part(l, d(3, days - 1), d(3, days));
+        QCOMPARE(qRound64(p.PriceExt * 100), shares.at(days - 2) + shares.at(days - 1));
+        QCOMPARE(p.StartDate, d(3, days - 1));
+        if (qty2 == days && qRound64(l.Rate * 100) * days == line.cents)
+            QCOMPARE(p.Qty2, 2.0);
+    }
+
+    // The run's old line of a day a manual line covers goes on the bill whose period holds it,
+    // bills of the run's length added where the days lie beyond the last; the items' line
+    // leaves those days.
+    void keptDaysGoOnTheirBills()
+    {
+        Billing::Bill week;
+        week.number = 1;
+        week.periodStart = d(3, 1);
+        week.periodEnd = d(3, 7);
+        week.dueDate = d(2, 23);
+        InvoiceItem item;
+        item.TourItemID = 1;
+        item.Qty2 = 7;
+        item.Rate = 300;
+        item.PriceExt = 2100;
+        item.BusType = "Bus";
+        item.StartDate = d(3, 1);
+        item.EndDate = d(3, 7);
+        week.lines = {item};
+        InvoiceItem old = item;
+        old.Qty2 = 14;
+        old.Rate = 250;
+        old.PriceExt = 3500;
+        old.EndDate = d(3, 14);
+        CorrectedDays::ItemDays corrected;
+        for (int day : {6, 7, 8, 9})
+            corrected[1].insert(d(3, day).toJulianDay());
+        const QList<Billing::Bill> bills = CorrectedDays::keep({week}, corrected, {old});
+        QCOMPARE(bills.size(), 2);
+        QCOMPARE(bills.at(1).periodStart, d(3, 8));
+        QCOMPARE(bills.at(1).periodEnd, d(3, 14));
+        QCOMPARE(bills.at(1).dueDate, d(3, 1));
+        auto text = [](const Billing::Bill& b) {
+            QStringList lines;
+            for (const InvoiceItem& l : b.lines)
+                lines << QStringLiteral("%1-%2 %3 x %4").arg(l.StartDate.day()).arg(l.EndDate.day()).arg(l.Qty2).arg(l.Rate);
+            return lines;
+        };
+        QCOMPARE(text(bills.at(0)), (QStringList{"1-5 5 x 300", "6-7 2 x 250"}));
+        QCOMPARE(text(bills.at(1)), (QStringList{"8-9 2 x 250"}));
+    }
+
     void init()
     {
         qInfo() << "engine:" << TestDb::engineName();
