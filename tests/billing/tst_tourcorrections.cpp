@@ -559,6 +559,35 @@ private Q_SLOTS:
         QVERIFY(due(f).isEmpty());
     }
 
+    // Unit 7's price lowered to 200 after all was paid: the difference credited and refunded,
+    // and the item set to 200 to say so. Calculate again neither takes the difference off a
+    // second time nor bills it back; the owner keeps his share of 200 a day.
+    void priceLoweredByCreditingTheDifference()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 14), "-50"}});
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -700}}));
+        changeItem(f, w, 1, [&] {
+            w.txtBusRate->setPlainText("200");
+            w.txtCommission->setPlainText("37.5");
+        });
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 5600.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        payOwners();
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 14 * 162.5}, {"Sam", 2240}}));
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+    }
+
     // The tour extended by a day that a manual invoice bills: Calculate bills the day once.
     // Dropped after all (its days credited and refunded, its status "Quote - Closed"), Calculate
     // bills none of them again.
