@@ -124,6 +124,20 @@ QList<InvoiceItem> Invoice::items(Database& db, qint64 invoiceId)
     return result;
 }
 
+QList<InvoiceItem> Invoice::unitItemsOfTour(Database& db, qint64 tourId, const QString& type)
+{
+    QList<InvoiceItem> result;
+    for (const QSqlRecord& r : db.rows(
+             QStringLiteral("SELECT InvoiceItems.* FROM InvoiceItems JOIN Invoice ON Invoice.ID = InvoiceItems.InvoiceID "
+                            "WHERE InvoiceItems.TourID = ? AND %1 AND InvoiceItems.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer') "
+                            "AND InvoiceItems.StartDate IS NOT NULL AND InvoiceItems.EndDate IS NOT NULL "
+                            "ORDER BY InvoiceItems.InvoiceID, InvoiceItems.Row")
+                 .arg(db.equalsExactly(QStringLiteral("Invoice.Type"))),
+             {tourId, type}))
+        result << itemFromRow(r);
+    return result;
+}
+
 qint64 Invoice::add(Database& db, const QString& userName, const QDateTime& now)
 {
     Paid = 0;

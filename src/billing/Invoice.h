@@ -61,6 +61,9 @@ public:
     static QList<Invoice> ofTour(Database& db, qint64 tourId);
     // The lines of an invoice in Row order. One statement.
     static QList<InvoiceItem> items(Database& db, qint64 invoiceId);
+    // The unit lines ("Bus", "Sub-Lease Bus", "Trailer", with their dates) of the tour's invoices
+    // of one type, by invoice and Row. One statement.
+    static QList<InvoiceItem> unitItemsOfTour(Database& db, qint64 tourId, const QString& type);
 
     // Adds the invoice as new: Paid 0, no accounting marks, the user and time as who entered it.
     // Sets ID (and the fields it wrote) on this object and returns it.

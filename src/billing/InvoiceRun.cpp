@@ -1,5 +1,6 @@
 #include "billing/InvoiceRun.h"
 #include "billing/OwnerPaidDays.h"
+#include "billing/CorrectedDays.h"
 #include "billing/Invoice.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
@@ -55,7 +56,7 @@ void insertLines(Database& db, const QList<std::pair<qint64, const Billing::Bill
         int row = 0;
         for (const InvoiceItem& l : bill->lines) {
             const bool unitLine = !l.BusType.isEmpty();
-            rows.append({invoiceId, ++row, r.tourId, storedNumber(r, l.TourItemID), l.Qty1, l.Qty2, DbValue::textValue(l.UoM),
+            rows.append({invoiceId, ++row, r.tourId, l.TourItemID, l.Qty1, l.Qty2, DbValue::textValue(l.UoM),
                          DbValue::textValue(l.Description), Billing::Cents(l.Rate), Billing::Cents(l.PriceExt),
                          l.BusID != 0 ? QVariant(l.BusID) : DbValue::null(), DbValue::textValue(l.Other),
                          DbValue::textValue(l.BusType), DbValue::textValue(l.Acct), l.OrderField, r.type, l.Taxable ? 1 : 0,
@@ -188,6 +189,17 @@ Result Write(Database& db, const Request& r)
 
     const auto unbilled = OwnerPaidDays::unbilled(db, r.tourId);
 
+    // The bills' lines name the items by their stored numbers; the days that manual invoices
+    // correct keep the run's old unit lines, read before they are deleted below.
+    QList<Billing::Bill> bills = r.bills;
+    for (Billing::Bill& bill : bills)
+        for (InvoiceItem& l : bill.lines)
+            l.TourItemID = storedNumber(r, l.TourItemID);
+    const CorrectedDays::ItemDays corrected =
+        CorrectedDays::coveredBy(Invoice::unitItemsOfTour(db, r.tourId, InvoiceType::Manual));
+    if (!corrected.isEmpty())
+        bills = CorrectedDays::keep(bills, corrected, Invoice::unitItemsOfTour(db, r.tourId, r.type));
+
     // The tour's invoices of the type, lowest number first, with what deleting one would lose.
     QList<ListedInvoice> listed;
     const auto rows = db.rows(
@@ -211,7 +223,7 @@ Result Write(Database& db, const Request& r)
 
     // The bills that get lines take the listed numbers in order; the rest of the list goes.
     const qsizetype billsWithLines =
-        std::count_if(r.bills.begin(), r.bills.end(), [](const Billing::Bill& b) { return !b.lines.isEmpty(); });
+        std::count_if(bills.begin(), bills.end(), [](const Billing::Bill& b) { return !b.lines.isEmpty(); });
     const QList<ListedInvoice> unused = listed.mid(std::min(billsWithLines, listed.size()));
     for (const ListedInvoice& i : unused)
         if (i.paid != 0 || i.hasPaymentDetails)
@@ -225,7 +237,7 @@ Result Write(Database& db, const Request& r)
     const QString note = QStringLiteral("Invoice Recreated: ") + recreatedNote(r.now);
     QList<ListedInvoice> reusable = listed.first(listed.size() - unused.size());
     QList<std::pair<qint64, const Billing::Bill*>> written;
-    for (const Billing::Bill& bill : r.bills) {
+    for (const Billing::Bill& bill : bills) {
         if (bill.lines.isEmpty())
             continue;   // no invoice, no number taken; the bill kept its due date all the same
         const Billing::BillTotals totals = Billing::Totals(bill.lines, r.taxRatePercent);

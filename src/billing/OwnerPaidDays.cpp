@@ -1,4 +1,5 @@
 #include "billing/OwnerPaidDays.h"
+#include "billing/BilledDays.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
 #include "core/Format.h"
@@ -11,23 +12,33 @@
 
 namespace OwnerPaidDays {
 
+bool carried(const BilledDays::Day& day)
+{
+    return day.carrying > 0;
+}
+
 QList<QPair<qint64, qint64>> unbilled(Database& db, qint64 tourId)
 {
-    // Each paid unit-day of the tour, through the tour's index of the check days, that no unit
-    // line of the item covers; the checks' sum decides whether the owner keeps any pay for it.
+    // Each paid unit-day of the tour, through the tour's index of the check days; the checks'
+    // sum decides whether the owner keeps any pay for it.
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT d.TourItemID, d.TheDate, SUM(d.Amount) FROM OwnerCheckDetail d "
                        "LEFT JOIN OwnerChecks c ON c.ID = d.CheckID "
                        "WHERE d.TourID = ? AND (c.ToDelete IS NULL OR c.ToDelete <> 1) "
-                       "AND NOT EXISTS (SELECT 1 FROM InvoiceItems ii WHERE ii.TourID = d.TourID "
-                       "AND ii.TourItemID = d.TourItemID AND ii.StartDate <= d.TheDate AND ii.EndDate >= d.TheDate "
-                       "AND ii.BusType IN ('Bus', 'Sub-Lease Bus', 'Trailer')) "
                        "GROUP BY d.TourItemID, d.TheDate ORDER BY d.TourItemID, d.TheDate"),
         {tourId});
-    QList<QPair<qint64, qint64>> days;
+    QList<QPair<qint64, qint64>> paid;
     while (q.next())
         if (std::llround(DbValue::toMoney(q.value(2)) * 100) != 0)
-            days.append({q.value(0).toLongLong(), DbValue::toDate(q.value(1)).toJulianDay()});
+            paid.append({q.value(0).toLongLong(), DbValue::toDate(q.value(1)).toJulianDay()});
+    if (paid.isEmpty())
+        return paid;   // nothing paid: the bills need not be read
+    // What the lines bill each day, by amount.
+    const BilledDays::Days billed = BilledDays::byDay(BilledDays::ofTour(db, tourId));
+    QList<QPair<qint64, qint64>> days;
+    for (const auto& [item, julian] : paid)
+        if (!carried(billed.value(BilledDays::Key{tourId, item, julian})))
+            days.append({item, julian});
     return days;
 }
 

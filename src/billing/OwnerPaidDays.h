@@ -5,6 +5,9 @@
 #include <functional>
 
 class Database;
+namespace BilledDays {
+struct Day;
+}
 
 // The days of a tour's units that owner checks paid to the units' owners. A correction of the
 // tour's bills (an invoice deleted or edited, the invoices calculated again) may take lines off
@@ -20,9 +23,16 @@ struct Unbilled {
 
 inline const QString Title = QStringLiteral("Days Paid to the Owner");
 
+// Whether the owner's pay of a paid day can be settled on its bills (BilledDays): some unit
+// line gives the day a share other than 0, which Create Owner Checks settles the owner's pay
+// against. A day credited in full by a credit memo is carried (the memo's line takes the pay
+// back) though it stands billed for nothing; a day no line covers, or whose only lines are
+// priced 0, is not.
+bool carried(const BilledDays::Day& day);
+
 // The days of the tour's items that checks not marked for deletion paid (their amounts not
-// adding up to 0) and that no unit line bills, as the rows stand now: item and Julian day. One
-// statement.
+// adding up to 0) and that the bills do not carry, as the rows stand now: item and Julian day.
+// One statement, and one more when any day of the tour is paid.
 QList<QPair<qint64, qint64>> unbilled(Database& db, qint64 tourId);
 
 // Inside the caller's transaction and after its writes: throws Unbilled when the correction

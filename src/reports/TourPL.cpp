@@ -184,7 +184,8 @@ QList<Item> readItems(Database& db, qint64 tourId)
 QHash<qint64, BilledLines> readBilled(Database& db, qint64 tourId)
 {
     QHash<qint64, BilledLines> billed;
-    const QString sql = QStringLiteral("SELECT TourItemID,Acct,COALESCE(SUM(Qty2),0),COALESCE(SUM(PriceExt),0) FROM InvoiceItems "
+    const QString sql = QStringLiteral("SELECT TourItemID,Acct,COALESCE(SUM(CASE WHEN PriceExt < 0 THEN -Qty2 ELSE Qty2 END),0),"
+                                       "COALESCE(SUM(PriceExt),0) FROM InvoiceItems "
                                        "WHERE TourID = ? AND TourItemID IS NOT NULL AND Acct IS NOT NULL GROUP BY TourItemID,Acct");
     for (const QSqlRecord& r : db.rows(sql, {tourId})) {
         const QString acct = DbValue::toText(r.value(1));

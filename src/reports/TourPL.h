@@ -45,7 +45,8 @@ struct Item {
 };
 
 // What the tour's invoices billed for one line of an item: the sums of the lines' billed
-// quantities (Qty2) and amounts.
+// quantities (Qty2) and amounts. A credit line (its amount below 0) takes its quantity off, so
+// that days billed and then credited by a memo count as not billed.
 struct Billed {
     double qty = 0;
     double ext = 0;

@@ -106,8 +106,9 @@ QString removalRefusal(qint64 item, const Naming& n)
 {
     if (n.onCheck)
         return QStringLiteral("Item %1 is on an owner check: its days were paid to the unit's owner, and it cannot be "
-                              "removed. To stop billing it, keep it and credit its days with a Manual Invoice (a credit "
-                              "memo); Create Owner Checks then takes the owner's pay back. Open the tour again to keep it.")
+                              "removed. To stop billing it, keep it, set its rate to 0 and credit its days with a Manual "
+                              "Invoice (a credit memo); Create Owner Checks then takes the owner's pay back. Open the tour "
+                              "again to keep it.")
             .arg(item);
     QList<qint64> all = n.runInvoices + n.otherInvoices;
     std::sort(all.begin(), all.end());

@@ -388,8 +388,9 @@ private Q_SLOTS:
         QCOMPARE(f.ui().last().title, QStringLiteral("Invoiced Items"));
         QCOMPARE(f.ui().last().text,
                  QStringLiteral("Item 2 is on an owner check: its days were paid to the unit's owner, and it cannot be "
-                                "removed. To stop billing it, keep it and credit its days with a Manual Invoice (a credit "
-                                "memo); Create Owner Checks then takes the owner's pay back. Open the tour again to keep it."));
+                                "removed. To stop billing it, keep it, set its rate to 0 and credit its days with a Manual "
+                                "Invoice (a credit memo); Create Owner Checks then takes the owner's pay back. Open the tour "
+                                "again to keep it."));
         QCOMPARE(f.count("TourItems", "TourID = ?", {tour}), 3);
 
         // The April leg goes; the March items move up with their lines and paid days.
@@ -1052,8 +1053,8 @@ private Q_SLOTS:
         run->btnCalculate->click();
         const QString keep = QStringLiteral(
             "Item %1 is on an owner check: its days were paid to the unit's owner, and it cannot be removed. To stop "
-            "billing it, keep it and credit its days with a Manual Invoice (a credit memo); Create Owner Checks then "
-            "takes the owner's pay back. Open the tour again to keep it.")
+            "billing it, keep it, set its rate to 0 and credit its days with a Manual Invoice (a credit memo); Create "
+            "Owner Checks then takes the owner's pay back. Open the tour again to keep it.")
                                  .arg(item);
         if (ownersPaid) {
             QCOMPARE(f.ui().count(), 1);

@@ -1,0 +1,468 @@
+#include "../payouts/OwnerPayWindows.h"
+#include "billing/OwnerPaidDays.h"
+#include "reports/Output.h"
+#include "reports/Report.h"
+#include "reports/Reports.h"
+#include "reports/TourPL.h"
+#include "reports/UtilizationSummary.h"
+#include "reports/ReportData.h"
+#include "tours/ToursMenu.h"
+
+#include <QLabel>
+
+using namespace OwnerPayWindows;
+
+namespace {
+
+// The office of the figures: customer Acme; Ray's Unit 7 ("Per Day" 250, commission 37.50:
+// 212.50 a day to him), Sam's Unit 12 (200, commission 40: 160.00 a day), and Una's Unit 21.
+struct Acme {
+    Office o;
+    qint64 una = 0;
+};
+
+Acme acme(Fixture& f)
+{
+    for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+        r = QStringLiteral("Contract");
+    Acme a;
+    a.o.alpha = owner(f, "Ray");
+    a.o.beta = owner(f, "Sam");
+    a.una = owner(f, "Una");
+    a.o.band = customer(f, "Acme");
+    for (const auto& [name, ownerId] :
+         {std::pair{"Unit 7", a.o.alpha}, std::pair{"Unit 12", a.o.beta}, std::pair{"Unit 21", a.una}})
+        f.add("Bus", {{"Name", name}, {"Type", "Bus"}, {"OwnerID", ownerId}, {"Lease", 0}, {"CommPercent", 0},
+                      {"CommAmount", 0}, {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
+    return a;
+}
+
+// "Summer Run": Unit 7 and Unit 12, 3/1-3/14, calculated in bills of 7 days (3,150.00 each),
+// paid, and both owners paid for the 28 unit-days (Ray 2,975.00, Sam 2,240.00).
+qint64 summerRun(Fixture& f, frmRentalEntry& w, const Acme& a)
+{
+    const qint64 tour = saveTour(w, a.o, [&] {
+        enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 14));
+        enterItem(w, "Unit 12", "200", "40", d(3, 1), d(3, 14));
+    });
+    calculateDaily(f, w, d(3, 1));
+    payInvoices(f, tour, a.o.band);
+    payOwners();
+    return tour;
+}
+
+// A line of a manual invoice: the item, its days and the rate of each.
+struct ManualLine {
+    int item;
+    QDate start, end;
+    QString rate;
+};
+
+// A Manual Invoice of the lines, written in its window; its number.
+qint64 manual(Fixture& f, qint64 tour, const QList<ManualLine>& lines)
+{
+    const qint64 before = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice"));
+    frmManualInvoices w;
+    w.LoadTour(tour);
+    for (const ManualLine& l : lines) {
+        w.txtQty->setText(QString::number(l.start.daysTo(l.end) + 1));
+        w.cmbUoM->setEditText("Day");
+        w.txtDescription->setText("Unit");
+        w.txtRate->setPlainText(l.rate);
+        w.cmbAcct->selectText("Bus");
+        w.cmbBus->setCurrentIndex(l.item - 1);
+        w.dtStartDate->setDate(l.start);
+        w.dtEndDAte->setDate(l.end);
+        w.btnAdd->click();
+    }
+    w.btnSave->click();
+    const qint64 id = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice"));
+    return id > before ? id : 0;
+}
+
+// The tour window's Calculate, daily bills of 7 days from 3/1, answered Yes; the messages it
+// showed (titles), the window closed either way.
+QStringList calculate(Fixture& f, frmRentalEntry& w)
+{
+    const int said = f.ui().count();
+    QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
+    run->LoadTour(w.txtID->text().toLongLong());
+    run->dtFirstBillDate->setDate(d(3, 1));
+    run->txtDays->setText("7");
+    f.ui().answers = {Ui::Answer::Yes};
+    run->btnCalculate->click();
+    if (!run.isNull())
+        run->close();
+    QStringList titles;
+    for (int i = said; i < f.ui().count(); ++i)
+        titles << f.ui().shown.at(i).title;
+    return titles;
+}
+
+// What the invoice generation window says is still to bill.
+QString stillToBill(frmRentalEntry& w)
+{
+    QPointer<frmCreateInvoices> run = frmCreateInvoices::open(&w);
+    run->LoadTour(w.txtID->text().toLongLong());
+    const QString text = run->findChild<QLabel*>("lblStillToBill")->text();
+    run->btnCancel->click();
+    return text.section(QLatin1Char('\n'), -1);
+}
+
+// Changes an item in the tour window's editor and saves the tour.
+void changeItem(Fixture& f, frmRentalEntry& w, int row, const std::function<void()>& change)
+{
+    pick(w, row);
+    change();
+    w.btnUpdate->click();
+    f.ui().clear();
+    w.btnSave->click();
+}
+
+qint64 cents(double v)
+{
+    return qRound64(v * 100);
+}
+
+// Unit-day by unit-day from 2/1 to 4/30, what the tour's unit lines bill net (each line's amount
+// spread evenly over its days) against what the tour's items hold: the item's daily rate on its
+// days, 0 on every other day. One text for each day that differs.
+QStringList misbilled(Fixture& f, qint64 tour)
+{
+    QMap<QString, qint64> billed, held;
+    auto key = [](const QVariant& item, const QDate& day) { return QStringLiteral("item %1 %2").arg(item.toString(), Format::isoDate(day)); };
+    for (const QSqlRecord& r : f.db().rows("SELECT TourItemID, StartDate, EndDate, PriceExt FROM InvoiceItems WHERE TourID = ? "
+                                           "AND BusType = 'Bus'", {tour})) {
+        const QDate start = DbValue::toDate(r.value(1)), end = DbValue::toDate(r.value(2));
+        for (QDate day = start; day <= end; day = day.addDays(1))
+            billed[key(r.value(0), day)] += cents(DbValue::toMoney(r.value(3)) / double(start.daysTo(end) + 1));
+    }
+    for (const QSqlRecord& r : f.db().rows("SELECT ID, StartDate, EndDate, BusRate FROM TourItems WHERE TourID = ?", {tour}))
+        for (QDate day = DbValue::toDate(r.value(1)); day <= DbValue::toDate(r.value(2)); day = day.addDays(1))
+            if (cents(DbValue::toMoney(r.value(3))) != 0)
+                held[key(r.value(0), day)] = cents(DbValue::toMoney(r.value(3)));
+    QStringList differ;
+    QStringList keys = billed.keys() + held.keys();
+    keys.removeDuplicates();
+    for (const QString& k : keys)
+        if (billed.value(k) != held.value(k))
+            differ << QStringLiteral("%1: billed %2, held %3").arg(k).arg(billed.value(k)).arg(held.value(k));
+    return differ;
+}
+
+// Each customer's invoices less his payments, by SQL, against what the open invoices report
+// lists for him (its invoice totals less what they were paid); one text for each that differs.
+QStringList balancesDiffer(Fixture& f)
+{
+    QMap<qint64, qint64> rows, reported;
+    for (const QSqlRecord& r : f.db().rows("SELECT c.ID, (SELECT COALESCE(SUM(i.InvoiceTotal), 0) FROM Invoice i WHERE i.CustomerID = c.ID), "
+                                           "(SELECT COALESCE(SUM(p.Amount), 0) FROM ReceivePayment p WHERE p.CustomerID = c.ID) "
+                                           "FROM Customer c"))
+        rows[DbValue::toId(r.value(0))] = cents(DbValue::toMoney(r.value(1))) - cents(DbValue::toMoney(r.value(2)));
+    Reports::PrintOpenInvoicesReport(QStringLiteral("12/31/2024"));
+    const Reports::RowSet& report = Reports::lastReport()->rows();
+    for (int r = 0; r < report.size(); ++r)
+        reported[report.value(r, "CustomerID").toLongLong()] +=
+            cents(report.value(r, "InvoiceTotal").toDouble()) - cents(report.value(r, "Paid").toDouble());
+    QStringList differ;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (reported.value(it.key()) != it.value())
+            differ << QStringLiteral("customer %1: %2 by the rows, %3 reported").arg(it.key()).arg(it.value()).arg(reported.value(it.key()));
+    return differ;
+}
+
+// The tour's invoices net before tax.
+double invoiced(Fixture& f, qint64 tour)
+{
+    return DbValue::toMoney(f.db().scalar("SELECT SUM(SubTotal) FROM Invoice WHERE TourID = ?", {tour}));
+}
+
+// Sales by customer over March: the unit totals of the tour's items, summed.
+double salesOfUnits(Fixture& f, qint64 customerId)
+{
+    Reports::PrintSalesByCustomerReport(QString::number(customerId), QStringLiteral("Acme"), QStringLiteral("03/01/2024"),
+                                        QStringLiteral("03/31/2024"));
+    [&] { QCOMPARE(f.ui().count(), 0); }();
+    const Reports::RowSet& rows = Reports::lastReport()->rows();
+    double sum = 0;
+    for (int r = 0; r < rows.size(); ++r)
+        sum += rows.value(r, "BusTotal").toDouble();
+    return sum;
+}
+
+// The tour P&L's unit line of each item: billed days and amount, quoted amount, and the owners'
+// cost, as text "item: days billed / billed / quoted / cost".
+QStringList profitAndLoss(Fixture& f, qint64 tour)
+{
+    const TourPL::Expenses e = TourPL::readExpenses(f.db());
+    const auto billed = TourPL::readBilled(f.db(), tour);
+    QStringList out;
+    for (const TourPL::Item& item : TourPL::readItems(f.db(), tour))
+        for (const TourPL::Line& l : TourPL::lines(item, billed.value(item.id), e))
+            if (l.order == 0)
+                out << QStringLiteral("%1: %2 / %3 / %4 / %5")
+                           .arg(item.id)
+                           .arg(l.billedQty)
+                           .arg(l.billedExt, 0, 'f', 2)
+                           .arg(l.quoteExt, 0, 'f', 2)
+                           .arg(l.expExt, 0, 'f', 2);
+    return out;
+}
+
+} // namespace
+
+// A tour corrected after its customer and owners were paid, each by the way the program names,
+// then Calculate again and the owner run: each unit-day stands billed net once while an item
+// holds it and net 0 once none does, the customer's balance is his invoices less his payments,
+// each owner holds his share of what stands billed, and the reports agree with the bills.
+class tst_tourcorrections : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        qInfo() << "engine:" << TestDb::engineName();
+        Billing::ConnectTourWindow();
+    }
+    void cleanup()
+    {
+        Tours::setBillingRefresh({});
+        Tours::setPricingLock({});
+        Reports::forgetLastReport();
+    }
+
+    // The tour ends on 3/10: Calculate is refused with the way, the credit memo of 3/11-3/14
+    // takes the owners' pay back, and Calculate again keeps what the memo credited; repriced
+    // later, it bills the new price on the days the items hold and leaves the credited days at 0.
+    void tourEndedEarly()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+        const qint64 second = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+
+        for (int row : {1, 2})
+            changeItem(f, w, row, [&] { w.dtEnd->setDate(d(3, 10)); });
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(calculate(f, w), QStringList{OwnerPaidDays::Title});
+        QCOMPARE(invoiced(f, tour), 6300.0);
+
+        const qint64 memo = manual(f, tour, {{1, d(3, 11), d(3, 14), "-250"}, {2, d(3, 11), d(3, 14), "-200"}});
+        QVERIFY(memo);
+        QCOMPARE(f.ui().count(), 1);   // the refusal only
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {memo})), -1800.0);
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -1800}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {second})), 3150.0);
+        QCOMPARE(invoiced(f, tour), 4500.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        QVERIFY(due(f).isEmpty());
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(salesOfUnits(f, a.o.band), 4500.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 10 / 2500.00 / 2500.00 / 2125.00", "2: 10 / 2000.00 / 2000.00 / 1600.00"}));
+
+        // Unit 7 repriced to 500 a day and calculated: its ten days at 450, its credited days
+        // still at 0; the customer pays the difference and the list pays Ray his share.
+        changeItem(f, w, 1, [&] { w.txtBusRate->setPlainText("500"); });
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $2,500.00"));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 7000.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        payInvoices(f, tour, a.o.band);
+        payOwners();
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 4625}, {"Sam", 1600}}));
+        QCOMPARE(balancesDiffer(f), QStringList());
+    }
+
+    // Una's Unit 21 replaces Unit 7 from 3/8: item 1 ends 3/7, item 3 holds 3/8-3/14. Calculate
+    // is refused; item 1's days are credited (and, in one case, item 3's billed on the same
+    // memo); Calculate then bills what is left, and each owner holds his own days.
+    void unitSwapped_data()
+    {
+        QTest::addColumn<bool>("billedOnTheMemo");
+        QTest::addColumn<QString>("still");
+        QTest::newRow("memo credits Unit 7's week") << false << "Still to Bill: $1,750.00";
+        QTest::newRow("memo credits Unit 7's week and bills Unit 21's") << true << "Still to Bill: $0.00";
+    }
+    void unitSwapped()
+    {
+        QFETCH(bool, billedOnTheMemo);
+        QFETCH(QString, still);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        changeItem(f, w, 1, [&] { w.dtEnd->setDate(d(3, 7)); });
+        enterItem(w, "Unit 21", "250", "37.5", d(3, 8), d(3, 14));
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(calculate(f, w), QStringList{OwnerPaidDays::Title});
+
+        QList<ManualLine> lines{{1, d(3, 8), d(3, 14), "-250"}};
+        if (billedOnTheMemo)
+            lines.append({3, d(3, 8), d(3, 14), "250"});
+        QVERIFY(manual(f, tour, lines));
+        QCOMPARE(stillToBill(w), still);
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        payInvoices(f, tour, a.o.band);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 1487.5}, {"Sam", 2240}, {"Una", 1487.5}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(salesOfUnits(f, a.o.band), 6300.0);
+        // Calculate once more changes nothing.
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // Unit 12 dropped: Remove is refused with the way; its days credited and its rate set to 0,
+    // the tour says what the office did, Calculate keeps the credit, Sam is paid nothing, and
+    // the reports count Unit 7 alone.
+    void unitDropped()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        pick(w, 2);
+        w.btnRemove->click();
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Item 2 is on an owner check: its days were paid to the unit's owner, and it cannot be "
+                                "removed. To stop billing it, keep it, set its rate to 0 and credit its days with a Manual "
+                                "Invoice (a credit memo); Create Owner Checks then takes the owner's pay back. Open the tour "
+                                "again to keep it."));
+        w.FillForm(tour);
+
+        // Its rate set to 0 before the credit: Calculate would leave the paid days billed for
+        // nothing, and is refused.
+        changeItem(f, w, 2, [&] { w.txtBusRate->setPlainText("0"); });
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(calculate(f, w), QStringList{OwnerPaidDays::Title});
+        QCOMPARE(invoiced(f, tour), 6300.0);
+
+        QVERIFY(manual(f, tour, {{2, d(3, 1), d(3, 14), "-200"}}));
+        QCOMPARE(invoiced(f, tour), 3500.0);
+        payInvoices(f, tour, a.o.band);
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 3500.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 0}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(salesOfUnits(f, a.o.band), 3500.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 0 / 0.00 / 0.00 / 0.00"}));
+        // The utilization summary counts Unit 7's days alone.
+        const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
+                                  DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
+        QList<UtilizationSummary::Unit> units = UtilizationSummary::readUnits(f.db(), buses);
+        UtilizationSummary::compute(units, UtilizationSummary::readItems(f.db(), buses, 2024, 2024), 2024, 2024);
+        QMap<QString, double> march;
+        for (const UtilizationSummary::Unit& u : units)
+            march[u.name] = u.month[std::size_t(UtilizationSummary::monthIndex(1, 3, UtilizationSummary::Days))];
+        QCOMPARE(march, (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 0}}));
+    }
+
+    // A paid day priced 0 by Edit Invoice, or by Calculate after the item's rate went to 0, is
+    // refused with the way: the credit memo it names takes the owner's pay back.
+    void paidDayPricedZero()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const qint64 first = DbValue::toId(f.db().scalar("SELECT MIN(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QPointer<frmManualInvoices> edit = editInvoice(w, first);
+        for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+            if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColTourItemID) == "1"
+                && edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus")
+                edit->vsfgInvoiceItems->setRow(row);
+        edit->txtRate->setPlainText("0");
+        edit->btnAdd->click();
+        f.ui().clear();
+        edit->btnSave->click();
+        QCOMPARE(f.ui().count(), 1);
+        QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+        QVERIFY2(f.ui().last().text.startsWith("The days of item 1 from 03/01/2024 to 03/07/2024 were paid"),
+                 qPrintable(f.ui().last().text));
+        edit->close();
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {first})), 3150.0);
+
+        // The way: the week credited and refunded; the list takes Ray's pay back.
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 7), "-250"}});
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -1750}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 1487.5}, {"Sam", 2240}}));
+        QCOMPARE(unsettled(f), QStringList());
+        // Calculate again keeps the credited week as the memo left it.
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 4550.0);
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+    }
+
+    // The tour extended by a day that a manual invoice bills: Calculate bills the day once.
+    // Dropped after all (its days credited and refunded, its status "Quote - Closed"), Calculate
+    // bills none of them again.
+    void daysOfManualInvoicesAreNotBilledAgain()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        for (int row : {1, 2})
+            changeItem(f, w, row, [&] { w.dtEnd->setDate(d(3, 15)); });
+        QVERIFY(manual(f, tour, {{1, d(3, 15), d(3, 15), "250"}, {2, d(3, 15), d(3, 15), "200"}}));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6750.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        payInvoices(f, tour, a.o.band);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 3187.5}, {"Sam", 2400}}));
+        QCOMPARE(unsettled(f), QStringList());
+
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 15), "-250"}, {2, d(3, 1), d(3, 15), "-200"}});
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -6750}}));
+        w.cmbStatus->selectText("Quote - Closed");
+        f.ui().clear();
+        w.btnSave->click();
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 0.0);
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+    }
+};
+
+QTEST_MAIN(tst_tourcorrections)
+#include "tst_tourcorrections.moc"
