@@ -1,5 +1,6 @@
 #include "OwnerPayWindows.h"
 #include "billing/BillingHooks.h"
+#include "billing/OwnerPaidDays.h"
 #include "tours/ToursMenu.h"
 
 using namespace OwnerPayFixture;
@@ -88,17 +89,19 @@ private Q_SLOTS:
     }
 
     // A paid week whose line comes to owe the owner nothing, or next to nothing, after he was
-    // paid: the list takes back what the checks paid beyond his share of what the line bills,
-    // and once that is paid he holds that share.
+    // paid. Edit Invoice cannot price a paid day at 0 (nothing would bill it any more): it says
+    // so and changes nothing, and the credit memo it names brings the line-days to 0 net. The
+    // list then takes back what the checks paid beyond the owner's share of what the lines bill,
+    // and once that is paid he holds that share, whatever Calculate does after.
     void lineOwingNothingAfterTheOwnerWasPaid_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<double>("dayDue");     // each day's row on the list
         QTest::addColumn<int>("days");
         QTest::addColumn<double>("held");       // what the owner holds at the end
-        QTest::newRow("week given free by Edit Invoice") << "free" << -212.5 << 7 << 0.0;
+        QTest::newRow("week given free: refused, then credited") << "free" << -212.5 << 7 << 0.0;
         QTest::newRow("control: week billed at 1.00 a day") << "rate 1" << -211.65 << 7 << 5.95;
-        QTest::newRow("extra day billed, then given free") << "extra day free" << -212.5 << 1 << 1487.5;
+        QTest::newRow("extra day given free: refused, then credited") << "extra day free" << -212.5 << 1 << 1487.5;
         QTest::newRow("commission raised to the rate") << "commission" << -212.5 << 7 << 0.0;
     }
     void lineOwingNothingAfterTheOwnerWasPaid()
@@ -115,16 +118,29 @@ private Q_SLOTS:
         const qint64 bill = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
         QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1487.5}}));
         f.ui().clear();
-        if (change == "free" || change == "rate 1") {
-            QCOMPARE(repriceLine(f, w, bill, change == "free" ? "0" : "1"), 0);
-            QVERIFY(receivePayment(f, o.band, {{bill, change == "free" ? -1750.0 : -1743.0}}));
+        // Priced 0 by Edit Invoice: refused with the way; the way taken.
+        auto givenFree = [&](qint64 invoice, QDate first, QDate last, const QString& qty) {
+            const QString total = DbValue::toText(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {invoice}));
+            QCOMPARE(repriceLine(f, w, invoice, "0"), 1);
+            QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
+            QVERIFY2(f.ui().last().text.contains("credit them with a Manual Invoice (a credit memo)"),
+                     qPrintable(f.ui().last().text));
+            QCOMPARE(DbValue::toText(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {invoice})), total);
+            const qint64 credit = manualInvoice(f, tour, qty, "-250", first, last);
+            QVERIFY(credit);
+            QVERIFY(receivePayment(f, o.band, {{credit, -250.0 * qty.toInt()}}));
+        };
+        if (change == "free") {
+            givenFree(bill, d(3, 1), d(3, 7), "7");
+        } else if (change == "rate 1") {
+            QCOMPARE(repriceLine(f, w, bill, "1"), 0);
+            QVERIFY(receivePayment(f, o.band, {{bill, -1743.0}}));
         } else if (change == "extra day free") {
             const qint64 extra = manualInvoice(f, tour, "1", "250", d(3, 8), d(3, 8));
             QVERIFY(receivePayment(f, o.band, {{extra, 250}}));
             payOwners();
             QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 1700}}));
-            QCOMPARE(repriceLine(f, w, extra, "0"), 0);
-            QVERIFY(receivePayment(f, o.band, {{extra, -250}}));
+            givenFree(extra, d(3, 8), d(3, 8), "1");
         } else {
             pick(w, 1);
             w.txtCommission->setPlainText("250");
@@ -137,7 +153,16 @@ private Q_SLOTS:
         for (const OwnerDueRow& r : rows)
             QCOMPARE(r.Due, dayDue);
         payOwners();
-        QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", held}}));
+        QCOMPARE(qRound64(paid(f).value("Alpha") * 100), qRound64(held * 100));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+        // Calculate again changes nothing of it (the edited rate of the control is the office's
+        // own edit of a run's bill, which the run writes again from the item).
+        if (change == "rate 1")
+            return;
+        calculateDaily(f, w, d(3, 1));
+        payOwners();
+        QCOMPARE(qRound64(paid(f).value("Alpha") * 100), qRound64(held * 100));
         QCOMPARE(unsettled(f), QStringList());
         QVERIFY(due(f).isEmpty());
     }
