@@ -99,6 +99,23 @@ public:
         return {};
     }
 
+    // What the windows said at the last step, and the tour's rows in short.
+    QString said()
+    {
+        QStringList texts;
+        for (int i = 0; i < f.ui().count(); ++i)
+            texts << f.ui().shown.at(i).title + ": " + f.ui().shown.at(i).text.left(90);
+        return texts.join('|');
+    }
+    QString state()
+    {
+        return QStringLiteral("invoices %1, unit lines %2, check days %3, items %4")
+            .arg(f.count("Invoice", "TourID = ?", {tour}))
+            .arg(unitLines().size())
+            .arg(f.count("OwnerCheckDetail", "TourID = ?", {tour}))
+            .arg(items());
+    }
+
 private:
     Fixture& f;
     Office o;
@@ -298,12 +315,17 @@ private:
             window->close();
     }
 
-    // Delete Invoice of one of the tour's invoices, where the days it bills then stand within (a).
+    // Delete Invoice of one of the tour's invoices that no payment is applied to, where the days
+    // it bills then stand within (a). (Deleting a paid one drops its payments' details with it,
+    // and their money then lies on no invoice: no balance shows it.)
     void remove(const Step& s)
     {
         const QList<qint64> ids = [&] {
             QList<qint64> out;
-            for (const QSqlRecord& r : f.db().rows("SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", {tour}))
+            for (const QSqlRecord& r : f.db().rows("SELECT ID FROM Invoice WHERE TourID = ? AND NOT EXISTS "
+                                                   "(SELECT 1 FROM ReceivePaymentDetail d WHERE d.InvoiceID = Invoice.ID) "
+                                                   "ORDER BY ID",
+                                                   {tour}))
                 out << DbValue::toId(r.value(0));
             return out;
         }();
@@ -470,8 +492,11 @@ QPair<int, QStringList> walk(const QList<Step>& sequence)
     f.loginAs("anna", "Admin");
     Walk walk(f);
     walk.start();
+    const bool verbose = qEnvironmentVariableIsSet("QUILLORY_WALK_VERBOSE");
     for (int i = 0; i < sequence.size(); ++i) {
         const QStringList broken = walk.run(sequence.at(i));
+        if (verbose)
+            qInfo().noquote() << sequence.at(i).text() << walk.said() << walk.state();
         if (!broken.isEmpty())
             return {i, broken};
     }
@@ -506,12 +531,12 @@ private Q_SLOTS:
 
     void randomWalk()
     {
-        const int count = envInt("QUILLORY_WALK_STEPS", 24);
+        const int count = envInt("QUILLORY_WALK_STEPS", 30);
         QList<quint32> seeds;
         if (qEnvironmentVariableIsSet("QUILLORY_WALK_SEED"))
             seeds << quint32(envInt("QUILLORY_WALK_SEED", 1));
         else
-            for (int s = 1; s <= envInt("QUILLORY_WALK_SEEDS", 6); ++s)
+            for (int s = 1; s <= envInt("QUILLORY_WALK_SEEDS", 24); ++s)
                 seeds << quint32(s);
         QStringList failures;
         for (const quint32 seed : seeds) {
