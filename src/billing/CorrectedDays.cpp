@@ -69,14 +69,13 @@ qsizetype billOf(QList<Billing::Bill>& bills, const QDate& day)
 
 } // namespace
 
-ItemDays coveredBy(const QList<InvoiceItem>& lines)
+ItemDays corrected(const BilledDays::Days& days, qint64 tourId)
 {
-    ItemDays days;
-    for (const InvoiceItem& l : lines)
-        if (isUnitLine(l))
-            for (QDate d = l.StartDate; d <= l.EndDate; d = d.addDays(1))
-                days[l.TourItemID].insert(d.toJulianDay());
-    return days;
+    ItemDays result;
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        if (it.key().tour == tourId && it.value().manualLines > 0)
+            result[int(it.key().item)].insert(it.key().day);
+    return result;
 }
 
 InvoiceItem part(const InvoiceItem& line, const QDate& first, const QDate& last)

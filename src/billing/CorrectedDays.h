@@ -1,4 +1,5 @@
 #pragma once
+#include "billing/BilledDays.h"
 #include "billing/InvoiceLines.h"
 
 #include <QHash>
@@ -13,18 +14,18 @@
 // day then stands billed net for what the run's old line and the manual lines add up to. A day
 // no manual line covers is billed from the items, as ever.
 //
-// Nothing here touches the database: InvoiceRun reads the manual lines and the run's own old
-// unit lines, and writes what this gives.
+// Nothing here touches the database: InvoiceRun reads the bills (BilledDays) and the run's own
+// old unit lines, and writes what this gives.
 //
-//   Kept k = CorrectedDays::keep(bills, corrected, oldRunLines);
-//   ...write k.bills...
+//   const auto days = CorrectedDays::corrected(BilledDays::byDay(BilledDays::ofTour(db, tourId)), tourId);
+//   bills = CorrectedDays::keep(bills, days, oldRunLines);
 namespace CorrectedDays {
 
 // Julian days by tour item (its stored number).
 using ItemDays = QHash<int, QSet<qint64>>;
 
-// The days the lines cover, by their item.
-ItemDays coveredBy(const QList<InvoiceItem>& lines);
+// The days of the tour's items that manual unit lines cover, whatever their amount.
+ItemDays corrected(const BilledDays::Days& days, qint64 tourId);
 
 // The bills with the corrected days of each item taken off its unit lines, and the corrected
 // days of the run's old unit lines put back, each on the bill whose period holds the day (bills

@@ -196,7 +196,7 @@ Result Write(Database& db, const Request& r)
         for (InvoiceItem& l : bill.lines)
             l.TourItemID = storedNumber(r, l.TourItemID);
     const CorrectedDays::ItemDays corrected =
-        CorrectedDays::coveredBy(Invoice::unitItemsOfTour(db, r.tourId, InvoiceType::Manual));
+        CorrectedDays::corrected(BilledDays::byDay(BilledDays::ofTour(db, r.tourId)), r.tourId);
     if (!corrected.isEmpty())
         bills = CorrectedDays::keep(bills, corrected, Invoice::unitItemsOfTour(db, r.tourId, r.type));
 
