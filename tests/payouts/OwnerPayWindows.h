@@ -1,5 +1,6 @@
 #pragma once
 #include "OwnerPayFixture.h"
+#include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
@@ -10,6 +11,7 @@
 #include "payouts/OwnerDue.h"
 #include "payouts/frmCreateOwnerChecks.h"
 #include "shell/MainMod.h"
+#include "tours/ToursMenu.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
@@ -108,15 +110,26 @@ inline void payInvoices(Fixture& f, qint64 tour, qint64 customerId)
     }
 }
 
-// The owner-check window over February and March: Select All Paid, then Create Checks.
-inline void payOwners()
+// The owner-check window over February and March: Select All Paid, the office's own changes
+// of the list when given, then Create Checks.
+inline void payOwners(const std::function<void(frmCreateOwnerChecks&)>& change = {})
 {
     frmCreateOwnerChecks w;
     w.dtStartDate->setDate(d(2, 1));
     w.dtEndDate->setDate(d(3, 31));
     w.btnRefreshNew->click();
     w.btnNewSelectAll->click();
+    if (change)
+        change(w);
     w.btnSendNewInvoices->click();
+}
+
+// A row of the owner-check list given another due and a memo, as the office types them.
+inline void changeDue(frmCreateOwnerChecks& w, int row, const QString& due, const QString& memo)
+{
+    auto* m = w.vsfgNew->model();
+    m->setData(m->index(row, frmCreateOwnerChecks::ColOwnerDue), due, Qt::EditRole);
+    m->setData(m->index(row, frmCreateOwnerChecks::ColMemo), memo, Qt::EditRole);
 }
 
 // A manual invoice of the tour written in the Manual Invoice window: one unit line of the
@@ -248,5 +261,18 @@ inline int strayReferences(Fixture& f)
                  .toInt();
 }
 
+
+// Each test's set-up and tear-down: the tour window's billing tab connected, then the hooks
+// cleared again.
+inline void connectTourWindow()
+{
+    qInfo() << "engine:" << TestDb::engineName();
+    Billing::ConnectTourWindow();
+}
+inline void disconnectTourWindow()
+{
+    Tours::setBillingRefresh({});
+    Tours::setPricingLock({});
+}
 
 } // namespace OwnerPayWindows

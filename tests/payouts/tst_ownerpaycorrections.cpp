@@ -1,7 +1,5 @@
 #include "OwnerPayWindows.h"
-#include "billing/BillingHooks.h"
 #include "billing/OwnerPaidDays.h"
-#include "tours/ToursMenu.h"
 
 using namespace OwnerPayFixture;
 using namespace OwnerPayWindows;
@@ -61,32 +59,17 @@ class tst_ownerpaycorrections : public QObject
         const qint64 tour = saveTour(w, o, [&] { enterItem(w, "Unit 7", "250", "37.5", start, end); });
         calculateDaily(f, w, start, days);
         payInvoices(f, tour, o.band);
-        frmCreateOwnerChecks checks;
-        checks.dtStartDate->setDate(d(2, 1));
-        checks.dtEndDate->setDate(d(3, 31));
-        checks.btnRefreshNew->click();
-        checks.btnNewSelectAll->click();
-        auto* m = checks.vsfgNew->model();
-        for (int row = 1; row < checks.vsfgNew->rows(); ++row)
-            if (changedDay.isValid() && checks.vsfgNew->textMatrix(row, 1) == Format::isoDate(changedDay)) {
-                m->setData(m->index(row, frmCreateOwnerChecks::ColOwnerDue), changedDue, Qt::EditRole);
-                m->setData(m->index(row, frmCreateOwnerChecks::ColMemo), "Deduction agreed", Qt::EditRole);
-            }
-        checks.btnSendNewInvoices->click();
+        payOwners([&](frmCreateOwnerChecks& checks) {
+            for (int row = 1; row < checks.vsfgNew->rows(); ++row)
+                if (changedDay.isValid() && checks.vsfgNew->textMatrix(row, 1) == Format::isoDate(changedDay))
+                    changeDue(checks, row, changedDue, "Deduction agreed");
+        });
         return tour;
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        qInfo() << "engine:" << TestDb::engineName();
-        Billing::ConnectTourWindow();
-    }
-    void cleanup()
-    {
-        Tours::setBillingRefresh({});
-        Tours::setPricingLock({});
-    }
+    void init() { connectTourWindow(); }
+    void cleanup() { disconnectTourWindow(); }
 
     // A paid week whose line comes to owe the owner nothing, or next to nothing, after he was
     // paid. Edit Invoice cannot price a paid day at 0 (nothing would bill it any more): it says

@@ -1,6 +1,4 @@
 #include "OwnerPayWindows.h"
-#include "billing/BillingHooks.h"
-#include "tours/ToursMenu.h"
 
 #include <QRandomGenerator>
 
@@ -356,24 +354,18 @@ private:
     // listed whole 10.00 less than its due.
     void ownerRun(int a)
     {
-        frmCreateOwnerChecks checks;
-        checks.dtStartDate->setDate(d(2, 1));
-        checks.dtEndDate->setDate(d(3, 31));
-        checks.btnRefreshNew->click();
-        checks.btnNewSelectAll->click();
-        if (a % 3 == 0) {
-            auto* m = checks.vsfgNew->model();
+        payOwners([&](frmCreateOwnerChecks& checks) {
+            if (a % 3 != 0)
+                return;
             for (int row = 1; row < checks.vsfgNew->rows(); ++row) {
                 const double due = Numbers::readShown(checks.vsfgNew->textMatrix(row, frmCreateOwnerChecks::ColOwnerDue));
                 if (due > 10 && checks.vsfgNew->textMatrix(row, frmCreateOwnerChecks::ColMemo).isEmpty()
                     && checks.vsfgNew->textMatrix(row, frmCreateOwnerChecks::ColCreate) == "True") {
-                    m->setData(m->index(row, frmCreateOwnerChecks::ColOwnerDue), Numbers::write(due - 10), Qt::EditRole);
-                    m->setData(m->index(row, frmCreateOwnerChecks::ColMemo), "Deduction agreed", Qt::EditRole);
-                    break;
+                    changeDue(checks, row, Numbers::write(due - 10), "Deduction agreed");
+                    return;
                 }
             }
-        }
-        checks.btnSendNewInvoices->click();
+        });
     }
 
     QStringList broken()
@@ -518,16 +510,8 @@ class tst_ownerpaywalk : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        qInfo() << "engine:" << TestDb::engineName();
-        Billing::ConnectTourWindow();
-    }
-    void cleanup()
-    {
-        Tours::setBillingRefresh({});
-        Tours::setPricingLock({});
-    }
+    void init() { connectTourWindow(); }
+    void cleanup() { disconnectTourWindow(); }
 
     void randomWalk()
     {
