@@ -67,6 +67,39 @@ qsizetype billOf(QList<Billing::Bill>& bills, const QDate& day)
     return bills.size() - 1;
 }
 
+// Whether the line bills so many days at its rate (a day-rated unit line).
+bool byTheDay(const InvoiceItem& l)
+{
+    return l.Qty1 == 1 && l.Qty2 == double(l.StartDate.daysTo(l.EndDate) + 1);
+}
+
+// Adds a kept part to the bill's lines: joined to a day-rated line of the same item, charge and
+// rate that it continues (a line the run cut around manual days and kept whole again is one
+// line, as before), else as a line of its own.
+void addKept(QList<InvoiceItem>& lines, const InvoiceItem& kept)
+{
+    if (byTheDay(kept))
+        for (InvoiceItem& l : lines) {
+            const bool same = isUnitLine(l) && byTheDay(l) && l.TourItemID == kept.TourItemID && l.BusID == kept.BusID
+                              && l.BusType == kept.BusType && l.Acct == kept.Acct && l.UoM == kept.UoM
+                              && l.Description == kept.Description && l.Other == kept.Other
+                              && l.OrderField == kept.OrderField && l.Taxable == kept.Taxable
+                              && std::llround(l.Rate * 100) == std::llround(kept.Rate * 100);
+            if (!same)
+                continue;
+            if (l.EndDate.addDays(1) == kept.StartDate)
+                l.EndDate = kept.EndDate;
+            else if (kept.EndDate.addDays(1) == l.StartDate)
+                l.StartDate = kept.StartDate;
+            else
+                continue;
+            l.Qty2 += kept.Qty2;
+            l.PriceExt = l.extension();
+            return;
+        }
+    lines << kept;
+}
+
 } // namespace
 
 ItemDays corrected(const BilledDays::Days& days, qint64 tourId)
@@ -87,7 +120,9 @@ InvoiceItem part(const InvoiceItem& line, const QDate& first, const QDate& last)
     InvoiceItem p = line;
     p.StartDate = first;
     p.EndDate = last;
-    if (line.Qty1 == 1 && line.Qty2 == double(lineDays)) {
+    // A line of so many days at a rate in cents keeps its rate; its parts add up to it.
+    if (line.Qty1 == 1 && line.Qty2 == double(lineDays)
+        && std::llround(line.Rate * 100) * lineDays == std::llround(line.PriceExt * 100)) {
         p.Qty2 = double(partDays);
         p.PriceExt = p.extension();
         return p;
@@ -138,7 +173,7 @@ QList<Billing::Bill> keep(QList<Billing::Bill> bills, const ItemDays& corrected,
                 kept.ID = 0;
                 kept.InvoiceID = 0;
                 kept.Row = 0;
-                bills[b].lines << kept;
+                addKept(bills[b].lines, kept);
                 first = end.addDays(1);
             }
         }

@@ -34,8 +34,8 @@ ItemDays corrected(const BilledDays::Days& days, qint64 tourId);
 QList<Billing::Bill> keep(QList<Billing::Bill> bills, const ItemDays& corrected, const QList<InvoiceItem>& oldRunLines);
 
 // The part of a unit line from `first` to `last` (days within its span): a line of so many days
-// keeps its rate and bills the part's days; any other line bills the part's share of its amount,
-// spread to the cent as the bills are read (BilledDays).
+// at a rate in whole cents keeps its rate and bills the part's days; any other line bills the
+// part's share of its amount, spread to the cent as the bills are read (BilledDays).
 InvoiceItem part(const InvoiceItem& line, const QDate& first, const QDate& last);
 
 } // namespace CorrectedDays

@@ -1,5 +1,7 @@
 #include "../payouts/OwnerPayWindows.h"
+#include "billing/BilledDays.h"
 #include "billing/BillingHooks.h"
+#include "billing/CorrectedDays.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -206,6 +208,20 @@ double salesOfUnits(Fixture& f, qint64 customerId)
     return sum;
 }
 
+// The owner income and expense report of the owner's units over March: the days its daily part
+// lists, each with the rate of the line it shows, "mm/dd rate".
+QStringList ownerDays(Fixture& f, qint64 ownerId)
+{
+    Reports::PrintOwnerIncomeExpenseReport(QString::number(ownerId), QStringLiteral("***All Buses And Trailers***"),
+                                           QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"), true);
+    const Reports::RowSet& daily = *Reports::lastReport()->subreportRows(QStringLiteral("Daily"));
+    QStringList days;
+    for (int r = 0; r < daily.size(); ++r)
+        days << QStringLiteral("%1 %2").arg(daily.value(r, "DateField").toDate().toString("MM/dd"))
+                    .arg(daily.value(r, "InvoiceItemsRate").toDouble());
+    return days;
+}
+
 // The tour P&L's unit line of each item: billed days and amount, quoted amount, and the owners'
 // cost, as text "item: days billed / billed / quoted / cost".
 QStringList profitAndLoss(Fixture& f, qint64 tour)
@@ -236,6 +252,92 @@ class tst_tourcorrections : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A line's days add up to the line to the cent, credits and odd cents included; a part of
+    // a line bills the part's days (a day-rated line at its rate, any other by its cents).
+    void daysAddUpToTheLine_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("qty2");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QList<qint64>>("shares");
+        QTest::newRow("7 Day x 250") << 1750.0 << 7.0 << 7 << QList<qint64>{25000, 25000, 25000, 25000, 25000, 25000, 25000};
+        QTest::newRow("1 Each 1,000.00 over 3 days") << 1000.0 << 1.0 << 3 << QList<qint64>{33334, 33333, 33333};
+        QTest::newRow("credit of 1,000.00 over 3 days") << -1000.0 << 3.0 << 3 << QList<qint64>{-33334, -33333, -33333};
+        QTest::newRow("0.02 over 3 days") << 0.02 << 1.0 << 3 << QList<qint64>{1, 1, 0};
+        QTest::newRow("priced 0") << 0.0 << 2.0 << 2 << QList<qint64>{0, 0};
+    }
+    void daysAddUpToTheLine()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, qty2);
+        QFETCH(int, days);
+        QFETCH(QList<qint64>, shares);
+        BilledDays::Line line;
+        line.start = d(3, 1);
+        line.end = d(3, days);
+        line.cents = qRound64(amount * 100);
+        QList<qint64> got;
+        for (QDate day = d(2, 29); day <= d(3, days + 1); day = day.addDays(1))
+            if (line.centsOn(day) != 0 || (day >= line.start && day <= line.end))
+                got << line.centsOn(day);
+        QCOMPARE(got, shares);
+        // The last two days as a part of the line, as a run keeps them.
+        InvoiceItem l;
+        l.Qty2 = qty2;
+        l.Rate = amount / qty2;
+        l.PriceExt = amount;
+        l.BusType = "Bus";
+        l.StartDate = line.start;
+        l.EndDate = line.end;
+        const InvoiceItem p = CorrectedDays::part(l, d(3, days - 1), d(3, days));
+        QCOMPARE(qRound64(p.PriceExt * 100), shares.at(days - 2) + shares.at(days - 1));
+        QCOMPARE(p.StartDate, d(3, days - 1));
+        if (qty2 == days && qRound64(l.Rate * 100) * days == line.cents)
+            QCOMPARE(p.Qty2, 2.0);
+    }
+
+    // The run's old line of a day a manual line covers goes on the bill whose period holds it,
+    // bills of the run's length added where the days lie beyond the last; the items' line
+    // leaves those days.
+    void keptDaysGoOnTheirBills()
+    {
+        Billing::Bill week;
+        week.number = 1;
+        week.periodStart = d(3, 1);
+        week.periodEnd = d(3, 7);
+        week.dueDate = d(2, 23);
+        InvoiceItem item;
+        item.TourItemID = 1;
+        item.Qty2 = 7;
+        item.Rate = 300;
+        item.PriceExt = 2100;
+        item.BusType = "Bus";
+        item.StartDate = d(3, 1);
+        item.EndDate = d(3, 7);
+        week.lines = {item};
+        InvoiceItem old = item;
+        old.Qty2 = 14;
+        old.Rate = 250;
+        old.PriceExt = 3500;
+        old.EndDate = d(3, 14);
+        CorrectedDays::ItemDays corrected;
+        for (int day : {6, 7, 8, 9})
+            corrected[1].insert(d(3, day).toJulianDay());
+        const QList<Billing::Bill> bills = CorrectedDays::keep({week}, corrected, {old});
+        QCOMPARE(bills.size(), 2);
+        QCOMPARE(bills.at(1).periodStart, d(3, 8));
+        QCOMPARE(bills.at(1).periodEnd, d(3, 14));
+        QCOMPARE(bills.at(1).dueDate, d(3, 1));
+        auto text = [](const Billing::Bill& b) {
+            QStringList lines;
+            for (const InvoiceItem& l : b.lines)
+                lines << QStringLiteral("%1-%2 %3 x %4").arg(l.StartDate.day()).arg(l.EndDate.day()).arg(l.Qty2).arg(l.Rate);
+            return lines;
+        };
+        QCOMPARE(text(bills.at(0)), (QStringList{"1-5 5 x 300", "6-7 2 x 250"}));
+        QCOMPARE(text(bills.at(1)), (QStringList{"8-9 2 x 250"}));
+    }
+
     void init()
     {
         qInfo() << "engine:" << TestDb::engineName();
@@ -277,6 +379,10 @@ private Q_SLOTS:
 
         QCOMPARE(calculate(f, w), QStringList());
         QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {second})), 3150.0);
+        // Its unit lines are whole again, as the first run wrote them.
+        QCOMPARE(f.count("InvoiceItems", "InvoiceID = ? AND BusType = 'Bus' AND StartDate = ? AND EndDate = ?",
+                         {second, d(3, 8), d(3, 14)}),
+                 2);
         QCOMPARE(invoiced(f, tour), 4500.0);
         QCOMPARE(misbilled(f, tour), QStringList());
         QCOMPARE(balancesDiffer(f), QStringList());
@@ -289,6 +395,10 @@ private Q_SLOTS:
         QCOMPARE(unsettled(f), QStringList());
         QCOMPARE(salesOfUnits(f, a.o.band), 4500.0);
         QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 10 / 2500.00 / 2500.00 / 2125.00", "2: 10 / 2000.00 / 2000.00 / 1600.00"}));
+        QStringList tenDays;
+        for (QDate day = d(3, 1); day <= d(3, 10); day = day.addDays(1))
+            tenDays << day.toString("MM/dd") + QStringLiteral(" 250");
+        QCOMPARE(ownerDays(f, a.o.alpha), tenDays);
 
         // Unit 7 repriced to 500 a day and calculated: its ten days at 450, its credited days
         // still at 0; the customer pays the difference and the list pays Ray his share.
@@ -397,6 +507,8 @@ private Q_SLOTS:
         QCOMPARE(balancesDiffer(f), QStringList());
         QCOMPARE(salesOfUnits(f, a.o.band), 3500.0);
         QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 0 / 0.00 / 0.00 / 0.00"}));
+        QCOMPARE(ownerDays(f, a.o.beta), QStringList());
+        QCOMPARE(ownerDays(f, a.o.alpha).size(), 14);
         // The utilization summary counts Unit 7's days alone.
         const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
                                   DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
@@ -445,6 +557,35 @@ private Q_SLOTS:
         QCOMPARE(invoiced(f, tour), 4550.0);
         QCOMPARE(balancesDiffer(f), QStringList());
         QVERIFY(due(f).isEmpty());
+    }
+
+    // Unit 7's price lowered to 200 after all was paid: the difference credited and refunded,
+    // and the item set to 200 to say so. Calculate again neither takes the difference off a
+    // second time nor bills it back; the owner keeps his share of 200 a day.
+    void priceLoweredByCreditingTheDifference()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 14), "-50"}});
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -700}}));
+        changeItem(f, w, 1, [&] {
+            w.txtBusRate->setPlainText("200");
+            w.txtCommission->setPlainText("37.5");
+        });
+        QCOMPARE(f.ui().count(), 0);
+        QCOMPARE(stillToBill(w), QStringLiteral("Still to Bill: $0.00"));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 5600.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        payOwners();
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 14 * 162.5}, {"Sam", 2240}}));
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
     }
 
     // The tour extended by a day that a manual invoice bills: Calculate bills the day once.
