@@ -199,6 +199,27 @@ inline QPointer<frmManualInvoices> editInvoice(frmRentalEntry& w, qint64 invoice
     return window;
 }
 
+// Edit Invoice on the invoice's first unit line whose `column` reads `value` (its item, its
+// position): its rate typed over, Update, Save; the messages the save gave.
+inline int repriceLine(Fixture& f, frmRentalEntry& w, qint64 invoice, int column, const QString& value,
+                       const QString& rate)
+{
+    QPointer<frmManualInvoices> edit = editInvoice(w, invoice);
+    for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+        if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus"
+            && edit->vsfgInvoiceItems->textMatrix(row, column) == value) {
+            edit->vsfgInvoiceItems->setRow(row);
+            break;
+        }
+    edit->txtRate->setPlainText(rate);
+    edit->btnAdd->click();
+    const int said = f.ui().count();
+    edit->btnSave->click();
+    if (!edit.isNull())
+        edit->close();
+    return f.ui().count() - said;
+}
+
 // Unit-day by unit-day, what the checks not marked for deletion paid each owner against the
 // owner's share of what the unit lines bill for the day net (the line's amount spread over its
 // days, less the item's commission share); one text for each day that differs.

@@ -15,26 +15,6 @@ double paidOn(Fixture& f, qint64 tour, QDate day)
                       {tour, day}));
 }
 
-// Edit Invoice on the invoice's unit line of the item: its rate typed over, Update, Save; the
-// messages the save gave.
-int repriceLine(Fixture& f, frmRentalEntry& w, qint64 invoice, const QString& rate, int item = 1)
-{
-    QPointer<frmManualInvoices> edit = editInvoice(w, invoice);
-    for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
-        if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus"
-            && edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColTourItemID) == QString::number(item)) {
-            edit->vsfgInvoiceItems->setRow(row);
-            break;
-        }
-    edit->txtRate->setPlainText(rate);
-    edit->btnAdd->click();
-    const int said = f.ui().count();
-    edit->btnSave->click();
-    if (!edit.isNull())
-        edit->close();
-    return f.ui().count() - said;
-}
-
 // The tour window's status changed and saved.
 void setStatus(frmRentalEntry& w, const QString& status)
 {
@@ -104,7 +84,7 @@ private Q_SLOTS:
         // Priced 0 by Edit Invoice: refused with the way; the way taken.
         auto givenFree = [&](qint64 invoice, QDate first, QDate last, const QString& qty) {
             const QString total = DbValue::toText(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {invoice}));
-            QCOMPARE(repriceLine(f, w, invoice, "0"), 1);
+            QCOMPARE(repriceLine(f, w, invoice, frmManualInvoices::ColTourItemID, "1", "0"), 1);
             QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
             QVERIFY2(f.ui().last().text.contains("credit them with a Manual Invoice (a credit memo)"),
                      qPrintable(f.ui().last().text));
@@ -116,7 +96,7 @@ private Q_SLOTS:
         if (change == "free") {
             givenFree(bill, d(3, 1), d(3, 7), "7");
         } else if (change == "rate 1") {
-            QCOMPARE(repriceLine(f, w, bill, "1"), 0);
+            QCOMPARE(repriceLine(f, w, bill, frmManualInvoices::ColTourItemID, "1", "1"), 0);
             QVERIFY(receivePayment(f, o.band, {{bill, -1743.0}}));
         } else if (change == "extra day free") {
             const qint64 extra = manualInvoice(f, tour, "1", "250", d(3, 8), d(3, 8));

@@ -299,18 +299,7 @@ private:
         const QString rate = line.cents < 0 ? credits[s.b % 3] : bills[s.b % 4];
         if (!keepsDaysBilled({{{line.invoice, line.row}, qRound64(rate.toDouble() * 100)}}))
             return;
-        QPointer<frmManualInvoices> window = editInvoice(w, line.invoice);
-        for (int row = 1; row < window->vsfgInvoiceItems->rows(); ++row)
-            if (window->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus"
-                && window->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColRow) == QString::number(line.row)) {
-                window->vsfgInvoiceItems->setRow(row);
-                break;
-            }
-        window->txtRate->setPlainText(rate);
-        window->btnAdd->click();
-        window->btnSave->click();
-        if (!window.isNull())
-            window->close();
+        repriceLine(f, w, line.invoice, frmManualInvoices::ColRow, QString::number(line.row), rate);
     }
 
     // Delete Invoice of one of the tour's invoices that no payment is applied to, where the days
