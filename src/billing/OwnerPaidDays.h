@@ -11,9 +11,9 @@ struct Day;
 
 // The days of a tour's units that owner checks paid to the units' owners. A correction of the
 // tour's bills (an invoice deleted or edited, the invoices calculated again) may take lines off
-// such days: where another line of the unit-day is left, the owner-check list settles the
-// owner's pay against it; where none is left, nothing could carry a take-back, and the
-// correction is refused.
+// such days: where a line of the unit-day that bills or credits it is left, the owner-check list
+// settles the owner's pay against it; where none is left (no line, or only lines priced 0),
+// nothing could carry a take-back, and the correction is refused.
 namespace OwnerPaidDays {
 
 // Thrown from inside a correction's transaction, which it rolls back: nothing is written.
@@ -37,7 +37,7 @@ QList<QPair<qint64, qint64>> unbilled(Database& db, qint64 tourId);
 
 // Inside the caller's transaction and after its writes: throws Unbilled when the correction
 // left such days that were not so before it (`before`, read inside the same transaction before
-// the writes). The text names the items and days and the way that works. One statement.
+// the writes). The text names the items and days and the way that works. As `unbilled`.
 void requireBilled(Database& db, qint64 tourId, const QList<QPair<qint64, qint64>>& before);
 
 // A window's correction: a database error is shown as every command shows it, a refusal under
