@@ -41,6 +41,8 @@ struct Line {
     int shareDays = 0;
     bool credit = false;
 
+    bool contract = true;    // the tour's status is a contract status
+
     double dueOn(qint64 julianDay) const
     {
         if (shareDays == 0)
@@ -71,15 +73,18 @@ double lineRate(const QVariant& priceExt, const QVariant& quantity)
     return Numbers::roundHalfAway(DbValue::toMoney(priceExt) / qty, 2);
 }
 
-QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
+// The lines of the days from `from` to `to`. A line of a tour whose status is not a contract
+// status is read only when its tour is one of `heldTours` (tours with days on checks): its paid
+// days are settled whatever the status, and nothing else of it is listed.
+QList<Line> readLines(Database& db, const QDate& from, const QDate& to, const QSet<qint64>& heldTours)
 {
     // Lines are chosen by their span, then turned into days below; the paid sum and the last
     // payment date cover every payment applied to the line's invoice. Contract tours are those
-    // whose status begins with "Cont", tested per line: neither planner can then take the pattern
-    // (a guess of a few hundred rows on the server, a range of the status index on the embedded
-    // database) for a way in and walk every contract tour; both read the lines of the dates
-    // through their index, then each line's invoice, tour item, tour, unit, owner and customer by
-    // key. The embedded database's planner follows the joins so. The server's joins by its guess
+    // whose status begins with "Cont", told per line by a column rather than a filter: neither
+    // planner can then take the pattern (a guess of a few hundred rows on the server, a range of
+    // the status index on the embedded database) for a way in and walk every contract tour; both
+    // read the lines of the dates through their index, then each line's invoice, tour item, tour,
+    // unit, owner and customer by key. The embedded database's planner follows the joins so. The server's joins by its guess
     // of the lines, and a range of dates guessed wide (or the few lines of a day) had it read every
     // invoice, tour and customer into hashes and test the status of every tour to join a few
     // thousand lines: there the lookups are a subquery run for each line (LATERAL, kept whole by
@@ -98,20 +103,21 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         sql = QStringLiteral("SELECT ") + lineColumns
               + QStringLiteral(
                     "x.InvoiceDate, x.InvoiceTotal, x.Type, x.CustomerID, x.CustomerName, x.TourName, x.BusID, x.BusName, "
-                    "x.OwnerID, x.OwnerName, x.BusRate, x.Commission, x.CommissionPerMonth, x.Monthly, ")
+                    "x.OwnerID, x.OwnerName, x.BusRate, x.Commission, x.CommissionPerMonth, x.Monthly, x.Contract, ")
               + paid
               + QStringLiteral(
                     "FROM InvoiceItems ii CROSS JOIN LATERAL (SELECT i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, "
                     "c.Name AS CustomerName, t.TourName, ti.BusID, b.Name AS BusName, o.ID AS OwnerID, o.Name AS OwnerName, "
                     "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
-                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END AS Monthly "
+                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END AS Monthly, "
+                    "CASE WHEN %1 THEN 1 ELSE 0 END AS Contract "
                     "FROM Invoice i "
                     "JOIN TourItems ti ON ti.TourID = ii.TourID AND ti.ID = ii.TourItemID "
                     "JOIN Tour t ON t.ID = ti.TourID "
                     "JOIN Bus b ON b.ID = ti.BusID "
                     "JOIN Owner o ON o.ID = b.OwnerID "
                     "LEFT JOIN Customer c ON c.ID = i.CustomerID "
-                    "WHERE i.ID = ii.InvoiceID AND ti.BusRateType IN ('Per Day', 'Per Month') AND %1 OFFSET 0) x "
+                    "WHERE i.ID = ii.InvoiceID AND ti.BusRateType IN ('Per Day', 'Per Month') OFFSET 0) x "
                     "WHERE %2")
                     .arg(status, lineDates);
         args = {QStringLiteral("Cont%"), from, to};
@@ -120,7 +126,8 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
               + QStringLiteral(
                     "i.InvoiceDate, i.InvoiceTotal, i.Type, i.CustomerID, c.Name, t.TourName, ti.BusID, b.Name, o.ID, o.Name, "
                     "ti.BusRate, ti.Commission, ti.CommissionPerMonth, "
-                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END, ")
+                    "CASE WHEN ti.BusRateType = 'Per Day' THEN 0 ELSE 1 END, CASE WHEN %1 THEN 1 ELSE 0 END, ")
+                    .arg(status)
               + paid
               + QStringLiteral(
                     "FROM InvoiceItems ii "
@@ -131,10 +138,9 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
                     "JOIN Owner o ON o.ID = b.OwnerID "
                     "LEFT JOIN Customer c ON c.ID = i.CustomerID "
                     "WHERE %1 "
-                    "AND ti.BusRateType IN ('Per Day', 'Per Month') "
-                    "AND (SELECT 1 WHERE %2) IS NOT NULL")
-                    .arg(lineDates, status);
-        args = {from, to, QStringLiteral("Cont%")};
+                    "AND ti.BusRateType IN ('Per Day', 'Per Month')")
+                    .arg(lineDates);
+        args = {QStringLiteral("Cont%"), from, to};
     }
     QList<Line> lines;
     QSqlQuery q = db.exec(sql, args);
@@ -149,6 +155,9 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         if (!l.start.isValid() || !l.end.isValid() || l.start > l.end)
             continue;
         l.monthly = q.value(22).toInt() == 1;
+        l.contract = q.value(23).toInt() == 1;
+        if (!l.contract && !heldTours.contains(l.tourId))
+            continue;
         const double busRate = DbValue::toMoney(q.value(19));
         const QVariant commission = l.monthly ? q.value(21) : q.value(20);
         const double ratio = OwnerDueRow::commissionRatio(
@@ -173,9 +182,8 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
                 l.due = double(l.shareCents) / 100.0;
             }
         }
+        // A line that owes nothing is kept: the checks of its days are settled against it.
         l.credit = DbValue::toMoney(q.value(6)) < 0;
-        if (l.due == 0)
-            continue;
         l.invoiceDate = DbValue::toDate(q.value(9));
         if (const auto total = optionalMoney(q.value(10)))
             l.invoiceTotal = Numbers::roundHalfAway(*total, 2);
@@ -187,9 +195,9 @@ QList<Line> readLines(Database& db, const QDate& from, const QDate& to)
         l.busName = DbValue::toText(q.value(16));
         l.ownerId = DbValue::toId(q.value(17));
         l.ownerName = DbValue::toText(q.value(18));
-        if (const auto paid = optionalMoney(q.value(23)))
+        if (const auto paid = optionalMoney(q.value(24)))
             l.paid = Numbers::roundHalfAway(*paid, 2);
-        l.paidDate = DbValue::toDate(q.value(24));
+        l.paidDate = DbValue::toDate(q.value(25));
         lines << l;
     }
     return lines;
@@ -283,8 +291,12 @@ struct LineDay {
 // own sign, since an invoice may bill and take back the same day, then any) and pays it the due
 // the list showed it with, whatever amount the office gave it, so that a line billed otherwise
 // since leaves the difference open; a row paid before the list kept its due, or paid to the
-// owner of a unit the item no longer holds, pays the line whole. The rows left (their invoice
-// bills the day no more, or has fewer lines of it than rows) are settled against what the lines
+// owner of a unit the item no longer holds, pays the line whole. A line that owes nothing (billed
+// at 0, or at a commission equal to the rate) is taken like any other, so that what a row paid
+// for it comes back. A row whose invoice bills the day no more takes, in the same way, a line of
+// another invoice that no row pays, so that a due the office changed stands while the day is
+// billed. The rows left (their invoice bills the day no more and no line is free for them, or it
+// has fewer lines of it than rows) are settled against what the lines
 // still leave open: what they paid comes off the lines' open dues, and what is left over is
 // taken back on a line that bills the day; what they took back comes off open credits, and
 // what is left over is given back on a line that bills the day. So a payment and a taking back
@@ -322,15 +334,36 @@ void settle(std::vector<LineDay>& lines, const PaidDay* first, const PaidDay* la
         }
         rows.swap(left);
     }
+    // A row whose invoice bills the day no more, while a line of another invoice bills it that no
+    // row pays (the run calculated again moved the day to another of its bills, or the day was
+    // billed again before its bill was deleted), pays that line as it would have paid its own:
+    // one of its due first, then one of its sign; what the office paid it with stands.
+    const auto ownLines = [&](const PaidDay* p) {
+        return std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
+    };
+    for (const Fit fit : {Amount, Sign}) {
+        std::vector<const PaidDay*> left;
+        for (const PaidDay* p : rows) {
+            auto it = lines.end();
+            if (p->listed && !ownLines(p))
+                it = std::find_if(lines.begin(), lines.end(), [&](const LineDay& l) {
+                    return !l.taken && (fit == Sign ? l.credit == (*p->listed < 0) : l.cents == *p->listed);
+                });
+            if (it == lines.end()) {
+                left.push_back(p);
+                continue;
+            }
+            it->taken = true;
+            it->open = p->busId == it->busId ? it->cents - *p->listed : 0;
+        }
+        rows.swap(left);
+    }
     // Paid beyond what the rows' own lines bill (below 0: taken back beyond): a row whose invoice
     // still bills the day paid what remained of its lines, for the due listed; one whose invoice
     // bills it no more counts for what it paid or took.
     qint64 over = 0;
-    for (const PaidDay* p : rows) {
-        const bool ownLines =
-            std::any_of(lines.begin(), lines.end(), [&](const LineDay& l) { return l.invoiceId == p->invoiceId; });
-        over += ownLines ? p->listed.value_or(p->cents) : p->cents;
-    }
+    for (const PaidDay* p : rows)
+        over += ownLines(p) ? p->listed.value_or(p->cents) : p->cents;
     if (over == 0 || lines.empty())
         return;
     // Open dues of the direction first, one of the very amount before the others.
@@ -396,8 +429,11 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
 {
     if (!from.isValid() || !to.isValid() || from > to)
         return {};
-    const QList<Line> lines = readLines(db, from, to);
     const std::vector<PaidDay> paid = paidDays(db, from, to);
+    QSet<qint64> heldTours;
+    for (const PaidDay& p : paid)
+        heldTours.insert(p.key.tourId);
+    const QList<Line> lines = readLines(db, from, to, heldTours);
     // Where the rows of each unit-day on checks begin.
     QHash<ItemDay, std::size_t> paidAt;
     paidAt.reserve(qsizetype(paid.size()));
@@ -427,22 +463,22 @@ QList<OwnerDueRow> OwnerDueRow::query(Database& db, const QDate& from, const QDa
                             customerRank.value(l.customerName), l.customerId, day, l.invoiceId, l.row},
                            i, cents});
     };
-    // A day that no check holds is listed at once; the days of a unit-day that checks hold are
-    // gathered, then settled against those checks' rows, unit-day by unit-day.
+    // A day that no check holds is listed at once when it owes something and its tour is under
+    // contract; the days of a unit-day that checks hold, those that owe nothing included, are
+    // gathered, then settled against those checks' rows, unit-day by unit-day, whatever the
+    // tour's status is now: what was paid for a day no longer billed, or billed at 0, comes back.
     std::vector<std::pair<ItemDay, LineDay>> held;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& l = lines.at(i);
         const QDate first = std::max(from, l.start);
         const QDate last = std::min(to, l.end);
         for (qint64 day = first.toJulianDay(); day <= last.toJulianDay(); ++day) {
-            const double due = l.dueOn(day);
-            if (due == 0)
-                continue;
+            const qint64 due = std::llround(l.dueOn(day) * 100);
             const ItemDay key{day, l.tourId, l.tourItemId};
             if (paidAt.contains(key))
-                held.push_back({key, {i, l.invoiceId, l.row, l.credit, std::llround(due * 100), l.busId}});
-            else
-                list(i, day, std::llround(due * 100));
+                held.push_back({key, {i, l.invoiceId, l.row, l.credit, due, l.busId}});
+            else if (due != 0 && l.contract)
+                list(i, day, due);
         }
     }
     std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

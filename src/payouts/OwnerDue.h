@@ -14,11 +14,15 @@ class Database;
 // paid on the invoice so far. A unit-day (a tour item on a day) is paid, by amount, the owner's
 // share of what the lines that bill it bill net: each day that a check not marked for deletion
 // holds pays the line of its own invoice the due the list showed for it, whatever amount the
-// office paid it with (a line billed otherwise since leaves the difference); what a day paid or took back under an invoice that no longer bills it (the run
-// calculated again renumbers its bills, a credit memo was deleted, a line moved or was taken
-// off) is settled by its amount against the other lines of the unit-day. A line-day of which
-// only a part is still to pay, or which must take back what was paid beyond the lines, is
-// listed with that remainder as its due.
+// office paid it with (a line billed otherwise since leaves the difference, a line billed at 0
+// takes it all back); a day paid under an invoice that no longer bills it pays in the same way
+// a line of another invoice that no check pays (the run calculated again moved the day to
+// another of its bills); what is left (a credit memo was deleted, a bill billing the day twice
+// was deleted) is settled by its amount against the other lines of the unit-day. A line-day of
+// which only a part is still to pay, or which must take back what was paid beyond the lines, is
+// listed with that remainder as its due. Days no check holds are listed for contract tours only;
+// days checks hold are settled whatever the tour's status is now, so that a tour dropped after
+// its owner was paid gives back what the customer no longer pays.
 //
 // The unit, the owner and the rates of a row come from the tour item that the line bills; the
 // customer is the invoice's. Tour items rated "Per Day" give the daily rows, those rated

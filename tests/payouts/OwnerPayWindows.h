@@ -1,5 +1,6 @@
 #pragma once
 #include "OwnerPayFixture.h"
+#include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
@@ -10,6 +11,7 @@
 #include "payouts/OwnerDue.h"
 #include "payouts/frmCreateOwnerChecks.h"
 #include "shell/MainMod.h"
+#include "tours/ToursMenu.h"
 #include "tours/frmRentalEntry.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/FormattedBox.h"
@@ -108,15 +110,26 @@ inline void payInvoices(Fixture& f, qint64 tour, qint64 customerId)
     }
 }
 
-// The owner-check window over February and March: Select All Paid, then Create Checks.
-inline void payOwners()
+// The owner-check window over February and March: Select All Paid, the office's own changes
+// of the list when given, then Create Checks.
+inline void payOwners(const std::function<void(frmCreateOwnerChecks&)>& change = {})
 {
     frmCreateOwnerChecks w;
     w.dtStartDate->setDate(d(2, 1));
     w.dtEndDate->setDate(d(3, 31));
     w.btnRefreshNew->click();
     w.btnNewSelectAll->click();
+    if (change)
+        change(w);
     w.btnSendNewInvoices->click();
+}
+
+// A row of the owner-check list given another due and a memo, as the office types them.
+inline void changeDue(frmCreateOwnerChecks& w, int row, const QString& due, const QString& memo)
+{
+    auto* m = w.vsfgNew->model();
+    m->setData(m->index(row, frmCreateOwnerChecks::ColOwnerDue), due, Qt::EditRole);
+    m->setData(m->index(row, frmCreateOwnerChecks::ColMemo), memo, Qt::EditRole);
 }
 
 // A manual invoice of the tour written in the Manual Invoice window: one unit line of the
@@ -186,6 +199,27 @@ inline QPointer<frmManualInvoices> editInvoice(frmRentalEntry& w, qint64 invoice
     return window;
 }
 
+// Edit Invoice on the invoice's first unit line whose `column` reads `value` (its item, its
+// position): its rate typed over, Update, Save; the messages the save gave.
+inline int repriceLine(Fixture& f, frmRentalEntry& w, qint64 invoice, int column, const QString& value,
+                       const QString& rate)
+{
+    QPointer<frmManualInvoices> edit = editInvoice(w, invoice);
+    for (int row = 1; row < edit->vsfgInvoiceItems->rows(); ++row)
+        if (edit->vsfgInvoiceItems->textMatrix(row, frmManualInvoices::ColAcct) == "Bus"
+            && edit->vsfgInvoiceItems->textMatrix(row, column) == value) {
+            edit->vsfgInvoiceItems->setRow(row);
+            break;
+        }
+    edit->txtRate->setPlainText(rate);
+    edit->btnAdd->click();
+    const int said = f.ui().count();
+    edit->btnSave->click();
+    if (!edit.isNull())
+        edit->close();
+    return f.ui().count() - said;
+}
+
 // Unit-day by unit-day, what the checks not marked for deletion paid each owner against the
 // owner's share of what the unit lines bill for the day net (the line's amount spread over its
 // days, less the item's commission share); one text for each day that differs.
@@ -248,5 +282,18 @@ inline int strayReferences(Fixture& f)
                  .toInt();
 }
 
+
+// Each test's set-up and tear-down: the tour window's billing tab connected, then the hooks
+// cleared again.
+inline void connectTourWindow()
+{
+    qInfo() << "engine:" << TestDb::engineName();
+    Billing::ConnectTourWindow();
+}
+inline void disconnectTourWindow()
+{
+    Tours::setBillingRefresh({});
+    Tours::setPricingLock({});
+}
 
 } // namespace OwnerPayWindows
