@@ -5,6 +5,8 @@
 #include "widgets/FlexGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -87,30 +89,42 @@ QList<std::shared_ptr<LostSave>>& lostSaves()
     return saves;
 }
 
-// What the user sees in a window's fields: its boxes, lists, ticks and editable grids.
+// What the user sees in a window's fields: its boxes, lists, ticks and grids (a grid may hold the
+// record's lines, filled from boxes that are emptied once a line is added).
 QByteArray formOf(QObject* window)
 {
     auto* top = qobject_cast<QWidget*>(window);
     if (!top)
         return {};
+    // A box's, list's or grid's own parts (its line editor, its scroll bars, an editor it opens
+    // in place) come and go as it is shown: the box tells its value itself.
+    const auto part = [top](const QWidget* c) {
+        for (const QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget()) {
+            if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+                || qobject_cast<const FlexGrid*>(p) || qobject_cast<const QAbstractItemView*>(p))
+                return true;
+        }
+        return false;
+    };
     QByteArray form;
     QDataStream out(&form, QIODevice::WriteOnly);
     for (QWidget* c : top->findChildren<QWidget*>()) {
-        out << c->objectName();
+        if (part(c))
+            continue;
         if (auto* e = qobject_cast<QLineEdit*>(c))
-            out << e->text();
+            out << c->objectName() << e->text();
         else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
-            out << p->toPlainText();
+            out << c->objectName() << p->toPlainText();
         else if (auto* t = qobject_cast<QTextEdit*>(c))
-            out << t->toPlainText();
+            out << c->objectName() << t->toPlainText();
         else if (auto* b = qobject_cast<QComboBox*>(c))
-            out << b->currentIndex() << b->currentText();
+            out << c->objectName() << b->currentIndex() << b->currentText();
         else if (auto* d = qobject_cast<QDateTimeEdit*>(c))
-            out << d->dateTime();
+            out << c->objectName() << d->dateTime();
         else if (auto* a = qobject_cast<QAbstractButton*>(c); a && a->isCheckable())
-            out << a->isChecked();
-        else if (auto* g = qobject_cast<FlexGrid*>(c); g && g->editable()) {
-            out << g->rows() << g->cols();
+            out << c->objectName() << a->isChecked();
+        else if (auto* g = qobject_cast<FlexGrid*>(c)) {
+            out << c->objectName() << g->rows() << g->cols();
             for (int row = 0; row < g->rows(); ++row)
                 for (int col = 0; col < g->cols(); ++col)
                     out << g->textMatrix(row, col);

@@ -106,7 +106,14 @@ class tst_lostsaves : public QObject
                   w->cmbBus->setCurrentIndex(0);
                   w->btnAdd->click();
               },
-              [](QWidget* w, const Office& o) { static_cast<frmManualInvoices*>(w)->LoadTour(o.tour); },
+              [](QWidget* window, const Office& o) {
+                  // A tour whose reading was the command that looked the save up (and said so)
+                  // is chosen again, as the user would.
+                  auto* w = static_cast<frmManualInvoices*>(window);
+                  w->LoadTour(o.tour);
+                  if (w->cmbBus->count() == 0)
+                      w->LoadTour(o.tour);
+              },
               [](QWidget* window, qint64 id) {
                   auto* w = static_cast<frmManualInvoices*>(window);
                   w->SetupGrid();
@@ -317,7 +324,11 @@ private Q_SLOTS:
         QVERIFY(f.ui().count() > 0);
         QVERIFY2(f.ui().shown.first().text.contains(QStringLiteral("was stored after all")), qPrintable(f.ui().shown.first().text));
         settleDeletes();
-        QCOMPARE(records(f, k.records), expected);
+        QStringList said;
+        for (const auto& shown : f.ui().shown)
+            said << shown.text;
+        QVERIFY2(records(f, k.records) == expected,
+                 qPrintable(records(f, k.records).join(QLatin1String(" / ")) + QLatin1String("; said: ") + said.join(QLatin1String(" / "))));
         delete w;
         settleDeletes();
     }
