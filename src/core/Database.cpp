@@ -831,6 +831,10 @@ qint64 Database::insert(const QString& table, const QStringList& columns, const 
         checkName(c);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
                             .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size()));
+    // A lone insert runs in a transaction of its own, which holds its new ID: a COMMIT whose
+    // answer is lost knows the row it stored (lostSaveNewId), as a save's transaction does.
+    if (needsOwnTransaction(sql))
+        return alone(sql, [&] { return insert(table, columns, values); });
     const QVariant id = scalar(sql, values);
     if (!id.isValid())
         throw DbError(QStringLiteral("The new row's ID was not returned."), sql);

@@ -85,6 +85,11 @@ public:
 
     QList<Shown> shown;
     QList<Answer> answers;      // taken in order; Ok or Yes when empty
+    // Each message waits in an event loop of its own before it answers, as a real message box
+    // does: what was posted meanwhile runs (queued calls, deferred deletes).
+    bool waitsInALoop = false;
+    // Runs in that loop, once per message (another command made while the box is open).
+    std::function<void()> whileShown;
     QStringList filesToOpen;    // taken in order; empty (cancel) when none left
     QStringList filesToSave;
     bool printerChosen = true;

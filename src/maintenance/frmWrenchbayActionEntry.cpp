@@ -268,10 +268,10 @@ bool frmWrenchbayActionEntry::SaveAction()
     if (!MainMod::guardedSave(this, QString(), QStringLiteral("WrenchbayAction"), [&] {
             WaitCursor wait;
             result = Maintenance::saveAction(MainMod::db(), action, MainMod::run().CurrentUserName, now);
-        }, [this, now](qint64 newId) {
+        }, [this, now, had = action.ID](qint64 newId) {
             Maintenance::ActionSaveResult found;
             found.saved = newId > 0 ? Records::SaveResult::Added : Records::SaveResult::Changed;
-            found.id = newId > 0 ? newId : lblID->text().toLongLong();
+            found.id = newId > 0 ? newId : had;
             actionSaved(found, now);
         }))
         return false;   // the window keeps what the user typed

@@ -428,14 +428,22 @@ bool frmWrenchbayTicketEntry::SaveTicket()
     const QDateTime now = MainMod::clock().now();
     // A save whose answer was lost and that is found stored is finished as any save is: the
     // window holds the ticket it stored, and never stores it again as new.
+    const auto lostAction = std::make_shared<qint64>(0);
     if (!MainMod::guardedSave(this, QString(), QStringLiteral("WrenchbayTicket"), [&] {
             WaitCursor wait;
-            result = Maintenance::saveTicket(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
-        }, [this, now](qint64 newId) {
+            try {
+                result = Maintenance::saveTicket(MainMod::db(), ticket, action, MainMod::run().CurrentUserName, now);
+            } catch (const DbError& error) {
+                // The action this save stored with its ticket, kept with the save's own step.
+                if (error.isOutcomeUnknown())
+                    *lostAction = MainMod::db().lostSaveNewId(QStringLiteral("WrenchbayAction"));
+                throw;
+            }
+        }, [this, now, had = ticket.ID, lostAction](qint64 newId) {
             Maintenance::TicketSaveResult found;
             found.ticket = newId > 0 ? Records::SaveResult::Added : Records::SaveResult::Changed;
-            found.ticketId = newId > 0 ? newId : lblID->text().toLongLong();
-            found.actionId = MainMod::db().lostSaveNewId(QStringLiteral("WrenchbayAction"));
+            found.ticketId = newId > 0 ? newId : had;
+            found.actionId = *lostAction;
             ticketSaved(found, now, QString());
         }))
         return false;   // the window keeps what the user typed

@@ -70,10 +70,13 @@ bool guarded(const std::function<void()>& command);
 // unanswered is finished as if it had been answered once it is found stored
 // (Database::finishLostSave): `stored` runs on `window` with the ID the save gave its new row of
 // `table` (0 when it made none) and the window takes the record as saved, at once when the
-// save's own lookup finds it, or once a later command's finds it (queued on the window; a save of
-// the window that comes before that, made of fields read before, finishes it instead and sends
-// nothing): so the window never stores the record again as new. `what` names the record in that
-// command's message. Returns true only when `save` itself returned.
+// save's own lookup finds it, else at the window's next save, after that save's message, while
+// the window still holds the record's form as it was saved: so the window never stores the record
+// again as new (that next save, made of the same fields, is not sent). A window closed, emptied by
+// New or holding another record since is left as the user has it, and its next save is its own;
+// the lookup's message names what was stored (`what`, say "the tour Spring Run", else the new
+// ID and the window's title). Returns true only when `save` itself returned; false may also mean
+// that the window is gone (closed across the message), so the caller touches nothing after it.
 bool guardedSave(QObject* window, const QString& what, const QString& table, const std::function<void()>& save,
                  std::function<void(qint64 newId)> stored);
 

@@ -179,7 +179,7 @@ private Q_SLOTS:
             f.ui().clear();
             w.btnSave->click();
             QCOMPARE(f.ui().count(), 1);
-            QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+            QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location(), QStringLiteral("the record saved in Owner Entry/Edit")));
             // Finished as saved, at the latest by the window's next Save, which stores nothing.
             w.btnSave->click();
             QCOMPARE(w.txtName->text(), QString());
@@ -210,7 +210,7 @@ private Q_SLOTS:
             w.btnSave->click();
             if (kept) {
                 QCOMPARE(f.ui().count(), 1);
-                QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+                QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location(), QStringLiteral("the record saved in Owner Entry/Edit")));
                 w.btnSave->click();
                 QCOMPARE(w.txtName->text(), QString());
             } else {
@@ -592,7 +592,7 @@ private Q_SLOTS:
         QCOMPARE(settledCount(f, "IFTABusReceipt", 1), 1);
         QCOMPARE(stored(f, QStringLiteral("SELECT SUM(Gallons) FROM IFTABusReceipt")).toDouble(), 120.0);
         if (How(how) == ServerSilentThenOn)
-            QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location()));
+            QCOMPARE(f.ui().last().text, Database::storedAfterAllText(db.location(), QStringLiteral("the record saved in IFTA")));
     }
 };
 

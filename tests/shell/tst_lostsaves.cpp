@@ -1,0 +1,459 @@
+#include "ServerRelay.h"
+#include "TestDb.h"
+#include "billing/BillingHooks.h"
+#include "billing/ManualInvoiceMenu.h"
+#include "billing/frmManualInvoices.h"
+#include "core/DbValue.h"
+#include "fleet/frmOwnerEntry.h"
+#include "maintenance/frmWrenchbayActionEntry.h"
+#include "payouts/frmCommissionTracker.h"
+#include "shell/Company.h"
+#include "shell/MDI.h"
+#include "shell/QtUi.h"
+#include "shell/Startup.h"
+#include "shell/frmLogin.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/FormattedBox.h"
+#include "widgets/NotesBox.h"
+#include "widgets/PickList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QtTest>
+
+// Windows whose save's COMMIT the server did not answer in time (silent, then on again): the
+// save is found stored after all by a later command, and the window goes on as the user has it.
+// Whatever comes next (the Save made again, New and a second record, a command in another
+// window, the window closed), each record is stored once, none is overwritten, and a second
+// record typed is stored as its own. Messages wait in an event loop of their own, as the real
+// message box does, so that what is queued meanwhile runs while they are shown.
+class tst_lostsaves : public QObject
+{
+    Q_OBJECT
+
+    // The office the windows work in.
+    struct Office {
+        qint64 zoe = 0, tour = 0, ticket = 0;
+    };
+
+    // One window that saves through the lost-answer guard, driven as a user drives it.
+    struct Kind {
+        QString table;        // its records
+        QString records;      // its records as the user tells them apart, in the order stored
+        std::function<QWidget*(const Office&)> open;
+        // Types record 1 or 2 of a new window (or one emptied by New).
+        std::function<void(QWidget*, const Office&, int)> type;
+        std::function<void(QWidget*, const Office&)> startNew;   // New, or a new record begun
+        std::function<void(QWidget*, qint64)> load;               // opens a stored record
+        std::function<void(QWidget*)> change;                     // the edit typed
+        std::function<void(QWidget*)> save;
+        QString one, edited, two;   // the records as read back: the first, the first changed, the second
+    };
+
+    static QList<std::pair<const char*, Kind>> kinds()
+    {
+        return {
+            {"commission entry",
+             {"EmployeeCommission",
+              "SELECT Description, CAST(ROUND(Amount * 100) AS INTEGER) FROM EmployeeCommission "
+              "WHERE TranType = 'Manual' ORDER BY ID",
+              [](const Office&) -> QWidget* {
+                  auto* w = new frmCommissionTracker;
+                  w->SSTab1->setCurrentIndex(1);
+                  w->btnNew->click();
+                  return w;
+              },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmCommissionTracker*>(window);
+                  w->cmbEmployee2->selectById(o.zoe);
+                  w->cmbAcct->selectText("Driver");
+                  w->txtDescription->setPlainText(n == 1 ? "March advance" : "April advance");
+                  w->txtAmount->setPlainText(n == 1 ? "100" : "200");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmCommissionTracker*>(w)->btnNew->click(); },
+              [](QWidget* w, qint64 id) { static_cast<frmCommissionTracker*>(w)->LoadEntry(id); },
+              [](QWidget* window) {
+                  auto* w = static_cast<frmCommissionTracker*>(window);
+                  w->txtDescription->setPlainText("March advance and fuel");
+                  w->txtAmount->setPlainText("150");
+              },
+              [](QWidget* w) { static_cast<frmCommissionTracker*>(w)->btnSave->click(); },
+              "March advance|10000", "March advance and fuel|15000", "April advance|20000"}},
+            {"manual invoice",
+             {"Invoice",
+              "SELECT i.Description, CAST(ROUND(i.PriceExt * 100) AS INTEGER) FROM InvoiceItems i "
+              "JOIN Invoice v ON v.ID = i.InvoiceID ORDER BY v.ID, i.ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmManualInvoices;
+                  w->LoadTour(o.tour);
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmManualInvoices*>(window);
+                  w->txtQty->setText("1");
+                  w->cmbUoM->setEditText("Each");
+                  w->txtDescription->setText(n == 1 ? "Diesel" : "Tolls");
+                  w->txtRate->setPlainText(n == 1 ? "100" : "200");
+                  w->cmbAcct->selectText("Fuel");
+                  w->cmbBus->setCurrentIndex(0);
+                  w->btnAdd->click();
+              },
+              [](QWidget* window, const Office& o) {
+                  // A tour whose reading was the command that looked the save up (and said so)
+                  // is chosen again, as the user would.
+                  auto* w = static_cast<frmManualInvoices*>(window);
+                  w->LoadTour(o.tour);
+                  if (w->cmbBus->count() == 0)
+                      w->LoadTour(o.tour);
+              },
+              [](QWidget* window, qint64 id) {
+                  auto* w = static_cast<frmManualInvoices*>(window);
+                  w->SetupGrid();
+                  w->LoadInvoice(id);
+              },
+              [](QWidget* window) {
+                  auto* w = static_cast<frmManualInvoices*>(window);
+                  w->vsfgInvoiceItems->setRow(1);
+                  w->txtRate->setPlainText("150");
+                  w->btnAdd->click();
+              },
+              [](QWidget* w) { static_cast<frmManualInvoices*>(w)->btnSave->click(); },
+              "Diesel|10000", "Diesel|15000", "Tolls|20000"}},
+            {"maintenance action",
+             {"WrenchbayAction", "SELECT Description FROM WrenchbayAction ORDER BY ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmWrenchbayActionEntry;
+                  w->SetTicketID(QString::number(o.ticket));
+                  return w;
+              },
+              [](QWidget* w, const Office&, int n) {
+                  static_cast<frmWrenchbayActionEntry*>(w)->txtDescription->setPlainText(n == 1 ? "Replaced pads" : "Rotated tires");
+              },
+              [](QWidget* window, const Office& o) {
+                  auto* w = static_cast<frmWrenchbayActionEntry*>(window);
+                  w->LoadAction(QString());
+                  w->SetTicketID(QString::number(o.ticket));
+              },
+              [](QWidget* w, qint64 id) { static_cast<frmWrenchbayActionEntry*>(w)->LoadAction(QString::number(id)); },
+              [](QWidget* w) { static_cast<frmWrenchbayActionEntry*>(w)->txtDescription->setPlainText("Replaced pads and rotors"); },
+              [](QWidget* w) { static_cast<frmWrenchbayActionEntry*>(w)->btnSave->click(); },
+              "Replaced pads", "Replaced pads and rotors", "Rotated tires"}},
+            {"owner",
+             {"Owner", "SELECT Name, City FROM Owner ORDER BY ID",
+              [](const Office&) -> QWidget* { return new frmOwnerEntry; },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmOwnerEntry*>(window);
+                  w->txtName->setText(n == 1 ? "Ada Lane" : "Bo Reed");
+                  w->cmbState->selectText("TN");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmOwnerEntry*>(w)->btnNew->click(); },
+              [](QWidget* w, qint64 id) { static_cast<frmOwnerEntry*>(w)->cmbDriver->selectById(id); },
+              [](QWidget* w) { static_cast<frmOwnerEntry*>(w)->txtCity->setText("Memphis"); },
+              [](QWidget* w) { static_cast<frmOwnerEntry*>(w)->btnSave->click(); },
+              "Ada Lane|", "Ada Lane|Memphis", "Bo Reed|"}},
+        };
+    }
+
+    enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst };
+
+    static Office office(Fixture& f)
+    {
+        Office o;
+        f.loginAs("anna", "Admin");
+        o.zoe = f.addUser("zoe", "pw");
+        f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Zoe', LastName = 'Young' WHERE ID = ?").arg(f.db().userTable()),
+                       {o.zoe});
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        o.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
+        const qint64 unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"Inactive", 0}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", o.tour}, {"BusID", unit}});
+        o.ticket = f.add("WrenchbayTicket", {{"BusID", unit}, {"TicketDate", QDate(2024, 1, 2)}, {"Priority", "High"},
+                                             {"Status", "Open"}, {"Description", "Brakes squeal"}});
+        return o;
+    }
+
+    // The records as another connection reads them.
+    static QStringList records(Fixture& f, const QString& sql)
+    {
+        auto reader = Database::connect(f.connectionString());
+        QStringList all;
+        for (const QSqlRecord& row : reader->rows(sql)) {
+            QStringList values;
+            for (int i = 0; i < row.count(); ++i)
+                values << DbValue::toText(row.value(i));
+            all << values.join(QLatin1Char('|'));
+        }
+        return all;
+    }
+
+    static bool saidStoredAfterAll(Fixture& f)
+    {
+        return f.ui().count() > 0 && f.ui().last().text.contains(QStringLiteral("was stored after all"));
+    }
+
+    // Deletes what was closed, as the event loop would.
+    static void settleDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!TestDb::usingPostgres())
+            QSKIP("PostgreSQL only: the embedded database answers every statement or fails it.");
+    }
+
+    void aSaveFoundStoredLater_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("next");
+        const QList<std::pair<const char*, Kind>> all = kinds();
+        const std::pair<const char*, Next> nexts[] = {{"saved again", SavedAgain},
+                                                      {"New and a second record", NewRecord},
+                                                      {"another window's command first", OtherWindowFirst},
+                                                      {"the window closed first", ClosedFirst}};
+        for (int k = 0; k < all.size(); ++k)
+            for (const bool edit : {false, true})
+                for (const auto& [name, next] : nexts)
+                    QTest::addRow("%s, %s: %s", all.at(k).first, edit ? "an edit" : "a new record", name) << k << edit << int(next);
+    }
+    void aSaveFoundStoredLater()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, edit);
+        QFETCH(int, next);
+        const Kind k = kinds().at(kind).second;
+        Fixture f;
+        const Office o = office(f);
+        f.ui().waitsInALoop = true;
+        QPointer<QWidget> w;
+        if (edit) {
+            // Stored as any save is, then opened again in a window of its own and changed.
+            QPointer<QWidget> made = k.open(o);
+            k.type(made, o, 1);
+            k.save(made);
+            QCOMPARE(f.ui().count(), 0);
+            delete made;
+            settleDeletes();
+            QCOMPARE(records(f, k.records), QStringList{k.one});
+            const qint64 id = DbValue::toId(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(k.table)));
+            w = k.open(o);
+            k.load(w, id);
+            k.change(w);
+        } else {
+            w = k.open(o);
+            k.type(w, o, 1);
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        const QString first = edit ? k.edited : k.one;
+
+        RelayedConnection r(f);
+        const QString location = MainMod::db().location();
+        r.relay.say(QByteArray("hold every COMMIT after ") + (edit ? "UPDATE " : "INSERT INTO ") + k.table.toUpper().toUtf8(),
+                    "armed");
+        f.ui().clear();
+        k.save(w);
+        QVERIFY(r.relay.held());
+        QVERIFY(w);
+        QCOMPARE(f.ui().last().text, Database::unsettledSaveText(location));
+        if (next == ClosedFirst) {
+            w->close();
+            settleDeletes();
+            QVERIFY(!w);
+        }
+        r.relay.say("go", "going");
+        // Stored by the server once it goes on.
+        for (int i = 0; i < 200 && records(f, k.records) != QStringList{first}; ++i)
+            QTest::qWait(50);
+        QCOMPARE(records(f, k.records), QStringList{first});
+
+        f.ui().clear();
+        // Whatever command comes first looks the save up and names what it stored; the window
+        // goes on with what it holds.
+        const auto otherCommand = [] {
+            MainMod::guarded([] { MainMod::db().scalar(QStringLiteral("SELECT COUNT(*) FROM Customer")); });
+        };
+        // A Save that this command's lookup turned back is made again, as the message asks.
+        const auto saveSecond = [&] {
+            const int before = f.ui().count();
+            k.save(w);
+            if (f.ui().count() > before && saidStoredAfterAll(f)) {
+                QVERIFY(w);
+                k.save(w);
+            }
+        };
+        QStringList expected{first};
+        switch (Next(next)) {
+        case SavedAgain:
+            k.save(w);
+            // The window took the record (or closed on it, as a save does): the Saves made again
+            // store nothing new.
+            for (int again = 0; again < 2 && w && w->isVisible(); ++again)
+                k.save(w);
+            break;
+        case NewRecord:
+            k.startNew(w, o);
+            k.type(w, o, 2);
+            QVERIFY(w);
+            saveSecond();
+            expected << k.two;
+            break;
+        case OtherWindowFirst:
+            k.startNew(w, o);
+            k.type(w, o, 2);
+            otherCommand();
+            QVERIFY(w);
+            saveSecond();
+            expected << k.two;
+            break;
+        case ClosedFirst:
+            otherCommand();
+            break;
+        }
+        QVERIFY(f.ui().count() > 0);
+        QVERIFY2(f.ui().shown.first().text.contains(QStringLiteral("was stored after all")), qPrintable(f.ui().shown.first().text));
+        settleDeletes();
+        QStringList said;
+        for (const auto& shown : f.ui().shown)
+            said << shown.text;
+        QVERIFY2(records(f, k.records) == expected,
+                 qPrintable(records(f, k.records).join(QLatin1String(" / ")) + QLatin1String("; said: ") + said.join(QLatin1String(" / "))));
+        delete w;
+        settleDeletes();
+    }
+
+    // The real program (its start-up, its message boxes) on the server through the relay:
+    // Create Manual Invoice, then Edit Invoice, each saved with the COMMIT unanswered, then Saved
+    // again once the server stored it. The window finishes the save and closes as a save does,
+    // after the message box; the program goes on.
+    void manualInvoiceInTheRealProgram()
+    {
+        Fixture f;
+        Company::Row company;
+        company.Name = QStringLiteral("Road Stars");
+        company.State = QStringLiteral("TN");
+        company.KeyPressDelay = 1;
+        Company::saveRow(f.db(), company);
+        f.addUser("anna", "pw", "Admin");
+        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
+        const qint64 tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
+        const qint64 unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"Inactive", 0}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", tour}, {"BusID", unit}});
+        const QString direct = f.connectionString();
+
+        ServerRelay relay{QUrl(direct)};
+        QUrl relayed(direct);
+        relayed.setPort(relay.port());
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config.txt"));
+        {
+            QFile file(config);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n\"Agreements\",\"/a/\"\n"
+                                      "\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
+                           .arg(relayed.toString()).toUtf8());
+        }
+        MainMod::run().ui = std::make_shared<QtUi>();
+        Billing::ConnectManualInvoices();
+        QCOMPARE(MainMod::Start({config, QStringLiteral("quillory-lostsaves-%1").arg(QCoreApplication::applicationPid())}),
+                 MainMod::StartResult::Started);
+        MainMod::run().endProgram = [] {};
+        auto ended = qScopeGuard([] {
+            Database::setAnswerWait(Database::DefaultAnswerWait);
+            MainMod::ExitApplication();
+        });
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        QVERIFY(login);
+        login->txtUsername->setText(QStringLiteral("anna"));
+        login->txtPassword->setText(QStringLiteral("pw"));
+        login->btnLogin->click();
+        Database::setAnswerWait(5000);
+
+        // The boxes are read and closed as a user would, from their own event loop.
+        QStringList said;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&said] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said << box->text();
+                box->accept();
+            }
+        });
+        closer.start(50);
+        // A click of the user, made from the program's event loop.
+        const auto click = [](QPointer<frmManualInvoices> w) {
+            QVERIFY(w);
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                if (w)
+                    w->btnSave->click();
+                loop.quit();
+            });
+            loop.exec();
+            QTest::qWait(100);
+        };
+        const auto lines = [&direct] {
+            auto reader = Database::connect(direct);
+            QStringList all;
+            all << QString::number(reader->scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt());
+            for (const QSqlRecord& row : reader->rows(QStringLiteral("SELECT Description, PriceExt FROM InvoiceItems ORDER BY ID")))
+                all << QStringLiteral("%1|%2").arg(DbValue::toText(row.value(0))).arg(DbValue::toMoney(row.value(1)));
+            return all;
+        };
+        const auto waitFor = [&lines](const QStringList& rows) {
+            for (int i = 0; i < 200 && lines() != rows; ++i)
+                QTest::qWait(50);
+        };
+
+        for (const bool edit : {false, true}) {
+            const qint64 id = edit ? DbValue::toId(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM Invoice"))) : 0;
+            if (edit)
+                Billing::editInvoice()(id);
+            else
+                Billing::manualInvoice()(tour);
+            QPointer<frmManualInvoices> w = MDI::instance().child<frmManualInvoices>();
+            QVERIFY(w);
+            if (edit) {
+                w->vsfgInvoiceItems->setRow(1);
+                w->txtRate->setPlainText("150");
+            } else {
+                w->txtQty->setText("1");
+                w->cmbUoM->setEditText("Each");
+                w->txtDescription->setText("Diesel");
+                w->txtRate->setPlainText("100");
+                w->cmbAcct->selectText("Fuel");
+                w->cmbBus->setCurrentIndex(0);
+            }
+            w->btnAdd->click();
+            relay.say(edit ? "hold every COMMIT after UPDATE INVOICE" : "hold every COMMIT after INSERT INTO INVOICE", "armed");
+            said.clear();
+            click(w);
+            QVERIFY(relay.held());
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.last().contains(QStringLiteral("cannot be told yet")), qPrintable(said.last()));
+            relay.say("go", "going");
+            const QStringList stored{QStringLiteral("1"), QStringLiteral("Diesel|%1").arg(edit ? 150 : 100)};
+            waitFor(stored);
+            QCOMPARE(lines(), stored);
+            // Saved again: told, finished and closed as a save closes it.
+            click(w);
+            QCOMPARE(said.size(), 2);
+            QVERIFY2(said.last().contains(QStringLiteral("was stored after all")), qPrintable(said.last()));
+            QTRY_VERIFY(!w);
+            QCOMPARE(lines(), stored);
+        }
+    }
+};
+
+QTEST_MAIN(tst_lostsaves)
+#include "tst_lostsaves.moc"
