@@ -825,6 +825,8 @@ private Q_SLOTS:
         QTest::newRow("a line added") << 4.0 << 150.0 << 0;
         // (The second payment is then applied for 300.00 of its 800.00.)
         QTest::newRow("lowered below what was paid") << 3.0 << 0.0 << 0;
+        // (The first payment applied for 1,000.00 of its 1,200.00, the second left outside whole.)
+        QTest::newRow("lowered below the first payment") << 2.0 << 0.0 << 0;
         QTest::newRow("lowered, then back") << 3.0 << 0.0 << 4;
         QTest::newRow("lowered, then the first payment deleted") << 3.0 << 0.0 << -1;
     }

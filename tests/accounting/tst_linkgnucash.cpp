@@ -1247,6 +1247,18 @@ private Q_SLOTS:
             t.reopen();
         };
         t.update(inv, lowered);
+        if (scheme != QLatin1String("xml")) {
+            // Each part divided off is named by its invoice too, where the next update looks.
+            t.close();
+            const auto marked = t.testBook.read(QStringLiteral(
+                "SELECT d.obj_guid, (SELECT COUNT(*) FROM slots o WHERE o.name = 'quillory-divided-off' "
+                "AND o.obj_guid = SUBSTR(d.string_val, 34, 32) AND o.string_val LIKE '%' || d.obj_guid || '%') "
+                "FROM slots d WHERE d.name = 'quillory-divided'"));
+            QVERIFY(!marked.isEmpty());
+            for (const auto& [split, listed] : marked)
+                QVERIFY2(listed == 1, qPrintable(split));
+            t.reopen();
+        }
         asInOffice("lowered");
         if (QTest::currentTestFailed())
             return;

@@ -6,7 +6,9 @@ each for what it paid before (Applications.apply_again). Where the new total is 
 was paid, the payment that goes past it is divided as GnuCash's own payment divides one, and the
 part divided off, or a payment of the office's left whole outside for want of room, stays the
 customer's credit in the book. In the office it is still applied to the invoice: so it carries a
-value of its own (marks.DIVIDED_MARK: its own GUID, the invoice's and its value), and whenever the
+value of its own (marks.DIVIDED_MARK: its own GUID, the invoice's and its value), the invoice
+names it among the splits divided off it (marks.DIVIDED_OFF_MARK, written with the invoice's row
+before the split's own write), and whenever the
 invoice has room again (a later update raised its total, a payment applied to it was deleted), it
 is applied to it again, before any other credit of the customer's. A copy GnuCash makes of it
 names another GUID; one the bookkeeper changed, moved to another account or applied to any
@@ -17,13 +19,19 @@ are applied again through an update as they were applied, and never otherwise mo
 Every such move is noted on the invoice first (APPLIED_MARK, in one write with its row), and a
 division, which GnuCash writes a split at a time, is noted with the split's value and lot before
 it: wherever the bridge stops, the next update or opening finishes it, and a division cut between
-its two writes is put back by the next opening (undo_cut_divisions)."""
+its two writes is put back by the next opening (undo_cut_divisions).
+
+An update or a payment's removal finds the parts divided off an invoice through the invoice's own
+list, in the session's memory; only the opening looks through all the book's marks (GnuCash's
+tables have no index on a value's name), for what the list of a stopped or earlier bridge missed.
+The split's own mark decides: a GUID the list names whose split is gone or not so marked (a write
+stopped between the two) counts for nothing."""
 
 from fractions import Fraction
 
 from .gnc import C, GncLot, GncNumeric, Invoice, Split, Transaction, as_lot, engine, fraction, guid_of, lot_invoice, \
     lot_of, to_guid
-from .marks import APPLIED_MARK, DIVIDED_MARK, OWN_MARK, RECORD_MARK, read_mark
+from .marks import APPLIED_MARK, DIVIDED_MARK, DIVIDED_OFF_MARK, OWN_MARK, RECORD_MARK, read_mark
 from .tables import Writer
 
 # GnuCash's type of a transaction that links two documents' lots (an invoice and a credit note).
@@ -66,12 +74,32 @@ class Applications:
             self.note(inv, applied)
         return applied
 
-    @staticmethod
-    def note(inv, applied, plans=None, again=False):
+    def note(self, inv, applied, plans=None, again=False, divided=()):
+        """Writes the invoice's note of its payments; with the GUIDs of splits about to be marked
+        divided off it (`divided`), its list of them as well, in the same write."""
         inv.BeginEdit()
         engine().set_text_slot(inv, APPLIED_MARK, applied_text(applied, plans or {}, again))
+        if divided:
+            self.list_divided(inv, divided)
         engine().changed(inv)
         inv.CommitEdit()
+
+    def list_divided(self, inv, adding):
+        """Sets the invoice's list of the splits divided off it (open for editing): those it
+        lists that still carry its mark outside any invoice's lot, and `adding`."""
+        keep = []
+        for g in divided_listed(inv):
+            if g in keep or g in adding:
+                continue
+            sp = to_guid(g).SplitLookup(self.book.book)
+            if sp is None or not guid_of(sp):
+                continue
+            found = read_divided(engine().text_slot(sp, DIVIDED_MARK))
+            held = lot_of(sp)
+            if found is None or found[:2] != (g, guid_of(inv)) or (held is not None and lot_invoice(held)):
+                continue
+            keep.append(g)
+        engine().set_text_slot(inv, DIVIDED_OFF_MARK, " ".join(keep + [g for g in adding if g not in keep]))
 
     def apply_again(self, inv, applied, again=False):
         """Applies the payments noted (note_applied, reapply) to the invoice's posting's lot, in
@@ -107,13 +135,20 @@ class Applications:
             t = sp.GetParent()
             office = office_payment(t)
             if amount == 0 and value != 0:
-                if office and value < 0 and not self.marked_for(sp, inv):
-                    # (No room for any of it: the office's still, to apply when there is.)
-                    t.BeginEdit()
-                    mark(sp, inv, value)
-                    engine().changed(t)
-                    t.CommitEdit()
-                    touched[guid_of(t)] = t
+                if office and value < 0:
+                    # (No room for any of it: the office's still, to apply when there is. The
+                    # invoice lists it first, the split's mark then makes it count.)
+                    if g not in divided_listed(inv):
+                        inv.BeginEdit()
+                        self.list_divided(inv, [g])
+                        engine().changed(inv)
+                        inv.CommitEdit()
+                    if not self.marked_for(sp, inv):
+                        t.BeginEdit()
+                        mark(sp, inv, value)
+                        engine().changed(t)
+                        t.CommitEdit()
+                        touched[guid_of(t)] = t
                 continue
             if amount == value:
                 lot.add_split(sp)
@@ -124,7 +159,7 @@ class Applications:
                 # (undo_cut_divisions).
                 rest = Split(book.book)
                 plans[g] = (guid_of(rest), amount, guid_of(held) if held is not None else None)
-                self.note(inv, applied, plans, again)
+                self.note(inv, applied, plans, again, [guid_of(rest)] if office else ())
                 self.divide(t, sp, amount, lot, held, inv, rest, office)
             touched[guid_of(t)] = t
             if held is not None:
@@ -178,14 +213,16 @@ class Applications:
         found = read_divided(engine().text_slot(sp, DIVIDED_MARK))
         return found is not None and found == (guid_of(sp), guid_of(inv), fraction(sp.GetValue()))
 
-    def divided_of(self, inv):
+    def divided_of(self, inv, marked=()):
         """The parts of the office's payments divided off the invoice that are still the office's
-        to apply to it (see above), oldest first: [(split GUID, value)]."""
+        to apply to it (see above), oldest first: [(split GUID, value)]. Those the invoice lists,
+        and the splits `marked` that the opening's look through the book found marked for it."""
         if not inv.IsPosted() or inv.GetPostedAcc() is None:
             return []
         account = inv.GetPostedAcc().GetGUID().to_string()
         found = []
-        for g in self.marked_splits().get(guid_of(inv), ()):
+        listed = divided_listed(inv)
+        for g in listed + [g for g in marked if g not in listed]:
             sp = to_guid(g).SplitLookup(self.book.book)
             if sp is None or not self.marked_for(sp, inv) or fraction(sp.GetValue()) >= 0:
                 continue
@@ -224,7 +261,7 @@ class Applications:
                 found.setdefault(mark_read[1], []).append(g)
         return found
 
-    def reapply(self, inv):
+    def reapply(self, inv, marked=()):
         """Applies to a posted invoice of the office's what is still the office's to apply to it
         (divided_of), and finishes what a stopped bridge noted so, as far as its total allows. An
         invoice whose update a stopped bridge left is left to that update. Returns whether it
@@ -238,7 +275,7 @@ class Applications:
         if not noted and fraction(inv.GetPostedLot().get_balance()) <= 0:
             return False
         known = {g for g, _ in noted}
-        applied = noted + [(g, value) for g, value in self.divided_of(inv) if g not in known]
+        applied = noted + [(g, value) for g, value in self.divided_of(inv, marked) if g not in known]
         if not applied:
             return False
         if applied != noted:
@@ -251,8 +288,10 @@ class Applications:
         move left by a stopped bridge (or only the invoices given). Returns whether anything was
         written."""
         book = self.book
+        marked = {}
         if invoices is None:
-            guids = set(self.marked_splits())
+            marked = self.marked_splits()
+            guids = set(marked)
             if book.reader is not None:
                 guids |= {r[0] for r in book.reader.rows(
                     "SELECT obj_guid FROM slots WHERE name = ? AND string_val LIKE ?", (APPLIED_MARK, AGAIN + "%"))}
@@ -260,7 +299,7 @@ class Applications:
         wrote = False
         for inv in invoices:
             if inv is not None and guid_of(inv) and self.office_invoice(inv):
-                wrote = self.reapply(inv) or wrote
+                wrote = self.reapply(inv, marked.get(guid_of(inv), ())) or wrote
         return wrote
 
     def office_invoice(self, inv):
@@ -299,6 +338,11 @@ def mark(sp, inv, value):
     engine().set_text_slot(sp, DIVIDED_MARK, "%s %s %d/%d" % (guid_of(sp), guid_of(inv), value.numerator,
                                                              value.denominator))
     engine().changed(sp)
+
+
+def divided_listed(inv):
+    """The GUIDs of the splits the invoice lists as divided off it."""
+    return [g for g in (engine().text_slot(inv, DIVIDED_OFF_MARK) or "").split() if is_guid(g)]
 
 
 def read_divided(text):

@@ -46,6 +46,9 @@ still applied to that invoice in the office, and carries (applications.py):
   "quillory-divided"    on the split: its own GUID, the invoice's GUID and its value, so that it
                         is applied to the invoice again when the invoice has room; a copy names
                         another GUID, and a split the bookkeeper changed another value
+  "quillory-divided-off"  on the invoice: the GUIDs of the splits so marked for it (space
+                        between), written with the invoice's row before each split's mark, so
+                        that an update finds them without looking through the whole book
 
 Only the office's own records are ever taken out of the book or changed by the bridge's repairs;
 anything else is left as it is and told to the office."""
@@ -68,6 +71,7 @@ WRITTEN = "written"
 CONFIRMED_MARK = "quillory-confirmed"
 APPLIED_MARK = "quillory-applied"
 DIVIDED_MARK = "quillory-divided"
+DIVIDED_OFF_MARK = "quillory-divided-off"
 # The longest text GnuCash's tables keep in one value (PostgreSQL's column is VARCHAR(4096)): the
 # lines of a record with more splits go on in values "quillory-lines 2", "quillory-lines 3", ...
 LINES_PER_VALUE = 400
