@@ -34,6 +34,8 @@ once it holds:
                  start of the statement once it holds
   hold every COMMIT   the same, and from then on every connection, new ones included, is held
                  as well, as a whole server that stopped answering   -> "armed"
+  hold down COMMIT    the same as "every", except that new connections are refused at once
+                 (closed as soon as they come) until "go", as a server restarting -> "armed"
   go             what the held connections kept back is passed on, and they go on as before
                                                                      -> "going"
   hold COMMIT after UPDATE X   (hold or mute) the same, counting only statements after the
@@ -65,13 +67,15 @@ armed = {"by": None, "left": 0, "pattern": b"", "seen": 0, "fired": 0}
 following = []
 lock = threading.Lock()
 # The armed hold's words, and the held connections' gates (set while a connection flows).
-hold = {"pattern": None, "every": False, "after": None}
+hold = {"pattern": None, "every": False, "down": False, "after": None}
 # The armed mute's words.
 mute = {"pattern": None, "after": None}
 held = []
 # Cleared while every connection is held.
 flowing = threading.Event()
 flowing.set()
+# Set while new connections are refused.
+refusing = threading.Event()
 WRITES = (b"INSERT", b"UPDATE", b"DELETE")
 READ_BACK = b"Quillory read-back"
 REPAIR = b"Quillory repair"
@@ -219,6 +223,8 @@ def client_to_server(client, server, gate, muted):
                     held.append(gate)
                     if hold["every"]:
                         flowing.clear()
+                    if hold["down"]:
+                        refusing.set()
             if holds:
                 say("held: " + text[:60].decode("utf-8", "replace"))
             with lock:
@@ -257,6 +263,9 @@ def server_to_client(server, client, gate, muted):
 def serve(listener):
     while True:
         client, _ = listener.accept()
+        if refusing.is_set():
+            close(client)
+            continue
         try:
             server = socket.create_connection(SERVER)
         except OSError:
@@ -290,7 +299,8 @@ def main():
                 said = "armed"
             elif words[0] == "hold" and len(words) == 2:
                 rest = words[1].split(None, 1)
-                hold["every"] = rest[0] == "every" and len(rest) == 2
+                hold["down"] = rest[0] == "down" and len(rest) == 2
+                hold["every"] = rest[0] in ("every", "down") and len(rest) == 2
                 hold["pattern"], hold["after"] = words_of(rest[1] if hold["every"] else words[1])
                 said = "armed"
             elif words[0] == "mute" and len(words) == 2:
@@ -300,6 +310,7 @@ def main():
                 for gate in held:
                     gate.set()
                 held[:] = []
+                refusing.clear()
                 flowing.set()
                 said = "going"
             elif words[0] == "count":

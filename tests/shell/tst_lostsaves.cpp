@@ -260,7 +260,7 @@ private Q_SLOTS:
 
         RelayedConnection r(f);
         const QString location = MainMod::db().location();
-        r.relay.say(QByteArray("hold every COMMIT after ") + (edit ? "UPDATE " : "INSERT INTO ") + k.table.toUpper().toUtf8(),
+        r.relay.say(QByteArray("hold down COMMIT after ") + (edit ? "UPDATE " : "INSERT INTO ") + k.table.toUpper().toUtf8(),
                     "armed");
         f.ui().clear();
         k.save(w);
