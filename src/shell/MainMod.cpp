@@ -90,7 +90,8 @@ QList<std::shared_ptr<LostSave>>& lostSaves()
 }
 
 // What the user sees in a window's fields: its boxes, lists, ticks and grids (a grid may hold the
-// record's lines, filled from boxes that are emptied once a line is added).
+// record's lines, filled from boxes that are emptied once a line is added). A list tells its
+// choice by what it names, not by its place: another window's save may fill the list again.
 QByteArray formOf(QObject* window)
 {
     auto* top = qobject_cast<QWidget*>(window);
@@ -118,7 +119,7 @@ QByteArray formOf(QObject* window)
         else if (auto* t = qobject_cast<QTextEdit*>(c))
             out << c->objectName() << t->toPlainText();
         else if (auto* b = qobject_cast<QComboBox*>(c))
-            out << c->objectName() << b->currentIndex() << b->currentText();
+            out << c->objectName() << b->currentText() << b->currentData();
         else if (auto* d = qobject_cast<QDateTimeEdit*>(c))
             out << c->objectName() << d->dateTime();
         else if (auto* a = qobject_cast<QAbstractButton*>(c); a && a->isCheckable())

@@ -4,7 +4,16 @@
 #include "billing/ManualInvoiceMenu.h"
 #include "billing/frmManualInvoices.h"
 #include "core/DbValue.h"
+#include "attachments/frmDocumentCategoryEntry.h"
+#include "employees/frmUserEntry.h"
+#include "fleet/frmBusEntry.h"
+#include "fleet/frmDriverEntry.h"
+#include "fleet/frmIFTA.h"
 #include "fleet/frmOwnerEntry.h"
+#include "maintenance/frmWrenchbayCategoryEntry.h"
+#include "maintenance/frmWrenchbayTicketEntry.h"
+#include "tours/frmRentalEntry.h"
+#include "tours/frmTourContacts.h"
 #include "maintenance/frmWrenchbayActionEntry.h"
 #include "payouts/frmCommissionTracker.h"
 #include "shell/Company.h"
@@ -18,6 +27,7 @@
 #include "widgets/PickList.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -41,8 +51,10 @@ class tst_lostsaves : public QObject
 
     // The office the windows work in.
     struct Office {
-        qint64 zoe = 0, tour = 0, ticket = 0;
+        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0;
     };
+
+    enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst, ListRefilledFirst };
 
     // One window that saves through the lost-answer guard, driven as a user drives it.
     struct Kind {
@@ -52,10 +64,13 @@ class tst_lostsaves : public QObject
         // Types record 1 or 2 of a new window (or one emptied by New).
         std::function<void(QWidget*, const Office&, int)> type;
         std::function<void(QWidget*, const Office&)> startNew;   // New, or a new record begun
-        std::function<void(QWidget*, qint64)> load;               // opens a stored record
+        std::function<void(QWidget*, const Office&, qint64)> load;   // opens a stored record
         std::function<void(QWidget*)> change;                     // the edit typed
         std::function<void(QWidget*)> save;
         QString one, edited, two;   // the records as read back: the first, the first changed, the second
+        // What comes after the lost save, for a new record and for an edit: every sequence where
+        // empty. A window whose step does what another's does is run through Save again alone.
+        QList<int> afterNew{}, afterEdit{};
     };
 
     static QList<std::pair<const char*, Kind>> kinds()
@@ -79,7 +94,7 @@ class tst_lostsaves : public QObject
                   w->txtAmount->setPlainText(n == 1 ? "100" : "200");
               },
               [](QWidget* w, const Office&) { static_cast<frmCommissionTracker*>(w)->btnNew->click(); },
-              [](QWidget* w, qint64 id) { static_cast<frmCommissionTracker*>(w)->LoadEntry(id); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmCommissionTracker*>(w)->LoadEntry(id); },
               [](QWidget* window) {
                   auto* w = static_cast<frmCommissionTracker*>(window);
                   w->txtDescription->setPlainText("March advance and fuel");
@@ -114,7 +129,7 @@ class tst_lostsaves : public QObject
                   if (w->cmbBus->count() == 0)
                       w->LoadTour(o.tour);
               },
-              [](QWidget* window, qint64 id) {
+              [](QWidget* window, const Office&, qint64 id) {
                   auto* w = static_cast<frmManualInvoices*>(window);
                   w->SetupGrid();
                   w->LoadInvoice(id);
@@ -142,7 +157,7 @@ class tst_lostsaves : public QObject
                   w->LoadAction(QString());
                   w->SetTicketID(QString::number(o.ticket));
               },
-              [](QWidget* w, qint64 id) { static_cast<frmWrenchbayActionEntry*>(w)->LoadAction(QString::number(id)); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmWrenchbayActionEntry*>(w)->LoadAction(QString::number(id)); },
               [](QWidget* w) { static_cast<frmWrenchbayActionEntry*>(w)->txtDescription->setPlainText("Replaced pads and rotors"); },
               [](QWidget* w) { static_cast<frmWrenchbayActionEntry*>(w)->btnSave->click(); },
               "Replaced pads", "Replaced pads and rotors", "Rotated tires"}},
@@ -155,14 +170,183 @@ class tst_lostsaves : public QObject
                   w->cmbState->selectText("TN");
               },
               [](QWidget* w, const Office&) { static_cast<frmOwnerEntry*>(w)->btnNew->click(); },
-              [](QWidget* w, qint64 id) { static_cast<frmOwnerEntry*>(w)->cmbDriver->selectById(id); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmOwnerEntry*>(w)->cmbDriver->selectById(id); },
               [](QWidget* w) { static_cast<frmOwnerEntry*>(w)->txtCity->setText("Memphis"); },
               [](QWidget* w) { static_cast<frmOwnerEntry*>(w)->btnSave->click(); },
               "Ada Lane|", "Ada Lane|Memphis", "Bo Reed|"}},
+            {"tour",
+             {"Tour",
+              "SELECT t.TourName, (SELECT COUNT(*) FROM TourItems i WHERE i.TourID = t.ID) FROM Tour t "
+              "WHERE t.TourName <> 'Spring Run' ORDER BY t.ID",
+              [](const Office&) -> QWidget* { return new frmRentalEntry; },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmRentalEntry*>(window);
+                  w->cmbCustomer->selectById(o.acme);
+                  w->txtTour->setText(n == 1 ? "Fall Run" : "Winter Run");
+                  w->cmbStatus->selectText("Quote - Active");
+                  w->cmbBus->selectText("Coach A");
+                  w->txtBusRate->setPlainText("450");
+                  w->dtStart->setDate(QDate(2025, n == 1 ? 6 : 8, 2));
+                  w->dtEnd->setDate(QDate(2025, n == 1 ? 6 : 8, 6));
+                  w->btnUpdate->click();
+              },
+              [](QWidget* w, const Office&) { static_cast<frmRentalEntry*>(w)->btnNew->click(); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmRentalEntry*>(w)->cmbTour->selectById(id); },
+              [](QWidget* w) { static_cast<frmRentalEntry*>(w)->txtTour->setText("Fall Run Extended"); },
+              [](QWidget* w) { static_cast<frmRentalEntry*>(w)->btnSave->click(); },
+              "Fall Run|1", "Fall Run Extended|1", "Winter Run|1", {}, {SavedAgain, NewRecord}}},
+            {"ticket entry",
+             {"WrenchbayTicket",
+              "SELECT t.Description, (SELECT COUNT(*) FROM WrenchbayAction a WHERE a.TicketID = t.ID) "
+              "FROM WrenchbayTicket t WHERE t.Description <> 'Brakes squeal' ORDER BY t.ID",
+              [](const Office&) -> QWidget* { return new frmWrenchbayTicketEntry; },
+              [](QWidget* window, const Office& o, int) {
+                  auto* w = static_cast<frmWrenchbayTicketEntry*>(window);
+                  w->cmbBus->selectById(o.unit);
+                  w->cmbCategory->selectById(o.category);
+                  w->cmbPriority->selectText("High");
+                  w->lblStatus->setText("Open");
+                  w->txtDescription->setPlainText("Flat tire");
+                  w->txtAction->setPlainText("Patched");
+              },
+              nullptr,
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmWrenchbayTicketEntry*>(w)->LoadTicket(QString::number(id)); },
+              [](QWidget* w) { static_cast<frmWrenchbayTicketEntry*>(w)->txtDescription->setPlainText("Flat tire, rear"); },
+              [](QWidget* w) { static_cast<frmWrenchbayTicketEntry*>(w)->btnSave->click(); },
+              "Flat tire|1", "Flat tire, rear|1", QString(), {SavedAgain, ClosedFirst, ListRefilledFirst}, {SavedAgain}}},
+            {"tour contact",
+             {"TourContacts", "SELECT ContactType, Contact FROM TourContacts ORDER BY ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmTourContacts;
+                  w->LoadContacts(QString::number(o.tour));
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmTourContacts*>(window);
+                  w->cmbType->setEditText("Promoter");
+                  w->txtContact->setText(n == 1 ? "Sam O'Neil" : "Ann Lee");
+              },
+              [](QWidget*, const Office&) {},   // no New: the fields are typed over
+              [](QWidget* w, const Office&, qint64) { static_cast<frmTourContacts*>(w)->vsfgContacts->setRow(1); },
+              [](QWidget* w) { static_cast<frmTourContacts*>(w)->txtContact->setText("Sam O'Neil Jr"); },
+              [](QWidget* w) { static_cast<frmTourContacts*>(w)->btnUpdate->click(); },
+              "Promoter|Sam O'Neil", "Promoter|Sam O'Neil Jr", "Promoter|Ann Lee", {SavedAgain}, {SavedAgain}}},
+            {"unit",
+             {"Bus", "SELECT Name, Model FROM Bus WHERE Name LIKE 'Trailer%' ORDER BY ID",
+              [](const Office&) -> QWidget* {
+                  auto* w = new frmBusEntry;
+                  w->btnNew->click();
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmBusEntry*>(window);
+                  w->txtName->setText(n == 1 ? "Trailer 8" : "Trailer 9");
+                  w->cmbType->selectText("Trailer");
+                  w->txtModel->setText("53ft");
+                  w->txtVIN->setText(n == 1 ? "1GR1P0623" : "1GR1P0624");
+                  w->txtTag->setText(n == 1 ? "TRL-8" : "TRL-9");
+                  w->txtBunks->setText("0");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmBusEntry*>(w)->btnNew->click(); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmBusEntry*>(w)->cmbBus->selectById(id); },
+              [](QWidget* w) { static_cast<frmBusEntry*>(w)->txtModel->setText("48ft"); },
+              [](QWidget* w) { static_cast<frmBusEntry*>(w)->btnSave->click(); },
+              "Trailer 8|53ft", "Trailer 8|48ft", "Trailer 9|53ft", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"driver",
+             {"Driver", "SELECT Name, City FROM Driver ORDER BY ID",
+              [](const Office&) -> QWidget* {
+                  auto* w = new frmDriverEntry;
+                  w->btnNew->click();
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmDriverEntry*>(window);
+                  w->txtName->setText(n == 1 ? "Dale Whitfield" : "Joe Smith");
+                  w->txtPhone1->setText("615-555-0100");
+                  w->txtAddress1->setText("12 Depot Rd");
+                  w->txtCity->setText("Memphis");
+                  w->cmbState->selectText("TN");
+                  w->txtZip->setText("38103");
+                  w->txtSSN->setText(n == 1 ? "123-45-6789" : "123-45-6780");
+                  w->txtDriversLicenseNo->setText(n == 1 ? "TN-55" : "TN-56");
+                  w->txtEmail->setText(n == 1 ? "dale@example.com" : "joe@example.com");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmDriverEntry*>(w)->btnNew->click(); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmDriverEntry*>(w)->cmbDriver->selectById(id); },
+              [](QWidget* w) { static_cast<frmDriverEntry*>(w)->txtCity->setText("Nashville"); },
+              [](QWidget* w) { static_cast<frmDriverEntry*>(w)->btnSave->click(); },
+              "Dale Whitfield|Memphis", "Dale Whitfield|Nashville", "Joe Smith|Memphis", {SavedAgain}, {SavedAgain}}},
+            {"document category",
+             {"DocumentCategory", "SELECT Name FROM DocumentCategory WHERE Name LIKE 'Permit%' ORDER BY ID",
+              [](const Office&) -> QWidget* { return new frmDocumentCategoryEntry; },
+              [](QWidget* w, const Office&, int n) {
+                  static_cast<frmDocumentCategoryEntry*>(w)->txtName->setText(n == 1 ? "Permits" : "Permit renewals");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmDocumentCategoryEntry*>(w)->btnNew->click(); },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmDocumentCategoryEntry*>(w)->cmbCategory->selectById(id); },
+              [](QWidget* w) { static_cast<frmDocumentCategoryEntry*>(w)->txtName->setText("Permits and passes"); },
+              [](QWidget* w) { static_cast<frmDocumentCategoryEntry*>(w)->btnSave->click(); },
+              "Permits", "Permits and passes", "Permit renewals", {SavedAgain}, {SavedAgain}}},
+            {"fuel tax mileage",
+             {"IFTABusMileage", "SELECT State, Odometer FROM IFTABusMileage ORDER BY ID",
+              [](const Office&) -> QWidget* { return new frmIFTA; },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmIFTA*>(window);
+                  w->cmbBus2->selectById(o.unit);
+                  w->cmbState->selectText(n == 1 ? "TN" : "KY");
+                  w->txtOdometer->setText(n == 1 ? "1000" : "2000");
+                  w->txtTollMiles->setText("0");
+              },
+              [](QWidget*, const Office&) {},   // no New: the editor is typed over
+              [](QWidget* window, const Office& o, qint64) {
+                  auto* w = static_cast<frmIFTA*>(window);
+                  w->cmbBus->selectById(o.unit);
+                  w->btnRefresh->click();
+                  w->vsfgMiles->setRow(1);
+              },
+              [](QWidget* w) { static_cast<frmIFTA*>(w)->txtOdometer->setText("1500"); },
+              [](QWidget* w) { static_cast<frmIFTA*>(w)->btnUpdate->click(); },
+              "TN|1000", "TN|1500", "KY|2000", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"work note",
+             {"EmployeeWorkNotes", "SELECT NoteType, Note FROM EmployeeWorkNotes ORDER BY ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmUserEntry;
+                  w->cmbName->selectById(o.zoe);
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmUserEntry*>(window);
+                  w->dtWorkNoteDate->setDate(QDate(2026, 1, n == 1 ? 5 : 6));
+                  w->cmbWorkNoteType->selectText(n == 1 ? "Good" : "Bad");
+                  w->txtWorkNote->setPlainText(n == 1 ? "On time" : "Late");
+              },
+              [](QWidget*, const Office&) {},   // no New: the note's fields are typed over
+              [](QWidget* w, const Office&, qint64) { static_cast<frmUserEntry*>(w)->vsfgWorkNote->setRow(1); },
+              [](QWidget* w) { static_cast<frmUserEntry*>(w)->txtWorkNote->setPlainText("On time, twice"); },
+              [](QWidget* w) { static_cast<frmUserEntry*>(w)->btnSaveWorkNote->click(); },
+              "Good|On time", "Good|On time, twice", "Bad|Late", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"task",
+             {"EmployeeTask", "SELECT Status, Task FROM EmployeeTask ORDER BY ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmUserEntry;
+                  w->cmbName->selectById(o.zoe);
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmUserEntry*>(window);
+                  w->dtTaskDueDate->setDate(QDate(2026, 2, 1));
+                  w->cmbTaskPriority->selectText("High");
+                  w->cmbTaskStatus->selectText("Complete");
+                  w->txtTask->setPlainText(n == 1 ? "Renew the permits" : "Book the hotel");
+              },
+              [](QWidget*, const Office&) {},
+              [](QWidget* w, const Office&, qint64) { static_cast<frmUserEntry*>(w)->vsfgTask->setRow(1); },
+              [](QWidget* w) { static_cast<frmUserEntry*>(w)->txtTask->setPlainText("Renew the permits and tags"); },
+              [](QWidget* w) { static_cast<frmUserEntry*>(w)->btnSaveTask->click(); },
+              "Complete|Renew the permits", "Complete|Renew the permits and tags", "Complete|Book the hotel",
+              {SavedAgain}, {SavedAgain}}},
         };
     }
-
-    enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst };
 
     static Office office(Fixture& f)
     {
@@ -171,11 +355,14 @@ class tst_lostsaves : public QObject
         o.zoe = f.addUser("zoe", "pw");
         f.db().execute(QStringLiteral("UPDATE %1 SET FirstName = 'Zoe', LastName = 'Young' WHERE ID = ?").arg(f.db().userTable()),
                        {o.zoe});
-        const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
-        o.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
-        const qint64 unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"Inactive", 0}});
-        f.addRow("TourItems", {{"ID", 1}, {"TourID", o.tour}, {"BusID", unit}});
-        o.ticket = f.add("WrenchbayTicket", {{"BusID", unit}, {"TicketDate", QDate(2024, 1, 2)}, {"Priority", "High"},
+        o.acme = f.add("Customer", {{"Name", "Acme"}});
+        o.tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", o.acme}, {"Status", "Contract - Signed"}});
+        o.unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"Inactive", 0}});
+        f.add("Bus", {{"Name", "Coach A"}, {"Type", "Bus"}, {"Lease", 450}, {"CommPercent", 0.1}, {"CommAmount", 0},
+                      {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
+        f.addRow("TourItems", {{"ID", 1}, {"TourID", o.tour}, {"BusID", o.unit}});
+        o.category = f.add("WrenchbayCategory", {{"Name", "Tires"}});
+        o.ticket = f.add("WrenchbayTicket", {{"BusID", o.unit}, {"TicketDate", QDate(2024, 1, 2)}, {"Priority", "High"},
                                              {"Status", "Open"}, {"Description", "Brakes squeal"}});
         return o;
     }
@@ -205,14 +392,8 @@ class tst_lostsaves : public QObject
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-private Q_SLOTS:
-    void init()
-    {
-        if (!TestDb::usingPostgres())
-            QSKIP("PostgreSQL only: the embedded database answers every statement or fails it.");
-    }
-
-    void aSaveFoundStoredLater_data()
+    // The windows named, a new record and an edit each, through the sequences their kinds take.
+    static void table(const QStringList& names)
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("edit");
@@ -221,12 +402,21 @@ private Q_SLOTS:
         const std::pair<const char*, Next> nexts[] = {{"saved again", SavedAgain},
                                                       {"New and a second record", NewRecord},
                                                       {"another window's command first", OtherWindowFirst},
-                                                      {"the window closed first", ClosedFirst}};
-        for (int k = 0; k < all.size(); ++k)
-            for (const bool edit : {false, true})
-                for (const auto& [name, next] : nexts)
-                    QTest::addRow("%s, %s: %s", all.at(k).first, edit ? "an edit" : "a new record", name) << k << edit << int(next);
+                                                      {"the window closed first", ClosedFirst},
+                                                      {"a list it shows filled again first", ListRefilledFirst}};
+        for (int k = 0; k < all.size(); ++k) {
+            if (!names.contains(QLatin1String(all.at(k).first)))
+                continue;
+            for (const bool edit : {false, true}) {
+                const QList<int>& chosen = edit ? all.at(k).second.afterEdit : all.at(k).second.afterNew;
+                for (const auto& [name, next] : nexts) {
+                    if (chosen.isEmpty() ? next != ListRefilledFirst : chosen.contains(next))
+                        QTest::addRow("%s, %s: %s", all.at(k).first, edit ? "an edit" : "a new record", name) << k << edit << int(next);
+                }
+            }
+        }
     }
+
     void aSaveFoundStoredLater()
     {
         QFETCH(int, kind);
@@ -242,13 +432,13 @@ private Q_SLOTS:
             QPointer<QWidget> made = k.open(o);
             k.type(made, o, 1);
             k.save(made);
-            QCOMPARE(f.ui().count(), 0);
+            QVERIFY2(f.ui().count() == 0, f.ui().count() ? qPrintable(f.ui().last().text) : "");
             delete made;
             settleDeletes();
             QCOMPARE(records(f, k.records), QStringList{k.one});
             const qint64 id = DbValue::toId(f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(k.table)));
             w = k.open(o);
-            k.load(w, id);
+            k.load(w, o, id);
             k.change(w);
         } else {
             w = k.open(o);
@@ -320,6 +510,18 @@ private Q_SLOTS:
         case ClosedFirst:
             otherCommand();
             break;
+        case ListRefilledFirst: {
+            // A category saved in another window (saved again once its lookup told of this
+            // save) fills the window's list of categories again, the chosen one now further down.
+            frmWrenchbayCategoryEntry other;
+            other.txtName->setText(QStringLiteral("Brakes"));
+            if (!other.Save())
+                QVERIFY(other.Save());
+            QVERIFY(w);
+            k.save(w);
+            k.save(w);
+            break;
+        }
         }
         QVERIFY(f.ui().count() > 0);
         QVERIFY2(f.ui().shown.first().text.contains(QStringLiteral("was stored after all")), qPrintable(f.ui().shown.first().text));
@@ -332,6 +534,24 @@ private Q_SLOTS:
         delete w;
         settleDeletes();
     }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!TestDb::usingPostgres())
+            QSKIP("PostgreSQL only: the embedded database answers every statement or fails it.");
+    }
+
+    // The table is run in parts, each a test of its own for the suite, so that they wait out the
+    // server's silence beside each other.
+    void commissionAndInvoice_data() { table({"commission entry", "manual invoice"}); }
+    void commissionAndInvoice() { aSaveFoundStoredLater(); }
+    void actionAndOwner_data() { table({"maintenance action", "owner"}); }
+    void actionAndOwner() { aSaveFoundStoredLater(); }
+    void tourWindows_data() { table({"tour", "ticket entry", "tour contact"}); }
+    void tourWindows() { aSaveFoundStoredLater(); }
+    void recordWindows_data() { table({"unit", "driver", "document category", "fuel tax mileage", "work note", "task"}); }
+    void recordWindows() { aSaveFoundStoredLater(); }
 
     // The real program (its start-up, its message boxes) on the server through the relay:
     // Create Manual Invoice, then Edit Invoice, each saved with the COMMIT unanswered, then Saved
