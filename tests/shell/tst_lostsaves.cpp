@@ -2,9 +2,13 @@
 #include "TestDb.h"
 #include "billing/BillingHooks.h"
 #include "billing/ManualInvoiceMenu.h"
+#include "billing/Invoice.h"
 #include "billing/frmManualInvoices.h"
+#include "billing/frmReceivePayment2.h"
 #include "core/DbValue.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "employees/frmEmployeeDailyLogEntry.h"
+#include "employees/frmEmployeeTimeEntry.h"
 #include "employees/frmUserEntry.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmDriverEntry.h"
@@ -345,6 +349,68 @@ class tst_lostsaves : public QObject
               [](QWidget* w) { static_cast<frmUserEntry*>(w)->btnSaveTask->click(); },
               "Complete|Renew the permits", "Complete|Renew the permits and tags", "Complete|Book the hotel",
               {SavedAgain}, {SavedAgain}}},
+            // The saves that refuse a second one by themselves, with no step of the window's.
+            {"receive payment",
+             {"ReceivePayment",
+              "SELECT p.ReferenceNumber, p.Note, CAST(ROUND(p.Amount * 100) AS INTEGER), "
+              "(SELECT COUNT(*) FROM ReceivePaymentDetail d WHERE d.ReceivePaymentID = p.ID) FROM ReceivePayment p ORDER BY p.ID",
+              [](const Office& o) -> QWidget* {
+                  auto* w = new frmReceivePayment2;
+                  w->NewPaymentFor(o.acme);
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  auto* w = static_cast<frmReceivePayment2*>(window);
+                  const QString amount = n == 1 ? QStringLiteral("200") : QStringLiteral("100");
+                  w->txtPaymentAmount->setPlainText(amount);
+                  w->cmbPaymentMethod->selectText("Check");
+                  w->txtCheckNumber->setText(n == 1 ? "1001" : "1002");
+                  auto* m = w->vsfgInvoices->model();
+                  if (w->vsfgInvoices->rows() > 1)
+                      m->setData(m->index(1, frmReceivePayment2::ColApplied), amount, Qt::EditRole);
+              },
+              [](QWidget* window, const Office& o) {
+                  // Listed again where the lookup that ran first (and said so) cut the listing off.
+                  auto* w = static_cast<frmReceivePayment2*>(window);
+                  w->NewPaymentFor(o.acme);
+                  if (w->vsfgInvoices->rows() < 2)
+                      w->NewPaymentFor(o.acme);
+              },
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmReceivePayment2*>(w)->LoadPayment(id); },
+              [](QWidget* w) { static_cast<frmReceivePayment2*>(w)->txtMemo->setText("Deposit"); },
+              [](QWidget* w) { static_cast<frmReceivePayment2*>(w)->btnSave->click(); },
+              "1001||20000|1", "1001|Deposit|20000|1", "1002||10000|1", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"daily log",
+             {"EmployeeDailyLog", "SELECT Notes FROM EmployeeDailyLog ORDER BY ID",
+              [](const Office&) -> QWidget* { return new frmEmployeeDailyLogEntry; },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmEmployeeDailyLogEntry*>(window);
+                  w->dtDate->setDate(QDate(2026, 3, n));
+                  w->cmbEmployee->selectById(o.zoe);
+                  w->txtNotes->setPlainText(n == 1 ? "Washed the coach" : "Drove to Memphis");
+              },
+              nullptr,
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmEmployeeDailyLogEntry*>(w)->LoadDailyLog(QString::number(id)); },
+              [](QWidget* w) { static_cast<frmEmployeeDailyLogEntry*>(w)->txtNotes->setPlainText("Washed and fueled the coach"); },
+              [](QWidget* w) { static_cast<frmEmployeeDailyLogEntry*>(w)->btnSave->click(); },
+              "Washed the coach", "Washed and fueled the coach", QString(), {SavedAgain}, {SavedAgain}}},
+            {"time entry",
+             {"EmployeeTime", "SELECT TranType, Notes FROM EmployeeTime ORDER BY ID",
+              [](const Office&) -> QWidget* { return new frmEmployeeTimeEntry; },
+              [](QWidget* window, const Office& o, int) {
+                  auto* w = static_cast<frmEmployeeTimeEntry*>(window);
+                  w->dtDate->setDate(QDate(2026, 3, 2));
+                  w->dtEnd->setDate(QDate(2026, 3, 2));
+                  w->cmbEmployee->selectById(o.zoe);
+                  w->cmbType->selectText("Work");
+                  w->txtHours->setText("7.5");
+                  w->txtNotes->setPlainText("Yard day");
+              },
+              nullptr,
+              [](QWidget* w, const Office&, qint64 id) { static_cast<frmEmployeeTimeEntry*>(w)->LoadTime(QString::number(id)); },
+              [](QWidget* w) { static_cast<frmEmployeeTimeEntry*>(w)->txtNotes->setPlainText("Yard day, late"); },
+              [](QWidget* w) { static_cast<frmEmployeeTimeEntry*>(w)->btnSave->click(); },
+              "Work|Yard day", "Work|Yard day, late", QString(), {SavedAgain}, {SavedAgain}}},
         };
     }
 
@@ -362,6 +428,16 @@ class tst_lostsaves : public QObject
                       {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
         f.addRow("TourItems", {{"ID", 1}, {"TourID", o.tour}, {"BusID", o.unit}});
         o.category = f.add("WrenchbayCategory", {{"Name", "Tires"}});
+        // An open invoice of the customer's, to receive payments against.
+        Invoice bill;
+        bill.TourID = o.tour;
+        bill.CustomerID = o.acme;
+        bill.InvoiceDate = QDate(2024, 4, 1);
+        bill.DueDate = QDate(2024, 5, 1);
+        bill.SubTotal = 500;
+        bill.InvoiceTotal = 500;
+        bill.Type = InvoiceType::Manual;
+        bill.add(f.db(), "anna", QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
         o.ticket = f.add("WrenchbayTicket", {{"BusID", o.unit}, {"TicketDate", QDate(2024, 1, 2)}, {"Priority", "High"},
                                              {"Status", "Open"}, {"Description", "Brakes squeal"}});
         return o;
@@ -552,6 +628,8 @@ private Q_SLOTS:
     void tourWindows() { aSaveFoundStoredLater(); }
     void recordWindows_data() { table({"unit", "driver", "document category", "fuel tax mileage", "work note", "task"}); }
     void recordWindows() { aSaveFoundStoredLater(); }
+    void selfRefusingSaves_data() { table({"receive payment", "daily log", "time entry"}); }
+    void selfRefusingSaves() { aSaveFoundStoredLater(); }
 
     // The real program (its start-up, its message boxes) on the server through the relay:
     // Create Manual Invoice, then Edit Invoice, each saved with the COMMIT unanswered, then Saved
