@@ -10,6 +10,8 @@
 #include "employees/frmEmployeeDailyLogEntry.h"
 #include "employees/frmEmployeeTimeEntry.h"
 #include "employees/frmUserEntry.h"
+#include "attachments/DocumentPanel.h"
+#include "fleet/BusPicturePanel.h"
 #include "fleet/frmBusEntry.h"
 #include "fleet/frmDriverEntry.h"
 #include "fleet/frmIFTA.h"
@@ -32,6 +34,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -55,8 +58,25 @@ class tst_lostsaves : public QObject
 
     // The office the windows work in.
     struct Office {
-        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0;
+        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0, driver = 0, documentCategory = 0;
     };
+
+    // Where the windows' files are chosen from and stored, for the whole run.
+    static QTemporaryDir& scratch()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    static QString pictureFile(const char* name)
+    {
+        const QString path = scratch().filePath(QStringLiteral("chosen/%1").arg(QLatin1String(name)));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+        return path;
+    }
+    static RecordingUi& recorder() { return static_cast<RecordingUi&>(MainMod::ui()); }
 
     enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst, ListRefilledFirst };
 
@@ -257,7 +277,7 @@ class tst_lostsaves : public QObject
               [](QWidget* w) { static_cast<frmBusEntry*>(w)->btnSave->click(); },
               "Trailer 8|53ft", "Trailer 8|48ft", "Trailer 9|53ft", {SavedAgain, NewRecord}, {SavedAgain}}},
             {"driver",
-             {"Driver", "SELECT Name, City FROM Driver ORDER BY ID",
+             {"Driver", "SELECT Name, City FROM Driver WHERE Name <> 'Sam Porter' ORDER BY ID",
               [](const Office&) -> QWidget* {
                   auto* w = new frmDriverEntry;
                   w->btnNew->click();
@@ -349,6 +369,53 @@ class tst_lostsaves : public QObject
               [](QWidget* w) { static_cast<frmUserEntry*>(w)->btnSaveTask->click(); },
               "Complete|Renew the permits", "Complete|Renew the permits and tags", "Complete|Book the hotel",
               {SavedAgain}, {SavedAgain}}},
+            // Saves that copy a file beside their rows.
+            {"driver document",
+             {"Documents",
+              "SELECT d.Name, (SELECT COUNT(*) FROM DocumentMap m WHERE m.ImageID = d.ID) FROM Documents d ORDER BY d.ID",
+              [](const Office& o) -> QWidget* {
+                  MainMod::run().DocumentFolder = scratch().path() + QLatin1Char('/');
+                  auto* w = new frmDriverEntry;
+                  w->cmbDriver->selectById(o.driver);
+                  w->SSTab1->setCurrentIndex(w->SSTab1->count() - 1);
+                  return w;
+              },
+              [](QWidget* window, const Office& o, int n) {
+                  DocumentPanel* p = static_cast<frmDriverEntry*>(window)->documents;
+                  recorder().filesToOpen = {pictureFile(n == 1 ? "permit.png" : "card.png")};
+                  p->btnBrowse->click();
+                  p->cmbDoc_Category->selectById(o.documentCategory);
+                  p->txtDoc_Name->setText(n == 1 ? "Permit 2024" : "Insurance card");
+              },
+              [](QWidget*, const Office&) {},   // another file chosen over the first
+              [](QWidget* window, const Office&, qint64) {
+                  FlexGrid* tree = static_cast<frmDriverEntry*>(window)->documents->fgTree;
+                  for (int row = 0; row < tree->rows(); ++row)
+                      if (tree->textMatrix(row, 0) == QLatin1String("Permit 2024"))
+                          tree->setRow(row);
+              },
+              [](QWidget* w) { static_cast<frmDriverEntry*>(w)->documents->txtDoc_Name->setText("Permit 2025"); },
+              [](QWidget* w) { static_cast<frmDriverEntry*>(w)->documents->btnUpdateDocument->click(); },
+              "Permit 2024|1", "Permit 2025|1", "Insurance card|1", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"unit picture",
+             {"BusImages", "SELECT ImageName FROM BusImages ORDER BY ID",
+              [](const Office& o) -> QWidget* {
+                  MainMod::run().ImageFolder = scratch().path();
+                  auto* w = new frmBusEntry;
+                  w->cmbBus->selectById(o.unit);
+                  return w;
+              },
+              [](QWidget* window, const Office&, int n) {
+                  BusPicturePanel* p = static_cast<frmBusEntry*>(window)->pictures;
+                  recorder().filesToOpen = {pictureFile(n == 1 ? "front.png" : "rear.png")};
+                  p->btnLoadPic->click();
+                  p->txtImageName->setText(n == 1 ? "Front" : "Rear");
+              },
+              [](QWidget*, const Office&) {},   // another picture loaded over the first
+              [](QWidget* w, const Office&, qint64) { static_cast<frmBusEntry*>(w)->pictures->lstImages->setCurrentRow(0); },
+              [](QWidget* w) { static_cast<frmBusEntry*>(w)->pictures->txtImageName->setText("Front Left"); },
+              [](QWidget* w) { static_cast<frmBusEntry*>(w)->pictures->btnAddImage->click(); },
+              "Front", "Front Left", "Rear", {SavedAgain, NewRecord}, {SavedAgain}}},
             // The saves that refuse a second one by themselves, with no step of the window's.
             {"receive payment",
              {"ReceivePayment",
@@ -428,6 +495,8 @@ class tst_lostsaves : public QObject
                       {"Inactive", 0}, {"MinDailyRate", 0}, {"MinMonthlyRate", 0}});
         f.addRow("TourItems", {{"ID", 1}, {"TourID", o.tour}, {"BusID", o.unit}});
         o.category = f.add("WrenchbayCategory", {{"Name", "Tires"}});
+        o.driver = f.add("Driver", {{"Name", "Sam Porter"}, {"Inactive", 0}});
+        o.documentCategory = f.add("DocumentCategory", {{"Name", "Licences"}});
         // An open invoice of the customer's, to receive payments against.
         Invoice bill;
         bill.TourID = o.tour;
@@ -628,6 +697,8 @@ private Q_SLOTS:
     void tourWindows() { aSaveFoundStoredLater(); }
     void recordWindows_data() { table({"unit", "driver", "document category", "fuel tax mileage", "work note", "task"}); }
     void recordWindows() { aSaveFoundStoredLater(); }
+    void fileWindows_data() { table({"driver document", "unit picture"}); }
+    void fileWindows() { aSaveFoundStoredLater(); }
     void selfRefusingSaves_data() { table({"receive payment", "daily log", "time entry"}); }
     void selfRefusingSaves() { aSaveFoundStoredLater(); }
 
