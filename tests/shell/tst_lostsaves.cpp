@@ -7,6 +7,7 @@
 #include "billing/frmReceivePayment2.h"
 #include "core/DbValue.h"
 #include "attachments/frmDocumentCategoryEntry.h"
+#include "documents/frmCompanyDocManager.h"
 #include "employees/frmEmployeeDailyLogEntry.h"
 #include "employees/frmEmployeeTimeEntry.h"
 #include "employees/frmUserEntry.h"
@@ -31,6 +32,7 @@
 #include "widgets/FormattedBox.h"
 #include "widgets/NotesBox.h"
 #include "widgets/PickList.h"
+#include "widgets/SpellEditor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,7 +60,7 @@ class tst_lostsaves : public QObject
 
     // The office the windows work in.
     struct Office {
-        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0, driver = 0, documentCategory = 0;
+        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0, driver = 0, documentCategory = 0, libraryCategory = 0;
     };
 
     // Where the windows' files are chosen from and stored, for the whole run.
@@ -75,6 +77,30 @@ class tst_lostsaves : public QObject
         image.fill(Qt::darkCyan);
         image.save(path);
         return path;
+    }
+    static QString libraryFolder()
+    {
+        const QString folder = scratch().filePath(QStringLiteral("library")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        return folder;
+    }
+    // The company library, on screen before anything is typed: the outline chooses its first row
+    // (emptying the fields) when it first takes the focus.
+    static QWidget* library()
+    {
+        MainMod::run().CompanyDocumentFolder = libraryFolder();
+        auto* w = new frmCompanyDocManager;
+        w->show();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("The library window was not made active");
+        return w;
+    }
+    // Chooses the outline's row of this name, as a click on it does.
+    static void chooseRow(FlexGrid* tree, const char* name)
+    {
+        for (int row = 0; row < tree->rows(); ++row)
+            if (tree->textMatrix(row, 0) == QLatin1String(name))
+                tree->setRow(row);
     }
     static RecordingUi& recorder() { return static_cast<RecordingUi&>(MainMod::ui()); }
 
@@ -388,12 +414,7 @@ class tst_lostsaves : public QObject
                   p->txtDoc_Name->setText(n == 1 ? "Permit 2024" : "Insurance card");
               },
               [](QWidget*, const Office&) {},   // another file chosen over the first
-              [](QWidget* window, const Office&, qint64) {
-                  FlexGrid* tree = static_cast<frmDriverEntry*>(window)->documents->fgTree;
-                  for (int row = 0; row < tree->rows(); ++row)
-                      if (tree->textMatrix(row, 0) == QLatin1String("Permit 2024"))
-                          tree->setRow(row);
-              },
+              [](QWidget* w, const Office&, qint64) { chooseRow(static_cast<frmDriverEntry*>(w)->documents->fgTree, "Permit 2024"); },
               [](QWidget* w) { static_cast<frmDriverEntry*>(w)->documents->txtDoc_Name->setText("Permit 2025"); },
               [](QWidget* w) { static_cast<frmDriverEntry*>(w)->documents->btnUpdateDocument->click(); },
               "Permit 2024|1", "Permit 2025|1", "Insurance card|1", {SavedAgain, NewRecord}, {SavedAgain}}},
@@ -416,6 +437,35 @@ class tst_lostsaves : public QObject
               [](QWidget* w) { static_cast<frmBusEntry*>(w)->pictures->txtImageName->setText("Front Left"); },
               [](QWidget* w) { static_cast<frmBusEntry*>(w)->pictures->btnAddImage->click(); },
               "Front", "Front Left", "Rear", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"company template",
+             {"PolicyBook", "SELECT Name FROM PolicyBook ORDER BY ID",
+              [](const Office&) -> QWidget* { return library(); },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmCompanyDocManager*>(window);
+                  w->txtTXTName->setText(n == 1 ? "Welcome" : "Reminder");
+                  w->cmbTxtCategory->selectById(o.libraryCategory);
+                  w->seMain->editor()->setPlainText(n == 1 ? "Dear [NAME], welcome aboard." : "Dear [NAME], a reminder.");
+              },
+              [](QWidget* w, const Office&) { static_cast<frmCompanyDocManager*>(w)->btnTXTNew->click(); },
+              [](QWidget* w, const Office&, qint64) { chooseRow(static_cast<frmCompanyDocManager*>(w)->fgTree, "Welcome"); },
+              [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->txtTXTName->setText("Welcome aboard"); },
+              [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->btnTXTUpdate->click(); },
+              "Welcome", "Welcome aboard", "Reminder", {SavedAgain, NewRecord}, {SavedAgain}}},
+            {"company document",
+             {"PolicyBook", "SELECT Name FROM PolicyBook ORDER BY ID",
+              [](const Office&) -> QWidget* { return library(); },
+              [](QWidget* window, const Office& o, int n) {
+                  auto* w = static_cast<frmCompanyDocManager*>(window);
+                  recorder().filesToOpen = {pictureFile(n == 1 ? "plan.png" : "map.png")};
+                  w->btnBrowse->click();
+                  w->cmbDoc_Category->selectById(o.libraryCategory);
+                  w->txtDoc_Name->setText(n == 1 ? "Yard plan" : "Route map");
+              },
+              nullptr,
+              [](QWidget* w, const Office&, qint64) { chooseRow(static_cast<frmCompanyDocManager*>(w)->fgTree, "Yard plan"); },
+              [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->txtDoc_Name->setText("Yard plan 2"); },
+              [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->btnUpdateDocument->click(); },
+              "Yard plan", "Yard plan 2", QString(), {SavedAgain}, {SavedAgain}}},
             // The saves that refuse a second one by themselves, with no step of the window's.
             {"receive payment",
              {"ReceivePayment",
@@ -497,6 +547,7 @@ class tst_lostsaves : public QObject
         o.category = f.add("WrenchbayCategory", {{"Name", "Tires"}});
         o.driver = f.add("Driver", {{"Name", "Sam Porter"}, {"Inactive", 0}});
         o.documentCategory = f.add("DocumentCategory", {{"Name", "Licences"}});
+        o.libraryCategory = f.add("PolicyBookCategory", {{"Name", "Letters"}});
         // An open invoice of the customer's, to receive payments against.
         Invoice bill;
         bill.TourID = o.tour;
@@ -697,7 +748,7 @@ private Q_SLOTS:
     void tourWindows() { aSaveFoundStoredLater(); }
     void recordWindows_data() { table({"unit", "driver", "document category", "fuel tax mileage", "work note", "task"}); }
     void recordWindows() { aSaveFoundStoredLater(); }
-    void fileWindows_data() { table({"driver document", "unit picture"}); }
+    void fileWindows_data() { table({"driver document", "unit picture", "company template", "company document"}); }
     void fileWindows() { aSaveFoundStoredLater(); }
     void selfRefusingSaves_data() { table({"receive payment", "daily log", "time entry"}); }
     void selfRefusingSaves() { aSaveFoundStoredLater(); }
