@@ -172,8 +172,9 @@ void frmCompanyDocManager::UpdateTemplate()
     WaitCursor wait;
     SetStandardFooter();
     try {
-        // A save whose answer was lost and that is found stored is finished as any save is.
-        const bool stored = MainMod::guardedSave(this, QStringLiteral("the document %1").arg(txtTXTName->text()), QString(), [this] {
+        // A save whose answer was lost and that is found stored is finished as any save is. The
+        // template's own tab holds its form: documents are saved on their own meanwhile.
+        const bool stored = MainMod::guardedSave(txtTXTName->parentWidget(), QStringLiteral("the document %1").arg(txtTXTName->text()), QString(), [this] {
             const qint64 id = PolicyBook::storeTemplate(
                 MainMod::db(), folder(), txtTXTID->text().toLongLong(), txtTXTName->text(),
                 categoryIdAt(cmbTxtCategory->currentIndex()), cmbAppliesTo->currentText(),

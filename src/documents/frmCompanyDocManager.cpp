@@ -354,8 +354,9 @@ void frmCompanyDocManager::UpdateDocument()
         return;
     }
     try {
-        // A save whose answer was lost and that is found stored is finished as any save is.
-        const bool stored = MainMod::guardedSave(this, QStringLiteral("the document %1").arg(txtDoc_Name->text()), QString(), [this] {
+        // A save whose answer was lost and that is found stored is finished as any save is. The
+        // document's own tab holds its form: templates are saved on their own meanwhile.
+        const bool stored = MainMod::guardedSave(txtDoc_Name->parentWidget(), QStringLiteral("the document %1").arg(txtDoc_Name->text()), QString(), [this] {
             const qint64 id = PolicyBook::storeDocument(
                 MainMod::db(), folder(), txtDocID->text().toLongLong(), txtDoc_Name->text(),
                 categoryIdAt(cmbDoc_Category->currentIndex()), txtDoc_FileType->text(), txtDoc_FileName->text(),

@@ -217,8 +217,9 @@ void frmUserEntry::SaveWorkNote()
     n.NoteType = cmbWorkNoteType->currentName();
     n.Note = txtWorkNote->toPlainText();
     Records::SaveResult saved = Records::SaveResult::Gone;
-    // A save whose answer was lost and that is found stored is finished as any save is.
-    if (!MainMod::guardedSave(this, QString(), QString(),
+    // A save whose answer was lost and that is found stored is finished as any save is. The
+    // note's own tab holds its form: the tasks and the employee are saved on their own meanwhile.
+    if (!MainMod::guardedSave(txtWorkNote->parentWidget(), QString(), QString(),
                               [&] { saved = n.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
                               [this](qint64) { workNoteSaved(); }))
         return;   // the fields keep what was typed
@@ -371,7 +372,7 @@ void frmUserEntry::SaveTask()
     t.Status = cmbTaskStatus->currentName();
     t.Task = txtTask->toPlainText();
     Records::SaveResult saved = Records::SaveResult::Gone;
-    if (!MainMod::guardedSave(this, QString(), QString(),
+    if (!MainMod::guardedSave(txtTask->parentWidget(), QString(), QString(),
                               [&] { saved = t.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
                               [this](qint64) { taskSaved(); }))
         return;

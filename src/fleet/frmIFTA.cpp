@@ -473,9 +473,10 @@ void frmIFTA::onUpdateMileage()
     m.TollMiles = *IFTAMileage::wholeMiles(txtTollMiles->text());
     m.Notes = txtNotes->text();
     IFTA::SaveResult result = IFTA::SaveResult::Gone;
-    // A save whose answer was lost and that is found stored is finished as any save is.
+    // A save whose answer was lost and that is found stored is finished as any save is. The
+    // editor holds the reading's form: receipts are saved on their own meanwhile.
     const qint64 bus = m.BusID;
-    if (!MainMod::guardedSave(this, QString(), QString(),
+    if (!MainMod::guardedSave(txtOdometer->parentWidget(), QString(), QString(),
                               [&] { result = m.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
                               [this, bus](qint64) { mileageSaved(bus); }))
         return;   // the editor keeps what was typed
@@ -511,7 +512,7 @@ void frmIFTA::onUpdateReceipt()
     r.RefNumber = txtRefNumber->text();
     IFTA::SaveResult result = IFTA::SaveResult::Gone;
     const qint64 bus = r.BusID;
-    if (!MainMod::guardedSave(this, QString(), QString(),
+    if (!MainMod::guardedSave(txtGallons->parentWidget(), QString(), QString(),
                               [&] { result = r.save(MainMod::db(), MainMod::run().CurrentUserName, MainMod::clock().now()); },
                               [this, bus](qint64) { receiptSaved(bus); }))
         return;

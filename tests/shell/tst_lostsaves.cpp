@@ -104,7 +104,7 @@ class tst_lostsaves : public QObject
     }
     static RecordingUi& recorder() { return static_cast<RecordingUi&>(MainMod::ui()); }
 
-    enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst, ListRefilledFirst };
+    enum Next { SavedAgain, NewRecord, OtherWindowFirst, ClosedFirst, ListRefilledFirst, OtherPartFirst };
 
     // One window that saves through the lost-answer guard, driven as a user drives it.
     struct Kind {
@@ -121,6 +121,8 @@ class tst_lostsaves : public QObject
         // What comes after the lost save, for a new record and for an edit: every sequence where
         // empty. A window whose step does what another's does is run through Save again alone.
         QList<int> afterNew{}, afterEdit{};
+        // A window of several records: another one typed in its other part and saved there.
+        std::function<void(QWidget*, const Office&)> otherPart{};
     };
 
     static QList<std::pair<const char*, Kind>> kinds()
@@ -356,7 +358,16 @@ class tst_lostsaves : public QObject
               },
               [](QWidget* w) { static_cast<frmIFTA*>(w)->txtOdometer->setText("1500"); },
               [](QWidget* w) { static_cast<frmIFTA*>(w)->btnUpdate->click(); },
-              "TN|1000", "TN|1500", "KY|2000", {SavedAgain, NewRecord}, {SavedAgain}}},
+              "TN|1000", "TN|1500", "KY|2000", {SavedAgain, NewRecord, OtherPartFirst}, {SavedAgain},
+              [](QWidget* window, const Office& o) {
+                  auto* w = static_cast<frmIFTA*>(window);
+                  w->cmbReceiptBus->selectById(o.unit);
+                  w->cmbReceiptState->selectText("TN");
+                  w->txtGallons->setPlainText("100");
+                  w->txtPriceEach->setPlainText("3.5");
+                  for (int again = 0; again < 2 && !w->txtGallons->plainText().isEmpty(); ++again)
+                      w->btnUpdateReceipt->click();
+              }}},
             {"work note",
              {"EmployeeWorkNotes", "SELECT NoteType, Note FROM EmployeeWorkNotes ORDER BY ID",
               [](const Office& o) -> QWidget* {
@@ -374,7 +385,15 @@ class tst_lostsaves : public QObject
               [](QWidget* w, const Office&, qint64) { static_cast<frmUserEntry*>(w)->vsfgWorkNote->setRow(1); },
               [](QWidget* w) { static_cast<frmUserEntry*>(w)->txtWorkNote->setPlainText("On time, twice"); },
               [](QWidget* w) { static_cast<frmUserEntry*>(w)->btnSaveWorkNote->click(); },
-              "Good|On time", "Good|On time, twice", "Bad|Late", {SavedAgain, NewRecord}, {SavedAgain}}},
+              "Good|On time", "Good|On time, twice", "Bad|Late", {SavedAgain, NewRecord, OtherPartFirst}, {SavedAgain},
+              [](QWidget* window, const Office&) {
+                  auto* w = static_cast<frmUserEntry*>(window);
+                  w->cmbTaskPriority->selectText("High");
+                  w->cmbTaskStatus->selectText("Complete");
+                  w->txtTask->setPlainText("Renew the permits");
+                  for (int again = 0; again < 2 && !w->txtTask->toPlainText().isEmpty(); ++again)
+                      w->btnSaveTask->click();
+              }}},
             {"task",
              {"EmployeeTask", "SELECT Status, Task FROM EmployeeTask ORDER BY ID",
               [](const Office& o) -> QWidget* {
@@ -438,7 +457,7 @@ class tst_lostsaves : public QObject
               [](QWidget* w) { static_cast<frmBusEntry*>(w)->pictures->btnAddImage->click(); },
               "Front", "Front Left", "Rear", {SavedAgain, NewRecord}, {SavedAgain}}},
             {"company template",
-             {"PolicyBook", "SELECT Name FROM PolicyBook ORDER BY ID",
+             {"PolicyBook", "SELECT Name FROM PolicyBook WHERE FileType = 'doc' ORDER BY ID",
               [](const Office&) -> QWidget* { return library(); },
               [](QWidget* window, const Office& o, int n) {
                   auto* w = static_cast<frmCompanyDocManager*>(window);
@@ -450,9 +469,18 @@ class tst_lostsaves : public QObject
               [](QWidget* w, const Office&, qint64) { chooseRow(static_cast<frmCompanyDocManager*>(w)->fgTree, "Welcome"); },
               [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->txtTXTName->setText("Welcome aboard"); },
               [](QWidget* w) { static_cast<frmCompanyDocManager*>(w)->btnTXTUpdate->click(); },
-              "Welcome", "Welcome aboard", "Reminder", {SavedAgain, NewRecord}, {SavedAgain}}},
+              "Welcome", "Welcome aboard", "Reminder", {SavedAgain, NewRecord, OtherPartFirst}, {SavedAgain},
+              [](QWidget* window, const Office& o) {
+                  auto* w = static_cast<frmCompanyDocManager*>(window);
+                  recorder().filesToOpen = {pictureFile("plan.png")};
+                  w->btnBrowse->click();
+                  w->cmbDoc_Category->selectById(o.libraryCategory);
+                  w->txtDoc_Name->setText("Yard plan");
+                  for (int again = 0; again < 2 && !w->txtDoc_Name->text().isEmpty(); ++again)
+                      w->btnUpdateDocument->click();
+              }}},
             {"company document",
-             {"PolicyBook", "SELECT Name FROM PolicyBook ORDER BY ID",
+             {"PolicyBook", "SELECT Name FROM PolicyBook WHERE FileType <> 'doc' ORDER BY ID",
               [](const Office&) -> QWidget* { return library(); },
               [](QWidget* window, const Office& o, int n) {
                   auto* w = static_cast<frmCompanyDocManager*>(window);
@@ -599,14 +627,15 @@ class tst_lostsaves : public QObject
                                                       {"New and a second record", NewRecord},
                                                       {"another window's command first", OtherWindowFirst},
                                                       {"the window closed first", ClosedFirst},
-                                                      {"a list it shows filled again first", ListRefilledFirst}};
+                                                      {"a list it shows filled again first", ListRefilledFirst},
+                                                      {"a record of its other part saved first", OtherPartFirst}};
         for (int k = 0; k < all.size(); ++k) {
             if (!names.contains(QLatin1String(all.at(k).first)))
                 continue;
             for (const bool edit : {false, true}) {
                 const QList<int>& chosen = edit ? all.at(k).second.afterEdit : all.at(k).second.afterNew;
                 for (const auto& [name, next] : nexts) {
-                    if (chosen.isEmpty() ? next != ListRefilledFirst : chosen.contains(next))
+                    if (chosen.isEmpty() ? next <= ClosedFirst : chosen.contains(next))
                         QTest::addRow("%s, %s: %s", all.at(k).first, edit ? "an edit" : "a new record", name) << k << edit << int(next);
                 }
             }
@@ -705,6 +734,14 @@ class tst_lostsaves : public QObject
             break;
         case ClosedFirst:
             otherCommand();
+            break;
+        case OtherPartFirst:
+            // Saved again once its lookup told of the lost save; the first part's Save, made
+            // after it, finishes that save and stores nothing.
+            k.otherPart(w, o);
+            QVERIFY(w);
+            k.save(w);
+            k.save(w);
             break;
         case ListRefilledFirst: {
             // A category saved in another window (saved again once its lookup told of this
