@@ -48,11 +48,12 @@
 #include <QTabWidget>
 #include <QtTest>
 
-// Windows whose save's COMMIT the server did not answer in time (silent, then on again): the
-// save is found stored after all by a later command, and the window goes on as the user has it.
-// Whatever comes next (the Save made again, New and a second record, a command in another
-// window, the window closed), each record is stored once, none is overwritten, and a second
-// record typed is stored as its own. Messages wait in an event loop of their own, as the real
+// Windows whose save's COMMIT the server did not answer in time (silent at the COMMIT, refusing
+// new connections meanwhile, so that the lookup cannot tell, then on again): the save is found
+// stored after all by a later command, and the window goes on as the user has it. Whatever comes
+// next (the Save made again, New and a second record, a command in another window, the window
+// closed, a list it shows filled again, a save in its other part), each record is stored once,
+// none is overwritten, and a second record typed is stored as its own. Messages wait in an event loop of their own, as the real
 // message box does, so that what is queued meanwhile runs while they are shown.
 class tst_lostsaves : public QObject
 {
@@ -60,7 +61,8 @@ class tst_lostsaves : public QObject
 
     // The office the windows work in.
     struct Office {
-        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0, driver = 0, documentCategory = 0, libraryCategory = 0;
+        qint64 zoe = 0, acme = 0, tour = 0, unit = 0, category = 0, ticket = 0, driver = 0;
+        qint64 documentCategory = 0, libraryCategory = 0;
     };
 
     // Where the windows' files are chosen from and stored, for the whole run.
