@@ -298,13 +298,19 @@ void PQfinish(void* connection)
     real(connection);
 }
 
+// (libpq's PQexec sends its statement through PQsendQuery, which this library then sees too.)
+static __thread int in_exec = 0;
+
 void* PQexec(void* connection, const char* sql)
 {
     static exec_fn real = NULL;
     if (!real)
         real = (exec_fn)next_symbol("PQexec", LIBPQ);
     seen_own(connection, sql);
-    return real(connection, sql);
+    ++in_exec;
+    void* result = real(connection, sql);
+    --in_exec;
+    return result;
 }
 
 int PQsendQuery(void* connection, const char* sql)
@@ -312,7 +318,8 @@ int PQsendQuery(void* connection, const char* sql)
     static send_fn real = NULL;
     if (!real)
         real = (send_fn)next_symbol("PQsendQuery", LIBPQ);
-    seen_own(connection, sql);
+    if (!in_exec)
+        seen_own(connection, sql);
     return real(connection, sql);
 }
 
