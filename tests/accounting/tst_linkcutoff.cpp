@@ -162,6 +162,33 @@ QString fileBook(const QTemporaryDir& dir, const QString& scheme)
     return uri;
 }
 
+// An invoice of the office's to the tour's customer, of April 1st, its lines as billing writes
+// them; its number.
+qint64 tourInvoice(Fixture& f, const OwnerPayFixture::Item& item, qint64 customer, qint64 coach, const QList<Line>& lines)
+{
+    Invoice inv;
+    inv.TourID = item.tourId;
+    inv.CustomerID = customer;
+    inv.InvoiceDate = QDate(2024, 4, 1);
+    inv.DueDate = QDate(2024, 5, 1);
+    inv.Type = InvoiceType::Manual;
+    saveInvoice(f, inv, item, coach, lines);
+    return inv.ID;
+}
+
+// The owner check of April 15th the office makes of every owner's day of March not paid yet; 0
+// unless there are `days` of them.
+qint64 checkOfMarch(Fixture& f, qsizetype days)
+{
+    QList<OwnerCheck::PayDay> due;
+    for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+        due << OwnerCheck::PayDay{row, row.Due, QString()};
+    if (due.size() != days)
+        return 0;
+    OwnerCheck::create(f.db(), due, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+    return f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+}
+
 enum class Sent { Check, Payment };
 
 // Where the bridge is stopped: before each of GnuCash's writes, before each of its own, or its
@@ -709,6 +736,99 @@ private Q_SLOTS:
         QCOMPARE(balances.value(QStringLiteral("Comm Due:Comm Due Hank Miller")).toInteger(), qint64(30000 - 400000));
     }
 
+    // An owner check sent into an XML book by "Send New Checks" in the earlier bridge's form (no
+    // confirmation, its lines' digest only), the bookkeeper then deleting its bank line through
+    // GnuCash's engine (which balances what is left with its own Imbalance-USD line): just what a
+    // write cut off before its last line leaves. The office stored the check's identifier when it
+    // had the answer: the next opening, of the XML book or after a Save As into SQL, keeps the
+    // check as he left it, and a fresh GnuCash session reads it so. Without the identifier stored
+    // (the program stopped before it stored the answer), the same check is what a cut-off write
+    // left: it is taken out, and the next run sends it again, once.
+    void earlierCheckWithoutItsBankLine_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("stored, the XML book") << true << false;
+        QTest::newRow("stored, saved as SQL") << true << true;
+        QTest::newRow("never stored, the XML book") << false << false;
+    }
+    void earlierCheckWithoutItsBankLine()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(bool, stored);
+        QFETCH(bool, savedAs);
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        GnuCashBook::setToldLookup([&f](const QStringList& ids) -> std::optional<QStringList> { return storedAsSent(f.db(), ids); });
+        struct Unset
+        {
+            ~Unset() { GnuCashBook::setToldLookup({}); }
+        } unset;
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        tourInvoice(f, tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0), oneil, coach, {{QStringLiteral("Bus"), 3, 250}});
+        const qint64 id = checkOfMarch(f, 3);
+        QVERIFY(id);
+        auto qbid = [&] { return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id})); };
+        auto gnucash = std::make_shared<GnuCashBook>(xml);
+        Books::setCurrent(gnucash);
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        const QString sent = qbid();
+        QVERIFY(!sent.isEmpty());
+        changeInGnuCash(xml, {QStringLiteral("unconfirm"), sent});
+        const QString left = changeInGnuCash(xml, {QStringLiteral("drop-one"), sent, QStringLiteral("-45000")});
+        // (The three days and GnuCash's own line.)
+        QCOMPARE(QJsonDocument::fromJson(left.toUtf8()).object().size(), 4);
+        if (!stored)
+            f.db().exec(QStringLiteral("UPDATE OwnerChecks SET QBID = NULL WHERE ID = ?"), {id});
+
+        QString uri = xml;
+        std::optional<TestBook> moved;
+        if (savedAs) {
+            moved.emplace(QString());
+            changeInGnuCash(xml, {QStringLiteral("save-as"), moved->uri()});
+            uri = moved->uri();
+        }
+        gnucash = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(gnucash);
+        const QStringList found = gnucash->findByKey(RecordKind::Check, checkKey(id));
+        const QString told = gnucash->takeNotices().join(QLatin1Char('\n'));
+        if (stored) {
+            QCOMPARE(found, QStringList{sent});
+            QVERIFY2(told.contains(QStringLiteral("after Quillory had sent it whole")), qPrintable(told));
+            QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));   // (nothing sent again)
+            Books::setCurrent(nullptr);
+            gnucash->close();
+            QCOMPARE(qbid(), sent);
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), sent}), left);
+            // And again: the check now carries its confirmation, and nothing is asked or said.
+            GnuCashBook again(uri);
+            QCOMPARE(again.findByKey(RecordKind::Check, checkKey(id)), QStringList{sent});
+            QCOMPARE(again.takeNotices(), QStringList());
+            again.close();
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), sent}), left);
+            const QJsonObject state = bookState(uri);
+            QCOMPARE(state.value(QStringLiteral("balances")).toObject().value(QStringLiteral("Checking")).toInteger(), qint64(0));
+            QCOMPARE(state.value(QStringLiteral("imbalance")).toInteger(), qint64(-45000));
+            return;
+        }
+        QCOMPARE(found, QStringList());
+        QVERIFY2(told.contains(QStringLiteral("took it out")), qPrintable(told));
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));   // (nothing sent twice)
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QVERIFY(!qbid().isEmpty() && qbid() != sent);
+        const QJsonObject state = bookState(uri);
+        QCOMPARE(state.value(QStringLiteral("checks")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("imbalance")).toInteger(), qint64(0));
+        QCOMPARE(state.value(QStringLiteral("balances")).toObject().value(QStringLiteral("Checking")).toInteger(), qint64(-45000));
+    }
+
     // A check sent into an XML book, its bridge stopped dead once GnuCash put the file it wrote
     // in the book's place, before the office had the answer. The bookkeeper opens the book
     // anyway and deletes its credit day and billed day; the office's next look by its key finds
@@ -776,25 +896,12 @@ private Q_SLOTS:
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
         const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0);
-        auto invoice = [&](const QList<Line>& lines) {
-            Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, lines);
-        };
         // March 1st to 3rd billed, March 1st taken back by a credit memo: the owner's days of
         // 150.00, the credit day's first.
-        invoice({{QStringLiteral("Bus"), 3, 250}});
-        invoice({{QStringLiteral("Bus"), 1, -250}});
-        QList<OwnerCheck::PayDay> days;
-        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-            days << OwnerCheck::PayDay{row, row.Due, QString()};
-        QCOMPARE(days.size(), 4);
-        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-        const qint64 id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), 3, 250}});
+        tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), 1, -250}});
+        const qint64 id = checkOfMarch(f, 4);
+        QVERIFY(id);
         auto gnucash = std::make_shared<GnuCashBook>(book.uri());
         Books::setCurrent(gnucash);
         {
@@ -874,22 +981,9 @@ private Q_SLOTS:
         auto newCheck = [&](int round) {
             const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0, QStringLiteral("Contract - Signed"),
                                    QStringLiteral("Tour %1").arg(round));
-            for (const double qty : {3.0, -1.0}) {
-                Invoice inv;
-                inv.TourID = item.tourId;
-                inv.CustomerID = oneil;
-                inv.InvoiceDate = QDate(2024, 4, 1);
-                inv.DueDate = QDate(2024, 5, 1);
-                inv.Type = InvoiceType::Manual;
-                saveInvoice(f, inv, item, coach, {{QStringLiteral("Bus"), qty, 250}});
-            }
-            QList<OwnerCheck::PayDay> days;
-            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-                days << OwnerCheck::PayDay{row, row.Due, QString()};
-            if (days.size() != 4)
-                return qint64(0);
-            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-            return f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+            for (const double qty : {3.0, -1.0})
+                tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), qty, 250}});
+            return checkOfMarch(f, 4);
         };
         auto stored = [&](qint64 id) {
             return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id}));
