@@ -269,25 +269,16 @@ static int own_conninfo(const char* conninfo)
     return conninfo && (strstr(conninfo, "Quillory repair") || strstr(conninfo, "Quillory records"));
 }
 
-void* PQconnectdb(const char* conninfo)
+static void* connected_by(const char* function, const char* conninfo)
 {
-    static connect_fn real = NULL;
-    if (!real)
-        real = (connect_fn)next_symbol("PQconnectdb", LIBPQ);
+    connect_fn real = (connect_fn)next_symbol(function, LIBPQ);
     void* connection = real(conninfo);
     note_own(connection, own_conninfo(conninfo));
     return connection;
 }
 
-void* PQconnectStart(const char* conninfo)
-{
-    static connect_fn real = NULL;
-    if (!real)
-        real = (connect_fn)next_symbol("PQconnectStart", LIBPQ);
-    void* connection = real(conninfo);
-    note_own(connection, own_conninfo(conninfo));
-    return connection;
-}
+void* PQconnectdb(const char* conninfo) { return connected_by("PQconnectdb", conninfo); }
+void* PQconnectStart(const char* conninfo) { return connected_by("PQconnectStart", conninfo); }
 
 void PQfinish(void* connection)
 {

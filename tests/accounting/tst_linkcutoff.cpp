@@ -416,16 +416,7 @@ private Q_SLOTS:
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
         const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
-        auto invoice = [&](const QList<Line>& lines) {
-            Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, lines);
-            return inv.ID;
-        };
+        auto invoice = [&](const QList<Line>& lines) { return tourInvoice(f, item, oneil, coach, lines); };
         auto gnucash = std::make_shared<GnuCashBook>(book.uri());
         Books::setCurrent(gnucash);
         LinkTab tab;
@@ -453,12 +444,8 @@ private Q_SLOTS:
             // 400.00, the credit day's first two.
             invoice({{QStringLiteral("Bus"), 2, 500}});
             invoice({{QStringLiteral("Bus"), 1, -500}});
-            QList<OwnerCheck::PayDay> days;
-            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-                days << OwnerCheck::PayDay{row, row.Due, QString()};
-            QCOMPARE(days.size(), 3);
-            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-            id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+            id = checkOfMarch(f, 3);
+            QVERIFY(id);
             tab = LinkTab::NewChecks;
             lines = {-40000, -40000, 40000, 40000};
         }
