@@ -1,10 +1,10 @@
 #pragma once
 #include "accounting/LinkRun.h"
 
-// The run of each list of the accounting link window.
 class Database;
 
 namespace Accounting {
+// The run of each list of the accounting link window.
 RowWork runOf(LinkTab tab);
 
 // Of these identifiers of records in the accounting book, those the office stores as sent: an
