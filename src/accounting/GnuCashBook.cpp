@@ -259,6 +259,40 @@ bool GnuCashBook::waitOn(QProcess& process, bool forEnd, int ms)
     return came();
 }
 
+namespace {
+GnuCashBook::ToldLookup& toldLookup()
+{
+    static GnuCashBook::ToldLookup lookup;
+    return lookup;
+}
+
+// The program's answer to the bridge's question in the middle of a request: which of the records
+// it names the office holds as sent ({"told": null} when the office's database cannot say).
+QJsonObject answerQuestion(const QJsonObject& question)
+{
+    QJsonObject reply;
+    if (question.value(QStringLiteral("ask")).toString() != QLatin1String("told")) {
+        reply.insert(QStringLiteral("told"), QJsonValue::Null);
+        return reply;
+    }
+    QStringList refIds;
+    for (const QJsonValue& v : question.value(QStringLiteral("refIds")).toArray())
+        refIds << v.toString();
+    std::optional<QStringList> told = QStringList{};
+    if (toldLookup()) {
+        try {
+            told = toldLookup()(refIds);
+        } catch (...) {
+            told.reset();
+        }
+    }
+    reply.insert(QStringLiteral("told"), told ? QJsonValue(QJsonArray::fromStringList(*told)) : QJsonValue(QJsonValue::Null));
+    return reply;
+}
+} // namespace
+
+void GnuCashBook::setToldLookup(ToldLookup lookup) { toldLookup() = std::move(lookup); }
+
 QJsonObject GnuCashBook::exchange(const QJsonObject& message)
 {
     m_process->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
@@ -287,6 +321,10 @@ QJsonObject GnuCashBook::exchange(const QJsonObject& message)
             if (!line.startsWith('{'))
                 continue;
             const QJsonObject answer = QJsonDocument::fromJson(line).object();
+            if (answer.contains(QStringLiteral("ask")) && !answer.contains(QStringLiteral("ok"))) {
+                m_process->write(QJsonDocument(answerQuestion(answer)).toJson(QJsonDocument::Compact) + '\n');
+                continue;
+            }
             if (answer.contains(QStringLiteral("progress")) && !answer.contains(QStringLiteral("ok"))) {
                 if (!opening) {
                     opening = QDeadlineTimer(m_openingMs);

@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -43,7 +45,14 @@ public:
     static QString findBridge(const QStringList& places);
     // The version of the requests and answers this program speaks with the bridge; the bridge
     // answers "open" with its own.
-    static constexpr int BridgeProtocol = 3;
+    static constexpr int BridgeProtocol = 4;
+    // Which of the records the bridge names (their identifiers in the book) the office was told
+    // were sent, as it stores each identifier only once it has the bridge's answer: those of them
+    // it stores; nothing when its database cannot say. The bridge asks before it takes out a
+    // record that holds only what a write cut off can have left. Set once for the program; with
+    // none set, the office holds none.
+    using ToldLookup = std::function<std::optional<QStringList>(const QStringList& refIds)>;
+    static void setToldLookup(ToldLookup lookup);
     // How long an answer is waited for: any answer; and the answer of a request that opens the
     // book, counted from the bridge's line that the opening begins (GnuCash then reads the whole
     // book: many minutes in a book of many years, in one call during which the bridge cannot

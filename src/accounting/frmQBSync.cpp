@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingRuns.h"
 #include "accounting/BookSetting.h"
+#include "accounting/GnuCashBook.h"
 #include "accounting/SyncLists.h"
 #include "billing/BillingHooks.h"
 #include "shell/MDI.h"
@@ -542,6 +543,11 @@ namespace Accounting {
 void ConnectMenuCommands()
 {
     ConnectBookSetting();
+    // (Before the bridge takes out what looks like a cut-off write, the office says which of
+    // those records it was told were sent.)
+    GnuCashBook::setToldLookup([](const QStringList& refIds) -> std::optional<QStringList> {
+        return storedAsSent(MainMod::db(), refIds);
+    });
     MenuCommands::setTarget(QStringLiteral("QBSync"), [] { MDI::instance().load<frmQBSync>(); });
     // What a run waits for meanwhile (the opening of a book of many years) stands in the main
     // frame's status bar with the time it has taken so far.

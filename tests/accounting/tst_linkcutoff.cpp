@@ -52,6 +52,48 @@ public:
     }
 };
 
+// The environment of the bridges started while it stands: each stops before the `at`-th of its own
+// writes to the book's database (its statements that change the book's tables or its own table,
+// BEGIN and COMMIT included, on connections of its own beside GnuCash's), counted from the first
+// statement, GnuCash's or its own, that holds `from`, or from its start without it.
+class StopAtOwn
+{
+public:
+    explicit StopAtOwn(int at, const QByteArray& from = QByteArray())
+    {
+        qputenv("LD_PRELOAD", QByteArrayLiteral(STOP_AT_STATEMENT));
+        qputenv("QUILLORY_STOP_OWN", "1");
+        qputenv("QUILLORY_STOP_AT", QByteArray::number(at));
+        if (!from.isEmpty())
+            qputenv("QUILLORY_STOP_WORDS", from);
+    }
+    ~StopAtOwn()
+    {
+        for (const char* name : {"LD_PRELOAD", "QUILLORY_STOP_OWN", "QUILLORY_STOP_AT", "QUILLORY_STOP_WORDS"})
+            qunsetenv(name);
+    }
+};
+
+// The environment of the bridges started while it stands: each stops before the first statement of
+// GnuCash's that holds the words (within the write that holds it, which the database then takes
+// back).
+class StopAtWords
+{
+public:
+    explicit StopAtWords(const QByteArray& words)
+    {
+        qputenv("LD_PRELOAD", QByteArrayLiteral(STOP_AT_STATEMENT));
+        qputenv("QUILLORY_STOP_WORDS", words);
+        qputenv("QUILLORY_STOP_ONLY", "1");
+        qputenv("QUILLORY_STOP_AT", "1");
+    }
+    ~StopAtWords()
+    {
+        for (const char* name : {"LD_PRELOAD", "QUILLORY_STOP_WORDS", "QUILLORY_STOP_ONLY", "QUILLORY_STOP_AT"})
+            qunsetenv(name);
+    }
+};
+
 // The environment of the bridges started while it stands: each stops dead once GnuCash has put
 // the first whole file it wrote of an XML book in the book's place, before anything else.
 class StopOnceSaved
@@ -120,7 +162,38 @@ QString fileBook(const QTemporaryDir& dir, const QString& scheme)
     return uri;
 }
 
+// An invoice of the office's to the tour's customer, of April 1st, its lines as billing writes
+// them; its number.
+qint64 tourInvoice(Fixture& f, const OwnerPayFixture::Item& item, qint64 customer, qint64 coach, const QList<Line>& lines)
+{
+    Invoice inv;
+    inv.TourID = item.tourId;
+    inv.CustomerID = customer;
+    inv.InvoiceDate = QDate(2024, 4, 1);
+    inv.DueDate = QDate(2024, 5, 1);
+    inv.Type = InvoiceType::Manual;
+    saveInvoice(f, inv, item, coach, lines);
+    return inv.ID;
+}
+
+// The owner check of April 15th the office makes of every owner's day of March not paid yet; 0
+// unless there are `days` of them.
+qint64 checkOfMarch(Fixture& f, qsizetype days)
+{
+    QList<OwnerCheck::PayDay> due;
+    for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
+        due << OwnerCheck::PayDay{row, row.Due, QString()};
+    if (due.size() != days)
+        return 0;
+    OwnerCheck::create(f.db(), due, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
+    return f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+}
+
 enum class Sent { Check, Payment };
+
+// Where the bridge is stopped: before each of GnuCash's writes, before each of its own, or its
+// run cut in the middle of a division and the next opening stopped before each of its own.
+enum class Stops { GnuCashs, Own, CutDivision };
 
 // The record of a row: its kind, key and lines (cents), in the order the bridge writes them.
 struct Case
@@ -343,16 +416,7 @@ private Q_SLOTS:
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
         const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 500, 100.0);
-        auto invoice = [&](const QList<Line>& lines) {
-            Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, lines);
-            return inv.ID;
-        };
+        auto invoice = [&](const QList<Line>& lines) { return tourInvoice(f, item, oneil, coach, lines); };
         auto gnucash = std::make_shared<GnuCashBook>(book.uri());
         Books::setCurrent(gnucash);
         LinkTab tab;
@@ -380,12 +444,8 @@ private Q_SLOTS:
             // 400.00, the credit day's first two.
             invoice({{QStringLiteral("Bus"), 2, 500}});
             invoice({{QStringLiteral("Bus"), 1, -500}});
-            QList<OwnerCheck::PayDay> days;
-            for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-                days << OwnerCheck::PayDay{row, row.Due, QString()};
-            QCOMPARE(days.size(), 3);
-            OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-            id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+            id = checkOfMarch(f, 3);
+            QVERIFY(id);
             tab = LinkTab::NewChecks;
             lines = {-40000, -40000, 40000, 40000};
         }
@@ -663,6 +723,99 @@ private Q_SLOTS:
         QCOMPARE(balances.value(QStringLiteral("Comm Due:Comm Due Hank Miller")).toInteger(), qint64(30000 - 400000));
     }
 
+    // An owner check sent into an XML book by "Send New Checks" in the earlier bridge's form (no
+    // confirmation, its lines' digest only), the bookkeeper then deleting its bank line through
+    // GnuCash's engine (which balances what is left with its own Imbalance-USD line): just what a
+    // write cut off before its last line leaves. The office stored the check's identifier when it
+    // had the answer: the next opening, of the XML book or after a Save As into SQL, keeps the
+    // check as he left it, and a fresh GnuCash session reads it so. Without the identifier stored
+    // (the program stopped before it stored the answer), the same check is what a cut-off write
+    // left: it is taken out, and the next run sends it again, once.
+    void earlierCheckWithoutItsBankLine_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("stored, the XML book") << true << false;
+        QTest::newRow("stored, saved as SQL") << true << true;
+        QTest::newRow("never stored, the XML book") << false << false;
+    }
+    void earlierCheckWithoutItsBankLine()
+    {
+        using namespace OwnerPayFixture;
+        QFETCH(bool, stored);
+        QFETCH(bool, savedAs);
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        GnuCashBook::setToldLookup([&f](const QStringList& ids) -> std::optional<QStringList> { return storedAsSent(f.db(), ids); });
+        struct Unset
+        {
+            ~Unset() { GnuCashBook::setToldLookup({}); }
+        } unset;
+        QTemporaryDir dir;
+        const QString xml = fileBook(dir, QStringLiteral("xml"));
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        tourInvoice(f, tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0), oneil, coach, {{QStringLiteral("Bus"), 3, 250}});
+        const qint64 id = checkOfMarch(f, 3);
+        QVERIFY(id);
+        auto qbid = [&] { return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id})); };
+        auto gnucash = std::make_shared<GnuCashBook>(xml);
+        Books::setCurrent(gnucash);
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        const QString sent = qbid();
+        QVERIFY(!sent.isEmpty());
+        changeInGnuCash(xml, {QStringLiteral("unconfirm"), sent});
+        const QString left = changeInGnuCash(xml, {QStringLiteral("drop-one"), sent, QStringLiteral("-45000")});
+        // (The three days and GnuCash's own line.)
+        QCOMPARE(QJsonDocument::fromJson(left.toUtf8()).object().size(), 4);
+        if (!stored)
+            f.db().exec(QStringLiteral("UPDATE OwnerChecks SET QBID = NULL WHERE ID = ?"), {id});
+
+        QString uri = xml;
+        std::optional<TestBook> moved;
+        if (savedAs) {
+            moved.emplace(QString());
+            changeInGnuCash(xml, {QStringLiteral("save-as"), moved->uri()});
+            uri = moved->uri();
+        }
+        gnucash = std::make_shared<GnuCashBook>(uri);
+        Books::setCurrent(gnucash);
+        const QStringList found = gnucash->findByKey(RecordKind::Check, checkKey(id));
+        const QString told = gnucash->takeNotices().join(QLatin1Char('\n'));
+        if (stored) {
+            QCOMPARE(found, QStringList{sent});
+            QVERIFY2(told.contains(QStringLiteral("after Quillory had sent it whole")), qPrintable(told));
+            QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));   // (nothing sent again)
+            Books::setCurrent(nullptr);
+            gnucash->close();
+            QCOMPARE(qbid(), sent);
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), sent}), left);
+            // And again: the check now carries its confirmation, and nothing is asked or said.
+            GnuCashBook again(uri);
+            QCOMPARE(again.findByKey(RecordKind::Check, checkKey(id)), QStringList{sent});
+            QCOMPARE(again.takeNotices(), QStringList());
+            again.close();
+            QCOMPARE(changeInGnuCash(uri, {QStringLiteral("splits"), sent}), left);
+            const QJsonObject state = bookState(uri);
+            QCOMPARE(state.value(QStringLiteral("balances")).toObject().value(QStringLiteral("Checking")).toInteger(), qint64(0));
+            QCOMPARE(state.value(QStringLiteral("imbalance")).toInteger(), qint64(-45000));
+            return;
+        }
+        QCOMPARE(found, QStringList());
+        QVERIFY2(told.contains(QStringLiteral("took it out")), qPrintable(told));
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));   // (nothing sent twice)
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        QVERIFY(!qbid().isEmpty() && qbid() != sent);
+        const QJsonObject state = bookState(uri);
+        QCOMPARE(state.value(QStringLiteral("checks")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("imbalance")).toInteger(), qint64(0));
+        QCOMPARE(state.value(QStringLiteral("balances")).toObject().value(QStringLiteral("Checking")).toInteger(), qint64(-45000));
+    }
+
     // A check sent into an XML book, its bridge stopped dead once GnuCash put the file it wrote
     // in the book's place, before the office had the answer. The bookkeeper opens the book
     // anyway and deletes its credit day and billed day; the office's next look by its key finds
@@ -730,25 +883,12 @@ private Q_SLOTS:
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
         const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
         const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0);
-        auto invoice = [&](const QList<Line>& lines) {
-            Invoice inv;
-            inv.TourID = item.tourId;
-            inv.CustomerID = oneil;
-            inv.InvoiceDate = QDate(2024, 4, 1);
-            inv.DueDate = QDate(2024, 5, 1);
-            inv.Type = InvoiceType::Manual;
-            saveInvoice(f, inv, item, coach, lines);
-        };
         // March 1st to 3rd billed, March 1st taken back by a credit memo: the owner's days of
         // 150.00, the credit day's first.
-        invoice({{QStringLiteral("Bus"), 3, 250}});
-        invoice({{QStringLiteral("Bus"), 1, -250}});
-        QList<OwnerCheck::PayDay> days;
-        for (const OwnerDueRow& row : OwnerDueRow::query(f.db(), QDate(2024, 3, 1), QDate(2024, 3, 31)))
-            days << OwnerCheck::PayDay{row, row.Due, QString()};
-        QCOMPARE(days.size(), 4);
-        OwnerCheck::create(f.db(), days, QDate(2024, 4, 15), QStringLiteral("anna"), QDateTime(QDate(2024, 4, 15), QTime(9, 0)));
-        const qint64 id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), 3, 250}});
+        tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), 1, -250}});
+        const qint64 id = checkOfMarch(f, 4);
+        QVERIFY(id);
         auto gnucash = std::make_shared<GnuCashBook>(book.uri());
         Books::setCurrent(gnucash);
         {
@@ -804,6 +944,103 @@ private Q_SLOTS:
         bookEqualsOffice(f, moved, "after the next run");
     }
 
+    // An owner check cut off after three of its lines by "Send New Checks" (the run told the
+    // office it failed), the book's table of the office's records then lost (as after GnuCash's
+    // Save As): the next run is stopped before each of the bridge's own writes in turn, from its
+    // start on (the table made again and filled from the records themselves, the remnant taken
+    // out, the check's row written, the check sent and confirmed), then the run after it. Every
+    // round the check is in the book once, whole and confirmed, its identifier the one stored,
+    // nothing of the remnant left, and a further run sends nothing.
+    void cutCheckTakenOutStoppedAtEachOwnWrite()
+    {
+        using namespace OwnerPayFixture;
+        Fixture f;
+        MainMod::run().CompanySettings.CheckingAccountName = QStringLiteral("Checking");
+        const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
+        const qint64 coach = unit(f, QStringLiteral("Coach 7"), owner(f, QStringLiteral("Hank Miller")));
+        // (A book of its own each round: the table is filled again from every record of the
+        // office's in the book, a write each, which would grow with the rounds.)
+        std::optional<TestBook> book;
+        std::shared_ptr<GnuCashBook> gnucash;
+        // A check of its own each round: March 1st to 3rd of a tour of its own billed at 250.00 a
+        // day, March 1st taken back by a credit memo: the owner's days of 150.00, the credit
+        // day's first.
+        auto newCheck = [&](int round) {
+            const Item item = tour(f, oneil, coach, QStringLiteral("Per Day"), 250, 100.0, QStringLiteral("Contract - Signed"),
+                                   QStringLiteral("Tour %1").arg(round));
+            for (const double qty : {3.0, -1.0})
+                tourInvoice(f, item, oneil, coach, {{QStringLiteral("Bus"), qty, 250}});
+            return checkOfMarch(f, 4);
+        };
+        auto stored = [&](qint64 id) {
+            return DbValue::toText(f.db().scalar(QStringLiteral("SELECT QBID FROM OwnerChecks WHERE ID = ?"), {id}));
+        };
+        const QList<qint64> lines{-30000, -15000, 15000, 15000, 15000};
+
+        int n = 1;
+        for (;; ++n) {
+            QVERIFY2(n < 60, "the run was never answered");
+            const qint64 id = newCheck(n);
+            QVERIFY(id);
+            Books::setCurrent(nullptr);
+            book.reset();
+            book.emplace(QFINDTESTDATA("make_link_book.py"));
+            gnucash = std::make_shared<GnuCashBook>(book->uri());
+            Books::setCurrent(gnucash);
+            {
+                StopAt stop(3, "INSERT INTO splits");
+                gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+            }
+            const QString cut = runTab(LinkTab::NewChecks, id);
+            gnucash->close();
+            QVERIFY2(!readsSuccessful(cut) && stored(id).isEmpty(), qPrintable(cut));
+            book->change(QStringLiteral("DROP TABLE quillory_records"));
+
+            const QByteArray when = QStringLiteral("stopped before own write %1").arg(n).toUtf8();
+            QString first;
+            try {
+                {
+                    StopAtOwn stop(n);
+                    gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));
+                }
+                first = runTab(LinkTab::NewChecks, id);
+            } catch (const LinkError& e) {
+                // (Stopped in the opening.)
+                QCOMPARE(e.number(), int(ErrBookUnavailable));
+            }
+            gnucash->close();
+            const bool answered = readsSuccessful(first);
+            if (!answered) {
+                QVERIFY2(stored(id).isEmpty(), when.constData());
+                const QString next = runTab(LinkTab::NewChecks, id);
+                gnucash->close();
+                QVERIFY2(readsSuccessful(next), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(when), next)));
+            }
+            const QString qbid = stored(id);
+            QVERIFY2(!qbid.isEmpty(), when.constData());
+            QVERIFY2(splitsOf(*book, qbid) == lines, when.constData());
+            QVERIFY2(heldUnder(*book, checkKey(id)) == std::make_pair(1, 1), when.constData());
+            const QStringList amiss = book->amiss();
+            QVERIFY2(amiss.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(when), amiss.join(QStringLiteral("; ")))));
+            if (answered)
+                break;
+        }
+        // (The table made again, its rows, the remnant's removal, the check's row and its
+        // confirmation: each a write of its own at least.)
+        QVERIFY2(n > 8, qPrintable(QStringLiteral("answered at round %1").arg(n)));
+        qInfo("%d own writes, each stopped in turn", n - 1);
+        const qint64 id = f.db().scalar(QStringLiteral("SELECT MAX(ID) FROM OwnerChecks")).toLongLong();
+        const QString qbid = stored(id);
+        QVERIFY(readsSuccessful(runTab(LinkTab::NewChecks, id)));
+        Books::setCurrent(nullptr);
+        gnucash->close();
+        // (Nothing sent twice.)
+        QCOMPARE(stored(id), qbid);
+        const QJsonObject state = bookState(book->uri());
+        QCOMPARE(state.value(QStringLiteral("checks")).toInt(), 1);
+        QCOMPARE(state.value(QStringLiteral("balances")).toObject().value(QStringLiteral("Checking")).toInteger(), qint64(-30000));
+    }
+
     // "Update Invoices" of an invoice paid here by two payments (the first of which pays another
     // invoice too), edited since: its bridge stopped dead before each of GnuCash's writes from
     // the update's first on (the invoice noting its payments, the unposting, the new lines, the
@@ -822,13 +1059,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("days");
         QTest::addColumn<double>("trailer");
         QTest::addColumn<int>("then");   // days of a second update, -1: the first payment deleted, 0: neither
-        QTest::newRow("a line added") << 4.0 << 150.0 << 0;
+        QTest::addColumn<int>("stops");  // Stops
+        QTest::newRow("a line added") << 4.0 << 150.0 << 0 << int(Stops::GnuCashs);
         // (The second payment is then applied for 300.00 of its 800.00.)
-        QTest::newRow("lowered below what was paid") << 3.0 << 0.0 << 0;
+        QTest::newRow("lowered below what was paid") << 3.0 << 0.0 << 0 << int(Stops::GnuCashs);
         // (The first payment applied for 1,000.00 of its 1,200.00, the second left outside whole.)
-        QTest::newRow("lowered below the first payment") << 2.0 << 0.0 << 0;
-        QTest::newRow("lowered, then back") << 3.0 << 0.0 << 4;
-        QTest::newRow("lowered, then the first payment deleted") << 3.0 << 0.0 << -1;
+        QTest::newRow("lowered below the first payment") << 2.0 << 0.0 << 0 << int(Stops::GnuCashs);
+        QTest::newRow("lowered, then back") << 3.0 << 0.0 << 4 << int(Stops::GnuCashs);
+        QTest::newRow("lowered, then the first payment deleted") << 3.0 << 0.0 << -1 << int(Stops::GnuCashs);
+        // The bridge's own writes: its table of the office's records and the records'
+        // confirmation, of the update and of the owners' journal entry that goes with it, and of
+        // the removal.
+        QTest::newRow("lowered, then back: the bridge's own writes") << 3.0 << 0.0 << 4 << int(Stops::Own);
+        QTest::newRow("lowered, then the first payment deleted: the bridge's own writes") << 3.0 << 0.0 << -1 << int(Stops::Own);
+        // The division of the second payment cut between its two writes, then the next opening's
+        // repair of it stopped at each of its own writes.
+        QTest::newRow("lowered below what was paid: a cut division put back") << 3.0 << 0.0 << 0 << int(Stops::CutDivision);
     }
     void updateOfAPaidInvoiceStoppedAtEveryWrite()
     {
@@ -836,6 +1082,7 @@ private Q_SLOTS:
         QFETCH(double, days);
         QFETCH(double, trailer);
         QFETCH(int, then);
+        QFETCH(int, stops);
         Fixture f;
         TestBook book(QFINDTESTDATA("make_link_book.py"));
         const qint64 oneil = customer(f, QStringLiteral("O'Neil Touring"));
@@ -906,33 +1153,73 @@ private Q_SLOTS:
         // (The second update of "lowered, then back" writes what the first one writes, then the
         // part divided off applied again: every second of its writes is stopped, which keeps the
         // test's time near the other rows'.)
-        const int step = then > 0 ? 2 : 1;
+        const int step = Stops(stops) == Stops::GnuCashs && then > 0 ? 2 : 1;
+        // (A cut division's repair is a few writes at the start of the next opening: the first
+        // few of the opening's writes are stopped.)
+        const int last = Stops(stops) == Stops::CutDivision ? 5 : 80;
+        const QString putBack = QStringLiteral("Quillory put it back as it was");
+        int repaired = 0;
         int n = 1;
         for (;; n += step) {
             QVERIFY2(n < 80, "the update was never answered");
             const std::optional<Stopped> run = paidAndEdited();
             QVERIFY(run);
             gnucash->close();
-            {
-                // (From the note on the invoice on; a removal from its first write.)
-                StopAt stop(n, run->tab == LinkTab::DeletePayments ? "DELETE FROM" : "quillory-applied");
-                gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+            const QByteArray when = QStringLiteral("stopped before write %1").arg(n).toUtf8();
+            if (Stops(stops) == Stops::CutDivision) {
+                {
+                    // (Within the write of the new split, after the one that lowered the payment.)
+                    StopAtWords stop("'quillory-divided'");
+                    gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+                }
+                const QString cut = runStopped(*run);
+                gnucash->close();
+                QVERIFY2(!readsSuccessful(cut), "the division was never cut");
             }
-            const QString first = runStopped(*run);
+            // (From the note on the invoice on; a removal from its first write; a repair at the
+            // opening from the bridge's start.)
+            const QByteArray from = run->tab == LinkTab::DeletePayments ? "DELETE FROM" : "quillory-applied";
+            QString first;
+            try {
+                if (Stops(stops) == Stops::GnuCashs) {
+                    StopAt stop(n, from);
+                    gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));   // (the bridge started)
+                } else {
+                    StopAtOwn stop(n, Stops(stops) == Stops::Own ? from : QByteArray());
+                    gnucash->findByKey(RecordKind::Check, QStringLiteral("-"));
+                }
+                first = runStopped(*run);
+            } catch (const LinkError& e) {
+                // (Stopped in the opening.)
+                QCOMPARE(e.number(), int(ErrBookUnavailable));
+            }
             gnucash->close();
             if (readsSuccessful(first))
                 break;
             const QString next = runStopped(*run);
-            QVERIFY2(readsSuccessful(next), qPrintable(QStringLiteral("stopped before write %1: %2").arg(n).arg(next)));
+            QVERIFY2(readsSuccessful(next), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(when), next)));
             gnucash->close();
-            invoicesOpenAsInOffice(f, book.uri(), qPrintable(QStringLiteral("stopped before write %1").arg(n)));
-            if (QTest::currentTestFailed())
-                return;
+            // (Put back once: by the stopped bridge, its notice lost with it, or by the next one.)
+            QVERIFY2(first.count(putBack) + next.count(putBack) <= 1, qPrintable(first + QLatin1Char('\n') + next));
+            repaired += next.count(putBack);
+            invoicesOpenAsInOffice(f, book.uri(), when.constData());
+            if (QTest::currentTestFailed() || n >= last)
+                break;
         }
-        // Stopped before the unposting, the posting and each payment applied again (a removal:
-        // before the payment's removal and the part divided off applied again).
-        QVERIFY2(n > (then < 0 ? 3 : 6), qPrintable(QStringLiteral("answered at round %1").arg(n)));
-        qInfo("%d writes, every %s stopped in turn", n - 1, step == 1 ? "one" : "second one");
+        if (Stops(stops) == Stops::CutDivision) {
+            // The repair's writes (its transaction's beginning, the split's value and its end) each
+            // stopped, and the division put back by the next run, once.
+            QVERIFY2(repaired >= 3, qPrintable(QStringLiteral("put back by the next run %1 times").arg(repaired)));
+            qInfo("the first %d of the opening's own writes stopped in turn, the repair finished by the next run %d times",
+                  n, repaired);
+        } else {
+            // Stopped before the unposting, the posting and each payment applied again (a removal:
+            // before the payment's removal and the part divided off applied again); the bridge's
+            // own: before each of the confirmations.
+            QVERIFY2(n > (then < 0 ? 3 : Stops(stops) == Stops::Own ? 4 : 6), qPrintable(QStringLiteral("answered at round %1").arg(n)));
+            qInfo("%d %swrites, every %s stopped in turn", n - 1, Stops(stops) == Stops::Own ? "own " : "",
+                  step == 1 ? "one" : "second one");
+        }
         gnucash->close();
         QCOMPARE(book.amiss(), QStringList());
         invoicesOpenAsInOffice(f, book.uri(), "after the stops");

@@ -23,6 +23,10 @@ from .applications import Applications, undo_cut_divisions
 from .messages import write_failure
 from .values import cents_from, iso, money
 
+# A record the office was told was sent, without lines it wrote last.
+TOLD_TRIMMED = ("The accounting book holds the %s without some of the lines Quillory sent, taken out in GnuCash after "
+                "Quillory had sent it whole. Quillory left it as it is: check it in GnuCash.")
+
 # How many splits a notice names before it counts the rest.
 SPLITS_TOLD = 6
 
@@ -268,7 +272,13 @@ class Repairs:
         anything was taken out of what the session read."""
         records = self.book.records
         found, cut, gone = [], [], []
+        # (Judged already in this request, by the opening, and confirmed with its answer: not
+        # judged, nor said, again.)
+        judged_now = {g for g, *_ in records.confirmed}
         for r in sent:
+            if r.guid in judged_now:
+                found.append(r.guid)
+                continue
             t = held.get(r.guid)
             verdict = "confirmed" if t is not None and t.get("confirmed") == r.guid else judged(r, t)
             if verdict == "gone":
@@ -292,6 +302,11 @@ class Repairs:
                 self.said('The accounting book holds the %s "%s" (%s) without %d of the lines Quillory sent, each of 0.00 '
                           '(taken out in GnuCash, or a write cut off): they hold no money, so Quillory left it as it is and '
                           'takes it for the one it sent.' % (KIND_NAMES[r.kind], r.key, self.described(t), missing))
+        told, cut = self.told_apart(cut, lambda r: r.guid)
+        for r in told:
+            records.confirmed.append((r.guid, r.kind, r.key))
+            found.append(r.guid)
+            self.said(TOLD_TRIMMED % ('%s "%s" (%s)' % (KIND_NAMES[r.kind], r.key, self.described(held.get(r.guid)))))
         # (Split rows left without their transaction row go with it.)
         self.take_out([r.guid for r in cut] + gone, self.stored_lots([r.guid for r in cut] + gone))
         for r in cut:
@@ -299,6 +314,21 @@ class Repairs:
             self.said('The accounting book held the %s "%s" only in part (%s; a write was cut off): Quillory took it '
                       'out.' % (KIND_NAMES[r.kind], r.key, self.described(t)))
         return found, bool(cut)
+
+    def told_apart(self, cut, guid):
+        """Of the records that hold only what a write cut off can have left, those the office was
+        told were sent (Book.told: the program holds their identifiers), which are the
+        bookkeeper's as he left them (he took out the lines a cut-off write would have left
+        unwritten), and the rest, which are what a write cut off before the answer left. When
+        the program cannot say, nothing is taken out and the request fails: the next run asks
+        again."""
+        if not cut:
+            return [], []
+        told = self.book.told([guid(c) for c in cut])
+        if told is None:
+            raise unavailable("Quillory could not read its own database to tell whether it had sent records of the "
+                              "accounting book that hold only some of their lines; nothing was taken out. Try again.")
+        return [c for c in cut if guid(c) in told], [c for c in cut if guid(c) not in told]
 
     # -- a book kept in an XML file --
 
@@ -349,6 +379,10 @@ class Repairs:
             elif verdict == "short":
                 self.said("The accounting book holds the %s without some of the lines Quillory sent, each of 0.00: "
                           "they hold no money, so Quillory left it as it is and takes it for the one it sent." % what)
+        told, cut = self.told_apart(cut, lambda c: guid_of(c[0]))
+        for t, held in told:
+            confirm.append(t)
+            self.said(TOLD_TRIMMED % ('%s "%s" (%s)' % (KIND_NAMES[held["mark"][0]], held["mark"][2], self.described(held))))
         if not confirm and not cut:
             return
         for t in confirm:

@@ -2,7 +2,7 @@
 
 The bridge reads one JSON request a line on stdin and answers each with one JSON line on stdout:
 
-  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 3}
+  {"op": "open", "book": "sqlite3:///home/office/books.gnucash"}     -> {"ok": true, "protocol": 4}
   {"op": "add", "kind": "invoice", "record": {...}}                   -> {"ok": true, "refId": "000012"}
   {"op": "get", "kind": "payment", "refId": "..."}                    -> {"ok": true, "record": {...}}
   {"op": "get", "kind": "invoice", "refId": "..."}   -> {"ok": true, "record": {...}, "standing": {...}}
@@ -15,7 +15,11 @@ The bridge reads one JSON request a line on stdin and answers each with one JSON
 An answer with "ended": true is the bridge's last: the program starts a new bridge for the next
 request. Ahead of the answer of a request that opens the book (GnuCash reads the whole book, which
 takes minutes in a book of many years) comes a line of progress for the office:
-{"progress": "Opening the accounting book ... (20,000 invoices)"}.
+{"progress": "Opening the accounting book ... (20,000 invoices)"}. And where the bridge would take
+out a record that only a write cut off before the office's answer can have left, it first asks
+which of them the office holds as sent (Book.told): {"ask": "told", "refIds": [...]}, which the
+program answers on the next line with {"told": [the GUIDs it stores]} ({"told": null}: it cannot
+say); a record the office holds as sent is never taken out.
 
 The failures are named (failures.py); the program turns the names into its error numbers. After
 a failure the bridge did not foresee, the book's session is dropped without saving, and the next
@@ -49,7 +53,7 @@ from .transactions import Transactions
 from .watch import Watch
 
 # What the bridge speaks: the program checks the version that "open" answers with.
-PROTOCOL = 3
+PROTOCOL = 4
 
 KINDS = ("invoice", "creditmemo", "journal", "payment", "check")
 
@@ -85,6 +89,18 @@ class Bridge:
             self.out.flush()
         except OSError:
             pass  # the program went away: the answer's own write finds it so
+
+    def ask(self, question):
+        """A question to the program in the middle of a request ({"ask": ...}), answered by the
+        program's next line; None when it cannot be had (the program went away, or said what
+        cannot be read)."""
+        try:
+            self.out.write(json.dumps(question) + "\n")
+            self.out.flush()
+            line = sys.stdin.readline()
+            return json.loads(line) if line.strip() else None
+        except (OSError, ValueError):
+            return None
 
     def opening_line(self):
         """The line shown while GnuCash reads the whole book, which takes longer the more invoices
@@ -127,6 +143,8 @@ class Bridge:
             if self.book is not None:
                 self.book.close()
             self.book = Book(uri, self.watch)
+            if self.out is not None:
+                self.book.asker = self.ask
             return {"ok": True, "protocol": PROTOCOL}
         book = self.book
         if book is None:

@@ -37,12 +37,29 @@ class Book:
         self.invoice_ids = None
         # GnuCash left a connection of a failed opening behind: the bridge ends after its answer.
         self.tainted = False
+        # Asks the program a question in the middle of a request (Bridge.ask); None: nobody to ask.
+        self.asker = None
 
     def said(self, line):
         """A repair of the bridge's, or what it left and why, told to the office under the run's
         row (the answer's notice) and to the program's log."""
         self.notice = line if not self.notice else self.notice + "\n" + line
         sys.stderr.write("Quillory bridge: %s\n" % line)
+
+    def told(self, guids):
+        """Which of these records the office was told were sent: the program is asked, which holds
+        each record's identifier from the moment it had the answer for it. A set of GUIDs, or None
+        when the program could not say (its own database failed it). Nobody to ask (a script of
+        the bridge's own) knows of none."""
+        if not guids:
+            return set()
+        if self.asker is None:
+            return set()
+        answer = self.asker({"ask": "told", "refIds": sorted(guids)})
+        found = answer.get("told") if isinstance(answer, dict) else None
+        if not isinstance(found, list):
+            return None
+        return {g for g in found if isinstance(g, str)} & set(guids)
 
     # -- opening and ending --
 

@@ -266,7 +266,14 @@ class Transactions:
                 def matches(t):
                     return is_check(t) and any(s.GetAction() == CHECK and (s.GetMemo() or "") == key
                                                for s in t.GetSplitList())
-            found = [t for t in (Transaction(instance=instance) for instance in book.query("Trans")) if matches(t)]
+            # (Or by the office's value alone: the bookkeeper may have taken out the line that
+            # carries the key's words, a check's bank line.)
+            def marked(t):
+                mark = read_mark(engine().text_slot(t, RECORD_MARK))
+                return mark is not None and mark[0] == kind and mark[2] == key
+
+            found = [t for t in (Transaction(instance=instance) for instance in book.query("Trans"))
+                     if matches(t) or marked(t)]
             return self.xml_office_found(kind, key, found)
         # The office's records of the key (records.py); the key's words only narrow the look for
         # records sent before the office kept them.
