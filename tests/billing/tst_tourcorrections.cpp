@@ -2,6 +2,7 @@
 #include "billing/BilledDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/CorrectedDays.h"
+#include "billing/Invoice.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -239,6 +240,71 @@ QStringList profitAndLoss(Fixture& f, qint64 tour)
                            .arg(l.quoteExt, 0, 'f', 2)
                            .arg(l.expExt, 0, 'f', 2);
     return out;
+}
+
+// The utilization summary's days in March of Unit 7 and Unit 12.
+QMap<QString, double> utilizedInMarch(Fixture& f)
+{
+    const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
+                              DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
+    QList<UtilizationSummary::Unit> units = UtilizationSummary::readUnits(f.db(), buses);
+    UtilizationSummary::compute(units, UtilizationSummary::readItems(f.db(), buses, 2024, 2024), 2024, 2024);
+    QMap<QString, double> march;
+    for (const UtilizationSummary::Unit& u : units)
+        march[u.name] = u.month[std::size_t(UtilizationSummary::monthIndex(1, 3, UtilizationSummary::Days))];
+    return march;
+}
+
+// The name of each of the tour's invoices' customers, by invoice number.
+QMap<qint64, QString> billedTo(Fixture& f, qint64 tour)
+{
+    QMap<qint64, QString> to;
+    for (const QSqlRecord& r : f.db().rows("SELECT i.ID, c.Name FROM Invoice i LEFT JOIN Customer c ON c.ID = i.CustomerID "
+                                           "WHERE i.TourID = ?",
+                                           {tour}))
+        to[DbValue::toId(r.value(0))] = DbValue::toText(r.value(1));
+    return to;
+}
+
+// The IDs a query of one bound value lists.
+QList<qint64> ids(Fixture& f, const char* sql, qint64 value)
+{
+    QList<qint64> found;
+    for (const QSqlRecord& r : f.db().rows(QString::fromLatin1(sql), {value}))
+        found << DbValue::toId(r.value(0));
+    return found;
+}
+
+// The tour window's customer changed to this one, and the tour saved.
+void moveTour(Fixture& f, frmRentalEntry& w, qint64 customerId)
+{
+    w.cmbCustomer->selectById(customerId);
+    f.ui().clear();
+    w.btnSave->click();
+}
+
+// Edit Invoice opened on the invoice and saved as it stands; the titles of what it said.
+QStringList saveAgain(Fixture& f, frmRentalEntry& w, qint64 invoice)
+{
+    QPointer<frmManualInvoices> edit = editInvoice(w, invoice);
+    const int said = f.ui().count();
+    edit->btnSave->click();
+    if (!edit.isNull())
+        edit->close();
+    QStringList titles;
+    for (int i = said; i < f.ui().count(); ++i)
+        titles << f.ui().shown.at(i).title;
+    return titles;
+}
+
+// The rules after each step: every unit-day billed net once at the item's rate, each
+// customer's invoices less his payments as the open invoices report has them, each owner
+// holding his share of what stands billed.
+void holds(Fixture& f, qint64 tour)
+{
+    QCOMPARE(misbilled(f, tour), QStringList());
+    QCOMPARE(balancesDiffer(f), QStringList());
+    QCOMPARE(unsettled(f), QStringList());
 }
 
 } // namespace
@@ -510,14 +576,7 @@ private Q_SLOTS:
         QCOMPARE(ownerDays(f, a.o.beta), QStringList());
         QCOMPARE(ownerDays(f, a.o.alpha).size(), 14);
         // The utilization summary counts Unit 7's days alone.
-        const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
-                                  DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
-        QList<UtilizationSummary::Unit> units = UtilizationSummary::readUnits(f.db(), buses);
-        UtilizationSummary::compute(units, UtilizationSummary::readItems(f.db(), buses, 2024, 2024), 2024, 2024);
-        QMap<QString, double> march;
-        for (const UtilizationSummary::Unit& u : units)
-            march[u.name] = u.month[std::size_t(UtilizationSummary::monthIndex(1, 3, UtilizationSummary::Days))];
-        QCOMPARE(march, (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 0}}));
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 0}}));
     }
 
     // A paid day priced 0 by Edit Invoice, or by Calculate after the item's rate went to 0, is
@@ -619,6 +678,124 @@ private Q_SLOTS:
         QCOMPARE(balancesDiffer(f), QStringList());
         QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
                  0.0);
+    }
+
+    // Bravo takes the tour over once Acme paid its two bills: the tour saved under Bravo and
+    // extended a week. The bills Acme paid stay his, Calculate and Edit Invoice saying so; the
+    // new week is Bravo's. Each customer's balance stays his invoices less his payments.
+    void tourMovedToAnotherCustomer()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const qint64 first = DbValue::toId(f.db().scalar("SELECT MIN(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        const qint64 second = first + 1;
+
+        moveTour(f, w, bravo);
+        for (int row : {1, 2})
+            changeItem(f, w, row, [&] { w.dtEnd->setDate(d(3, 21)); });
+        QCOMPARE(f.ui().count(), 0);
+        const QStringList said = calculate(f, w);
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(said, QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Invoice %1 stays with Acme, whose payments are applied to it.\nInvoice %2 stays with "
+                                "Acme, whose payments are applied to it.\nTo bill such an invoice to Bravo instead, take "
+                                "those payments off it in Receive Payment, then Calculate or Edit Invoice again.")
+                     .arg(first)
+                     .arg(second));
+        const qint64 third = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{first, "Acme"}, {second, "Acme"}, {third, "Bravo"}}));
+        QCOMPARE(invoiced(f, tour), 9450.0);
+        QCOMPARE(saveAgain(f, w, first), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(billedTo(f, tour).value(first), QStringLiteral("Acme"));
+
+        QVERIFY(receivePayment(f, bravo, {{third, 3150}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 21 * 212.5}, {"Sam", 21 * 160}}));
+        holds(f, tour);
+        QCOMPARE(calculate(f, w), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(invoiced(f, tour), 9450.0);
+        QVERIFY(due(f).isEmpty());
+        holds(f, tour);
+        // The reports: sales by customer counts the tour under its customer now; the tour's P&L,
+        // the owner's days and the utilization follow the bills.
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(salesOfUnits(f, bravo), 9450.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 21 / 5250.00 / 5250.00 / 4462.50", "2: 21 / 4200.00 / 4200.00 / 3360.00"}));
+        QCOMPARE(ownerDays(f, a.o.alpha).size(), 21);
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 21}, {"Unit 12", 21}}));
+    }
+
+    // The tour was Bravo's all along, entered under Acme: both bills went to Acme and were paid
+    // under his name, the owners paid. Saved under Bravo, Calculate keeps the bills with Acme and
+    // names the way; followed (Acme's payments deleted, or moved to Bravo), Calculate or Edit
+    // Invoice bills them to Bravo, who pays; no day is billed or paid to an owner twice.
+    void billSentToTheWrongCustomer_data()
+    {
+        QTest::addColumn<bool>("paymentMoved");
+        QTest::addColumn<bool>("byEditInvoice");
+        QTest::newRow("Acme's payments deleted, Calculate") << false << false;
+        QTest::newRow("Acme's payments moved to Bravo, Edit Invoice") << true << true;
+    }
+    void billSentToTheWrongCustomer()
+    {
+        QFETCH(bool, paymentMoved);
+        QFETCH(bool, byEditInvoice);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const QList<qint64> bills = ids(f, "SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", tour);
+
+        moveTour(f, w, bravo);
+        QCOMPARE(f.ui().count(), 0);
+        const QStringList said = calculate(f, w);
+        holds(f, tour);
+        QCOMPARE(said, QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{bills.at(0), "Acme"}, {bills.at(1), "Acme"}}));
+
+        for (qint64 payment : ids(f, "SELECT ID FROM ReceivePayment WHERE CustomerID = ?", a.o.band)) {
+            frmReceivePayment2 p;
+            p.LoadPayment(payment);
+            if (paymentMoved) {
+                p.cmbCustomer->selectById(bravo);
+                p.txtCheckNumber->setText("1001");   // the fixture's payments were entered without
+                const int said = f.ui().count();
+                p.btnSave->click();
+                QVERIFY2(f.ui().count() == said, qPrintable(f.ui().last().title + ": " + f.ui().last().text));
+            } else {
+                f.ui().answers = {Ui::Answer::Yes};
+                p.btnDelete->click();
+            }
+        }
+        if (byEditInvoice) {
+            for (qint64 bill : bills)
+                QVERIFY2(saveAgain(f, w, bill).isEmpty(), qPrintable(f.ui().last().title + ": " + f.ui().last().text));
+        } else {
+            QCOMPARE(calculate(f, w), QStringList());
+        }
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{bills.at(0), "Bravo"}, {bills.at(1), "Bravo"}}));
+        holds(f, tour);
+        if (!paymentMoved)
+            payInvoices(f, tour, bravo);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE TourID = ?", {tour})), 0.0);
+        QVERIFY(due(f).isEmpty());
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        holds(f, tour);
+        QCOMPARE(salesOfUnits(f, bravo), 6300.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 14 / 2800.00 / 2800.00 / 2240.00"}));
+        QCOMPARE(ownerDays(f, a.o.beta).size(), 14);
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
     }
 };
 
