@@ -3,6 +3,16 @@
 #include "billing/BillingHooks.h"
 #include "billing/CorrectedDays.h"
 #include "billing/Invoice.h"
+#include "billing/frmCreateInvoices.h"
+#include "billing/BillingMenu.h"
+#include "billing/ManualInvoiceMenu.h"
+#include "payouts/PayoutsMenu.h"
+#include "shell/Company.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "shell/QtUi.h"
+#include "shell/Startup.h"
+#include "shell/frmLogin.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -13,6 +23,9 @@
 #include "tours/ToursMenu.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 
 using namespace OwnerPayWindows;
 
@@ -796,6 +809,188 @@ private Q_SLOTS:
         QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 14 / 2800.00 / 2800.00 / 2240.00"}));
         QCOMPARE(ownerDays(f, a.o.beta).size(), 14);
         QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
+    }
+
+    // The tour ended early after all was paid, walked once in the real program: its start-up
+    // from a config, the login, the menus and the tour window's commands, the message boxes
+    // read and answered as a user would. Calculate is refused with the way; the credit memo it
+    // names and its refund, the owner run, and Calculate again leave what the memo credited
+    // credited once. The rows are read through the test's own connection.
+    void tourEndedEarlyInTheRealProgram()
+    {
+        if (TestDb::engineName() != QStringLiteral("SQLite"))
+            QSKIP("Walked once, on the embedded database; the windows' work is the same on both engines.");
+        Fixture f;
+        Company::Row company;
+        company.Name = QStringLiteral("Road Stars");
+        company.State = QStringLiteral("TN");
+        company.KeyPressDelay = 1;
+        Company::saveRow(f.db(), company);
+        f.addUser("anna", "pw", "Admin");
+        const Acme a = acme(f);
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config.txt"));
+        {
+            QFile file(config);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n\"Agreements\",\"/a/\"\n"
+                                      "\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
+                           .arg(f.connectionString())
+                           .toUtf8());
+        }
+        // What the program's own start connects, as far as this walk goes.
+        Tours::ConnectMenuCommands();
+        Payouts::ConnectMenuCommands();
+        Billing::ConnectReceivePayment();
+        frmCreateInvoices::ConnectCalculate();
+        Billing::ConnectManualInvoices();
+        MainMod::run().ui = std::make_shared<QtUi>();
+        QCOMPARE(MainMod::Start({config, QStringLiteral("quillory-tourcorrections-%1").arg(QCoreApplication::applicationPid())}),
+                 MainMod::StartResult::Started);
+        MainMod::run().endProgram = [] {};
+        auto ended = qScopeGuard([] { MainMod::ExitApplication(); });
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        QVERIFY(login);
+        login->txtUsername->setText(QStringLiteral("anna"));
+        login->txtPassword->setText(QStringLiteral("pw"));
+        login->btnLogin->click();
+        for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+            r = QStringLiteral("Contract");
+
+        // The boxes are read and answered from their own event loop: Yes where asked.
+        QStringList said;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&said] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        closer.start(50);
+        // A click of the user, made from the program's event loop.
+        const auto click = [](QAbstractButton* button) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                button->click();
+                loop.quit();
+            });
+            loop.exec();
+            QTest::qWait(100);
+        };
+
+        QVERIFY(MenuCommands::run(QStringLiteral("LeaseEntry")));
+        QPointer<frmRentalEntry> w = MDI::instance().child<frmRentalEntry>();
+        QVERIFY(w);
+        const qint64 tour = saveTour(*w, a.o, [&] {
+            enterItem(*w, "Unit 7", "250", "37.5", d(3, 1), d(3, 14));
+            enterItem(*w, "Unit 12", "200", "40", d(3, 1), d(3, 14));
+        });
+        QVERIFY(tour > 0);
+        auto* tab = ContractPaymentSchedule::of(*w);
+        const auto calculateWeekly = [&] {
+            said.clear();
+            click(tab->btnCalculate);
+            QPointer<frmCreateInvoices> run = MDI::instance().child<frmCreateInvoices>();
+            QVERIFY(run);
+            run->dtFirstBillDate->setDate(d(3, 1));
+            run->txtDays->setText("7");
+            click(run->btnCalculate);
+            if (run)
+                run->close();
+        };
+        const auto receive = [&](const QList<QPair<qint64, double>>& shares) {
+            QVERIFY(MenuCommands::run(QStringLiteral("ReceivePayments")));
+            QPointer<frmReceivePayment2> p = MDI::instance().child<frmReceivePayment2>();
+            QVERIFY(p);
+            double amount = 0;
+            p->NewPaymentFor(a.o.band);
+            auto* m = p->vsfgInvoices->model();
+            for (const auto& [invoice, applied] : shares) {
+                amount += applied;
+                for (int row = 1; row < p->vsfgInvoices->rows(); ++row)
+                    if (p->vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                        m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+            }
+            p->txtPaymentAmount->setPlainText(Numbers::write(amount));
+            p->cmbPaymentMethod->selectText("Check");
+            p->txtCheckNumber->setText("1001");
+            said.clear();
+            click(p->btnSave);
+            QCOMPARE(said, QStringList());
+            p->close();
+        };
+        const auto payTheOwners = [&] {
+            QVERIFY(MenuCommands::run(QStringLiteral("CreateOwnerChecks")));
+            QPointer<frmCreateOwnerChecks> c = MDI::instance().child<frmCreateOwnerChecks>();
+            QVERIFY(c);
+            c->dtStartDate->setDate(d(2, 1));
+            c->dtEndDate->setDate(d(3, 31));
+            click(c->btnRefreshNew);
+            click(c->btnNewSelectAll);
+            click(c->btnSendNewInvoices);
+            c->close();
+        };
+
+        calculateWeekly();
+        const QList<qint64> bills = ids(f, "SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", tour);
+        QCOMPARE(bills.size(), 2);
+        receive({{bills.at(0), 3150}, {bills.at(1), 3150}});
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+
+        // The tour ends on 3/10.
+        for (int row : {1, 2}) {
+            pick(*w, row);
+            w->dtEnd->setDate(d(3, 10));
+            w->btnUpdate->click();
+        }
+        said.clear();
+        click(w->btnSave);
+        QCOMPARE(said, QStringList());
+        calculateWeekly();
+        QCOMPARE(said.size(), 2);   // the question, then the refusal with its way
+        QVERIFY2(said.last().contains(QStringLiteral("credit them with a Manual Invoice")), qPrintable(said.last()));
+        QCOMPARE(invoiced(f, tour), 6300.0);
+
+        // The way: a Manual Invoice crediting 3/11-3/14 of both units, refunded.
+        click(tab->btnManualInvoice);
+        QPointer<frmManualInvoices> memo = MDI::instance().child<frmManualInvoices>();
+        QVERIFY(memo);
+        for (const auto& [item, rate] : {std::pair{0, "-250"}, std::pair{1, "-200"}}) {
+            memo->txtQty->setText("4");
+            memo->cmbUoM->setEditText("Day");
+            memo->txtDescription->setText("Unit");
+            memo->txtRate->setPlainText(rate);
+            memo->cmbAcct->selectText("Bus");
+            memo->cmbBus->setCurrentIndex(item);
+            memo->dtStartDate->setDate(d(3, 11));
+            memo->dtEndDAte->setDate(d(3, 14));
+            memo->btnAdd->click();
+        }
+        said.clear();
+        click(memo->btnSave);
+        QCOMPARE(said, QStringList());
+        QTRY_VERIFY(!memo);
+        const qint64 credit = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {credit})), -1800.0);
+        receive({{credit, -1800}});
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+
+        // Calculate again, and the owner run: what the memo credited stays credited once.
+        calculateWeekly();
+        QCOMPARE(said.size(), 1);   // the question alone
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bills.at(1)})), 3150.0);
+        QCOMPARE(invoiced(f, tour), 4500.0);
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+        holds(f, tour);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+        w->close();
     }
 };
 
