@@ -256,8 +256,9 @@ Result Write(Database& db, const Request& r)
         // customer goes as Invoice::takeCustomer gives it, below.
         QStringList reusedColumns = columns;
         QVariantList reusedValues = values;
-        reusedColumns.removeAt(1);   // CustomerID
-        reusedValues.removeAt(1);
+        const qsizetype customer = columns.indexOf(QStringLiteral("CustomerID"));
+        reusedColumns.removeAt(customer);
+        reusedValues.removeAt(customer);
         if (id != 0
             && db.updateById(QStringLiteral("Invoice"), id,
                              reusedColumns + QStringList{QStringLiteral("Notes"), QStringLiteral("NeedsUpdated")},
