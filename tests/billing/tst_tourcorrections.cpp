@@ -811,6 +811,48 @@ private Q_SLOTS:
         QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
     }
 
+    // The same, corrected by bills: while the tour is still Acme's, a credit memo of all its
+    // days, refunded to Acme; then the tour moved to Bravo and the days billed to him on a new
+    // Manual Invoice, which he pays. Every day stands billed once net, the owners keep their pay,
+    // and Calculate again leaves Acme's paid bills with him.
+    void billSentToTheWrongCustomerCreditedAndBilledAgain()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 14), "-250"}, {2, d(3, 1), d(3, 14), "-200"}});
+        QVERIFY(memo);
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -6300}}));
+        moveTour(f, w, bravo);
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 bill = manual(f, tour, {{1, d(3, 1), d(3, 14), "250"}, {2, d(3, 1), d(3, 14), "200"}});
+        QVERIFY(bill);
+        QCOMPARE(billedTo(f, tour).value(memo), QStringLiteral("Acme"));
+        QCOMPARE(billedTo(f, tour).value(bill), QStringLiteral("Bravo"));
+        QVERIFY(receivePayment(f, bravo, {{bill, 6300}}));
+        holds(f, tour);
+        // The list takes the memo's days back and pays the new bill's: nothing net.
+        QMap<QString, qint64> listed;
+        for (const OwnerDueRow& r : due(f))
+            listed[r.OwnerName] += cents(r.Due);
+        QCOMPARE(listed, (QMap<QString, qint64>{{"Ray", 0}, {"Sam", 0}}));
+
+        QCOMPARE(calculate(f, w), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE TourID = ?", {tour})), 0.0);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+        holds(f, tour);
+        QCOMPARE(salesOfUnits(f, bravo), 6300.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 14 / 2800.00 / 2800.00 / 2240.00"}));
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
+    }
+
     // The tour ended early after all was paid, walked once in the real program: its start-up
     // from a config, the login, the menus and the tour window's commands, the message boxes
     // read and answered as a user would. Calculate is refused with the way; the credit memo it
