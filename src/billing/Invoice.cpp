@@ -154,10 +154,14 @@ qint64 Invoice::add(Database& db, const QString& userName, const QDateTime& now)
     return ID;
 }
 
-bool Invoice::rewrite(Database& db, const QString& regeneratedBy, const QDateTime& now)
+bool Invoice::rewrite(Database& db, const QString& regeneratedBy, const QDateTime& now, QList<KeptCustomer>* kept)
 {
     QStringList columns = HeaderColumns;
     QVariantList values = headerValues(*this);
+    // The customer goes as takeCustomer gives it.
+    const qsizetype customer = columns.indexOf(QStringLiteral("CustomerID"));
+    columns.removeAt(customer);
+    values.removeAt(customer);
     columns << QStringLiteral("NeedsUpdated");
     values << NeedsUpdatedMark;
     if (!regeneratedBy.isEmpty()) {
@@ -166,12 +170,57 @@ bool Invoice::rewrite(Database& db, const QString& regeneratedBy, const QDateTim
     }
     if (db.updateById(Table, ID, columns, values) == 0)
         return false;
+    const QList<KeptCustomer> stayed = takeCustomer(db, {ID}, CustomerID);
+    if (kept)
+        *kept += stayed;
     NeedsUpdated = NeedsUpdatedMark;
     if (!regeneratedBy.isEmpty()) {
         EnteredBy = regeneratedBy;
         EnteredDate = now;
     }
     return true;
+}
+
+QList<Invoice::KeptCustomer> Invoice::takeCustomer(Database& db, const QList<qint64>& ids, qint64 customerId)
+{
+    QList<KeptCustomer> kept;
+    if (ids.isEmpty())
+        return kept;
+    QVariantList in;
+    QStringList marks;
+    for (qint64 id : ids) {
+        in << id;
+        marks << QStringLiteral("?");
+    }
+    const QString listed = marks.join(QLatin1Char(','));
+    // Money of another customer standing on an invoice: his payments on it, net, not 0.
+    const QString othersPaid = QStringLiteral(
+        "EXISTS (SELECT 1 FROM ReceivePaymentDetail d JOIN ReceivePayment p ON p.ID = d.ReceivePaymentID "
+        "WHERE d.InvoiceID = Invoice.ID AND COALESCE(p.CustomerID, 0) <> ? "
+        "GROUP BY p.CustomerID HAVING ABS(SUM(d.Amount)) >= 0.005)");
+    db.execute(QStringLiteral("UPDATE Invoice SET CustomerID = ? WHERE ID IN (%1) AND COALESCE(CustomerID, 0) <> ? AND NOT %2")
+                   .arg(listed, othersPaid),
+               QVariantList{customerId > 0 ? QVariant(customerId) : DbValue::null()} + in
+                   + QVariantList{customerId, customerId});
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT Invoice.ID, Customer.Name FROM Invoice "
+                                                      "LEFT JOIN Customer ON Customer.ID = Invoice.CustomerID "
+                                                      "WHERE Invoice.ID IN (%1) AND COALESCE(Invoice.CustomerID, 0) <> ? "
+                                                      "ORDER BY Invoice.ID")
+                                           .arg(listed),
+                                       in + QVariantList{customerId}))
+        kept.append({DbValue::toId(r.value(0)), DbValue::toText(r.value(1))});
+    return kept;
+}
+
+QString Invoice::keptCustomerText(const QList<KeptCustomer>& kept, const QString& tourCustomer)
+{
+    QString text;
+    for (const KeptCustomer& k : kept)
+        text += QStringLiteral("Invoice %1 stays with %2, whose payments are applied to it.\n").arg(k.invoiceId).arg(k.customer);
+    text += QStringLiteral("To bill such an invoice to %1 instead, take those payments off it in Receive Payment, "
+                           "then Calculate or Edit Invoice again.")
+                .arg(tourCustomer);
+    return text;
 }
 
 void Invoice::replaceItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>& lines)

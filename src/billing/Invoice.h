@@ -65,14 +65,31 @@ public:
     // of one type, by invoice and Row. One statement.
     static QList<InvoiceItem> unitItemsOfTour(Database& db, qint64 tourId, const QString& type);
 
+    // An invoice that, written again, stayed with the customer whose payments stand on it.
+    struct KeptCustomer {
+        qint64 invoiceId = 0;
+        QString customer;   // the one it stays with
+    };
     // Adds the invoice as new: Paid 0, no accounting marks, the user and time as who entered it.
     // Sets ID (and the fields it wrote) on this object and returns it.
     qint64 add(Database& db, const QString& userName, const QDateTime& now);
-    // Writes the header of the stored invoice of ID again: its customer, dates, amounts, type and
-    // notes, and NeedsUpdated "YES"; Paid, QBID and GJQBID stay as stored. With a user name the
-    // entry stamp is written again too (a regeneration), without it (a manual edit) it stays.
-    // False when the invoice no longer exists.
-    bool rewrite(Database& db, const QString& regeneratedBy = QString(), const QDateTime& now = QDateTime());
+    // Writes the header of the stored invoice of ID again: its dates, amounts, type and notes,
+    // and NeedsUpdated "YES"; its customer as takeCustomer does. Paid, QBID and GJQBID stay as
+    // stored. With a user name the entry stamp is written again too (a regeneration), without it
+    // (a manual edit) it stays. False when the invoice no longer exists; else, in `kept`, the
+    // invoice when it stayed with its customer.
+    bool rewrite(Database& db, const QString& regeneratedBy = QString(), const QDateTime& now = QDateTime(),
+                 QList<KeptCustomer>* kept = nullptr);
+
+    // Gives the stored invoices the customer (the tour's, as every write of an invoice does),
+    // except those on which payments of another customer stand, net of their refunds: they stay
+    // with the customer they are, so that each customer's balance stays his invoices less his
+    // payments. Those kept, by number. Two statements; run it inside the writer's transaction.
+    static QList<KeptCustomer> takeCustomer(Database& db, const QList<qint64>& ids, qint64 customerId);
+    // The office's words for invoices that stayed with their customer when the tour's customer
+    // changed, and the way to bill them to the tour's customer.
+    static QString keptCustomerText(const QList<KeptCustomer>& kept, const QString& tourCustomer);
+    static inline const QString KeptCustomerTitle = QStringLiteral("Invoice Customer");
 
     // Replaces the lines of an invoice by these, numbered 1.. in the order given, each given the
     // invoice's number (and Rate and PriceExt rounded to the cent). Run it inside the writer's

@@ -237,6 +237,7 @@ Result Write(Database& db, const Request& r)
     const QString note = QStringLiteral("Invoice Recreated: ") + recreatedNote(r.now);
     QList<ListedInvoice> reusable = listed.first(listed.size() - unused.size());
     QList<std::pair<qint64, const Billing::Bill*>> written;
+    QList<qint64> reused;
     for (const Billing::Bill& bill : bills) {
         if (bill.lines.isEmpty())
             continue;   // no invoice, no number taken; the bill kept its due date all the same
@@ -251,13 +252,21 @@ Result Write(Database& db, const Request& r)
                                   totals.total,   r.type,
                                   r.user,         r.now};
         qint64 id = NextReusableInvoice(reusable);
-        // A reused invoice keeps its number, Paid, Notes2 and accounting identifiers.
+        // A reused invoice keeps its number, Paid, Notes2 and accounting identifiers; its
+        // customer goes as Invoice::takeCustomer gives it, below.
+        QStringList reusedColumns = columns;
+        QVariantList reusedValues = values;
+        const qsizetype customer = columns.indexOf(QStringLiteral("CustomerID"));
+        reusedColumns.removeAt(customer);
+        reusedValues.removeAt(customer);
         if (id != 0
             && db.updateById(QStringLiteral("Invoice"), id,
-                             columns + QStringList{QStringLiteral("Notes"), QStringLiteral("NeedsUpdated")},
-                             values + QVariantList{note, QStringLiteral("YES")})
+                             reusedColumns + QStringList{QStringLiteral("Notes"), QStringLiteral("NeedsUpdated")},
+                             reusedValues + QVariantList{note, QStringLiteral("YES")})
                    == 0)
             id = 0;   // deleted meanwhile from the tour window: the bill gets a new number
+        if (id != 0)
+            reused << id;
         if (id == 0)
             id = db.insert(QStringLiteral("Invoice"), columns + QStringList{QStringLiteral("Paid")},
                            values + QVariantList{0.0});
@@ -265,6 +274,7 @@ Result Write(Database& db, const Request& r)
         result.written << id;
     }
     insertLines(db, written, r);
+    result.keptCustomers = Invoice::takeCustomer(db, reused, r.customerId);
 
     DeleteUnusedInvoices(db, unused);
     result.deleted = unused;

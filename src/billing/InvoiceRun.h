@@ -1,4 +1,5 @@
 #pragma once
+#include "billing/Invoice.h"
 #include "billing/InvoiceLines.h"
 
 #include <QDate>
@@ -85,6 +86,9 @@ struct Result {
     // Nothing written: the run would remove an item whose days are on owner checks, or leave
     // days paid to a unit's owner that no line bills (OwnerPaidDays); what to do instead.
     std::optional<QString> ownerPaid;
+    // Written invoices that stayed with another customer than the tour's, his payments standing
+    // on them (Invoice::takeCustomer).
+    QList<Invoice::KeptCustomer> keptCustomers;
 };
 
 // The whole run in one transaction; a database error rolls it back and is thrown.

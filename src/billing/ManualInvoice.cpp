@@ -65,7 +65,8 @@ Totals totals(const QList<QPair<double, double>>& amountsAndTaxes)
 }
 
 SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const QString& userName,
-                const QDateTime& now, const std::optional<QStringList>& itemsAsRead)
+                const QDateTime& now, const std::optional<QStringList>& itemsAsRead,
+                QList<Invoice::KeptCustomer>* kept)
 {
     Transaction tx(db);
     if (itemsAsRead) {
@@ -75,7 +76,7 @@ SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const 
     }
     const auto unbilled = OwnerPaidDays::unbilled(db, invoice.TourID);
     if (invoice.ID > 0) {
-        if (!invoice.rewrite(db))
+        if (!invoice.rewrite(db, QString(), QDateTime(), kept))
             return SaveResult::InvoiceGone;   // rolled back: nothing written
     } else {
         invoice.add(db, userName, now);

@@ -47,8 +47,10 @@ enum class SaveResult { Saved, InvoiceGone, ItemsChanged };
 // (TourRecords::itemStamps), the save holds off the tour's other saves and writes nothing when the
 // items are no longer so (ItemsChanged): moved, removed or changed since. An edit that would leave
 // days paid to a unit's owner billed by no line throws OwnerPaidDays::Unbilled, having written
-// nothing. Throws DbError after rolling back.
+// nothing. An edited invoice on which another customer's payments stand stays with him (see
+// Invoice::takeCustomer), and is told in `kept`. Throws DbError after rolling back.
 SaveResult save(Database& db, Invoice& invoice, QList<InvoiceItem> lines, const QString& userName,
-                const QDateTime& now, const std::optional<QStringList>& itemsAsRead = std::nullopt);
+                const QDateTime& now, const std::optional<QStringList>& itemsAsRead = std::nullopt,
+                QList<Invoice::KeptCustomer>* kept = nullptr);
 
 } // namespace ManualInvoice

@@ -357,6 +357,10 @@ void frmCreateInvoices::calculate(bool daily)
                               Ui::Icon::Warning);
     else if (written && !result.deleted.isEmpty())
         MainMod::ui().message(InvoiceRun::DeletedTitle, InvoiceRun::deletedText(result.deleted));
+    if (written && !result.keptCustomers.isEmpty())
+        MainMod::ui().message(Invoice::KeptCustomerTitle,
+                              Invoice::keptCustomerText(result.keptCustomers, (daily ? txtClient : txtClient2)->text()),
+                              Ui::Icon::Information);
     if (written && m_tourWindow) {
         WaitCursor wait;
         MainMod::guarded([&] {

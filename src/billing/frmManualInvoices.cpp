@@ -579,10 +579,12 @@ void frmManualInvoices::Save()
     // an owner unbilled is rolled back and told.
     const qint64 had = invoice.ID;
     std::optional<QString> refusal;
+    QList<Invoice::KeptCustomer> kept;
     if (!MainMod::guardedSave(this, QString(), QStringLiteral("Invoice"), [&] {
             try {
+                kept.clear();
                 result = ManualInvoice::save(MainMod::db(), invoice, lines, MainMod::run().CurrentUserName,
-                                             MainMod::clock().now(), m_itemStamps);
+                                             MainMod::clock().now(), m_itemStamps, &kept);
             } catch (const OwnerPaidDays::Unbilled& refused) {
                 refusal = refused.text;
             }
@@ -600,6 +602,9 @@ void frmManualInvoices::Save()
         MainMod::ui().message(ItemsChangedTitle, ItemsChangedText, Ui::Icon::Warning, Ui::Buttons::Ok);
         return;
     }
+    if (!kept.isEmpty())
+        MainMod::ui().message(Invoice::KeptCustomerTitle, Invoice::keptCustomerText(kept, txtClient->text()),
+                              Ui::Icon::Information, Ui::Buttons::Ok);
     invoiceSaved(invoice.ID);
 }
 

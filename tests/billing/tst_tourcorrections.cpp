@@ -2,6 +2,17 @@
 #include "billing/BilledDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/CorrectedDays.h"
+#include "billing/Invoice.h"
+#include "billing/frmCreateInvoices.h"
+#include "billing/BillingMenu.h"
+#include "billing/ManualInvoiceMenu.h"
+#include "payouts/PayoutsMenu.h"
+#include "shell/Company.h"
+#include "shell/MDI.h"
+#include "shell/MenuCommands.h"
+#include "shell/QtUi.h"
+#include "shell/Startup.h"
+#include "shell/frmLogin.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -12,6 +23,9 @@
 #include "tours/ToursMenu.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 
 using namespace OwnerPayWindows;
 
@@ -239,6 +253,71 @@ QStringList profitAndLoss(Fixture& f, qint64 tour)
                            .arg(l.quoteExt, 0, 'f', 2)
                            .arg(l.expExt, 0, 'f', 2);
     return out;
+}
+
+// The utilization summary's days in March of Unit 7 and Unit 12.
+QMap<QString, double> utilizedInMarch(Fixture& f)
+{
+    const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
+                              DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
+    QList<UtilizationSummary::Unit> units = UtilizationSummary::readUnits(f.db(), buses);
+    UtilizationSummary::compute(units, UtilizationSummary::readItems(f.db(), buses, 2024, 2024), 2024, 2024);
+    QMap<QString, double> march;
+    for (const UtilizationSummary::Unit& u : units)
+        march[u.name] = u.month[std::size_t(UtilizationSummary::monthIndex(1, 3, UtilizationSummary::Days))];
+    return march;
+}
+
+// The name of each of the tour's invoices' customers, by invoice number.
+QMap<qint64, QString> billedTo(Fixture& f, qint64 tour)
+{
+    QMap<qint64, QString> to;
+    for (const QSqlRecord& r : f.db().rows("SELECT i.ID, c.Name FROM Invoice i LEFT JOIN Customer c ON c.ID = i.CustomerID "
+                                           "WHERE i.TourID = ?",
+                                           {tour}))
+        to[DbValue::toId(r.value(0))] = DbValue::toText(r.value(1));
+    return to;
+}
+
+// The IDs a query of one bound value lists.
+QList<qint64> ids(Fixture& f, const char* sql, qint64 value)
+{
+    QList<qint64> found;
+    for (const QSqlRecord& r : f.db().rows(QString::fromLatin1(sql), {value}))
+        found << DbValue::toId(r.value(0));
+    return found;
+}
+
+// The tour window's customer changed to this one, and the tour saved.
+void moveTour(Fixture& f, frmRentalEntry& w, qint64 customerId)
+{
+    w.cmbCustomer->selectById(customerId);
+    f.ui().clear();
+    w.btnSave->click();
+}
+
+// Edit Invoice opened on the invoice and saved as it stands; the titles of what it said.
+QStringList saveAgain(Fixture& f, frmRentalEntry& w, qint64 invoice)
+{
+    QPointer<frmManualInvoices> edit = editInvoice(w, invoice);
+    const int said = f.ui().count();
+    edit->btnSave->click();
+    if (!edit.isNull())
+        edit->close();
+    QStringList titles;
+    for (int i = said; i < f.ui().count(); ++i)
+        titles << f.ui().shown.at(i).title;
+    return titles;
+}
+
+// The rules after each step: every unit-day billed net once at the item's rate, each
+// customer's invoices less his payments as the open invoices report has them, each owner
+// holding his share of what stands billed.
+void holds(Fixture& f, qint64 tour)
+{
+    QCOMPARE(misbilled(f, tour), QStringList());
+    QCOMPARE(balancesDiffer(f), QStringList());
+    QCOMPARE(unsettled(f), QStringList());
 }
 
 } // namespace
@@ -510,14 +589,7 @@ private Q_SLOTS:
         QCOMPARE(ownerDays(f, a.o.beta), QStringList());
         QCOMPARE(ownerDays(f, a.o.alpha).size(), 14);
         // The utilization summary counts Unit 7's days alone.
-        const QList<qint64> buses{DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 7'")),
-                                  DbValue::toId(f.db().scalar("SELECT ID FROM Bus WHERE Name = 'Unit 12'"))};
-        QList<UtilizationSummary::Unit> units = UtilizationSummary::readUnits(f.db(), buses);
-        UtilizationSummary::compute(units, UtilizationSummary::readItems(f.db(), buses, 2024, 2024), 2024, 2024);
-        QMap<QString, double> march;
-        for (const UtilizationSummary::Unit& u : units)
-            march[u.name] = u.month[std::size_t(UtilizationSummary::monthIndex(1, 3, UtilizationSummary::Days))];
-        QCOMPARE(march, (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 0}}));
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 0}}));
     }
 
     // A paid day priced 0 by Edit Invoice, or by Calculate after the item's rate went to 0, is
@@ -619,6 +691,348 @@ private Q_SLOTS:
         QCOMPARE(balancesDiffer(f), QStringList());
         QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
                  0.0);
+    }
+
+    // Bravo takes the tour over once Acme paid its two bills: the tour saved under Bravo and
+    // extended a week. The bills Acme paid stay his, Calculate and Edit Invoice saying so; the
+    // new week is Bravo's. Each customer's balance stays his invoices less his payments.
+    void tourMovedToAnotherCustomer()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const qint64 first = DbValue::toId(f.db().scalar("SELECT MIN(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        const qint64 second = first + 1;
+
+        moveTour(f, w, bravo);
+        for (int row : {1, 2})
+            changeItem(f, w, row, [&] { w.dtEnd->setDate(d(3, 21)); });
+        QCOMPARE(f.ui().count(), 0);
+        const QStringList said = calculate(f, w);
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(said, QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Invoice %1 stays with Acme, whose payments are applied to it.\nInvoice %2 stays with "
+                                "Acme, whose payments are applied to it.\nTo bill such an invoice to Bravo instead, take "
+                                "those payments off it in Receive Payment, then Calculate or Edit Invoice again.")
+                     .arg(first)
+                     .arg(second));
+        const qint64 third = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{first, "Acme"}, {second, "Acme"}, {third, "Bravo"}}));
+        QCOMPARE(invoiced(f, tour), 9450.0);
+        QCOMPARE(saveAgain(f, w, first), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(billedTo(f, tour).value(first), QStringLiteral("Acme"));
+
+        QVERIFY(receivePayment(f, bravo, {{third, 3150}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 21 * 212.5}, {"Sam", 21 * 160}}));
+        holds(f, tour);
+        QCOMPARE(calculate(f, w), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(invoiced(f, tour), 9450.0);
+        QVERIFY(due(f).isEmpty());
+        holds(f, tour);
+        // The reports: sales by customer counts the tour under its customer now; the tour's P&L,
+        // the owner's days and the utilization follow the bills.
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(salesOfUnits(f, bravo), 9450.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 21 / 5250.00 / 5250.00 / 4462.50", "2: 21 / 4200.00 / 4200.00 / 3360.00"}));
+        QCOMPARE(ownerDays(f, a.o.alpha).size(), 21);
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 21}, {"Unit 12", 21}}));
+    }
+
+    // The tour was Bravo's all along, entered under Acme: both bills went to Acme and were paid
+    // under his name, the owners paid. Saved under Bravo, Calculate keeps the bills with Acme and
+    // names the way; followed (Acme's payments deleted, or moved to Bravo), Calculate or Edit
+    // Invoice bills them to Bravo, who pays; no day is billed or paid to an owner twice.
+    void billSentToTheWrongCustomer_data()
+    {
+        QTest::addColumn<bool>("paymentMoved");
+        QTest::addColumn<bool>("byEditInvoice");
+        QTest::newRow("Acme's payments deleted, Calculate") << false << false;
+        QTest::newRow("Acme's payments moved to Bravo, Edit Invoice") << true << true;
+    }
+    void billSentToTheWrongCustomer()
+    {
+        QFETCH(bool, paymentMoved);
+        QFETCH(bool, byEditInvoice);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        const QList<qint64> bills = ids(f, "SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", tour);
+
+        moveTour(f, w, bravo);
+        QCOMPARE(f.ui().count(), 0);
+        const QStringList said = calculate(f, w);
+        holds(f, tour);
+        QCOMPARE(said, QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{bills.at(0), "Acme"}, {bills.at(1), "Acme"}}));
+
+        for (qint64 payment : ids(f, "SELECT ID FROM ReceivePayment WHERE CustomerID = ?", a.o.band)) {
+            frmReceivePayment2 p;
+            p.LoadPayment(payment);
+            if (paymentMoved) {
+                p.cmbCustomer->selectById(bravo);
+                p.txtCheckNumber->setText("1001");   // the fixture's payments were entered without
+                const int said = f.ui().count();
+                p.btnSave->click();
+                QVERIFY2(f.ui().count() == said, qPrintable(f.ui().last().title + ": " + f.ui().last().text));
+            } else {
+                f.ui().answers = {Ui::Answer::Yes};
+                p.btnDelete->click();
+            }
+        }
+        if (byEditInvoice) {
+            for (qint64 bill : bills)
+                QVERIFY2(saveAgain(f, w, bill).isEmpty(), qPrintable(f.ui().last().title + ": " + f.ui().last().text));
+        } else {
+            QCOMPARE(calculate(f, w), QStringList());
+        }
+        QCOMPARE(billedTo(f, tour), (QMap<qint64, QString>{{bills.at(0), "Bravo"}, {bills.at(1), "Bravo"}}));
+        holds(f, tour);
+        if (!paymentMoved)
+            payInvoices(f, tour, bravo);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE TourID = ?", {tour})), 0.0);
+        QVERIFY(due(f).isEmpty());
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        holds(f, tour);
+        QCOMPARE(salesOfUnits(f, bravo), 6300.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 14 / 2800.00 / 2800.00 / 2240.00"}));
+        QCOMPARE(ownerDays(f, a.o.beta).size(), 14);
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
+    }
+
+    // The same, corrected by bills: while the tour is still Acme's, a credit memo of all its
+    // days, refunded to Acme; then the tour moved to Bravo and the days billed to him on a new
+    // Manual Invoice, which he pays. Every day stands billed once net, the owners keep their pay,
+    // and Calculate again leaves Acme's paid bills with him.
+    void billSentToTheWrongCustomerCreditedAndBilledAgain()
+    {
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        const qint64 bravo = customer(f, "Bravo");
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+
+        const qint64 memo = manual(f, tour, {{1, d(3, 1), d(3, 14), "-250"}, {2, d(3, 1), d(3, 14), "-200"}});
+        QVERIFY(memo);
+        QVERIFY(receivePayment(f, a.o.band, {{memo, -6300}}));
+        moveTour(f, w, bravo);
+        QCOMPARE(f.ui().count(), 0);
+        const qint64 bill = manual(f, tour, {{1, d(3, 1), d(3, 14), "250"}, {2, d(3, 1), d(3, 14), "200"}});
+        QVERIFY(bill);
+        QCOMPARE(billedTo(f, tour).value(memo), QStringLiteral("Acme"));
+        QCOMPARE(billedTo(f, tour).value(bill), QStringLiteral("Bravo"));
+        QVERIFY(receivePayment(f, bravo, {{bill, 6300}}));
+        holds(f, tour);
+        // The list takes the memo's days back and pays the new bill's: nothing net.
+        QMap<QString, qint64> listed;
+        for (const OwnerDueRow& r : due(f))
+            listed[r.OwnerName] += cents(r.Due);
+        QCOMPARE(listed, (QMap<QString, qint64>{{"Ray", 0}, {"Sam", 0}}));
+
+        QCOMPARE(calculate(f, w), QStringList{Invoice::KeptCustomerTitle});
+        QCOMPARE(invoiced(f, tour), 6300.0);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE TourID = ?", {tour})), 0.0);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+        holds(f, tour);
+        QCOMPARE(salesOfUnits(f, bravo), 6300.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 0.0);
+        QCOMPARE(profitAndLoss(f, tour), (QStringList{"1: 14 / 3500.00 / 3500.00 / 2975.00", "2: 14 / 2800.00 / 2800.00 / 2240.00"}));
+        QCOMPARE(utilizedInMarch(f), (QMap<QString, double>{{"Unit 7", 14}, {"Unit 12", 14}}));
+    }
+
+    // The tour ended early after all was paid, walked once in the real program: its start-up
+    // from a config, the login, the menus and the tour window's commands, the message boxes
+    // read and answered as a user would. Calculate is refused with the way; the credit memo it
+    // names and its refund, the owner run, and Calculate again leave what the memo credited
+    // credited once. The rows are read through the test's own connection.
+    void tourEndedEarlyInTheRealProgram()
+    {
+        if (TestDb::engineName() != QStringLiteral("SQLite"))
+            QSKIP("Walked once, on the embedded database; the windows' work is the same on both engines.");
+        Fixture f;
+        Company::Row company;
+        company.Name = QStringLiteral("Road Stars");
+        company.State = QStringLiteral("TN");
+        company.KeyPressDelay = 1;
+        Company::saveRow(f.db(), company);
+        f.addUser("anna", "pw", "Admin");
+        const Acme a = acme(f);
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config.txt"));
+        {
+            QFile file(config);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n\"Agreements\",\"/a/\"\n"
+                                      "\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
+                           .arg(f.connectionString())
+                           .toUtf8());
+        }
+        // What the program's own start connects, as far as this walk goes.
+        Tours::ConnectMenuCommands();
+        Payouts::ConnectMenuCommands();
+        Billing::ConnectReceivePayment();
+        frmCreateInvoices::ConnectCalculate();
+        Billing::ConnectManualInvoices();
+        MainMod::run().ui = std::make_shared<QtUi>();
+        QCOMPARE(MainMod::Start({config, QStringLiteral("quillory-tourcorrections-%1").arg(QCoreApplication::applicationPid())}),
+                 MainMod::StartResult::Started);
+        MainMod::run().endProgram = [] {};
+        auto ended = qScopeGuard([] { MainMod::ExitApplication(); });
+        frmLogin* login = MDI::instance().child<frmLogin>();
+        QVERIFY(login);
+        login->txtUsername->setText(QStringLiteral("anna"));
+        login->txtPassword->setText(QStringLiteral("pw"));
+        login->btnLogin->click();
+        for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
+            r = QStringLiteral("Contract");
+
+        // The boxes are read and answered from their own event loop: Yes where asked.
+        QStringList said;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&said] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        closer.start(50);
+        // A click of the user, made from the program's event loop.
+        const auto click = [](QAbstractButton* button) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                button->click();
+                loop.quit();
+            });
+            loop.exec();
+            QTest::qWait(100);
+        };
+
+        QVERIFY(MenuCommands::run(QStringLiteral("LeaseEntry")));
+        QPointer<frmRentalEntry> w = MDI::instance().child<frmRentalEntry>();
+        QVERIFY(w);
+        const qint64 tour = saveTour(*w, a.o, [&] {
+            enterItem(*w, "Unit 7", "250", "37.5", d(3, 1), d(3, 14));
+            enterItem(*w, "Unit 12", "200", "40", d(3, 1), d(3, 14));
+        });
+        QVERIFY(tour > 0);
+        auto* tab = ContractPaymentSchedule::of(*w);
+        const auto calculateWeekly = [&] {
+            said.clear();
+            click(tab->btnCalculate);
+            QPointer<frmCreateInvoices> run = MDI::instance().child<frmCreateInvoices>();
+            QVERIFY(run);
+            run->dtFirstBillDate->setDate(d(3, 1));
+            run->txtDays->setText("7");
+            click(run->btnCalculate);
+            if (run)
+                run->close();
+        };
+        const auto receive = [&](const QList<QPair<qint64, double>>& shares) {
+            QVERIFY(MenuCommands::run(QStringLiteral("ReceivePayments")));
+            QPointer<frmReceivePayment2> p = MDI::instance().child<frmReceivePayment2>();
+            QVERIFY(p);
+            double amount = 0;
+            p->NewPaymentFor(a.o.band);
+            auto* m = p->vsfgInvoices->model();
+            for (const auto& [invoice, applied] : shares) {
+                amount += applied;
+                for (int row = 1; row < p->vsfgInvoices->rows(); ++row)
+                    if (p->vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                        m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+            }
+            p->txtPaymentAmount->setPlainText(Numbers::write(amount));
+            p->cmbPaymentMethod->selectText("Check");
+            p->txtCheckNumber->setText("1001");
+            said.clear();
+            click(p->btnSave);
+            QCOMPARE(said, QStringList());
+            p->close();
+        };
+        const auto payTheOwners = [&] {
+            QVERIFY(MenuCommands::run(QStringLiteral("CreateOwnerChecks")));
+            QPointer<frmCreateOwnerChecks> c = MDI::instance().child<frmCreateOwnerChecks>();
+            QVERIFY(c);
+            c->dtStartDate->setDate(d(2, 1));
+            c->dtEndDate->setDate(d(3, 31));
+            click(c->btnRefreshNew);
+            click(c->btnNewSelectAll);
+            click(c->btnSendNewInvoices);
+            c->close();
+        };
+
+        calculateWeekly();
+        const QList<qint64> bills = ids(f, "SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", tour);
+        QCOMPARE(bills.size(), 2);
+        receive({{bills.at(0), 3150}, {bills.at(1), 3150}});
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2975}, {"Sam", 2240}}));
+
+        // The tour ends on 3/10.
+        for (int row : {1, 2}) {
+            pick(*w, row);
+            w->dtEnd->setDate(d(3, 10));
+            w->btnUpdate->click();
+        }
+        said.clear();
+        click(w->btnSave);
+        QCOMPARE(said, QStringList());
+        calculateWeekly();
+        QCOMPARE(said.size(), 2);   // the question, then the refusal with its way
+        QVERIFY2(said.last().contains(QStringLiteral("credit them with a Manual Invoice")), qPrintable(said.last()));
+        QCOMPARE(invoiced(f, tour), 6300.0);
+
+        // The way: a Manual Invoice crediting 3/11-3/14 of both units, refunded.
+        click(tab->btnManualInvoice);
+        QPointer<frmManualInvoices> memo = MDI::instance().child<frmManualInvoices>();
+        QVERIFY(memo);
+        for (const auto& [item, rate] : {std::pair{0, "-250"}, std::pair{1, "-200"}}) {
+            memo->txtQty->setText("4");
+            memo->cmbUoM->setEditText("Day");
+            memo->txtDescription->setText("Unit");
+            memo->txtRate->setPlainText(rate);
+            memo->cmbAcct->selectText("Bus");
+            memo->cmbBus->setCurrentIndex(item);
+            memo->dtStartDate->setDate(d(3, 11));
+            memo->dtEndDAte->setDate(d(3, 14));
+            memo->btnAdd->click();
+        }
+        said.clear();
+        click(memo->btnSave);
+        QCOMPARE(said, QStringList());
+        QTRY_VERIFY(!memo);
+        const qint64 credit = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {credit})), -1800.0);
+        receive({{credit, -1800}});
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+
+        // Calculate again, and the owner run: what the memo credited stays credited once.
+        calculateWeekly();
+        QCOMPARE(said.size(), 1);   // the question alone
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT InvoiceTotal FROM Invoice WHERE ID = ?", {bills.at(1)})), 3150.0);
+        QCOMPARE(invoiced(f, tour), 4500.0);
+        payTheOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 2125}, {"Sam", 1600}}));
+        holds(f, tour);
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+        w->close();
     }
 };
 
