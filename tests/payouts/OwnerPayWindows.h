@@ -2,6 +2,7 @@
 #include "OwnerPayFixture.h"
 #include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
+#include "billing/Invoice.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -166,6 +167,39 @@ inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint
     w.txtPaymentAmount->setPlainText(Numbers::write(amount));
     w.cmbPaymentMethod->selectText("Check");
     w.txtCheckNumber->setText("1001");
+    auto* m = w.vsfgInvoices->model();
+    for (const auto& [invoice, applied] : shares)
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+    const int said = f.ui().count();
+    w.btnSave->click();
+    return f.ui().count() == said;
+}
+
+// Each payment applied to the invoice deleted in the Receive Payment window, answered Yes (a
+// way Delete Invoice names for an invoice holding payments); how many.
+inline int deletePaymentsOf(Fixture& f, qint64 invoice)
+{
+    int deleted = 0;
+    for (const QSqlRecord& r :
+         f.db().rows("SELECT DISTINCT ReceivePaymentID FROM ReceivePaymentDetail WHERE InvoiceID = ?", {invoice})) {
+        frmReceivePayment2 w;
+        w.LoadPayment(DbValue::toId(r.value(0)));
+        f.ui().answers = {Ui::Answer::Yes};
+        w.btnDelete->click();
+        ++deleted;
+    }
+    return deleted;
+}
+
+// A stored payment opened in the Receive Payment window, the amounts applied to the invoices
+// typed over (0 takes it off one), and saved (the other way Delete Invoice names); whether it
+// was saved.
+inline bool reapplyPayment(Fixture& f, qint64 payment, const QList<QPair<qint64, double>>& shares)
+{
+    frmReceivePayment2 w;
+    w.LoadPayment(payment);
     auto* m = w.vsfgInvoices->model();
     for (const auto& [invoice, applied] : shares)
         for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
