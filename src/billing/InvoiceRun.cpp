@@ -302,7 +302,9 @@ QString paymentsText(const QList<ListedInvoice>& holding)
         text += QLatin1Char('\t') + QString::number(i.id) + QLatin1Char('\t') + Format::date(i.invoiceDate)
                 + QLatin1Char('\t') + QStringLiteral("Paid ") + Format::number(i.paid, QStringLiteral("$#,##0.00"))
                 + QLatin1Char('\n');
-    text += QStringLiteral("Move their payments to other invoices first. No invoice was changed.");
+    text += QStringLiteral("To take their days off the bills, credit them with a Manual Invoice (a credit memo). To let the "
+                           "run delete them, first move their payments to other invoices in Receive Payment, or delete "
+                           "those payments. No invoice was changed.");
     return text;
 }
 

@@ -177,6 +177,22 @@ inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint
     return f.ui().count() == said;
 }
 
+// The rows a refused command must leave as they were: the invoices, their lines, payments and
+// their shares, the accounting queue and the owner checks, as text.
+inline QStringList billingRows(Fixture& f)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT ID, InvoiceTotal, Paid FROM Invoice ORDER BY ID",
+                            "SELECT InvoiceID, Row, PriceExt FROM InvoiceItems ORDER BY InvoiceID, Row",
+                            "SELECT ReceivePaymentID, InvoiceID, Amount FROM ReceivePaymentDetail ORDER BY ID",
+                            "SELECT ID, Amount, CustomerID FROM ReceivePayment ORDER BY ID",
+                            "SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted ORDER BY InvoiceID",
+                            "SELECT CheckID, TheDate, Amount FROM OwnerCheckDetail ORDER BY ID"})
+        for (const QSqlRecord& r : f.db().rows(sql))
+            out << QStringLiteral("%1|%2|%3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+    return out;
+}
+
 // Each payment applied to the invoice deleted in the Receive Payment window, answered Yes (a
 // way Delete Invoice names for an invoice holding payments); how many.
 inline int deletePaymentsOf(Fixture& f, qint64 invoice)

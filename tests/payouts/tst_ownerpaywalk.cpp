@@ -337,12 +337,12 @@ private:
                 deleteInvoice(f, w, invoice);
             return {};
         }
-        const QStringList before = written();
+        const QStringList before = billingRows(f);
         const int shown = deleteInvoice(f, w, invoice);
         QStringList out;
         if (shown != 1 || f.ui().last().title != Invoice::HoldsPaymentsTitle)
             out << QStringLiteral("delete of invoice %1, which holds payments: not refused (%2)").arg(invoice).arg(said());
-        if (written() != before)
+        if (billingRows(f) != before)
             out << QStringLiteral("delete of invoice %1, which holds payments: refused, yet rows changed").arg(invoice);
         if (!out.isEmpty() || !keeps)
             return out;
@@ -359,21 +359,6 @@ private:
             }
         }
         return {};
-    }
-
-    // The rows a refused command must leave as they were: the invoices, their lines, payments
-    // and their shares, the accounting queue and the owner checks.
-    QStringList written()
-    {
-        QStringList out;
-        for (const char* sql :
-             {"SELECT ID, InvoiceTotal, Paid FROM Invoice ORDER BY ID", "SELECT InvoiceID, Row, PriceExt FROM InvoiceItems ORDER BY InvoiceID, Row",
-              "SELECT ID, ReceivePaymentID, InvoiceID, Amount FROM ReceivePaymentDetail ORDER BY ID",
-              "SELECT ID, Amount, 0 FROM ReceivePayment ORDER BY ID", "SELECT InvoiceID, QBID, 0 FROM QBInvoicesToBeDeleted ORDER BY InvoiceID",
-              "SELECT ID, Amount, CheckID FROM OwnerCheckDetail ORDER BY ID"})
-            for (const QSqlRecord& r : f.db().rows(sql))
-                out << QStringLiteral("%1|%2|%3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
-        return out;
     }
 
     // Every invoice of the tour paid, or refunded, to its total through Receive Payment.
