@@ -155,6 +155,20 @@ inline qint64 manualInvoice(Fixture& f, qint64 tour, const QString& qty, const Q
     return id > before ? id : 0;
 }
 
+// The Receive Payment window's amounts applied typed over on the invoices' rows, then Save;
+// whether it saved without a word.
+inline bool applyAndSave(Fixture& f, frmReceivePayment2& w, const QList<QPair<qint64, double>>& shares)
+{
+    auto* m = w.vsfgInvoices->model();
+    for (const auto& [invoice, applied] : shares)
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+    const int said = f.ui().count();
+    w.btnSave->click();
+    return f.ui().count() == said;
+}
+
 // A payment (or, of a negative amount, a refund) recorded in the Receive Payment window, each
 // invoice given the amount applied to it; whether it was saved.
 inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint64, double>>& shares)
@@ -167,14 +181,7 @@ inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint
     w.txtPaymentAmount->setPlainText(Numbers::write(amount));
     w.cmbPaymentMethod->selectText("Check");
     w.txtCheckNumber->setText("1001");
-    auto* m = w.vsfgInvoices->model();
-    for (const auto& [invoice, applied] : shares)
-        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
-            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
-                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
-    const int said = f.ui().count();
-    w.btnSave->click();
-    return f.ui().count() == said;
+    return applyAndSave(f, w, shares);
 }
 
 // The rows a refused command must leave as they were: the invoices, their lines, payments and
@@ -216,14 +223,7 @@ inline bool reapplyPayment(Fixture& f, qint64 payment, const QList<QPair<qint64,
 {
     frmReceivePayment2 w;
     w.LoadPayment(payment);
-    auto* m = w.vsfgInvoices->model();
-    for (const auto& [invoice, applied] : shares)
-        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
-            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
-                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
-    const int said = f.ui().count();
-    w.btnSave->click();
-    return f.ui().count() == said;
+    return applyAndSave(f, w, shares);
 }
 
 // Delete Invoice on the tour window's invoice tab, answered Yes; the messages that followed.
