@@ -311,8 +311,22 @@ void ContractPaymentSchedule::DeleteInvoice()
         return;
     if (MainMod::ui().message(DeleteTitle, DeleteText, Ui::Icon::None, Ui::Buttons::YesNo) != Ui::Answer::Yes)
         return;
-    if (!OwnerPaidDays::guarded([&] { Invoice::remove(MainMod::db(), id); }))
+    // Checked against the rows as they are now, not the list: another user may have applied a
+    // payment to it since the list was built.
+    std::optional<Invoice::HoldsPayments> held;
+    if (!OwnerPaidDays::guarded([&] {
+            try {
+                Invoice::remove(MainMod::db(), id);
+            } catch (const Invoice::HoldsPayments& refused) {
+                held = refused;
+            }
+        }))
         return;   // rolled back and shown; the lists stay as they were
+    if (held) {
+        MainMod::ui().message(Invoice::HoldsPaymentsTitle, Invoice::deleteRefusal(*held), Ui::Icon::Warning, Ui::Buttons::Ok);
+        Refresh();   // the lists show what the rows hold now
+        return;
+    }
     Refresh();
 }
 

@@ -2,9 +2,12 @@
 #include "billing/OwnerPaidDays.h"
 #include "core/Database.h"
 #include "core/DbValue.h"
+#include "core/Format.h"
 #include "core/Numbers.h"
 
+#include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -260,6 +263,17 @@ void Invoice::addItems(Database& db, qint64 invoiceId, const QList<InvoiceItem>&
     }
 }
 
+QString Invoice::deleteRefusal(const HoldsPayments& refused)
+{
+    QStringList named;
+    for (const Held& h : refused.invoices)
+        named << QStringLiteral("invoice %1 (Paid %2)").arg(h.id).arg(Format::number(h.paid, QStringLiteral("$#,##0.00;($#,##0.00)")));
+    return QStringLiteral("Payments are applied to %1: deleting it would leave their money on no invoice. To take its "
+                          "charges off, credit them with a Manual Invoice (a credit memo). To delete it, first move its "
+                          "payments to other invoices in Receive Payment, or delete those payments. No invoice was changed.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 int Invoice::deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbidNullAsEmpty)
 {
     if (ids.isEmpty())
@@ -267,11 +281,32 @@ int Invoice::deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbi
     QStringList marks;
     for (qsizetype i = 0; i < ids.size(); ++i)
         marks << QStringLiteral("?");
+    const QString in = marks.join(QLatin1Char(','));
     // The statement holds each row as it deletes it, so the marks it returns are the row's last:
     // the accounting link, storing an invoice's identifier on another connection meanwhile,
     // either stored it before (and it is queued here) or finds the row gone (and queues it).
+    // So is its Paid: a payment moves Paid before it writes its shares, so one saved meanwhile
+    // either committed first (its Paid returned here, its shares read below) or finds the row
+    // gone and is refused.
     const QList<QSqlRecord> gone =
-        db.rows(QStringLiteral("DELETE FROM Invoice WHERE ID IN (%1) RETURNING ID, QBID, GJQBID").arg(marks.join(QLatin1Char(','))), ids);
+        db.rows(QStringLiteral("DELETE FROM Invoice WHERE ID IN (%1) RETURNING ID, QBID, GJQBID, InvoiceDate, Paid").arg(in), ids);
+    if (gone.isEmpty())
+        return 0;
+    QSet<qint64> shared;
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT DISTINCT InvoiceID FROM ReceivePaymentDetail WHERE InvoiceID IN (%1)").arg(in), ids))
+        shared.insert(DbValue::toId(r.value(0)));
+    HoldsPayments held;
+    for (const QSqlRecord& r : gone) {
+        const qint64 id = DbValue::toId(r.value(0));
+        const double paid = DbValue::toMoney(r.value(4));
+        if (Numbers::roundHalfEven(paid, 2) != 0 || shared.contains(id))
+            held.invoices << Held{id, DbValue::toDate(r.value(3)), paid};
+    }
+    if (!held.invoices.isEmpty()) {
+        std::sort(held.invoices.begin(), held.invoices.end(), [](const Held& a, const Held& b) { return a.id < b.id; });
+        throw held;
+    }
     for (const QSqlRecord& r : gone) {
         const QString qbid = DbValue::toText(r.value(1));
         if (qbid.isEmpty())
@@ -289,9 +324,9 @@ bool Invoice::remove(Database& db, qint64 id)
     Transaction tx(db);
     const QVariant tourId = db.scalar(QStringLiteral("SELECT TourID FROM Invoice WHERE ID = ?"), {id});
     const auto unbilled = tourId.isNull() ? QList<QPair<qint64, qint64>>{} : OwnerPaidDays::unbilled(db, DbValue::toId(tourId));
+    // Once it is gone no payment share names it: one that did refused the deletion.
     const bool deleted = deleteQueuingSent(db, {id}, false) > 0;
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE InvoiceID = ?"), {id});
-    db.execute(QStringLiteral("DELETE FROM ReceivePaymentDetail WHERE InvoiceID = ?"), {id});
     if (!tourId.isNull())
         OwnerPaidDays::requireBilled(db, DbValue::toId(tourId), unbilled);
     tx.commit();

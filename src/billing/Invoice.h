@@ -100,21 +100,40 @@ public:
     // The 19 data columns of a line, in the order every writer of InvoiceItems names them.
     static const QStringList& itemColumns();
 
+    // An invoice that payments are applied to: its Paid is not 0, or a payment's share
+    // (ReceivePaymentDetail) names it. Such an invoice is never deleted, whoever deletes it: the
+    // payment would keep its whole amount applied to no invoice, which no window shows again, and
+    // the customer's balance would no longer be his invoices less his payments.
+    struct Held {
+        qint64 id = 0;
+        QDate invoiceDate;
+        double paid = 0;
+    };
+    // Thrown from inside a deletion's transaction, which it rolls back: nothing is written.
+    struct HoldsPayments {
+        QList<Held> invoices;   // by number
+    };
+    inline static const QString HoldsPaymentsTitle = QStringLiteral("Invoices Hold Payments");
+    // What the tour window's Delete Invoice says when it is refused: the invoice, what it was
+    // paid, and the ways that work (a credit memo, or its payments moved or deleted first).
+    static QString deleteRefusal(const HoldsPayments& refused);
+
     // Deletes the rows of these invoices and queues each that was sent (a QBID neither NULL nor
     // empty), with the QBID and GJQBID its row held as it went; a NULL GJQBID is queued as NULL,
     // or as empty text with gjqbidNullAsEmpty (a regeneration's form). Their lines are left to
-    // the caller's transaction. Returns how many invoices were deleted.
+    // the caller's transaction. Throws HoldsPayments when one of them holds payments as the rows
+    // stand when it goes (the row is held by then: a payment saved meanwhile is either seen here
+    // or refused). Returns how many invoices were deleted.
     static int deleteQueuingSent(Database& db, const QVariantList& ids, bool gjqbidNullAsEmpty);
 
     // The tour window's Delete Invoice, all or nothing in one transaction: the queue row (when
-    // sent), its lines, the payment shares on it and the invoice. The payments themselves keep
-    // their amounts, their other shares and their QBID; no other invoice's Paid moves.
-    // False when there was no such invoice. Throws DbError after rolling back, and
-    // OwnerPaidDays::Unbilled, having written nothing, when the invoice's lines were the last to
-    // bill days paid to a unit's owner.
+    // sent), its lines and the invoice. False when there was no such invoice. Throws DbError
+    // after rolling back; HoldsPayments, having written nothing, when payments are applied to the
+    // invoice; and OwnerPaidDays::Unbilled, having written nothing, when the invoice's lines were
+    // the last to bill days paid to a unit's owner.
     static bool remove(Database& db, qint64 id);
     // Deletes an invoice that a regeneration no longer needs, in one transaction: the queue row
-    // (when sent; a NULL GJQBID queued as empty text), the lines, the invoice. Payment shares on
-    // it are left to the caller.
+    // (when sent; a NULL GJQBID queued as empty text), the lines, the invoice. Throws
+    // HoldsPayments, having written nothing, when payments are applied to it.
     static bool removeUnused(Database& db, qint64 id);
 };

@@ -200,12 +200,10 @@ Result Write(Database& db, const Request& r)
     if (!corrected.isEmpty())
         bills = CorrectedDays::keep(bills, corrected, Invoice::unitItemsOfTour(db, r.tourId, r.type));
 
-    // The tour's invoices of the type, lowest number first, with what deleting one would lose.
+    // The tour's invoices of the type, lowest number first.
     QList<ListedInvoice> listed;
     const auto rows = db.rows(
-        QStringLiteral("SELECT ID, InvoiceDate, InvoiceTotal, Paid, QBID, GJQBID, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM ReceivePaymentDetail WHERE ReceivePaymentDetail.InvoiceID = Invoice.ID) "
-                       "THEN 1 ELSE 0 END "
+        QStringLiteral("SELECT ID, InvoiceDate, InvoiceTotal, Paid, QBID, GJQBID "
                        "FROM Invoice WHERE TourID = ? AND %1 ORDER BY ID")
             .arg(db.equalsExactly(QStringLiteral("Type"))),
         {r.tourId, r.type});
@@ -217,7 +215,6 @@ Result Write(Database& db, const Request& r)
         i.paid = DbValue::toMoney(row.value(3));
         i.qbId = DbValue::toText(row.value(4));
         i.gjQbId = DbValue::toText(row.value(5));
-        i.hasPaymentDetails = row.value(6).toInt() != 0;
         listed << i;
     }
 
@@ -225,11 +222,6 @@ Result Write(Database& db, const Request& r)
     const qsizetype billsWithLines =
         std::count_if(bills.begin(), bills.end(), [](const Billing::Bill& b) { return !b.lines.isEmpty(); });
     const QList<ListedInvoice> unused = listed.mid(std::min(billsWithLines, listed.size()));
-    for (const ListedInvoice& i : unused)
-        if (i.paid != 0 || i.hasPaymentDetails)
-            result.holdingPayments << i;
-    if (!result.holdingPayments.isEmpty())
-        return result;   // rolled back: nothing written
 
     db.execute(QStringLiteral("DELETE FROM InvoiceItems WHERE TourID = ? AND %1").arg(db.equalsExactly(QStringLiteral("Type"))),
                {r.tourId, r.type});
@@ -276,7 +268,20 @@ Result Write(Database& db, const Request& r)
     insertLines(db, written, r);
     result.keptCustomers = Invoice::takeCustomer(db, reused, r.customerId);
 
-    DeleteUnusedInvoices(db, unused);
+    try {
+        DeleteUnusedInvoices(db, unused);
+    } catch (const Invoice::HoldsPayments& refused) {
+        // Payments are applied to some of them, as the rows stand now.
+        Result none;
+        for (const Invoice::Held& h : refused.invoices) {
+            ListedInvoice i;
+            i.id = h.id;
+            i.invoiceDate = h.invoiceDate;
+            i.paid = h.paid;
+            none.holdingPayments << i;
+        }
+        return none;   // rolled back: nothing written
+    }
     result.deleted = unused;
     try {
         OwnerPaidDays::requireBilled(db, r.tourId, unbilled);
@@ -307,7 +312,9 @@ QString paymentsText(const QList<ListedInvoice>& holding)
         text += QLatin1Char('\t') + QString::number(i.id) + QLatin1Char('\t') + Format::date(i.invoiceDate)
                 + QLatin1Char('\t') + QStringLiteral("Paid ") + Format::number(i.paid, QStringLiteral("$#,##0.00"))
                 + QLatin1Char('\n');
-    text += QStringLiteral("Move their payments to other invoices first. No invoice was changed.");
+    text += QStringLiteral("To take their days off the bills, credit them with a Manual Invoice (a credit memo). To let the "
+                           "run delete them, first move their payments to other invoices in Receive Payment, or delete "
+                           "those payments. No invoice was changed.");
     return text;
 }
 

@@ -54,7 +54,6 @@ struct ListedInvoice {
     double invoiceTotal = 0;
     double paid = 0;
     QString qbId, gjQbId;
-    bool hasPaymentDetails = false;
 };
 
 struct Request {
@@ -79,7 +78,7 @@ struct Result {
     // The listed invoices that no bill needed: deleted, and queued when they had a QBID.
     QList<ListedInvoice> deleted;
     // When not empty the run wrote nothing: these invoices would have been deleted while
-    // payments are applied to them.
+    // payments are applied to them (Invoice::HoldsPayments), with what they were paid.
     QList<ListedInvoice> holdingPayments;
     // The tour's items were changed since the bills were made from them: nothing written.
     bool itemsChanged = false;
@@ -97,13 +96,14 @@ Result Write(Database& db, const Request& request);
 // The reuse list: takes the lowest invoice number still listed; 0 when the list is used up.
 qint64 NextReusableInvoice(QList<ListedInvoice>& reusable);
 // Deletes the invoices no bill needed: queue rows for those with a QBID, their lines, the rows.
+// Throws Invoice::HoldsPayments when payments are applied to any of them.
 void DeleteUnusedInvoices(Database& db, const QList<ListedInvoice>& unused);
 
 // The message of the deleted invoices ("Invoices Deleted"); empty when none was deleted.
 inline const QString DeletedTitle = QStringLiteral("Invoices Deleted");
 QString deletedText(const QList<ListedInvoice>& deleted);
 // The refusal of a run that would delete invoices holding payments.
-inline const QString PaymentsTitle = QStringLiteral("Invoices Hold Payments");
+inline const QString PaymentsTitle = Invoice::HoldsPaymentsTitle;
 QString paymentsText(const QList<ListedInvoice>& holding);
 
 // What the window says of the tour's billing: the amount included in the contract, what the

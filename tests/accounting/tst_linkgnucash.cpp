@@ -354,12 +354,27 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
+        // Lee pays b and the payment is sent: Delete Invoice of b, as of a, is refused and queues
+        // nothing. The way it names, the payment deleted first, then takes both out of the book,
+        // the link's tabs run in their order (old invoices, then payments).
+        const qint64 leePaid = payment(f, lee, b.ID, 1000, QDate(2024, 4, 3));
+        runAll(LinkTab::NewPayments, {RowKeys{leePaid, {}, {}}}, SendPayment);
+        for (const qint64 held : {a.ID, b.ID})
+            QVERIFY_THROWS_EXCEPTION(Invoice::HoldsPayments, Invoice::remove(f.db(), held));
+        QCOMPARE(f.count(QStringLiteral("QBInvoicesToBeDeleted")), 0);
+        bookEqualsOffice(f, uri, "deletion refused");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Payment::remove(f.db(), leePaid));
         QVERIFY(Invoice::remove(f.db(), b.ID));
         LinkControls c;
-        for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted")))
-            QCOMPARE(runRecord(RunKind::Removing, RowKeys{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()}, c,
-                               RemoveOldInvoice).result,
-                     std::optional<QString>(ResultSuccessful));
+        for (const auto& [sql, removal] : {std::pair{"SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted", &RemoveOldInvoice},
+                                          std::pair{"SELECT PaymentID, QBID, '' FROM QBPaymentsToBeDeleted", &RemoveOldPayment}})
+            for (const QSqlRecord& r : f.db().rows(QLatin1String(sql)))
+                QCOMPARE(runRecord(RunKind::Removing, RowKeys{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString()}, c,
+                                   removal).result,
+                         std::optional<QString>(ResultSuccessful));
+        QCOMPARE(f.count(QStringLiteral("QBInvoicesToBeDeleted")) + f.count(QStringLiteral("QBPaymentsToBeDeleted")), 0);
         Books::setCurrent(nullptr);
         book->close();
         bookEqualsOffice(f, uri, "deleted");

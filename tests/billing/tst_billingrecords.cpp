@@ -258,38 +258,67 @@ private Q_SLOTS:
         QCOMPARE(f.count("QBPaymentsToBeDeleted"), queued);
     }
 
-    // Deleting an invoice that two payments cover: one only on it, one also on another invoice of
-    // the tour.
-    void removingAnInvoiceKeepsThePayments()
+    // An invoice that payments are applied to is not deleted, by the tour window or by a run:
+    // whether its Paid or a share alone says so (two shares that cancel leave Paid at 0; a Paid
+    // with no share is what older rows may hold). Nothing is written. Once its payments are moved
+    // to another invoice or deleted, it goes, and the payments keep their amounts and QBID.
+    void paidInvoiceIsNotDeleted_data()
     {
+        QTest::addColumn<QString>("applied");
+        QTest::newRow("two payments") << "two payments";
+        QTest::newRow("shares that cancel") << "shares that cancel";
+        QTest::newRow("Paid without a share") << "Paid without a share";
+    }
+    void paidInvoiceIsNotDeleted()
+    {
+        QFETCH(QString, applied);
         Fixture f;
         const qint64 x = addInvoice(f, 1, 500, "QB-X");
-        const qint64 y = addInvoice(f, 1, 300);
+        const qint64 y = addInvoice(f, 1, 400);
         Invoice::replaceItems(f.db(), x, {line("a", 1, 1), line("b", 1, 2)});
         Invoice::replaceItems(f.db(), y, {line("c", 1, 3)});
-        const qint64 onlyX = pay(f, 200, {{x, 200}}, "QB-P1");
-        const qint64 both = pay(f, 400, {{x, 100}, {y, 300}});
+        QList<qint64> payments;
+        if (applied == "two payments") {
+            payments << pay(f, 200, {{x, 200}}, "QB-P1") << pay(f, 400, {{x, 100}, {y, 300}});
+        } else if (applied == "shares that cancel") {
+            payments << pay(f, 100, {{x, 100}}) << pay(f, -100, {{x, -100}});
+            QCOMPARE(paid(f, x), 0.0);
+        } else {
+            f.db().execute("UPDATE Invoice SET Paid = 50 WHERE ID = ?", {x});
+        }
+        const QStringList before = billingState(f);
+        for (bool unused : {false, true}) {
+            try {
+                unused ? Invoice::removeUnused(f.db(), x) : Invoice::remove(f.db(), x);
+                QFAIL("the invoice was deleted");
+            } catch (const Invoice::HoldsPayments& refused) {
+                QCOMPARE(refused.invoices.size(), 1);
+                QCOMPARE(refused.invoices.first().id, x);
+                QCOMPARE(refused.invoices.first().paid, paid(f, x));
+            }
+            QCOMPARE(billingState(f), before);
+            QVERIFY(!f.db().inTransaction());
+        }
+        if (applied != "two payments")
+            return;
 
+        // The way the refusal names: one payment deleted, the other's share moved to y.
+        QVERIFY(Payment::remove(f.db(), payments.at(0)));
+        Payment moved = *Payment::load(f.db(), payments.at(1));
+        QVERIFY(moved.save(f.db(), {PaymentShare{0, 0, y, 400}}, "anna", Later));
+        QCOMPARE(paid(f, x), 0.0);
         QVERIFY(Invoice::remove(f.db(), x));
         QCOMPARE(f.count("Invoice", "ID = ?", {x}), 0);
         QCOMPARE(f.count("InvoiceItems", "InvoiceID = ?", {x}), 0);
         QCOMPARE(f.count("InvoiceItems", "InvoiceID = ?", {y}), 1);
         QCOMPARE(f.count("ReceivePaymentDetail", "InvoiceID = ?", {x}), 0);
-        QCOMPARE(f.count("ReceivePaymentDetail", "ReceivePaymentID = ? AND InvoiceID = ? AND Amount = 300", {both, y}), 1);
-        QCOMPARE(Payment::load(f.db(), onlyX)->Amount, 200.0);
-        QCOMPARE(Payment::load(f.db(), onlyX)->QBID, QStringLiteral("QB-P1"));
-        QCOMPARE(Payment::load(f.db(), both)->Amount, 400.0);
-        QCOMPARE(paid(f, y), 300.0);
-        QCOMPARE(f.count("QBPaymentsToBeDeleted"), 0);
+        QCOMPARE(Payment::load(f.db(), payments.at(1))->Amount, 400.0);
+        QCOMPARE(paid(f, y), 400.0);
         const QList<QSqlRecord> queue = f.db().rows("SELECT InvoiceID,QBID,GJQBID FROM QBInvoicesToBeDeleted");
         QCOMPARE(queue.size(), 1);
         QCOMPARE(DbValue::toId(queue[0].value(0)), x);
         QCOMPARE(queue[0].value(1).toString(), QStringLiteral("QB-X"));
         QVERIFY(queue[0].value(2).isNull());   // copied as stored
-        // Only the payment that also covers y is still the tour's.
-        const QList<Payment> listed = Payment::ofTour(f.db(), 1);
-        QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed[0].ID, both);
 
         QVERIFY(!Invoice::remove(f.db(), x));
         QCOMPARE(f.count("QBInvoicesToBeDeleted"), 1);
@@ -333,23 +362,23 @@ private Q_SLOTS:
         const qint64 x = addInvoice(f, 1, 500, "QB-X", "GJ-X");
         const qint64 y = addInvoice(f, 1, 300);
         Invoice::replaceItems(f.db(), x, {line("a", 1, 1)});
-        pay(f, 400, {{x, 100}, {y, 300}});
-        // The third statement (the payment shares) fails.
+        pay(f, 300, {{y, 300}});
+        // The last statement (the lines) fails.
         if (TestDb::usingPostgres()) {
-            f.db().exec("CREATE FUNCTION fail_share() RETURNS trigger AS $$ BEGIN "
-                        "RAISE EXCEPTION 'share refused'; END $$ LANGUAGE plpgsql");
-            f.db().exec("CREATE TRIGGER fail_share BEFORE DELETE ON ReceivePaymentDetail FOR EACH ROW "
-                        "EXECUTE FUNCTION fail_share()");
+            f.db().exec("CREATE FUNCTION fail_line() RETURNS trigger AS $$ BEGIN "
+                        "RAISE EXCEPTION 'line refused'; END $$ LANGUAGE plpgsql");
+            f.db().exec("CREATE TRIGGER fail_line BEFORE DELETE ON InvoiceItems FOR EACH ROW "
+                        "EXECUTE FUNCTION fail_line()");
         } else {
-            f.db().exec("CREATE TRIGGER fail_share BEFORE DELETE ON ReceivePaymentDetail "
-                        "BEGIN SELECT RAISE(ABORT, 'share refused'); END");
+            f.db().exec("CREATE TRIGGER fail_line BEFORE DELETE ON InvoiceItems "
+                        "BEGIN SELECT RAISE(ABORT, 'line refused'); END");
         }
         const QStringList before = billingState(f);
         try {
             Invoice::remove(f.db(), x);
             QFAIL("the deletion went through");
         } catch (const DbError& e) {
-            QVERIFY(e.text().contains("share refused"));
+            QVERIFY(e.text().contains("line refused"));
         }
         QCOMPARE(billingState(f), before);
         QVERIFY(!f.db().inTransaction());

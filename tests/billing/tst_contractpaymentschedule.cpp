@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -210,6 +211,10 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(inv, 2).mid(3, 5), (QStringList{"$0.00", "$0.00", "$0.00", "$0.00", "$0.00"}));
     }
 
+    // Delete Invoice. The totals row and No delete nothing. An invoice that payments are applied
+    // to is refused with the ways that work, writing nothing, as the rows stand when Yes is
+    // answered: a payment another user applied after the list was built included. Once its
+    // payments are moved off it, it goes and is queued for the accounting link.
     void deleteInvoice()
     {
         Fixture f;
@@ -217,41 +222,101 @@ private Q_SLOTS:
         const qint64 tour = addTour(f);
         const qint64 x = addInvoice(f, tour, QDate(2024, 5, 1), 500, 0);
         const qint64 y = addInvoice(f, tour, QDate(2024, 6, 1), 300, 0);
+        const qint64 z = addInvoice(f, tour, QDate(2024, 7, 1), 100, 0);
         f.db().execute("UPDATE Invoice SET QBID = 'QB-X' WHERE ID = ?", {x});
         const qint64 onlyX = pay(f, QDate(2024, 5, 5), 200, {{x, 200}});
         const qint64 both = pay(f, QDate(2024, 6, 5), 400, {{x, 100}, {y, 300}});
         frmRentalEntry w;
         w.FillForm(tour);
         auto* tab = ContractPaymentSchedule::of(w);
+        auto rowOf = [&](qint64 invoice) {
+            for (int row = 1; row < tab->vsfgInvoices->rows(); ++row)
+                if (tab->vsfgInvoices->textMatrix(row, 0) == QString::number(invoice))
+                    return row;
+            return -1;
+        };
+        auto state = [&] {
+            QStringList out;
+            for (const char* sql : {"SELECT ID, Paid FROM Invoice ORDER BY ID", "SELECT ReceivePaymentID, InvoiceID, Amount FROM ReceivePaymentDetail ORDER BY ID",
+                                    "SELECT ID, Amount FROM ReceivePayment ORDER BY ID", "SELECT InvoiceID FROM QBInvoicesToBeDeleted",
+                                    "SELECT InvoiceID, Row FROM InvoiceItems ORDER BY InvoiceID, Row"})
+                for (const QSqlRecord& r : f.db().rows(sql))
+                    out << QStringLiteral("%1|%2|%3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+            return out;
+        };
 
         // The totals row is no invoice: nothing asked, nothing deleted.
-        tab->vsfgInvoices->setRow(3);
+        tab->vsfgInvoices->setRow(4);
         tab->btnDeleteInvoice->click();
         QCOMPARE(f.ui().count(), 0);
-        QCOMPARE(f.count("Invoice"), 2);
+        QCOMPARE(f.count("Invoice"), 3);
 
         // No keeps everything.
-        tab->vsfgInvoices->setRow(1);
+        tab->vsfgInvoices->setRow(rowOf(z));
         f.ui().answers = {Ui::Answer::No};
         tab->btnDeleteInvoice->click();
         QCOMPARE(f.ui().last().title, QStringLiteral("Delete Confirmation"));
         QCOMPARE(f.ui().last().text, QStringLiteral("Are you sure you want to permanently delete the selected invoice?"));
         QCOMPARE(f.ui().last().icon, Ui::Icon::None);
         QCOMPARE(f.ui().last().buttons, Ui::Buttons::YesNo);
-        QCOMPARE(f.count("Invoice"), 2);
+        QCOMPARE(f.count("Invoice"), 3);
 
-        tab->vsfgInvoices->setRow(1);
+        // x holds two payments.
+        const QStringList before = state();
+        tab->vsfgInvoices->setRow(rowOf(x));
+        f.ui().clear();
+        f.ui().answers = {Ui::Answer::Yes};
         tab->btnDeleteInvoice->click();
+        QCOMPARE(f.ui().count(), 2);
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invoices Hold Payments"));
+        QCOMPARE(f.ui().last().icon, Ui::Icon::Warning);
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Payments are applied to invoice %1 (Paid $300.00): deleting it would leave their money on no "
+                                "invoice. To take its charges off, credit them with a Manual Invoice (a credit memo). To delete "
+                                "it, first move its payments to other invoices in Receive Payment, or delete those payments. "
+                                "No invoice was changed.")
+                     .arg(x));
+        QCOMPARE(state(), before);
+        QCOMPARE(tab->vsfgInvoices->rows(), 5);
+
+        // Another user pays z after the list was built: the rows decide, and the list shows it.
+        QVERIFY(rowOf(z) > 0);
+        QCOMPARE(tab->vsfgInvoices->textMatrix(rowOf(z), 7), QStringLiteral("$100.00"));
+        {
+            auto other = Database::connect(f.connectionString(), QStringLiteral("another machine"));
+            Payment theirs;
+            theirs.PaymentDate = QDate(2024, 7, 5);
+            theirs.Amount = 100;
+            theirs.PaymentMethod = "Cash";
+            QVERIFY(theirs.save(*other, {PaymentShare{0, 0, z, 100}}, "ben", Entered));
+        }
+        const QStringList paidMeanwhile = state();
+        tab->vsfgInvoices->setRow(rowOf(z));
+        f.ui().clear();
+        f.ui().answers = {Ui::Answer::Yes};
+        tab->btnDeleteInvoice->click();
+        QCOMPARE(f.ui().last().title, QStringLiteral("Invoices Hold Payments"));
+        QVERIFY(f.ui().last().text.startsWith(QStringLiteral("Payments are applied to invoice %1 (Paid $100.00)").arg(z)));
+        QCOMPARE(state(), paidMeanwhile);
+        QCOMPARE(tab->vsfgInvoices->textMatrix(rowOf(z), 7), QStringLiteral("$0.00"));
+
+        // The way the refusal names: the payment only on x deleted, the other moved onto y.
+        QVERIFY(Payment::remove(f.db(), onlyX));
+        Payment moved = *Payment::load(f.db(), both);
+        QVERIFY(moved.save(f.db(), {PaymentShare{0, 0, y, 400}}, "anna", Entered));
+        w.FillForm(tour);
+        tab->vsfgInvoices->setRow(rowOf(x));
+        f.ui().clear();
+        f.ui().answers = {Ui::Answer::Yes};
+        tab->btnDeleteInvoice->click();
+        QCOMPARE(f.ui().count(), 1);
         QCOMPARE(f.count("Invoice", "ID = ?", {x}), 0);
         QCOMPARE(f.count("QBInvoicesToBeDeleted", "InvoiceID = ? AND QBID = 'QB-X'", {x}), 1);
         QCOMPARE(f.count("ReceivePayment"), 2);
-        QCOMPARE(tab->vsfgInvoices->rows(), 3);
+        QCOMPARE(tab->vsfgInvoices->rows(), 4);
         QCOMPARE(tab->vsfgInvoices->textMatrix(1, 0), QString::number(y));
-        // The payment only on x leaves the list; the other stays with its whole amount.
-        QCOMPARE(tab->vsfgPayments->rows(), 3);
         QCOMPARE(tab->vsfgPayments->textMatrix(1, 0), QString::number(both));
         QCOMPARE(tab->vsfgPayments->textMatrix(1, 4), QStringLiteral("$400."));
-        Q_UNUSED(onlyX);
 
         // A failure is shown with the database's text and changes nothing.
         if (TestDb::usingPostgres()) {
@@ -261,14 +326,14 @@ private Q_SLOTS:
         } else {
             f.db().exec("CREATE TRIGGER fail_lines BEFORE DELETE ON Invoice BEGIN SELECT RAISE(ABORT, 'lines refused'); END");
         }
+        const QStringList failing = state();
         tab->vsfgInvoices->setRow(1);
         f.ui().clear();
         tab->btnDeleteInvoice->click();
         QCOMPARE(f.ui().count(), 2);
         QVERIFY(f.ui().last().text.contains("lines refused"));
-        QCOMPARE(f.count("Invoice", "ID = ?", {y}), 1);
-        QCOMPARE(f.count("ReceivePaymentDetail", "InvoiceID = ?", {y}), 1);
-        QCOMPARE(tab->vsfgInvoices->rows(), 3);
+        QCOMPARE(state(), failing);
+        QCOMPARE(tab->vsfgInvoices->rows(), 4);
     }
 
     void pricingLock_data()

@@ -1,7 +1,9 @@
 #include "ItemRows.h"
 #include "TestDb.h"
 #include "billing/InvoiceLines.h"
+#include "billing/Invoice.h"
 #include "billing/InvoiceRun.h"
+#include "billing/Payment.h"
 #include "core/DbValue.h"
 
 #include <QMutex>
@@ -350,13 +352,62 @@ private Q_SLOTS:
         QCOMPARE(snapshot(f.db()), before);
         QCOMPARE(InvoiceRun::paymentsText(result.holdingPayments),
                  QStringLiteral("This run would delete the following invoices, but payments are applied to them:\n"
-                                "\t9\t02/01/2024\tPaid $%1\nMove their payments to other invoices first. "
-                                "No invoice was changed.")
+                                "\t9\t02/01/2024\tPaid $%1\nTo take their days off the bills, credit them with a "
+                                "Manual Invoice (a credit memo). To let the run delete them, first move their payments to "
+                                "other invoices in Receive Payment, or delete those payments. No invoice was changed.")
                      .arg(paidAmount ? "250.00" : "0.00"));
         // A reused invoice may hold payments: with two bills nothing is deleted and the run goes on.
         const InvoiceRun::Result two =
             InvoiceRun::Write(f.db(), request(t, MonthlyType, {bill(1, d(3, 1), 50), bill(2, d(4, 1), 60)}));
         QCOMPARE(two.written, QList<qint64>({5, 9}));
+    }
+
+    // A payment another user applies while the deletion runs, just before the invoice's row
+    // goes: the rows as they are then decide, not what the run or the tour window read before.
+    // Nothing is written, and the payment stands. (SQLite lets no other writer in while the
+    // deletion's transaction is open.)
+    void paymentAppliedMeanwhileIsSeen_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::newRow("Delete Invoice") << false;
+        QTest::newRow("a run") << true;
+    }
+    void paymentAppliedMeanwhileIsSeen()
+    {
+        QFETCH(bool, run);
+        if (!TestDb::usingPostgres())
+            QSKIP("SQLite serializes writers: no payment can be saved while the deletion's transaction is open");
+        Fixture f;
+        const Tour t = addTour(f);
+        addInvoice(f, 5, t.id, "Monthly");
+        addInvoice(f, 9, t.id, "Monthly", {{"InvoiceDate", d(2, 1)}});
+        auto other = Database::connect(f.connectionString(), QStringLiteral("another machine"));
+        QStringList expected;
+        f.db().setObserver([&](const QString& sql, const QVariantList&) {
+            if (!expected.isEmpty() || !sql.startsWith(QStringLiteral("DELETE FROM Invoice ")))
+                return;
+            Payment theirs;
+            theirs.CustomerID = t.customer;
+            theirs.PaymentDate = d(4, 2);
+            theirs.Amount = 250;
+            theirs.PaymentMethod = "Cash";
+            QVERIFY(theirs.save(*other, {PaymentShare{0, 0, 9, 250}}, "ben", Now));
+            expected = snapshot(*other);   // committed; this run's own writes are not seen there
+        });
+        if (run) {
+            const InvoiceRun::Result result = InvoiceRun::Write(f.db(), request(t, MonthlyType, {bill(1, d(3, 1), 50)}));
+            QCOMPARE(result.holdingPayments.size(), 1);
+            QCOMPARE(result.holdingPayments.first().id, qint64(9));
+            QCOMPARE(result.holdingPayments.first().paid, 250.0);
+            QVERIFY(result.written.isEmpty() && result.deleted.isEmpty());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Invoice::HoldsPayments, Invoice::remove(f.db(), 9));
+        }
+        f.db().setObserver({});
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(snapshot(f.db()), expected);
+        QCOMPARE(f.count("ReceivePaymentDetail", "InvoiceID = 9"), 1);
     }
 
     // A failure in the middle of a run leaves every table as it was.

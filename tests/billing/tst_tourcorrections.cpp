@@ -13,6 +13,7 @@
 #include "shell/QtUi.h"
 #include "shell/Startup.h"
 #include "shell/frmLogin.h"
+#include "billing/InvoiceRun.h"
 #include "billing/OwnerPaidDays.h"
 #include "reports/Output.h"
 #include "reports/Report.h"
@@ -658,6 +659,143 @@ private Q_SLOTS:
         QCOMPARE(balancesDiffer(f), QStringList());
         QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
                  0.0);
+    }
+
+    // 3/3 billed twice, the duplicate paid and its day paid to Ray. Delete Invoice of the paid
+    // duplicate is refused, writing nothing; each way the refusal names is followed to the end,
+    // then Calculate again, Edit Invoice, the owner run and the reports: the day stands billed
+    // once, Ray holds his share, and the open invoices report's balance is the customer's
+    // invoices less his payments at every step. The tour also gained 3/15, billed by hand and
+    // unpaid: the invoice the payment is moved to.
+    void paidInvoiceDeleted_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("credited with a memo and refunded") << "credit";
+        QTest::newRow("payment moved to another invoice") << "move";
+        QTest::newRow("payment deleted") << "delete";
+    }
+    void paidInvoiceDeleted()
+    {
+        QFETCH(QString, way);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = summerRun(f, w, a);
+        changeItem(f, w, 1, [&] { w.dtEnd->setDate(d(3, 15)); });
+        const qint64 extra = manual(f, tour, {{1, d(3, 15), d(3, 15), "250"}});
+        const qint64 twice = manual(f, tour, {{1, d(3, 3), d(3, 3), "250"}});
+        QVERIFY(extra && twice);
+        QVERIFY(receivePayment(f, a.o.band, {{twice, 250}}));
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 3187.5}, {"Sam", 2240}}));
+        QCOMPARE(balancesDiffer(f), QStringList());
+
+        const QStringList before = billingRows(f);
+        f.ui().clear();
+        QCOMPARE(deleteInvoice(f, w, twice), 1);
+        QCOMPARE(f.ui().last().title, Invoice::HoldsPaymentsTitle);
+        QCOMPARE(f.ui().last().text,
+                 QStringLiteral("Payments are applied to invoice %1 (Paid $250.00): deleting it would leave their money on "
+                                "no invoice. To take its charges off, credit them with a Manual Invoice (a credit memo). To "
+                                "delete it, first move its payments to other invoices in Receive Payment, or delete those "
+                                "payments. No invoice was changed.")
+                     .arg(twice));
+        QCOMPARE(billingRows(f), before);
+
+        if (way == "credit") {
+            const qint64 memo = manual(f, tour, {{1, d(3, 3), d(3, 3), "-250"}});
+            QVERIFY(memo);
+            QCOMPARE(balancesDiffer(f), QStringList());
+            QVERIFY(receivePayment(f, a.o.band, {{memo, -250}}));
+        } else {
+            const qint64 payment = DbValue::toId(f.db().scalar("SELECT ReceivePaymentID FROM ReceivePaymentDetail WHERE InvoiceID = ?", {twice}));
+            if (way == "move")
+                QVERIFY(reapplyPayment(f, payment, {{twice, 0}, {extra, 250}}));
+            else
+                QCOMPARE(deletePaymentsOf(f, twice), 1);
+            QCOMPARE(balancesDiffer(f), QStringList());
+            f.ui().clear();
+            QCOMPARE(deleteInvoice(f, w, twice), 0);
+            QCOMPARE(f.count("Invoice", "ID = ?", {twice}), 0);
+        }
+        QCOMPARE(balancesDiffer(f), QStringList());
+
+        QCOMPARE(calculate(f, w), QStringList());
+        QCOMPARE(invoiced(f, tour), 6550.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        // Edit Invoice of the day billed by hand, saved as it is, changes nothing.
+        QPointer<frmManualInvoices> edit = editInvoice(w, extra);
+        const QStringList edited = billingRows(f);
+        f.ui().clear();
+        edit->btnSave->click();
+        QCOMPARE(f.ui().count(), 0);
+        if (!edit.isNull())
+            edit->close();
+        QCOMPARE(billingRows(f), edited);
+        payInvoices(f, tour, a.o.band);
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 3187.5}, {"Sam", 2240}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QVERIFY(due(f).isEmpty());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 6550.0);
+    }
+
+    // Summer Run billed and paid, its owners not paid yet, then ended on 3/7: Calculate would
+    // delete invoice 2, which holds the customer's payment, and is refused with the ways. Each
+    // followed to the end, then Calculate again and the owner run: 3/1-3/7 stand billed once,
+    // the owners are paid for those days alone, and the balances agree at every step.
+    void shortenedAfterThePayment_data()
+    {
+        QTest::addColumn<bool>("credited");
+        QTest::newRow("week credited with a memo and refunded") << true;
+        QTest::newRow("payment deleted") << false;
+    }
+    void shortenedAfterThePayment()
+    {
+        QFETCH(bool, credited);
+        Fixture f;
+        f.loginAs("anna", "Admin");
+        const Acme a = acme(f);
+        frmRentalEntry w;
+        const qint64 tour = saveTour(w, a.o, [&] {
+            enterItem(w, "Unit 7", "250", "37.5", d(3, 1), d(3, 14));
+            enterItem(w, "Unit 12", "200", "40", d(3, 1), d(3, 14));
+        });
+        calculateDaily(f, w, d(3, 1));
+        payInvoices(f, tour, a.o.band);
+        const qint64 second = DbValue::toId(f.db().scalar("SELECT MAX(ID) FROM Invoice WHERE TourID = ?", {tour}));
+        for (int row : {1, 2})
+            changeItem(f, w, row, [&] { w.dtEnd->setDate(d(3, 7)); });
+        const QStringList before = billingRows(f);
+        QCOMPARE(calculate(f, w), QStringList{InvoiceRun::PaymentsTitle});
+        QCOMPARE(billingRows(f), before);
+
+        if (credited) {
+            const qint64 memo = manual(f, tour, {{1, d(3, 8), d(3, 14), "-250"}, {2, d(3, 8), d(3, 14), "-200"}});
+            QVERIFY(memo);
+            QCOMPARE(balancesDiffer(f), QStringList());
+            QVERIFY(receivePayment(f, a.o.band, {{memo, -3150}}));
+        } else {
+            QCOMPARE(deletePaymentsOf(f, second), 1);
+        }
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(calculate(f, w), credited ? QStringList() : QStringList{InvoiceRun::DeletedTitle});
+        QCOMPARE(f.count("Invoice", "ID = ?", {second}), credited ? 1 : 0);
+        QCOMPARE(invoiced(f, tour), 3150.0);
+        QCOMPARE(misbilled(f, tour), QStringList());
+        QCOMPARE(balancesDiffer(f), QStringList());
+        QCOMPARE(calculate(f, w), QStringList());
+        payOwners();
+        QCOMPARE(paid(f), (QMap<QString, double>{{"Ray", 1487.5}, {"Sam", 1120}}));
+        QCOMPARE(unsettled(f), QStringList());
+        QCOMPARE(DbValue::toMoney(f.db().scalar("SELECT SUM(InvoiceTotal - Paid) FROM Invoice WHERE CustomerID = ?", {a.o.band})),
+                 0.0);
+        QCOMPARE(salesOfUnits(f, a.o.band), 3150.0);
     }
 
     // The tour extended by a day that a manual invoice bills: Calculate bills the day once.

@@ -2,6 +2,7 @@
 #include "OwnerPayFixture.h"
 #include "billing/BillingHooks.h"
 #include "billing/ContractPaymentSchedule.h"
+#include "billing/Invoice.h"
 #include "billing/frmCreateInvoices.h"
 #include "billing/frmManualInvoices.h"
 #include "billing/frmReceivePayment2.h"
@@ -154,6 +155,20 @@ inline qint64 manualInvoice(Fixture& f, qint64 tour, const QString& qty, const Q
     return id > before ? id : 0;
 }
 
+// The Receive Payment window's amounts applied typed over on the invoices' rows, then Save;
+// whether it saved without a word.
+inline bool applyAndSave(Fixture& f, frmReceivePayment2& w, const QList<QPair<qint64, double>>& shares)
+{
+    auto* m = w.vsfgInvoices->model();
+    for (const auto& [invoice, applied] : shares)
+        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
+            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
+                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
+    const int said = f.ui().count();
+    w.btnSave->click();
+    return f.ui().count() == said;
+}
+
 // A payment (or, of a negative amount, a refund) recorded in the Receive Payment window, each
 // invoice given the amount applied to it; whether it was saved.
 inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint64, double>>& shares)
@@ -166,14 +181,49 @@ inline bool receivePayment(Fixture& f, qint64 customerId, const QList<QPair<qint
     w.txtPaymentAmount->setPlainText(Numbers::write(amount));
     w.cmbPaymentMethod->selectText("Check");
     w.txtCheckNumber->setText("1001");
-    auto* m = w.vsfgInvoices->model();
-    for (const auto& [invoice, applied] : shares)
-        for (int row = 1; row < w.vsfgInvoices->rows(); ++row)
-            if (w.vsfgInvoices->textMatrix(row, frmReceivePayment2::ColInvoice).toLongLong() == invoice)
-                m->setData(m->index(row, frmReceivePayment2::ColApplied), Numbers::write(applied), Qt::EditRole);
-    const int said = f.ui().count();
-    w.btnSave->click();
-    return f.ui().count() == said;
+    return applyAndSave(f, w, shares);
+}
+
+// The rows a refused command must leave as they were: the invoices, their lines, payments and
+// their shares, the accounting queue and the owner checks, as text.
+inline QStringList billingRows(Fixture& f)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT ID, InvoiceTotal, Paid FROM Invoice ORDER BY ID",
+                            "SELECT InvoiceID, Row, PriceExt FROM InvoiceItems ORDER BY InvoiceID, Row",
+                            "SELECT ReceivePaymentID, InvoiceID, Amount FROM ReceivePaymentDetail ORDER BY ID",
+                            "SELECT ID, Amount, CustomerID FROM ReceivePayment ORDER BY ID",
+                            "SELECT InvoiceID, QBID, GJQBID FROM QBInvoicesToBeDeleted ORDER BY InvoiceID",
+                            "SELECT CheckID, TheDate, Amount FROM OwnerCheckDetail ORDER BY ID"})
+        for (const QSqlRecord& r : f.db().rows(sql))
+            out << QStringLiteral("%1|%2|%3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+    return out;
+}
+
+// Each payment applied to the invoice deleted in the Receive Payment window, answered Yes (a
+// way Delete Invoice names for an invoice holding payments); how many.
+inline int deletePaymentsOf(Fixture& f, qint64 invoice)
+{
+    int deleted = 0;
+    for (const QSqlRecord& r :
+         f.db().rows("SELECT DISTINCT ReceivePaymentID FROM ReceivePaymentDetail WHERE InvoiceID = ?", {invoice})) {
+        frmReceivePayment2 w;
+        w.LoadPayment(DbValue::toId(r.value(0)));
+        f.ui().answers = {Ui::Answer::Yes};
+        w.btnDelete->click();
+        ++deleted;
+    }
+    return deleted;
+}
+
+// A stored payment opened in the Receive Payment window, the amounts applied to the invoices
+// typed over (0 takes it off one), and saved (the other way Delete Invoice names); whether it
+// was saved.
+inline bool reapplyPayment(Fixture& f, qint64 payment, const QList<QPair<qint64, double>>& shares)
+{
+    frmReceivePayment2 w;
+    w.LoadPayment(payment);
+    return applyAndSave(f, w, shares);
 }
 
 // Delete Invoice on the tour window's invoice tab, answered Yes; the messages that followed.

@@ -663,6 +663,10 @@ private Q_SLOTS:
             QCOMPARE(f.ui().count(), 0);
             QTRY_VERIFY(edit.isNull());
         } else {
+            // The refund applied to it goes first, as the refusal says.
+            QCOMPARE(deleteInvoice(f, w, credit), 1);
+            QCOMPARE(f.ui().last().title, Invoice::HoldsPaymentsTitle);
+            QCOMPARE(deletePaymentsOf(f, credit), 1);
             QCOMPARE(deleteInvoice(f, w, credit), 0);
             QCOMPARE(f.count("Invoice", "ID = ?", {credit}), 0);
         }
@@ -685,9 +689,9 @@ private Q_SLOTS:
     }
 
     // 3/3 billed at 250 and credited 50 on manual invoices, paid and paid to the owner (170.00);
-    // billed again at 200 and paid, and both first invoices deleted: the owner keeps 170.00 for
-    // the day, whether a check ran between the steps or only at the end. Deleting the last line
-    // of a paid day is refused, with the way that works.
+    // the payment deleted, billed again at 200 and paid, and both first invoices deleted: the
+    // owner keeps 170.00 for the day, whether a check ran between the steps or only at the end.
+    // Deleting the last line of a paid day is refused, with the way that works.
     void dayBilledAgainThenCorrectionsDeleted_data()
     {
         QTest::addColumn<bool>("checkBetween");
@@ -708,12 +712,21 @@ private Q_SLOTS:
         payOwners();
         QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 170}}));
 
+        // The payment on both goes first, as Delete Invoice's refusal says.
+        QCOMPARE(deleteInvoice(f, w, billed), 1);
+        QCOMPARE(f.ui().last().title, Invoice::HoldsPaymentsTitle);
+        QCOMPARE(deletePaymentsOf(f, billed), 1);
         // The last lines of the paid day cannot go: nothing would carry the take-back.
         QCOMPARE(deleteInvoice(f, w, billed), 0);
         if (checkBetween) {
-            payOwners();   // takes back what only the credit no longer justifies
-            QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", -42.5}}));
-            QCOMPARE(unsettled(f), QStringList());
+            // The take-back is listed on the credit, which Select All Paid leaves while the
+            // customer's payment is gone.
+            const QList<OwnerDueRow> rows = due(f);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().InvoiceID, credited);
+            QCOMPARE(rows.first().Due, -212.5);
+            payOwners();
+            QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 170}}));
         }
         QCOMPARE(deleteInvoice(f, w, credited), 1);
         QCOMPARE(f.ui().last().title, OwnerPaidDays::Title);
@@ -760,6 +773,10 @@ private Q_SLOTS:
             payOwners();
             QCOMPARE(paid(f), (QMap<QString, double>{{"Alpha", 2125}}));
         }
+        // Its payment goes first, as the refusal says: the customer paid the duplicate back.
+        QCOMPARE(deleteInvoice(f, w, duplicate), 1);
+        QCOMPARE(f.ui().last().title, Invoice::HoldsPaymentsTitle);
+        QCOMPARE(deletePaymentsOf(f, duplicate), 1);
         QCOMPARE(deleteInvoice(f, w, duplicate), 0);
         const QList<OwnerDueRow> rows = due(f);
         QCOMPARE(rows.size(), ownerPaidFirst ? 3 : 0);

@@ -7,12 +7,13 @@ using namespace OwnerPayWindows;
 
 // A seeded random walk of the office's commands on one tour whose customer and owners were
 // paid: the tour window's changes (dates, units, prices down to 0, status), Calculate, Manual
-// Invoice bills and credits, Edit Invoice, Delete Invoice, payments and owner runs, some with a
-// due the office changes. After every owner run the rows must hold that
+// Invoice bills and credits, Edit Invoice, Delete Invoice (of a paid invoice refused, writing
+// nothing, and then followed by a way it names), payments and owner runs, some with a due the
+// office changes. After every owner run the rows must hold that
 //   (a) no unit-day stands billed net below 0 or above the largest amount one line bills it at
 //       (the walk itself never bills a billed day again nor credits more than a day bills);
 //   (b) each invoice's paid amount is what its payments apply, its total what its lines bill,
-//       and the customer's balance his invoices less his payments;
+//       and the customer's balance his invoices less his payments (checked after every step);
 //   (c) each unit-day whose bills are paid holds, on its owner checks, the owner's share of
 //       what its lines bill net, less what the office took off a due on purpose while that
 //       day's bill still bills it (at most that, at least the share, where the bill moved).
@@ -89,12 +90,17 @@ public:
         case BillStep: bill(s); break;
         case CreditStep: credit(s); break;
         case EditStep: edit(s); break;
-        case DeleteStep: remove(s); break;
+        case DeleteStep: {
+            const QStringList wrong = remove(s);
+            if (!wrong.isEmpty())
+                return wrong;
+            break;
+        }
         case PayStep: pay(); break;
         case OwnerRunStep: ownerRun(s.a); return broken();
         case Kinds: break;
         }
-        return {};
+        return balances();
     }
 
     // What the windows said at the last step, and the tour's rows in short.
@@ -302,31 +308,57 @@ private:
         repriceLine(f, w, line.invoice, frmManualInvoices::ColRow, QString::number(line.row), rate);
     }
 
-    // Delete Invoice of one of the tour's invoices that no payment is applied to, where the days
-    // it bills then stand within (a). (Deleting a paid one drops its payments' details with it,
-    // and their money then lies on no invoice: no balance shows it.)
-    void remove(const Step& s)
+    // Delete Invoice of one of the tour's invoices. One that payments are applied to must be
+    // refused with nothing written; the walk then follows a way the refusal names: its payments
+    // deleted in Receive Payment and the invoice deleted after all, or its unit lines credited
+    // with a Manual Invoice. An invoice is deleted, or credited, only where the days it bills
+    // then stand within (a). What went wrong, or nothing.
+    QStringList remove(const Step& s)
     {
-        const QList<qint64> ids = [&] {
-            QList<qint64> out;
-            for (const QSqlRecord& r : f.db().rows("SELECT ID FROM Invoice WHERE TourID = ? AND NOT EXISTS "
-                                                   "(SELECT 1 FROM ReceivePaymentDetail d WHERE d.InvoiceID = Invoice.ID) "
-                                                   "ORDER BY ID",
-                                                   {tour}))
-                out << DbValue::toId(r.value(0));
-            return out;
-        }();
+        QList<qint64> ids;
+        for (const QSqlRecord& r : f.db().rows("SELECT ID FROM Invoice WHERE TourID = ? ORDER BY ID", {tour}))
+            ids << DbValue::toId(r.value(0));
         if (ids.isEmpty())
-            return;
+            return {};
         const qint64 invoice = ids.at(s.a % ids.size());
         Changes changes;
+        QList<UnitLine> lines;
         for (const UnitLine& l : unitLines())
-            if (l.invoice == invoice)
+            if (l.invoice == invoice) {
                 changes.insert({l.invoice, l.row}, std::nullopt);
-        if (!keepsDaysBilled(changes))
-            return;
+                lines << l;
+            }
+        const bool keeps = keepsDaysBilled(changes);
+        const bool held = f.count("ReceivePaymentDetail", "InvoiceID = ?", {invoice}) > 0
+                          || qRound64(DbValue::toMoney(f.db().scalar("SELECT Paid FROM Invoice WHERE ID = ?", {invoice})) * 100) != 0;
         reload();
-        deleteInvoice(f, w, invoice);
+        if (!held) {
+            if (keeps)
+                deleteInvoice(f, w, invoice);
+            return {};
+        }
+        const QStringList before = billingRows(f);
+        const int shown = deleteInvoice(f, w, invoice);
+        QStringList out;
+        if (shown != 1 || f.ui().last().title != Invoice::HoldsPaymentsTitle)
+            out << QStringLiteral("delete of invoice %1, which holds payments: not refused (%2)").arg(invoice).arg(said());
+        if (billingRows(f) != before)
+            out << QStringLiteral("delete of invoice %1, which holds payments: refused, yet rows changed").arg(invoice);
+        if (!out.isEmpty() || !keeps)
+            return out;
+        if (s.b % 2) {
+            deletePaymentsOf(f, invoice);
+            reload();
+            deleteInvoice(f, w, invoice);
+        } else {
+            for (const UnitLine& l : lines) {
+                const qint64 days = l.start.daysTo(l.end) + 1;
+                if (l.cents != 0 && l.cents % days == 0)
+                    manualInvoice(f, tour, QString::number(days), Numbers::write(-double(l.cents / days) / 100), l.start, l.end,
+                                  l.item);
+            }
+        }
+        return {};
     }
 
     // Every invoice of the tour paid, or refunded, to its total through Receive Payment.
@@ -369,7 +401,15 @@ private:
                            .arg(Format::isoDate(QDate::fromJulianDay(it.key().second)))
                            .arg(it->net)
                            .arg(it->most);
-        // (b)
+        out << balances();
+        out << unpaidShares();
+        return out;
+    }
+
+    // (b), checked after every step.
+    QStringList balances()
+    {
+        QStringList out;
         for (const QSqlRecord& r : f.db().rows(
                  "SELECT i.ID, i.InvoiceTotal, i.Paid, i.SubTotal, i.Tax, "
                  "(SELECT SUM(d.Amount) FROM ReceivePaymentDetail d WHERE d.InvoiceID = i.ID), "
@@ -395,7 +435,6 @@ private:
             * 100);
         if (balance != invoiced - received)
             out << QStringLiteral("(b) balance %1, invoices %2 less payments %3").arg(balance).arg(invoiced).arg(received);
-        out << unpaidShares();
         return out;
     }
 
