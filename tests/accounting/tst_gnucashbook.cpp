@@ -838,7 +838,9 @@ private Q_SLOTS:
         holder.kill();
         holder.waitForFinished();
         const QList<QByteArray> counts = reader.readAllStandardOutput().trimmed().split(' ');
-        QVERIFY2(ms >= 4500 && ms < 8500, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
+        // Its wait and the bridge's start, which a busy machine stretches: at least the wait, and
+        // well short of the other program's 30 seconds.
+        QVERIFY2(ms >= 4500 && ms < 25000, qPrintable(QStringLiteral("refused after %1 ms").arg(ms)));
         QVERIFY2(counts.value(0).toInt() > 20 && counts.value(1) == "0",
                  qPrintable(QStringLiteral("the third program's reads: %1 through, %2 locked")
                                 .arg(QString::fromLatin1(counts.value(0)), QString::fromLatin1(counts.value(1)))));

@@ -161,16 +161,16 @@ public:
     virtual QStringList bridgePlaces() const { return GnuCashBook::defaultBridgePlaces(); }
 };
 
-// Another program reads the SQLite book in a transaction of its own, and keeps it until ended.
-// Begun part way, it reads as GnuCash writes its `partWay`-th row to the book from then on: the
-// runs' bridge is the office's own, started by a launcher of the test's that stops GnuCash at
-// that row (in its database transaction, before the commit) until the other program holds the
-// book, so that the hold lands there however fast the machine is. A hold never reached (the
-// requests wrote fewer rows) is never taken.
-class HeldFile : public Fault
+// The office's bridge, started by a launcher of the test's that stops GnuCash at a row it writes to
+// a SQLite book. Armed with a name and a row (counted from the arming, of the rows GnuCash's own
+// connections write, not the bridge's), it leaves the file write-NAME in its folder as GnuCash
+// writes that row (in its database transaction, before the commit) and waits there until the file
+// held-NAME is there too (two minutes at most), so that whatever the other program does there
+// lands at that row however fast the machine is.
+class StoppingBridge
 {
 public:
-    explicit HeldFile(QString file) : m_file(std::move(file))
+    StoppingBridge()
     {
         // The launcher: a hook on the rows that GnuCash's own connections to the book write (not
         // the bridge's, which name themselves in their address), then the office's bridge as the
@@ -223,7 +223,35 @@ public:
                            .toUtf8());
         LinkTest::putPackageBeside(launcher.fileName());
     }
-    QStringList bridgePlaces() const override { return {m_dir.filePath(QStringLiteral("held_bridge.py"))}; }
+    QStringList places() const { return {m_dir.filePath(QStringLiteral("held_bridge.py"))}; }
+    QString folder() const { return m_dir.path(); }
+    void arm(const QByteArray& name, int row)
+    {
+        QSaveFile arm(m_dir.filePath(QStringLiteral("arm")));
+        QVERIFY(arm.open(QIODevice::WriteOnly));
+        arm.write(name + ' ' + QByteArray::number(row) + '\n');
+        QVERIFY(arm.commit());
+    }
+    void disarm() { QFile::remove(m_dir.filePath(QStringLiteral("arm"))); }
+
+private:
+    // A Python string of the text.
+    static QString pythonText(const QString& text)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+    QTemporaryDir m_dir;
+};
+
+// Another program reads the SQLite book in a transaction of its own, and keeps it until ended.
+// Begun part way, it reads as GnuCash writes its `partWay`-th row to the book from then on: the
+// runs' bridge stops GnuCash at that row until the other program holds the book (StoppingBridge).
+// A hold never reached (the requests wrote fewer rows) is never taken.
+class HeldFile : public Fault
+{
+public:
+    explicit HeldFile(QString file) : m_file(std::move(file)) {}
+    QStringList bridgePlaces() const override { return m_bridge.places(); }
     void prepare() override
     {
         // Told on its input when to read: "now", or "at NAME" (once the launcher's file
@@ -251,7 +279,7 @@ public:
             m_reader.waitForFinished();
         }
         m_said.clear();
-        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file, m_dir.path()});
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file, m_bridge.folder()});
         QVERIFY(m_reader.waitForStarted());
     }
     void begin(int partWay) override
@@ -267,14 +295,11 @@ public:
         const QByteArray name = QByteArray::number(++m_holds);
         m_reader.write("at " + name + '\n');
         m_reader.waitForBytesWritten();
-        QSaveFile arm(m_dir.filePath(QStringLiteral("arm")));
-        QVERIFY(arm.open(QIODevice::WriteOnly));
-        arm.write(name + ' ' + QByteArray::number(partWay) + '\n');
-        QVERIFY(arm.commit());
+        m_bridge.arm(name, partWay);
     }
     void end() override
     {
-        QFile::remove(m_dir.filePath(QStringLiteral("arm")));
+        m_bridge.disarm();
         m_reader.closeWriteChannel();
         QVERIFY(m_reader.waitForFinished(60000));
         QCOMPARE(m_reader.exitCode(), 0);
@@ -287,58 +312,56 @@ public:
     }
 
 private:
-    // A Python string of the text.
-    static QString pythonText(const QString& text)
-    {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    }
     QString m_file;
-    QTemporaryDir m_dir;
+    StoppingBridge m_bridge;
     QProcess m_reader;
     QByteArray m_said;
     int m_holds = 0;
 };
 
 // Another program reads the SQLite book for a while in a transaction of its own (a backup, a sync
-// tool, GnuCash opened to look) and then lets it go by itself. It begins while the book is being
-// written (its journal is there), or after five seconds without, and tells how long it waited
-// for its read.
+// tool, GnuCash opened to look) and then lets it go by itself. Begun, it reads as GnuCash writes
+// its `row`-th row to the book from then on, the runs' bridge stopped at that row until the read
+// is held (StoppingBridge): the read lands inside the request however the machine's timing falls,
+// and GnuCash's commit then meets it.
 class BriefRead : public Fault
 {
 public:
     explicit BriefRead(QString file) : m_file(std::move(file)) {}
+    QStringList bridgePlaces() const override { return m_bridge.places(); }
     void setSeconds(double seconds) { m_seconds = seconds; }
     void prepare() override {}
-    // Part way: `delayMs` after this call.
-    void begin(int delayMs) override
+    void begin(int row) override
     {
+        // Never taken when its input ends before the row is written.
         const QString script = QStringLiteral(
-            "import os, sqlite3, sys, time\n"
-            "time.sleep(float(sys.argv[2]))\n"
-            "print('watching', flush=True)\n"
-            "until = time.monotonic() + 5\n"
-            "while not os.path.exists(sys.argv[1] + '-journal') and time.monotonic() < until:\n"
-            "    time.sleep(0)\n"
-            "asked = time.monotonic()\n"
-            "con = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)\n"
+            "import os, select, sqlite3, sys, time\n"
+            "book, here, name, seconds = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])\n"
+            "while not os.path.exists(os.path.join(here, 'write-' + name)):\n"
+            "    if select.select([sys.stdin], [], [], 0.005)[0]:\n"
+            "        sys.exit(0)\n"
+            "con = sqlite3.connect(book, isolation_level=None, timeout=60)\n"
             "con.execute('BEGIN')\n"
             "con.execute('SELECT COUNT(*) FROM slots').fetchall()\n"
-            "print('held after %.3f' % (time.monotonic() - asked), flush=True)\n"
-            "time.sleep(float(sys.argv[3]))\n"
+            "print('held', flush=True)\n"
+            "open(os.path.join(here, 'held-' + name), 'w').close()\n"
+            "time.sleep(seconds)\n"
             "con.execute('COMMIT')\n");
+        const QByteArray name = "read" + QByteArray::number(++m_reads);
         m_said.clear();
-        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file,
-                                                   QString::number(delayMs / 1000.0), QString::number(m_seconds)});
+        m_reader.start(GnuCashBook::pythonPath(), {QStringLiteral("-I"), QStringLiteral("-c"), script, m_file, m_bridge.folder(),
+                                                   QString::fromLatin1(name), QString::number(m_seconds)});
         QVERIFY(m_reader.waitForStarted());
-        // With 0, it watches the book before this returns.
-        while (delayMs == 0 && !m_said.contains("watching") && m_reader.waitForReadyRead(60000))
-            m_said += m_reader.readAllStandardOutput();
+        m_bridge.arm(name, row);
     }
-    // Waits until it is done: within its own time and a few seconds, or the book kept it waiting.
+    // Waits until it is done: it ends by itself once it had its read, and at once when it never
+    // began.
     void end() override
     {
+        m_bridge.disarm();
         // (It may have ended during the book's waits, which serve the test's events too.)
-        QVERIFY2(m_reader.state() == QProcess::NotRunning || m_reader.waitForFinished(int(m_seconds * 1000) + 10000),
+        m_reader.closeWriteChannel();
+        QVERIFY2(m_reader.state() == QProcess::NotRunning || m_reader.waitForFinished(int(m_seconds * 1000) + 60000),
                  "the other program's read did not end");
         QCOMPARE(m_reader.exitCode(), 0);
         begun();
@@ -349,18 +372,14 @@ public:
         m_said += m_reader.readAllStandardOutput();
         return m_said.contains("held");
     }
-    // Seconds from asking for its read to having it; -1 before it had it.
-    double waited() const
-    {
-        const int at = m_said.indexOf("held after ");
-        return at < 0 ? -1 : m_said.mid(at + 11).trimmed().split('\n').value(0).toDouble();
-    }
 
 private:
     QString m_file;
+    StoppingBridge m_bridge;
     double m_seconds = 1;
     QProcess m_reader;
     QByteArray m_said;
+    int m_reads = 0;
 };
 
 class RestartedServer : public Fault
@@ -968,7 +987,8 @@ private Q_SLOTS:
     // Another program (a backup, a sync tool, GnuCash opened to look) reads the SQLite book for
     // half a second to two seconds, ten times, as the runs write (changed invoices and credit
     // memos, payments, a check): the runs wait for it and go on, every row "Successful"; the other
-    // program has its read at once, not after the runs; and the book ends equal to the office.
+    // program has its read while the request it began in is at work, not after the run lets the
+    // book go; and the book ends equal to the office.
     void briefReadsOfTheBook()
     {
         using namespace OwnerPayFixture;
@@ -977,14 +997,13 @@ private Q_SLOTS:
         // A book in a file, on either office engine.
         TestBook book(QFINDTESTDATA("make_link_book.py"), QString());
         Office o = office(f, 8, 20);
-        auto gnucash = std::make_shared<GnuCashBook>(book.uri());
+        BriefRead read(book.file());
+        auto gnucash = std::make_shared<GnuCashBook>(book.uri(), read.bridgePlaces());
         Books::setCurrent(gnucash);
         for (LinkTab tab : {LinkTab::NewInvoices, LinkTab::UpdateInvoices})
             for (const auto& [id, result] : runList(f, tab))
                 QVERIFY2(readsSuccessful(result), qPrintable(result));
 
-        BriefRead read(book.file());
-        int inside = 0;
         int changed = 0;
         for (int round = 0; round < 10; ++round) {
             LinkTab tab = LinkTab::UpdateInvoices;
@@ -1002,30 +1021,27 @@ private Q_SLOTS:
                     lines.append({QStringLiteral("Trailer"), 1, credit ? -11.0 : 11.0});
                 saveInvoice(f, o.invoices[i], o.tourOf(i), o.coach, lines);
             }
-            // The other program reads as soon as it finds the run writing the book.
+            // The other program reads as the run's first write request writes its second to fourth
+            // row (a request of any of these tabs writes more).
             read.setSeconds(0.5 + 1.5 * round / 9);
-            read.begin(0);
-            auto faulting = std::make_shared<FaultingBook>(gnucash, read, 0, 0);
+            auto faulting = std::make_shared<FaultingBook>(gnucash, read, 1, 2 + round % 3);
             Books::setCurrent(faulting);
             const QList<std::pair<qint64, QString>> results = runList(f, tab);
             Books::setCurrent(gnucash);
             read.end();
-            qInfo("round %d: a read of %.1f s %s, through after %.2f s", round, 0.5 + 1.5 * round / 9,
-                  FaultingBook::nameOf(faulting->landed()), read.waited());
+            qInfo("round %d: a read of %.1f s held %s", round, 0.5 + 1.5 * round / 9, FaultingBook::nameOf(faulting->landed()));
             QVERIFY(!results.isEmpty());
             for (const auto& [id, result] : results)
                 QVERIFY2(readsSuccessful(result), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(result)));
-            QVERIFY2(read.waited() >= 0 && read.waited() <= 3, qPrintable(QStringLiteral("round %1: the read waited %2 s").arg(round).arg(read.waited())));
+            // Held before that request was answered: the run did not keep the book to itself.
+            QVERIFY2(faulting->landed() == FaultingBook::Landed::Inside,
+                     qPrintable(QStringLiteral("round %1: the read was held %2").arg(round).arg(FaultingBook::nameOf(faulting->landed()))));
             const Tab t = tabOf(tab);
             QVERIFY(listed(f, QLatin1String(t.table), QLatin1String(t.where)).isEmpty());
-            if (faulting->landed() == FaultingBook::Landed::Inside)
-                ++inside;
         }
         Books::setCurrent(nullptr);
         gnucash->close();
         bookEqualsOffice(f, book.uri(), "read meanwhile");
-        qInfo("%d of 10 reads began inside a request", inside);
-        QVERIFY2(inside >= 5, "too few reads began inside a request to tell anything");
     }
 
     // Through a day's runs: "Send New" of invoices and credit memos with their owner-share
@@ -1034,7 +1050,8 @@ private Q_SLOTS:
     // book is held part way at a row that GnuCash writes in the request, a server restarts part way
     // where the machine's timing puts it: inside that request, between two, or after the run's
     // last write. Whatever it met, the runs end with the book equal to the office. One at least
-    // lands inside a request, or the test would tell nothing of them.
+    // lands inside a request, or the test would tell nothing of them (a server's restart is tried
+    // again on further updates until one does).
     void writesTheBookRefused_data()
     {
         QTest::addColumn<bool>("server");
@@ -1101,10 +1118,32 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         bookEqualsOffice(f, book.uri(), "owners paid");
+        if (QTest::currentTestFailed())
+            return;
 
-        // Of the three faults begun part way, at least one held inside a request.
+        // A restart lands where the machine's timing puts it: while none held inside a request,
+        // the invoices not yet changed are changed again and updated with a restart part way, a
+        // few times at most.
+        for (int again = 0; server && again < 4 && !landed.contains(FaultingBook::Landed::Inside); ++again) {
+            for (int i = 6; i < 9; ++i) {
+                const bool credit = i % 3 == 2;
+                QList<Line> lines{{QStringLiteral("Bus"), double(i + again), credit ? -400.0 : 400.0}};
+                for (int l = 0; l < 25; ++l)
+                    lines.append({QStringLiteral("Trailer"), 1, credit ? -13.0 - again : 13.0 + again});
+                saveInvoice(f, invoices[i], o.tourOf(i), o.coach, lines);
+            }
+            landed.append(FaultingBook::Landed::NotYet);
+            runThroughFault(f, book.uri(), *fault, LinkTab::UpdateInvoices, 2, 150, landed.last());
+            if (QTest::currentTestFailed())
+                return;
+            bookEqualsOffice(f, book.uri(), "updated again");
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // Of the faults begun part way, at least one held inside a request.
         const qsizetype inside = landed.count(FaultingBook::Landed::Inside);
-        qInfo("%lld of the 3 faults begun part way held inside a request", qlonglong(inside));
+        qInfo("%lld of the %lld faults begun part way held inside a request", qlonglong(inside), qlonglong(landed.size() - 1));
         QVERIFY2(inside >= 1, "no fault held inside a request: the test told nothing of them");
     }
 
