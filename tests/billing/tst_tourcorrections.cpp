@@ -1,4 +1,5 @@
 #include "../payouts/OwnerPayWindows.h"
+#include "RealProgram.h"
 #include "billing/BilledDays.h"
 #include "billing/BillingHooks.h"
 #include "billing/CorrectedDays.h"
@@ -225,7 +226,7 @@ double salesOfUnits(Fixture& f, qint64 customerId)
 
 // The owner income and expense report of the owner's units over March: the days its daily part
 // lists, each with the rate of the line it shows, "mm/dd rate".
-QStringList ownerDays(Fixture& f, qint64 ownerId)
+QStringList ownerDays(Fixture&, qint64 ownerId)
 {
     Reports::PrintOwnerIncomeExpenseReport(QString::number(ownerId), QStringLiteral("***All Buses And Trailers***"),
                                            QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"), true);
@@ -1001,65 +1002,25 @@ private Q_SLOTS:
         if (TestDb::engineName() != QStringLiteral("SQLite"))
             QSKIP("Walked once, on the embedded database; the windows' work is the same on both engines.");
         Fixture f;
-        Company::Row company;
-        company.Name = QStringLiteral("Road Stars");
-        company.State = QStringLiteral("TN");
-        company.KeyPressDelay = 1;
-        Company::saveRow(f.db(), company);
-        f.addUser("anna", "pw", "Admin");
+        RealProgram::addOffice(f);
         const Acme a = acme(f);
         QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("config.txt"));
-        {
-            QFile file(config);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n\"Agreements\",\"/a/\"\n"
-                                      "\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
-                           .arg(f.connectionString())
-                           .toUtf8());
-        }
+        const QString config = RealProgram::writeConfig(dir, f.connectionString());
         // What the program's own start connects, as far as this walk goes.
         Tours::ConnectMenuCommands();
         Payouts::ConnectMenuCommands();
         Billing::ConnectReceivePayment();
         frmCreateInvoices::ConnectCalculate();
         Billing::ConnectManualInvoices();
-        MainMod::run().ui = std::make_shared<QtUi>();
-        QCOMPARE(MainMod::Start({config, QStringLiteral("quillory-tourcorrections-%1").arg(QCoreApplication::applicationPid())}),
-                 MainMod::StartResult::Started);
-        MainMod::run().endProgram = [] {};
+        QVERIFY(RealProgram::startAndLogIn(config, QStringLiteral("quillory-tourcorrections-%1").arg(QCoreApplication::applicationPid())));
         auto ended = qScopeGuard([] { MainMod::ExitApplication(); });
-        frmLogin* login = MDI::instance().child<frmLogin>();
-        QVERIFY(login);
-        login->txtUsername->setText(QStringLiteral("anna"));
-        login->txtPassword->setText(QStringLiteral("pw"));
-        login->btnLogin->click();
         for (QString& r : MainMod::run().CompanySettings.ItemResponsibility)
             r = QStringLiteral("Contract");
 
         // The boxes are read and answered from their own event loop: Yes where asked.
-        QStringList said;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&said] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                said << box->text();
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            }
-        });
-        closer.start(50);
-        // A click of the user, made from the program's event loop.
-        const auto click = [](QAbstractButton* button) {
-            QEventLoop loop;
-            QTimer::singleShot(0, &loop, [&] {
-                button->click();
-                loop.quit();
-            });
-            loop.exec();
-            QTest::qWait(100);
-        };
+        RealProgram::Boxes boxes(true);
+        QStringList& said = boxes.said;
+        const auto click = [](QAbstractButton* button) { RealProgram::click(button); };
 
         QVERIFY(MenuCommands::run(QStringLiteral("LeaseEntry")));
         QPointer<frmRentalEntry> w = MDI::instance().child<frmRentalEntry>();

@@ -1,3 +1,4 @@
+#include "RealProgram.h"
 #include "ServerRelay.h"
 #include "TestDb.h"
 #include "billing/BillingHooks.h"
@@ -799,12 +800,7 @@ private Q_SLOTS:
     void manualInvoiceInTheRealProgram()
     {
         Fixture f;
-        Company::Row company;
-        company.Name = QStringLiteral("Road Stars");
-        company.State = QStringLiteral("TN");
-        company.KeyPressDelay = 1;
-        Company::saveRow(f.db(), company);
-        f.addUser("anna", "pw", "Admin");
+        RealProgram::addOffice(f);
         const qint64 acme = f.add("Customer", {{"Name", "Acme"}});
         const qint64 tour = f.add("Tour", {{"TourName", "Spring Run"}, {"CustomerID", acme}, {"Status", "Contract - Signed"}});
         const qint64 unit = f.add("Bus", {{"Name", "Unit 7"}, {"Type", "Bus"}, {"Inactive", 0}});
@@ -815,51 +811,22 @@ private Q_SLOTS:
         QUrl relayed(direct);
         relayed.setPort(relay.port());
         QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("config.txt"));
-        {
-            QFile file(config);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("\"Quillory\"\n\"Connection\",\"%1\"\n\"Pictures\",\"/p\"\n\"Agreements\",\"/a/\"\n"
-                                      "\"Documents\",\"/d\"\n\"CompanyDocuments\",\"/c\"\n")
-                           .arg(relayed.toString()).toUtf8());
-        }
-        MainMod::run().ui = std::make_shared<QtUi>();
+        const QString config = RealProgram::writeConfig(dir, relayed.toString());
         Billing::ConnectManualInvoices();
-        QCOMPARE(MainMod::Start({config, QStringLiteral("quillory-lostsaves-%1").arg(QCoreApplication::applicationPid())}),
-                 MainMod::StartResult::Started);
-        MainMod::run().endProgram = [] {};
+        QVERIFY(RealProgram::startAndLogIn(config, QStringLiteral("quillory-lostsaves-%1").arg(QCoreApplication::applicationPid())));
         auto ended = qScopeGuard([] {
             Database::setAnswerWait(Database::DefaultAnswerWait);
             MainMod::ExitApplication();
         });
-        frmLogin* login = MDI::instance().child<frmLogin>();
-        QVERIFY(login);
-        login->txtUsername->setText(QStringLiteral("anna"));
-        login->txtPassword->setText(QStringLiteral("pw"));
-        login->btnLogin->click();
         Database::setAnswerWait(5000);
 
         // The boxes are read and closed as a user would, from their own event loop.
-        QStringList said;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&said] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                said << box->text();
-                box->accept();
-            }
-        });
-        closer.start(50);
+        RealProgram::Boxes boxes(false);
+        QStringList& said = boxes.said;
         // A click of the user, made from the program's event loop.
         const auto click = [](QPointer<frmManualInvoices> w) {
             QVERIFY(w);
-            QEventLoop loop;
-            QTimer::singleShot(0, &loop, [&] {
-                if (w)
-                    w->btnSave->click();
-                loop.quit();
-            });
-            loop.exec();
-            QTest::qWait(100);
+            RealProgram::click(w->btnSave);
         };
         const auto lines = [&direct] {
             auto reader = Database::connect(direct);
